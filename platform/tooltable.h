@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// Resolves the system tools the program runs to the executable that really
+// runs them. Callers always name a tool by its macOS path
+// ("/usr/bin/osascript", "/bin/launchctl", ...); the table answers with:
+//   1. the file of the same name in the folder given by the environment
+//      variable TIDORA_TOOLS_DIR, when that variable is set and such a file
+//      exists (tests put fake executables there);
+//   2. the macOS path itself when it exists on this system;
+//   3. the Linux equivalent known to the table, when it exists;
+//   4. the tool's name found on PATH;
+//   5. otherwise the macOS path unchanged, so that starting it fails with a
+//      clear "not found" error.
+namespace ToolTable {
+
+inline constexpr const char *overrideVariable = "TIDORA_TOOLS_DIR";
+
+// The executable to start for the tool named by its macOS path.
+QString resolve(const QString &macPath);
+
+// True when resolve() leads to an existing executable file.
+bool isAvailable(const QString &macPath);
+
+} // namespace ToolTable

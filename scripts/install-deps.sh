@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs every Debian package that the build, the tests and the application need.
+# Idempotent: when everything is present it only checks and returns.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config git
+  # Qt 6.4
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
+  qt6-multimedia-dev qt6-svg-dev qt6-5compat-dev
+  qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools linguist-qt6
+  qt6-qpa-plugins qt6-image-formats-plugins qt6-wayland
+  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
+  qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-shapes
+  qml6-module-qtquick-dialogs qml6-module-qtquick-particles qml6-module-qttest
+  qml6-module-qt5compat-graphicaleffects qml6-module-qtmultimedia
+  libqt6svg6 libqt6core5compat6
+  # other libraries
+  libplist-dev libsodium-dev
+  # fonts: interface (rounded) and symbol glyphs
+  fonts-quicksand fonts-inter fonts-material-design-icons-iconfont fonts-dejavu-core
+  # screenshots under a virtual display, desktop trash stand-in
+  xvfb xauth libgl1-mesa-dri libegl-mesa0 libglib2.0-bin
+  # benchmark comparison (du), fake tools in tests
+  coreutils python3
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <utility>
+
+// Points HOME and the XDG folders at a fresh temporary folder for the life of
+// the object, so that nothing a test does reaches the real home folder.
+class ScopedHome
+{
+public:
+    ScopedHome();
+    ~ScopedHome();
+    ScopedHome(const ScopedHome &) = delete;
+    ScopedHome &operator=(const ScopedHome &) = delete;
+
+    QString path() const { return m_dir.path(); }
+    // Absolute path of `relative` inside the fixture home.
+    QString filePath(const QString &relative) const;
+
+private:
+    QTemporaryDir m_dir;
+    QList<std::pair<QByteArray, QByteArray>> m_saved; // variable, previous value
+    QList<QByteArray> m_unset;                        // variables that were not set
+};
+
+// A folder of fake executables for the tool table (TIDORA_TOOLS_DIR) for the
+// life of the object.
+class FakeTools
+{
+public:
+    FakeTools();
+    ~FakeTools();
+    FakeTools(const FakeTools &) = delete;
+    FakeTools &operator=(const FakeTools &) = delete;
+
+    QString path() const { return m_dir.path(); }
+    // Writes an executable shell script named `name` with `body` (after the
+    // "#!/bin/sh" line) and returns its path.
+    QString add(const QString &name, const QByteArray &body);
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+    bool m_wasSet = false;
+};
+
+// Writes `contents` to `path`, making missing parent folders.
+bool writeFile(const QString &path, const QByteArray &contents);
