@@ -1,0 +1,13 @@
+#include "soundplayer.h"
+
+namespace SoundPlayer {
+
+void playRemoval(bool)
+{
+}
+
+void playTaskDone()
+{
+}
+
+} // namespace SoundPlayer
