@@ -1,4 +1,6 @@
 #include "appsettings.h"
+#include "demodata.h"
+#include "soundplayer.h"
 #include "translations.h"
 
 #include <QApplication>
@@ -15,6 +17,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tidora Ridar"));
 
     Translations::install(Translations::systemLanguage());
+    SoundPlayer::registerDefaults();
+    DemoData::installAppIconProvider();
 
     QQmlApplicationEngine engine;
     engine.load(QUrl(QStringLiteral("qrc:/Tidora/App/Main.qml")));

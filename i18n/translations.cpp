@@ -18,6 +18,12 @@ std::vector<std::unique_ptr<QTranslator>> &installed()
     return translators;
 }
 
+QString &lastLanguage()
+{
+    static QString language;
+    return language;
+}
+
 } // namespace
 
 QString systemLanguage()
@@ -35,6 +41,7 @@ bool install(const QString &language)
     for (auto &translator : installed())
         QCoreApplication::removeTranslator(translator.get());
     installed().clear();
+    lastLanguage() = language;
 
     const QDir tables(QStringLiteral(":/i18n/") + language);
     const QStringList files = tables.entryList({QStringLiteral("*.qm")}, QDir::Files, QDir::Name);
@@ -44,6 +51,11 @@ bool install(const QString &language)
             installed().push_back(std::move(translator));
     }
     return !installed().empty();
+}
+
+QString installedLanguage()
+{
+    return lastLanguage();
 }
 
 } // namespace Translations

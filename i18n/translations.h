@@ -19,4 +19,8 @@ QString systemLanguage();
 // language has no string tables.
 bool install(const QString &language);
 
+// The language last passed to install() ("it" or "en"); empty before the
+// first install.
+QString installedLanguage();
+
 } // namespace Translations

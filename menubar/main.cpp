@@ -1,5 +1,6 @@
 #include "appsettings.h"
 #include "l10n.h"
+#include "soundplayer.h"
 #include "translations.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     Translations::install(Translations::systemLanguage());
+    SoundPlayer::registerDefaults();
 
     // Lives in the menu bar (the system tray elsewhere) when there is one;
     // without one it keeps running quietly until asked to quit.

@@ -1,0 +1,190 @@
+#include "demodata.h"
+
+#include "appiconcache.h"
+#include "demomode.h"
+#include "l10n.h"
+#include "translations.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+namespace DemoData {
+
+namespace {
+
+QString pick(const char *english, const char *italian)
+{
+    return QString::fromUtf8(prefersEnglish() ? english : italian);
+}
+
+// Every sample item lies under the sample home's caches, named as shown.
+CleanableItem sampleItem(const QString &name, qint64 bytes, bool selected)
+{
+    return CleanableItem::atPath(name, QString::fromLatin1(sampleHome) + QStringLiteral("/Library/Caches/") + name,
+                                 bytes, selected);
+}
+
+QColor packedColour(quint32 rgb)
+{
+    return QColor::fromRgb(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
+}
+
+QString applicationPath(const DemoAppSample &sample)
+{
+    return QString::fromLatin1(sampleApplicationsFolder) + sample.name + QStringLiteral(".app");
+}
+
+} // namespace
+
+bool prefersEnglish()
+{
+    return Translations::installedLanguage() == QLatin1String(Translations::english);
+}
+
+QList<CleanableCategory> junkCategories()
+{
+    const QList<CleanableItem> caches = {
+        sampleItem(QStringLiteral("Safari"), 486'000'000, true),
+        sampleItem(QStringLiteral("Mail"), 322'000'000, true),
+        sampleItem(pick("Music", "Musica"), 1'120'000'000, true),
+        sampleItem(pick("Photos", "Foto"), 734'000'000, true),
+        sampleItem(pick("Maps", "Mappe"), 96'000'000, true),
+        sampleItem(QStringLiteral("Xcode"), 648'000'000, true),
+    };
+    const QList<CleanableItem> logs = {
+        sampleItem(QStringLiteral("DiagnosticReports"), 214'000'000, true),
+        sampleItem(QStringLiteral("CoreSimulator"), 188'000'000, true),
+        sampleItem(QStringLiteral("Install"), 42'000'000, true),
+    };
+    const QList<CleanableItem> derived = {
+        sampleItem(pick("Demo-Project", "Progetto-demo"), 3'900'000'000, true),
+        sampleItem(pick("Sample-App", "Esempio-app"), 1'970'000'000, true),
+    };
+    return {
+        CleanableCategory(Tidora::tr("Cache utente"), QStringLiteral("internaldrive"), std::nullopt, caches, true),
+        CleanableCategory(Tidora::tr("Log"), QStringLiteral("doc.text.magnifyingglass"), std::nullopt, logs, false),
+        CleanableCategory(Tidora::tr("DerivedData Xcode"), QStringLiteral("hammer"),
+                          Tidora::tr("Verrà rigenerata automaticamente alla prossima build di ogni progetto."),
+                          derived, false),
+    };
+}
+
+QList<CleanableCategory> privacyCategories()
+{
+    const QString history = Tidora::tr("Cronologia");
+    const QString cookies = Tidora::tr("Cookie");
+    const QString browsingCache = Tidora::tr("Cache di navigazione");
+    return {
+        CleanableCategory(QStringLiteral("Safari"), QStringLiteral("safari"), std::nullopt,
+                          {sampleItem(history, 38'000'000, true), sampleItem(cookies, 12'000'000, true)}, true),
+        CleanableCategory(Tidora::tr("Google Chrome"), QStringLiteral("globe"), std::nullopt,
+                          {sampleItem(history, 64'000'000, true), sampleItem(cookies, 21'000'000, true),
+                           sampleItem(browsingCache, 486'000'000, true)},
+                          false),
+        CleanableCategory(QStringLiteral("Firefox"), QStringLiteral("flame"), std::nullopt,
+                          {sampleItem(history, 27'000'000, true), sampleItem(cookies, 9'000'000, true)}, false),
+    };
+}
+
+std::optional<QList<CleanableCategory>> categoriesForTab(const QString &moduleName)
+{
+    const QString largeFiles = Tidora::tr("File grandi");
+    if (moduleName != largeFiles)
+        return std::nullopt;
+    const QList<CleanableItem> items = {
+        sampleItem(pick("Summer holiday.mov  ·  Movies", "Video vacanze Sardegna.mov  ·  Filmati"),
+                   4'260'000'000, false),
+        sampleItem(pick("macOS Installer.dmg  ·  Downloads", "Installer macOS.dmg  ·  Download"),
+                   13'100'000'000, false),
+        sampleItem(pick("Old iPhone backup.zip  ·  Documents", "Backup vecchio iPhone.zip  ·  Documenti"),
+                   3'080'000'000, false),
+        sampleItem(pick("Project pitch.key  ·  Work", "Presentazione progetto.key  ·  Lavoro"), 1'450'000'000,
+                   false),
+        sampleItem(pick("Photography course.mp4  ·  Movies", "Corso fotografia.mp4  ·  Filmati"), 2'210'000'000,
+                   false),
+    };
+    return QList<CleanableCategory>{
+        CleanableCategory(largeFiles, QStringLiteral("doc.fill"), std::nullopt, items, true)};
+}
+
+QList<DemoAppSample> appSamples()
+{
+    return {
+        {pick("Photo Studio", "Studio Foto"), pick("P", "F"), 0xFF8A3D, 0xE0457B, 1840, 2, false},
+        {pick("Quick Notes", "Note Rapide"), pick("Q", "N"), 0xFFC93C, 0xFF8A3D, 96, 0, false},
+        {pick("Weather Plus", "Meteo Plus"), pick("W", "M"), 0x4FB3E8, 0x3A6FE0, 142, 5, false},
+        {QStringLiteral("Podcast Pro"), QStringLiteral("P"), 0xB45CE8, 0x6B45C2, 388, 41, false},
+        {QStringLiteral("Video Editor"), QStringLiteral("V"), 0xE0457B, 0x8A2BE2, 3260, 120, false},
+        {pick("Home Budget", "Budget Casa"), pick("H", "B"), 0x34C77B, 0x1E9E8F, 74, 0, true},
+        {pick("Translator", "Traduttore"), QStringLiteral("T"), 0x3A6FE0, 0x1E3FA8, 215, 300, false},
+        {pick("Chess 3D", "Scacchi 3D"), pick("C", "S"), 0x6B6B7B, 0x2E2E3A, 910, 0, true},
+    };
+}
+
+bool drawAppIcon(const DemoAppSample &sample, QPainter &painter, const QRectF &rect)
+{
+    // Drawn on a 128-unit grid, scaled to the rectangle.
+    const qreal scale = rect.width() / 128.0;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    const QRectF tile = rect.adjusted(12 * scale, 12 * scale, -12 * scale, -12 * scale);
+    QPainterPath path;
+    path.addRoundedRect(tile, 24 * scale, 24 * scale);
+
+    // A gradient at -60 degrees (upwards angles, so it runs down and to the
+    // right on screen), spanning the tile's bounding box.
+    const qreal angle = qDegreesToRadians(60.0);
+    const QPointF direction(qCos(angle), qSin(angle));
+    const qreal reach = qAbs(tile.width() / 2 * direction.x()) + qAbs(tile.height() / 2 * direction.y());
+    QLinearGradient gradient(tile.center() - direction * reach, tile.center() + direction * reach);
+    gradient.setColorAt(0, packedColour(sample.startColour));
+    gradient.setColorAt(1, packedColour(sample.endColour));
+    painter.fillPath(path, gradient);
+
+    // The initial needs fonts, which exist only in a GUI application.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QFont font;
+        font.setPixelSize(qMax(1, qRound(58 * scale)));
+        font.setWeight(QFont::ExtraBold);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        // The measured line box of the text, centred on the full rectangle.
+        const QFontMetricsF metrics(font);
+        const QSizeF size(metrics.horizontalAdvance(sample.initial), metrics.height());
+        const QPointF topLeft(rect.center().x() - size.width() / 2, rect.center().y() - size.height() / 2);
+        painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), sample.initial);
+    }
+    painter.restore();
+    return true;
+}
+
+QImage appIcon(const QString &path)
+{
+    for (const DemoAppSample &sample : appSamples()) {
+        if (applicationPath(sample) != path)
+            continue;
+        QImage image(AppIconCache::iconSize, AppIconCache::iconSize, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        drawAppIcon(sample, painter, QRectF(0, 0, image.width(), image.height()));
+        return image;
+    }
+    return QImage();
+}
+
+void installAppIconProvider()
+{
+    AppIconCache::setDemoIconProvider([](const QString &path) {
+        return DemoMode::isActive() ? appIcon(path) : QImage();
+    });
+}
+
+} // namespace DemoData

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "cleanablerecords.h"
+
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+
+// One sample application of the showcase mode.
+struct DemoAppSample
+{
+    QString name;        // in the interface language
+    QString initial;     // one capital letter, in the interface language
+    quint32 startColour; // 0xRRGGBB, start of the icon's gradient
+    quint32 endColour;   // 0xRRGGBB, end of the icon's gradient
+    qint64 megabytes;    // decimal megabytes
+    int days;            // days since last use
+    bool neverOpened;
+};
+
+// The sample records that screens show in the showcase mode (DemoMode) in
+// place of what their engines would find. Every call builds new records (new
+// ids); nothing reads or writes a file. Sample texts follow the interface
+// language: English when the English string tables are installed, Italian
+// otherwise. Safe to call from any thread.
+namespace DemoData {
+
+// Folder under which the junk, privacy and large-file samples lie.
+inline constexpr const char *sampleHome = "/Users/demo";
+// Folder of the sample applications ("<name>.app").
+inline constexpr const char *sampleApplicationsFolder = "/Applications/Demo/";
+
+// True when the interface runs in English.
+bool prefersEnglish();
+
+// Three categories of the junk cleanup: user caches, logs, Xcode's derived data.
+QList<CleanableCategory> junkCategories();
+// Three browsers of the privacy cleanup: Safari, Google Chrome, Firefox.
+QList<CleanableCategory> privacyCategories();
+// The sample of a generic module tab, found by the tab's activity-log module
+// name: one large-files category for "File grandi" (as translated), none for
+// every other name (those tabs scan for real).
+std::optional<QList<CleanableCategory>> categoriesForTab(const QString &moduleName);
+
+// The eight sample applications, in sample order.
+QList<DemoAppSample> appSamples();
+// The drawn icon of the sample application whose path is exactly
+// "/Applications/Demo/<name>.app" (name in the interface language), 256 by 256
+// pixels; a null image for every other path.
+QImage appIcon(const QString &path);
+// Draws a sample's icon into `rect` of `painter` (a rounded tile with the
+// sample's gradient and its initial). Always true.
+bool drawAppIcon(const DemoAppSample &sample, QPainter &painter, const QRectF &rect);
+
+// Installs the showcase provider of the application icon cache
+// (AppIconCache::setDemoIconProvider): while DemoMode::isActive(), sample
+// application paths get their drawn icons. Called once at program start-up.
+void installAppIconProvider();
+
+} // namespace DemoData

@@ -1,0 +1,251 @@
+#include "appiconcache.h"
+#include "applanguage.h"
+#include "demodata.h"
+#include "demomode.h"
+#include "testsupport.h"
+#include "translations.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QStringList names(const CleanableCategory &category)
+{
+    QStringList list;
+    for (const CleanableItem &item : category.items)
+        list.push_back(item.name);
+    return list;
+}
+
+QList<qint64> sizes(const CleanableCategory &category)
+{
+    QList<qint64> list;
+    for (const CleanableItem &item : category.items)
+        list.push_back(item.sizeBytes);
+    return list;
+}
+
+} // namespace
+
+class TestDemoData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Translations::install(QString::fromLatin1(Translations::italian)); }
+    void cleanupTestCase() { Translations::install(QString::fromLatin1(Translations::italian)); }
+
+    void switchRule_data()
+    {
+        QTest::addColumn<bool>("development");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected"); // empty: off
+
+        const QString program = QStringLiteral("/x/TidoraClean");
+        QTest::newRow("folder given") << true << QStringList{program, QStringLiteral("-TidoraVetrina"), QStringLiteral("/tmp/shots")}
+                                      << QStringLiteral("/tmp/shots");
+        QTest::newRow("not a development build")
+            << false << QStringList{program, QStringLiteral("-TidoraVetrina"), QStringLiteral("/tmp/shots")} << QString();
+        QTest::newRow("argument last") << true << QStringList{program, QStringLiteral("-TidoraVetrina")} << QString();
+        QTest::newRow("only a prefix") << true
+                                       << QStringList{program, QStringLiteral("-TidoraVetrinaX"), QStringLiteral("/tmp/a")}
+                                       << QString();
+        QTest::newRow("given twice") << true
+                                     << QStringList{program, QStringLiteral("-TidoraVetrina"), QStringLiteral("/tmp/first"),
+                                                    QStringLiteral("-TidoraVetrina"), QStringLiteral("/tmp/second")}
+                                     << QStringLiteral("/tmp/first");
+        QTest::newRow("relative folder") << true
+                                         << QStringList{program, QStringLiteral("-TidoraVetrina"), QStringLiteral("shots/run1")}
+                                         << QStringLiteral("/work/here/shots/run1");
+        QTest::newRow("no argument") << true << QStringList{program} << QString();
+    }
+
+    void switchRule()
+    {
+        QFETCH(bool, development);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        const std::optional<QString> folder =
+            DemoMode::outputFolderFor(development, arguments, QStringLiteral("/work/here"));
+        QCOMPARE(folder.value_or(QString()), expected);
+    }
+
+    void developmentBuilds()
+    {
+        QVERIFY(DemoMode::isDevelopmentBuild(QStringLiteral(
+            "/Users/a/Library/Developer/Xcode/DerivedData/TidoraClean-x/Build/Products/Debug/TidoraClean.app/Contents/MacOS")));
+        QVERIFY(!DemoMode::isDevelopmentBuild(QStringLiteral("/Applications/TidoraClean.app/Contents/MacOS")));
+#ifndef Q_OS_MACOS
+        QTemporaryDir tree;
+        QVERIFY(writeFile(tree.filePath(QStringLiteral("CMakeCache.txt")), "# cache"));
+        QVERIFY(QDir().mkpath(tree.filePath(QStringLiteral("bin"))));
+        QVERIFY(DemoMode::isDevelopmentBuild(tree.filePath(QStringLiteral("bin"))));
+        QVERIFY(DemoMode::isDevelopmentBuild(tree.path()));
+        QVERIFY(!DemoMode::isDevelopmentBuild(QStringLiteral("/usr/bin")));
+#endif
+        // This test runs without the launch argument: the mode is off, and stays so.
+        QVERIFY(!DemoMode::isActive());
+        QVERIFY(!DemoMode::outputFolder().has_value());
+    }
+
+    void junkSamples()
+    {
+        const QList<CleanableCategory> junk = DemoData::junkCategories();
+        QCOMPARE(junk.size(), 3);
+        QCOMPARE(junk[0].name, QStringLiteral("Cache utente"));
+        QCOMPARE(junk[0].icon, QStringLiteral("internaldrive"));
+        QVERIFY(junk[0].isExpanded && !junk[1].isExpanded && !junk[2].isExpanded);
+        QCOMPARE(names(junk[0]), (QStringList{QStringLiteral("Safari"), QStringLiteral("Mail"), QStringLiteral("Musica"),
+                                              QStringLiteral("Foto"), QStringLiteral("Mappe"), QStringLiteral("Xcode")}));
+        QCOMPARE(sizes(junk[0]), (QList<qint64>{486'000'000, 322'000'000, 1'120'000'000, 734'000'000, 96'000'000,
+                                                648'000'000}));
+        QCOMPARE(junk[1].name, QStringLiteral("Log"));
+        QCOMPARE(junk[1].icon, QStringLiteral("doc.text.magnifyingglass"));
+        QCOMPARE(sizes(junk[1]), (QList<qint64>{214'000'000, 188'000'000, 42'000'000}));
+        QCOMPARE(junk[2].name, QStringLiteral("DerivedData Xcode"));
+        QCOMPARE(junk[2].warning,
+                 std::optional<QString>(QStringLiteral("Verrà rigenerata automaticamente alla prossima build di ogni progetto.")));
+        QCOMPARE(names(junk[2]), (QStringList{QStringLiteral("Progetto-demo"), QStringLiteral("Esempio-app")}));
+        QVERIFY(!junk[0].warning && !junk[1].warning);
+        for (const CleanableCategory &category : junk) {
+            for (const CleanableItem &item : category.items) {
+                QVERIFY(item.isSelected);
+                QVERIFY(!item.riskOverride);
+                QCOMPARE(item.path(), QStringLiteral("/Users/demo/Library/Caches/") + item.name);
+            }
+        }
+
+        QVERIFY(Translations::install(QString::fromLatin1(Translations::english)));
+        QVERIFY(DemoData::prefersEnglish());
+        const QList<CleanableCategory> english = DemoData::junkCategories();
+        QCOMPARE(english[0].name, QStringLiteral("User caches"));
+        QCOMPARE(names(english[0]).mid(2, 3),
+                 (QStringList{QStringLiteral("Music"), QStringLiteral("Photos"), QStringLiteral("Maps")}));
+        QCOMPARE(english[2].items[0].path(), QStringLiteral("/Users/demo/Library/Caches/Demo-Project"));
+    }
+
+    void privacySamples()
+    {
+        const QList<CleanableCategory> privacy = DemoData::privacyCategories();
+        QCOMPARE(privacy.size(), 3);
+        QCOMPARE(privacy[0].name, QStringLiteral("Safari"));
+        QCOMPARE(privacy[0].icon, QStringLiteral("safari"));
+        QCOMPARE(privacy[1].name, QStringLiteral("Google Chrome"));
+        QCOMPARE(privacy[1].icon, QStringLiteral("globe"));
+        QCOMPARE(privacy[2].name, QStringLiteral("Firefox"));
+        QCOMPARE(privacy[2].icon, QStringLiteral("flame"));
+        QVERIFY(privacy[0].isExpanded && !privacy[1].isExpanded && !privacy[2].isExpanded);
+        QCOMPARE(names(privacy[1]), (QStringList{QStringLiteral("Cronologia"), QStringLiteral("Cookie"),
+                                                 QStringLiteral("Cache di navigazione")}));
+        QCOMPARE(sizes(privacy[0]), (QList<qint64>{38'000'000, 12'000'000}));
+        QCOMPARE(sizes(privacy[1]), (QList<qint64>{64'000'000, 21'000'000, 486'000'000}));
+        QCOMPARE(sizes(privacy[2]), (QList<qint64>{27'000'000, 9'000'000}));
+        for (const CleanableCategory &category : privacy) {
+            QVERIFY(!category.warning);
+            for (const CleanableItem &item : category.items)
+                QVERIFY(item.isSelected);
+        }
+
+        QVERIFY(Translations::install(QString::fromLatin1(Translations::english)));
+        const QList<CleanableCategory> english = DemoData::privacyCategories();
+        QCOMPARE(english[0].items[0].name, QStringLiteral("History"));
+        QCOMPARE(english[0].items[0].path(), QStringLiteral("/Users/demo/Library/Caches/History"));
+    }
+
+    void largeFilesTab()
+    {
+        QVERIFY(!DemoData::categoriesForTab(QStringLiteral("Agenti di avvio")).has_value());
+        QVERIFY(!DemoData::categoriesForTab(QStringLiteral("Large files")).has_value());
+        const std::optional<QList<CleanableCategory>> large = DemoData::categoriesForTab(QStringLiteral("File grandi"));
+        QVERIFY(large.has_value());
+        QCOMPARE(large->size(), 1);
+        const CleanableCategory &category = large->first();
+        QCOMPARE(category.name, QStringLiteral("File grandi"));
+        QCOMPARE(category.icon, QStringLiteral("doc.fill"));
+        QVERIFY(category.isExpanded);
+        QVERIFY(!category.warning);
+        QCOMPARE(names(category).first(), QStringLiteral("Video vacanze Sardegna.mov  ·  Filmati"));
+        QCOMPARE(sizes(category), (QList<qint64>{4'260'000'000, 13'100'000'000, 3'080'000'000, 1'450'000'000,
+                                                 2'210'000'000}));
+        for (const CleanableItem &item : category.items)
+            QVERIFY(!item.isSelected);
+
+        QVERIFY(Translations::install(QString::fromLatin1(Translations::english)));
+        QVERIFY(!DemoData::categoriesForTab(QStringLiteral("File grandi")).has_value());
+        const auto english = DemoData::categoriesForTab(QStringLiteral("Large files"));
+        QVERIFY(english.has_value());
+        QCOMPARE(names(english->first()).at(1), QStringLiteral("macOS Installer.dmg  ·  Downloads"));
+    }
+
+    void freshIdentifiers()
+    {
+        QSet<QUuid> seen;
+        for (int call = 0; call < 2; ++call) {
+            for (const CleanableCategory &category : DemoData::junkCategories() + DemoData::privacyCategories()) {
+                QVERIFY(!seen.contains(category.id));
+                seen.insert(category.id);
+                for (const CleanableItem &item : category.items) {
+                    QVERIFY(!seen.contains(item.id));
+                    seen.insert(item.id);
+                }
+            }
+        }
+    }
+
+    void sampleIcons()
+    {
+        QCOMPARE(DemoData::appSamples().size(), 8);
+        const QImage icon = DemoData::appIcon(QStringLiteral("/Applications/Demo/Studio Foto.app"));
+        QCOMPARE(icon.size(), QSize(AppIconCache::iconSize, AppIconCache::iconSize));
+        QCOMPARE(icon.pixelColor(2, 2).alpha(), 0); // outside the tile
+        // The gradient runs from the start colour (top left) to the end colour (bottom right).
+        const QColor start = icon.pixelColor(40, 40);
+        const QColor end = icon.pixelColor(215, 215);
+        QVERIFY2(start.red() > 240 && start.green() > 110, qPrintable(start.name()));
+        QVERIFY2(end.green() < 100 && end.blue() > 100, qPrintable(end.name()));
+        // The initial is drawn in white in the middle.
+        bool white = false;
+        for (int y = 100; y < 156 && !white; ++y)
+            for (int x = 100; x < 156 && !white; ++x)
+                white = icon.pixelColor(x, y) == QColor(Qt::white);
+        QVERIFY(white);
+
+        QVERIFY(DemoData::appIcon(QStringLiteral("/Applications/Demo/Studio Foto.app/")).isNull());
+        QVERIFY(DemoData::appIcon(QStringLiteral("/Applications/Demo/Photo Studio.app")).isNull());
+        QVERIFY(DemoData::appIcon(QStringLiteral("/Applications/Note Rapide.app")).isNull());
+        QVERIFY(!DemoData::appIcon(QStringLiteral("/Applications/Demo/Podcast Pro.app")).isNull());
+
+        QVERIFY(Translations::install(QString::fromLatin1(Translations::english)));
+        QVERIFY(DemoData::appIcon(QStringLiteral("/Applications/Demo/Studio Foto.app")).isNull());
+        QVERIFY(!DemoData::appIcon(QStringLiteral("/Applications/Demo/Photo Studio.app")).isNull());
+    }
+
+    void iconCacheAsksTheShowcaseOnlyWhenActive()
+    {
+        DemoData::installAppIconProvider();
+        int loads = 0;
+        AppIconCache cache([&loads](const QString &) {
+            ++loads;
+            return AppIconCache::genericApplicationIcon();
+        });
+        // The mode is off in this process: the sample path loads like any other.
+        cache.icon(QStringLiteral("/Applications/Demo/Studio Foto.app"));
+        QCOMPARE(loads, 1);
+        AppIconCache::setDemoIconProvider(nullptr);
+    }
+
+    void localize()
+    {
+        QCOMPARE(AppLanguage::localize(QStringLiteral("Cache utente")), QStringLiteral("Cache utente"));
+        QVERIFY(Translations::install(QString::fromLatin1(Translations::english)));
+        QCOMPARE(AppLanguage::localize(QStringLiteral("Cache utente")), QStringLiteral("User caches"));
+        QCOMPARE(AppLanguage::localize(QStringLiteral("Spostati nel Cestino?!")), QStringLiteral("Spostati nel Cestino?!"));
+    }
+};
+
+QTEST_MAIN(TestDemoData)
+#include "tst_demodata.moc"
