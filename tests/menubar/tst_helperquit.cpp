@@ -60,6 +60,15 @@ private slots:
         QVERIFY(m_socket.startsWith(m_runtime->path()));
     }
 
+    // A copy left running by a failed check is not left behind.
+    void cleanup()
+    {
+        for (QProcess *process : findChildren<QProcess *>()) {
+            stop(process);
+            delete process;
+        }
+    }
+
     void quitsWhenAsked()
     {
         QProcess *helper = startHelper();
@@ -125,7 +134,6 @@ private slots:
         QVERIFY(SystemMenuBarHelperPlatform::sendQuitRequest(m_socket));
         QVERIFY(helper->waitForFinished(10000));
         QCOMPARE(helper->exitCode(), 0);
-        stop(helper);
     }
 };
 
