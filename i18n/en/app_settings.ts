@@ -1,0 +1,83 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="it">
+<context>
+    <name>Tidora</name>
+    <message>
+        <source>All'apertura dell'app</source>
+        <translation>When the app opens</translation>
+    </message>
+    <message>
+        <source>All'avvio di una scansione</source>
+        <translation>When a scan starts</translation>
+    </message>
+    <message>
+        <source>Al termine di un'operazione</source>
+        <translation>When an operation ends</translation>
+    </message>
+    <message>
+        <source>Quando si eliminano file</source>
+        <translation>When files are removed</translation>
+    </message>
+    <message>
+        <source>Volume %1</source>
+        <translation>Volume %1</translation>
+    </message>
+    <message>
+        <source>Ascolta</source>
+        <translation>Listen</translation>
+    </message>
+    <message>
+        <source>Accettati il %1.</source>
+        <translation>Accepted on %1.</translation>
+    </message>
+    <message>
+        <source>Effetti sonori</source>
+        <translation>Sound effects</translation>
+    </message>
+    <message>
+        <source>Attivi per impostazione predefinita all'installazione. Disattivandoli qui non sentirai più nessuno dei suoni dell'app.</source>
+        <translation>On by default when the app is installed. Turn them off here and you will no longer hear any of the app's sounds.</translation>
+    </message>
+    <message>
+        <source>Quando riprodurre un suono</source>
+        <translation>When to play a sound</translation>
+    </message>
+    <message>
+        <source>Il volume è relativo a quello del Mac. Premi ▶︎ per ascoltare il suono mentre lo regoli.</source>
+        <translation>The volume is relative to the Mac's. Press ▶︎ to hear the sound while you adjust it.</translation>
+    </message>
+    <message>
+        <source>Mostra nella barra dei menu</source>
+        <translation>Show in the menu bar</translation>
+    </message>
+    <message>
+        <source>Un'icona in alto a destra con processore, temperatura, RAM, rete e disco dal vivo, più «Libera RAM» e «Svuota Cestino» a portata di clic. Resta attiva anche con l'app chiusa e parte da sola all'accensione del Mac.</source>
+        <translation>An icon at the top right with live processor, temperature, RAM, network and disk, plus “Free Up RAM” and “Empty Trash” a click away. It stays active even when the app is closed and starts by itself when the Mac starts up.</translation>
+    </message>
+    <message>
+        <source>Lingua</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>«Automatica» usa la lingua del Mac. Vale anche per l'icona nella barra dei menu.</source>
+        <translation>“Automatic” uses the Mac's language. It also applies to the menu bar icon.</translation>
+    </message>
+    <message>
+        <source>Per cambiare lingua l'app deve riaprirsi.</source>
+        <translation>The app must reopen to change the language.</translation>
+    </message>
+    <message>
+        <source>Riavvia ora</source>
+        <translation>Restart Now</translation>
+    </message>
+    <message>
+        <source>Informazioni legali</source>
+        <translation>Legal Information</translation>
+    </message>
+    <message>
+        <source>Automatica (come il Mac)</source>
+        <translation>Automatic (same as the Mac)</translation>
+    </message>
+</context>
+</TS>

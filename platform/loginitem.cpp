@@ -1,0 +1,298 @@
+#include "loginitem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <sys/un.h>
+#include <time.h>
+#include <unistd.h>
+
+#if defined(Q_OS_MACOS)
+#include <libproc.h>
+#endif
+
+LoginItemService::~LoginItemService() = default;
+
+namespace {
+
+const char *const hiddenKey = "Hidden";
+const char *const gnomeEnabledKey = "X-GNOME-Autostart-enabled";
+
+// Key-value pairs of the [Desktop Entry] group of an entry file.
+QHash<QString, QString> desktopEntryKeys(const QByteArray &contents)
+{
+    QHash<QString, QString> keys;
+    bool inGroup = false;
+    for (const QByteArray &rawLine : contents.split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            inGroup = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (inGroup && equals > 0)
+            keys.insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+    }
+    return keys;
+}
+
+bool isTurnedOff(const QHash<QString, QString> &keys)
+{
+    return keys.value(QString::fromLatin1(hiddenKey)).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+        || keys.value(QString::fromLatin1(gnomeEnabledKey)).compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+}
+
+// A login item on a system that has no service for it.
+class UnavailableLoginItem final : public LoginItemService
+{
+public:
+    LoginItemStatus status() const override { return LoginItemStatus::NotFound; }
+    bool registerItem(QString *error) override
+    {
+        if (error)
+            *error = QStringLiteral("login items are not available on this system");
+        return false;
+    }
+    bool unregisterItem(QString *error) override { return registerItem(error); }
+};
+
+} // namespace
+
+std::unique_ptr<LoginItemService> LoginItemService::forIdentifier(const QString &identifier,
+                                                                  const QString &executablePath)
+{
+#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+    return std::make_unique<XdgAutostartLoginItem>(identifier, executablePath,
+                                                   QStringLiteral("Tidora Ridar"));
+#else
+    Q_UNUSED(identifier);
+    Q_UNUSED(executablePath);
+    return std::make_unique<UnavailableLoginItem>();
+#endif
+}
+
+XdgAutostartLoginItem::XdgAutostartLoginItem(QString identifier, QString executablePath, QString displayName)
+    : m_identifier(std::move(identifier))
+    , m_executable(std::move(executablePath))
+    , m_name(std::move(displayName))
+{
+}
+
+QString XdgAutostartLoginItem::autostartFolder()
+{
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString base = QDir::isAbsolutePath(configHome) ? configHome : QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(base + QStringLiteral("/autostart"));
+}
+
+QString XdgAutostartLoginItem::entryPath() const
+{
+    return autostartFolder() + QLatin1Char('/') + m_identifier + QStringLiteral(".desktop");
+}
+
+QString XdgAutostartLoginItem::quoteExecArgument(const QString &argument)
+{
+    for (const QChar c : argument) {
+        if (c.category() == QChar::Other_Control)
+            return {};
+    }
+    static const QString reserved = QStringLiteral(" \t\"'\\><~|&;$*?#()`");
+    bool needsQuotes = argument.isEmpty();
+    for (const QChar c : argument)
+        needsQuotes = needsQuotes || reserved.contains(c);
+
+    QString quoted;
+    if (needsQuotes) {
+        quoted += QLatin1Char('"');
+        for (const QChar c : argument) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+                quoted += QLatin1Char('\\');
+            quoted += c;
+        }
+        quoted += QLatin1Char('"');
+    } else {
+        quoted = argument;
+    }
+    // The general escape of string values comes on top of the quoting, and a
+    // literal percent sign is written twice (field codes).
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return quoted;
+}
+
+QByteArray XdgAutostartLoginItem::entryContents(bool keepDisabled) const
+{
+    QString text = QStringLiteral("[Desktop Entry]\n"
+                                  "Type=Application\n"
+                                  "Name=%1\n"
+                                  "Exec=%2\n"
+                                  "Terminal=false\n"
+                                  "NoDisplay=true\n")
+                       .arg(m_name, quoteExecArgument(m_executable));
+    if (keepDisabled)
+        text += QStringLiteral("Hidden=true\nX-GNOME-Autostart-enabled=false\n");
+    else
+        text += QStringLiteral("X-GNOME-Autostart-enabled=true\n");
+    return text.toUtf8();
+}
+
+LoginItemStatus XdgAutostartLoginItem::status() const
+{
+    if (!QFileInfo(m_executable).isFile())
+        return LoginItemStatus::NotFound;
+    QFile file(entryPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return LoginItemStatus::NotRegistered;
+    const QHash<QString, QString> keys = desktopEntryKeys(file.readAll());
+    // An entry that starts another program (an earlier copy of the
+    // application) does not count: registering again points it here.
+    const QHash<QString, QString> ours = desktopEntryKeys(entryContents(false));
+    if (keys.value(QStringLiteral("Exec")) != ours.value(QStringLiteral("Exec")))
+        return LoginItemStatus::NotRegistered;
+    return isTurnedOff(keys) ? LoginItemStatus::RequiresApproval : LoginItemStatus::Enabled;
+}
+
+bool XdgAutostartLoginItem::registerItem(QString *error)
+{
+    auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (!QFileInfo(m_executable).isFile())
+        return fail(QStringLiteral("%1 not found").arg(m_executable));
+    if (quoteExecArgument(m_executable).isEmpty())
+        return fail(QStringLiteral("%1 cannot be written to an autostart entry").arg(m_executable));
+
+    bool keepDisabled = false;
+    QFile existing(entryPath());
+    if (existing.open(QIODevice::ReadOnly))
+        keepDisabled = isTurnedOff(desktopEntryKeys(existing.readAll()));
+    existing.close();
+
+    if (!QDir().mkpath(autostartFolder()))
+        return fail(QStringLiteral("cannot create %1").arg(autostartFolder()));
+    QSaveFile file(entryPath());
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    file.write(entryContents(keepDisabled));
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+bool XdgAutostartLoginItem::unregisterItem(QString *error)
+{
+    QFile file(entryPath());
+    if (!file.exists() || file.remove())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
+namespace HelperSocket {
+
+QString path(const QString &identifier)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
+        return QDir(runtime).filePath(identifier + QStringLiteral(".socket"));
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("%1-%2.socket").arg(identifier).arg(::getuid()));
+}
+
+std::optional<PeerCredentials> peerCredentials(qintptr socketDescriptor)
+{
+    if (socketDescriptor < 0)
+        return std::nullopt;
+    const int fd = int(socketDescriptor);
+#if defined(Q_OS_LINUX)
+    struct ucred credentials = {};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials)
+        return std::nullopt;
+    return PeerCredentials{credentials.pid, credentials.uid};
+#elif defined(Q_OS_MACOS)
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (::getpeereid(fd, &uid, &gid) != 0)
+        return std::nullopt;
+    pid_t pid = 0;
+    socklen_t length = sizeof pid;
+    if (::getsockopt(fd, SOL_LOCAL, LOCAL_PEERPID, &pid, &length) != 0)
+        pid = 0;
+    return PeerCredentials{pid, uid};
+#else
+    Q_UNUSED(fd);
+    return std::nullopt;
+#endif
+}
+
+bool isSameUser(qintptr socketDescriptor)
+{
+    const std::optional<PeerCredentials> peer = peerCredentials(socketDescriptor);
+    return peer && peer->uid == ::getuid();
+}
+
+QString processExecutable(qint64 pid)
+{
+    if (pid <= 0)
+        return {};
+#if defined(Q_OS_LINUX)
+    return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+#elif defined(Q_OS_MACOS)
+    char buffer[PROC_PIDPATHINFO_MAXSIZE] = {};
+    if (::proc_pidpath(int(pid), buffer, sizeof buffer) > 0)
+        return QString::fromLocal8Bit(buffer);
+    return {};
+#else
+    return {};
+#endif
+}
+
+std::optional<QDateTime> processStartTime(qint64 pid)
+{
+    if (pid <= 0)
+        return std::nullopt;
+#if defined(Q_OS_LINUX)
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = stat.readAll();
+    // "pid (command) state ppid ...": the command may hold spaces and
+    // parentheses, so the fields are counted from the last ')'. The start
+    // time is field 22, in clock ticks since boot.
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    constexpr int startTimeIndex = 22 - 3;
+    if (fields.size() <= startTimeIndex)
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong ticks = fields.at(startTimeIndex).toULongLong(&ok);
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    struct timespec sinceBoot = {};
+    if (!ok || ticksPerSecond <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &sinceBoot) != 0)
+        return std::nullopt;
+    const qint64 uptimeMs = qint64(sinceBoot.tv_sec) * 1000 + sinceBoot.tv_nsec / 1000000;
+    const qint64 startMs = qint64(ticks * 1000 / qulonglong(ticksPerSecond));
+    return QDateTime::currentDateTime().addMSecs(startMs - uptimeMs);
+#elif defined(Q_OS_MACOS)
+    struct proc_bsdinfo info = {};
+    if (::proc_pidinfo(int(pid), PROC_PIDTBSDINFO, 0, &info, sizeof info) != int(sizeof info))
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(qint64(info.pbi_start_tvsec) * 1000 + qint64(info.pbi_start_tvusec) / 1000);
+#else
+    return std::nullopt;
+#endif
+}
+
+} // namespace HelperSocket

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// The login-item registration of the menu-bar helper and the local socket
+// through which the main program talks to a running helper.
+//
+// On macOS the login item is the system's login-item service for the
+// helper's identifier; on Linux it is an XDG autostart entry
+// ($XDG_CONFIG_HOME/autostart/<identifier>.desktop) that the desktop session
+// starts at login.
+
+enum class LoginItemStatus {
+    NotRegistered,    // no registration
+    Enabled,          // registered; starts at login
+    RequiresApproval, // registered, but the user turned it off in the system's settings
+    NotFound,         // the helper to register does not exist
+};
+
+class LoginItemService
+{
+public:
+    virtual ~LoginItemService();
+
+    virtual LoginItemStatus status() const = 0;
+    // Both return false with a readable reason in `error` when they fail.
+    virtual bool registerItem(QString *error) = 0;
+    virtual bool unregisterItem(QString *error) = 0;
+
+    // The service of this system for `identifier`, whose program is the
+    // executable at `executablePath`.
+    static std::unique_ptr<LoginItemService> forIdentifier(const QString &identifier,
+                                                           const QString &executablePath);
+};
+
+// XDG autostart entry: "<autostart folder>/<identifier>.desktop".
+//   registerItem   writes the entry (atomically), keeping an earlier entry's
+//                  "Hidden=true" / "X-GNOME-Autostart-enabled=false", which
+//                  is how the desktop's session settings record that the
+//                  user turned the item off;
+//   unregisterItem removes the entry;
+//   status         NotFound while the executable is missing, Enabled for an
+//                  entry that starts it, RequiresApproval for an entry the
+//                  user turned off, NotRegistered otherwise.
+class XdgAutostartLoginItem final : public LoginItemService
+{
+public:
+    XdgAutostartLoginItem(QString identifier, QString executablePath, QString displayName);
+
+    // $XDG_CONFIG_HOME/autostart, or ~/.config/autostart when the variable is
+    // unset or not an absolute path.
+    static QString autostartFolder();
+    QString entryPath() const;
+    // The entry's contents for the current executable path.
+    QByteArray entryContents(bool keepDisabled) const;
+    // Quotes one argument for the Exec key (desktop entry rules), or gives
+    // an empty string when it cannot be written there (control characters).
+    static QString quoteExecArgument(const QString &argument);
+
+    LoginItemStatus status() const override;
+    bool registerItem(QString *error) override;
+    bool unregisterItem(QString *error) override;
+
+private:
+    QString m_identifier;
+    QString m_executable;
+    QString m_name;
+};
+
+// The helper listens on a local socket in a folder only its user can reach
+// and quits when a process of the same user sends it the line "quit".
+namespace HelperSocket {
+
+// The menu-bar helper's identifier: login item, bundle and preferences domain.
+inline constexpr const char *menuBarHelperIdentifier = "com.korvel.TidoraClean.MenuBar";
+inline constexpr const char *quitRequest = "quit";
+// Longest request line the helper reads; a longer one is dropped.
+inline constexpr int maximumRequestLength = 64;
+
+// $XDG_RUNTIME_DIR/<identifier>.socket when that folder exists, else
+// <temporary folder>/<identifier>-<uid>.socket.
+QString path(const QString &identifier);
+
+struct PeerCredentials {
+    qint64 pid = 0; // 0 when the system does not tell
+    uint uid = 0;
+};
+
+// The process at the other end of a connected local socket.
+std::optional<PeerCredentials> peerCredentials(qintptr socketDescriptor);
+// True when the other end runs as the same user as this process.
+bool isSameUser(qintptr socketDescriptor);
+
+// The executable a running process was started from (Linux: the
+// /proc/<pid>/exe link, which ends in " (deleted)" once the file has been
+// replaced); empty when unknown.
+QString processExecutable(qint64 pid);
+// When a running process started; none when unknown.
+std::optional<QDateTime> processStartTime(qint64 pid);
+
+} // namespace HelperSocket

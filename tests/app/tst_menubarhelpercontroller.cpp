@@ -1,0 +1,383 @@
+#include "appsettings.h"
+#include "menubarhelpercontroller.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const QString helperPath = QStringLiteral("/Applications/TidoraClean.app/Contents/Library/LoginItems/TidoraCleanMenuBar.app");
+
+class FakeLoginItem : public LoginItemService
+{
+public:
+    LoginItemStatus current = LoginItemStatus::NotRegistered;
+    bool registrationFails = false;
+    int registrations = 0;
+    int unregistrations = 0;
+
+    LoginItemStatus status() const override { return current; }
+    bool registerItem(QString *error) override
+    {
+        ++registrations;
+        if (registrationFails) {
+            *error = QStringLiteral("Operation not permitted");
+            return false;
+        }
+        current = LoginItemStatus::Enabled;
+        return true;
+    }
+    bool unregisterItem(QString *) override
+    {
+        ++unregistrations;
+        current = LoginItemStatus::NotRegistered;
+        return true;
+    }
+};
+
+// A system with a clock the test moves by hand: scheduled actions run when
+// the clock passes their time. Quit requests end the instance at once;
+// opening the helper adds an instance started now from the embedded copy.
+class FakePlatform : public MenuBarHelperPlatform
+{
+public:
+    bool embedded = true;
+    std::optional<QDateTime> built;
+    FakeLoginItem login;
+    QList<HelperInstance> running;
+    QList<qint64> quitRequests;
+    int opens = 0;
+    bool openFails = false;
+    QDateTime clock = QDateTime(QDate(2026, 12, 1), QTime(10, 0));
+
+    struct Pending {
+        QDateTime at;
+        std::function<void()> action;
+    };
+    QList<Pending> pending;
+
+    void advance(int milliseconds)
+    {
+        const QDateTime end = clock.addMSecs(milliseconds);
+        for (;;) {
+            auto next = std::min_element(pending.begin(), pending.end(),
+                                         [](const Pending &a, const Pending &b) { return a.at < b.at; });
+            if (next == pending.end() || next->at > end)
+                break;
+            clock = next->at;
+            const std::function<void()> action = next->action;
+            pending.erase(next);
+            action();
+        }
+        clock = end;
+    }
+
+    QString helperPath() const override { return ::helperPath; }
+    QString helperExecutable() const override { return ::helperPath + QStringLiteral("/Contents/MacOS/TidoraCleanMenuBar"); }
+    bool exists(const QString &path) const override { return embedded && path == ::helperPath; }
+    std::optional<QDateTime> modificationDate(const QString &path) const override
+    {
+        return path == helperExecutable() ? built : std::nullopt;
+    }
+    LoginItemService &loginItem() override { return login; }
+    QList<HelperInstance> runningHelpers() override { return running; }
+    void requestQuit(const HelperInstance &instance) override
+    {
+        quitRequests << instance.pid;
+        running.removeIf([&](const HelperInstance &i) { return i.pid == instance.pid; });
+    }
+    bool openHelper(QString *error) override
+    {
+        ++opens;
+        if (openFails) {
+            *error = QStringLiteral("The application cannot be opened");
+            return false;
+        }
+        running << HelperInstance{1000 + opens, ::helperPath, clock};
+        return true;
+    }
+    QDateTime now() const override { return clock; }
+    void schedule(int milliseconds, std::function<void()> action) override
+    {
+        pending << Pending{clock.addMSecs(milliseconds), std::move(action)};
+    }
+};
+
+void storeEnabled(const QVariant &value)
+{
+    AppSettings settings;
+    if (value.isValid())
+        settings.setValue(QString::fromLatin1(MenuBarHelperController::defaultsKey), value);
+    else
+        settings.remove(QString::fromLatin1(MenuBarHelperController::defaultsKey));
+    settings.sync();
+}
+
+} // namespace
+
+class TestMenuBarHelperController : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScopedHome> m_home;
+
+private slots:
+    void initTestCase() { m_home = std::make_unique<ScopedHome>(); }
+    void init() { AppSettings().clear(); }
+
+    void storedPreference_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("nothing stored") << QVariant() << true;
+        QTest::newRow("true") << QVariant(true) << true;
+        QTest::newRow("false") << QVariant(false) << false;
+        QTest::newRow("not a Bool") << QVariant(QStringLiteral("spento")) << true;
+    }
+    void storedPreference()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, enabled);
+        storeEnabled(stored);
+        QCOMPARE(MenuBarHelperController::storedEnabled(), enabled);
+    }
+
+    void withoutEmbeddedHelperNothingHappens()
+    {
+        FakePlatform platform;
+        platform.embedded = false;
+        platform.running << HelperInstance{7, QStringLiteral("/elsewhere/TidoraCleanMenuBar.app"), platform.clock};
+        MenuBarHelperController controller(platform);
+
+        QVERIFY(!controller.isHelperEmbedded());
+        controller.apply();
+        controller.restartHelper();
+        storeEnabled(false);
+        controller.apply();
+        platform.advance(5000);
+        QCOMPARE(platform.login.registrations, 0);
+        QCOMPARE(platform.login.unregistrations, 0);
+        QVERIFY(platform.quitRequests.isEmpty());
+        QCOMPARE(platform.opens, 0);
+    }
+
+    void enablingRegistersAndOpensHalfASecondLater()
+    {
+        FakePlatform platform;
+        MenuBarHelperController controller(platform);
+        controller.apply();
+        QCOMPARE(platform.login.registrations, 1);
+        platform.advance(499);
+        QCOMPARE(platform.opens, 0);
+        platform.advance(1);
+        QCOMPARE(platform.opens, 1);
+        QVERIFY(controller.isHelperRunning());
+    }
+
+    void sameValueWithinTwoSecondsIsSkipped()
+    {
+        FakePlatform platform;
+        platform.login.current = LoginItemStatus::NotFound;
+        MenuBarHelperController controller(platform);
+        controller.apply();
+        platform.advance(1500);
+        platform.login.current = LoginItemStatus::NotFound; // would register again if it acted
+        controller.apply();
+        QCOMPARE(platform.login.registrations, 1);
+        platform.advance(600); // 2.1 s after the first: acts again
+        controller.apply();
+        QCOMPARE(platform.login.registrations, 2);
+        QCOMPARE(platform.opens, 1); // the copy it opened is current and is left running
+    }
+
+    void disablingUnregistersAndQuitsEveryCopy()
+    {
+        FakePlatform platform;
+        platform.login.current = LoginItemStatus::Enabled;
+        platform.running << HelperInstance{1, helperPath, platform.clock}
+                         << HelperInstance{2, QStringLiteral("/Users/anna/Downloads/TidoraCleanMenuBar.app"), platform.clock};
+        storeEnabled(false);
+        MenuBarHelperController controller(platform);
+        controller.apply();
+        QCOMPARE(platform.login.unregistrations, 1);
+        QCOMPARE(platform.quitRequests, (QList<qint64>{1, 2}));
+        platform.advance(2000);
+        QCOMPARE(platform.opens, 0);
+    }
+
+    void disablingLeavesAnItemThatNeedsApprovalRegistered()
+    {
+        FakePlatform platform;
+        platform.login.current = LoginItemStatus::RequiresApproval;
+        storeEnabled(false);
+        MenuBarHelperController controller(platform);
+        controller.apply();
+        QCOMPARE(platform.login.unregistrations, 0);
+    }
+
+    // The switch turned off and on again within a second: the last value
+    // is applied once the second has passed, so the menu-bar program
+    // follows the switch instead of staying stopped.
+    void quickChangeIsAppliedAfterThePause()
+    {
+        FakePlatform platform;
+        platform.login.current = LoginItemStatus::Enabled;
+        platform.running << HelperInstance{1, helperPath, platform.clock};
+        MenuBarHelperController controller(platform);
+
+        storeEnabled(false);
+        controller.apply(); // acts: stopped and unregistered
+        QCOMPARE(platform.quitRequests, QList<qint64>{1});
+        QCOMPARE(platform.login.current, LoginItemStatus::NotRegistered);
+
+        platform.advance(400);
+        storeEnabled(true);
+        controller.apply(); // too soon: put off, not dropped
+        QVERIFY(controller.hasPendingApply());
+        QCOMPARE(platform.login.registrations, 0);
+
+        platform.advance(599); // 999 ms after the first change
+        QCOMPARE(platform.login.registrations, 0);
+        platform.advance(1); // the pause is over
+        QVERIFY(!controller.hasPendingApply());
+        QCOMPARE(platform.login.registrations, 1);
+        QCOMPARE(platform.login.current, LoginItemStatus::Enabled);
+        platform.advance(500);
+        QCOMPARE(platform.opens, 1);
+        QVERIFY(controller.isHelperRunning());
+    }
+
+    void burstOfChangesEndsWithTheLastValue()
+    {
+        FakePlatform platform;
+        MenuBarHelperController controller(platform);
+        controller.apply(); // on: registered, opened 0.5 s later
+        platform.advance(200);
+        for (const bool value : {false, true, false}) {
+            storeEnabled(value);
+            controller.apply();
+            platform.advance(100);
+        }
+        // One deferral; at its time the value stored by then (off) is applied.
+        QVERIFY(controller.hasPendingApply());
+        QCOMPARE(platform.pending.size(), 1);
+        platform.advance(1000);
+        QVERIFY(!controller.hasPendingApply());
+        QCOMPARE(platform.login.current, LoginItemStatus::NotRegistered);
+        QVERIFY(!controller.isHelperRunning());
+    }
+
+    void changeBackWithinThePauseLeavesStateAlone()
+    {
+        FakePlatform platform;
+        platform.running << HelperInstance{1, helperPath, platform.clock};
+        platform.login.current = LoginItemStatus::Enabled;
+        MenuBarHelperController controller(platform);
+        controller.apply(); // on; the running copy is current
+        platform.advance(300);
+        storeEnabled(false);
+        controller.apply(); // put off
+        storeEnabled(true);
+        platform.advance(1000);
+        QVERIFY(platform.quitRequests.isEmpty());
+        QCOMPARE(platform.login.unregistrations, 0);
+        QVERIFY(controller.isHelperRunning());
+    }
+
+    void registrationNeedingApprovalIsRetriedAndTheHelperStartsAnyway()
+    {
+        FakePlatform platform;
+        platform.login.current = LoginItemStatus::RequiresApproval;
+        platform.login.registrationFails = true;
+        MenuBarHelperController controller(platform);
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Tidora Ridar: registrazione dell'app della barra dei menu non riuscita: "
+                             "Operation not permitted");
+        controller.apply();
+        QCOMPARE(platform.login.registrations, 1);
+        platform.advance(500);
+        QCOMPARE(platform.opens, 1);
+    }
+
+    void startHelperKeepsOnlyACurrentCopyFromThisBundle_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("launchedSecondsAfterBuild");
+        QTest::addColumn<bool>("leftRunning");
+        QTest::newRow("this bundle, current") << helperPath << 60 << true;
+        QTest::newRow("this bundle, path written differently") << helperPath + QStringLiteral("/") << 60 << true;
+        QTest::newRow("this bundle, started before the update") << helperPath << -60 << false;
+        QTest::newRow("another copy") << QStringLiteral("/Volumes/Tidora/TidoraCleanMenuBar.app") << 60 << false;
+        QTest::newRow("unknown location") << QString() << 60 << false;
+    }
+    void startHelperKeepsOnlyACurrentCopyFromThisBundle()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, launchedSecondsAfterBuild);
+        QFETCH(bool, leftRunning);
+        FakePlatform platform;
+        platform.built = platform.clock.addSecs(-3600);
+        platform.running << HelperInstance{5, path, platform.built->addSecs(launchedSecondsAfterBuild)};
+        MenuBarHelperController controller(platform);
+        controller.startHelper();
+        platform.advance(500);
+        QCOMPARE(platform.quitRequests.isEmpty(), leftRunning);
+        QCOMPARE(platform.opens, leftRunning ? 0 : 1);
+    }
+
+    void unreadableBuildDateMakesNoCopyStale()
+    {
+        FakePlatform platform;
+        platform.running << HelperInstance{5, helperPath, QDateTime(QDate(2001, 1, 1), QTime(0, 0))};
+        MenuBarHelperController controller(platform);
+        controller.startHelper();
+        platform.advance(1000);
+        QVERIFY(platform.quitRequests.isEmpty());
+        QCOMPARE(platform.opens, 0);
+    }
+
+    void failedOpenIsLogged()
+    {
+        FakePlatform platform;
+        platform.openFails = true;
+        MenuBarHelperController controller(platform);
+        controller.startHelper();
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Tidora Ridar: avvio dell'app della barra dei menu non riuscito: "
+                             "The application cannot be opened");
+        platform.advance(500);
+        QCOMPARE(platform.opens, 1);
+    }
+
+    void restartQuitsAndReopens()
+    {
+        FakePlatform platform;
+        platform.running << HelperInstance{3, helperPath, platform.clock};
+        MenuBarHelperController controller(platform);
+        controller.restartHelper();
+        QCOMPARE(platform.quitRequests, QList<qint64>{3});
+        platform.advance(799);
+        QCOMPARE(platform.opens, 0);
+        platform.advance(1);
+        QCOMPARE(platform.opens, 1);
+        QCOMPARE(platform.login.registrations, 0); // restarting never registers
+    }
+
+    void restartWithThePreferenceOffDoesNothing()
+    {
+        FakePlatform platform;
+        platform.running << HelperInstance{3, helperPath, platform.clock};
+        storeEnabled(false);
+        MenuBarHelperController controller(platform);
+        controller.restartHelper();
+        platform.advance(2000);
+        QVERIFY(platform.quitRequests.isEmpty());
+        QCOMPARE(platform.opens, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMenuBarHelperController)
+#include "tst_menubarhelpercontroller.moc"

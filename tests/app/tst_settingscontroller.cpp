@@ -1,0 +1,192 @@
+#include "applanguage.h"
+#include "appsettings.h"
+#include "consentstore.h"
+#include "menubarhelpercontroller.h"
+#include "settingscontroller.h"
+#include "testsupport.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct Calls {
+    QStringList previews;
+    int menuBarApplies = 0;
+    int relaunches = 0;
+};
+
+SettingsController::Actions recording(Calls &calls)
+{
+    return {[&calls](const QString &effect) {
+                calls.previews << QStringLiteral("%1 at %2").arg(effect).arg(
+                    AppSettings().value(effect + QStringLiteral("SoundVolume"), 1.0).toDouble());
+            },
+            [&calls] { ++calls.menuBarApplies; }, [&calls] { ++calls.relaunches; }};
+}
+
+SoundEffectRow *row(const SettingsController &settings, int index)
+{
+    return qobject_cast<SoundEffectRow *>(settings.soundEffects().at(index));
+}
+
+} // namespace
+
+class TestSettingsController : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScopedHome> m_home;
+
+private slots:
+    void initTestCase() { m_home = std::make_unique<ScopedHome>(); }
+    void init()
+    {
+        AppSettings().clear();
+        AppLanguage::openDomain(QString::fromLatin1(AppLanguage::menuBarDomain))->clear();
+    }
+
+    void soundRowsBindTheSoundPlayerKeys()
+    {
+        Calls calls;
+        SettingsController settings(recording(calls));
+        QCOMPARE(settings.soundEffects().size(), 4);
+        const QStringList effects{"launch", "scan", "task", "removal"};
+        const QStringList titles{"All'apertura dell'app", "All'avvio di una scansione", "Al termine di un'operazione",
+                                 "Quando si eliminano file"};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(row(settings, i)->effect(), effects.at(i));
+            QCOMPARE(row(settings, i)->title(), titles.at(i));
+            QVERIFY(row(settings, i)->isEnabled()); // defaults
+            QCOMPARE(row(settings, i)->volume(), 1.0);
+        }
+        QCOMPARE(row(settings, 3)->volumeAccessibilityLabel(), QStringLiteral("Volume quando si eliminano file"));
+
+        row(settings, 1)->setEnabled(false);
+        row(settings, 2)->setVolume(0.4);
+        row(settings, 3)->setVolume(0.2);
+        row(settings, 3)->setVolume(7.0); // kept within 0 to 1
+        QCOMPARE(AppSettings().value(QStringLiteral("scanSoundEnabled")).toBool(), false);
+        QCOMPARE(AppSettings().value(QStringLiteral("taskSoundVolume")).toDouble(), 0.4);
+        QCOMPARE(AppSettings().value(QStringLiteral("removalSoundVolume")).toDouble(), 1.0);
+
+        // Turning all sounds off keeps the stored per-effect values.
+        QVERIFY(settings.effectsEnabled());
+        settings.setSoundsEnabled(false);
+        QCOMPARE(AppSettings().value(QStringLiteral("soundsEnabled")).toBool(), false);
+        QVERIFY(!settings.effectsEnabled());
+        SettingsController reopened(recording(calls));
+        QVERIFY(!reopened.soundsEnabled());
+        QVERIFY(!row(reopened, 1)->isEnabled());
+        QCOMPARE(row(reopened, 2)->volume(), 0.4);
+    }
+
+    void percentage_data()
+    {
+        QTest::addColumn<double>("volume");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0.0 << QStringLiteral("0%");
+        QTest::newRow("1") << 1.0 << QStringLiteral("100%");
+        QTest::newRow("half goes up") << 0.125 << QStringLiteral("13%");
+        QTest::newRow("below half") << 0.124 << QStringLiteral("12%");
+        QTest::newRow("0.5") << 0.5 << QStringLiteral("50%");
+    }
+    void percentage()
+    {
+        QFETCH(double, volume);
+        QFETCH(QString, text);
+        QCOMPARE(SoundEffectRow::percentText(volume), text);
+    }
+
+    void previewPlaysAtTheVolumeReached()
+    {
+        Calls calls;
+        SettingsController settings(recording(calls));
+        SoundEffectRow *scan = row(settings, 1);
+        QSignalSpy volumeChanged(scan, &SoundEffectRow::volumeChanged);
+        scan->setVolume(0.3);
+        scan->setVolume(0.55); // the slider writes as it moves
+        QVERIFY(calls.previews.isEmpty());
+        scan->volumeDragEnded();
+        QCOMPARE(calls.previews, QStringList{QStringLiteral("scan at 0.55")});
+        QCOMPARE(scan->volumeText(), QStringLiteral("55%"));
+        QCOMPARE(volumeChanged.count(), 2);
+        scan->setEnabled(false);
+        scan->preview(); // the play button plays whatever the switches say
+        QCOMPARE(calls.previews.size(), 2);
+    }
+
+    void menuBarSwitchAppliesOnEveryChange()
+    {
+        Calls calls;
+        SettingsController settings(recording(calls));
+        QVERIFY(settings.menuBarExtraEnabled());
+        settings.setMenuBarExtraEnabled(true); // its first appearance: no change
+        QCOMPARE(calls.menuBarApplies, 0);
+        settings.setMenuBarExtraEnabled(false);
+        QCOMPARE(MenuBarHelperController::storedEnabled(), false);
+        settings.setMenuBarExtraEnabled(true);
+        QCOMPARE(MenuBarHelperController::storedEnabled(), true);
+        QCOMPARE(calls.menuBarApplies, 2);
+    }
+
+    void languagePicker()
+    {
+        AppLanguage::apply(AppLanguage::Language::Italian);
+        Calls calls;
+        SettingsController settings(recording(calls));
+        QCOMPARE(settings.language(), QStringLiteral("it"));
+        QCOMPARE(settings.languageAtLaunch(), QStringLiteral("it"));
+        QVERIFY(!settings.showsRestartNotice());
+
+        settings.setLanguage(QStringLiteral("en"));
+        QVERIFY(settings.showsRestartNotice());
+        QCOMPARE(AppLanguage::current(), AppLanguage::Language::English);
+        QCOMPARE(AppLanguage::storedIn(*AppLanguage::openDomain(QString::fromLatin1(AppLanguage::menuBarDomain))),
+                 AppLanguage::Language::English);
+
+        settings.setLanguage(QStringLiteral("it"));
+        QVERIFY(!settings.showsRestartNotice());
+        QCOMPARE(AppLanguage::current(), AppLanguage::Language::Italian);
+
+        settings.setLanguage(QStringLiteral("system"));
+        QVERIFY(settings.showsRestartNotice());
+        QVERIFY(!AppSettings().contains(QString::fromLatin1(AppLanguage::languagesKey)));
+        settings.relaunch();
+        QCOMPARE(calls.relaunches, 1);
+    }
+
+    void legalFooterShowsTheAcceptanceDate()
+    {
+        QCOMPARE(SettingsController::legalFooterText(QStringLiteral("it")), QString());
+        Calls calls;
+        SettingsController settings(recording(calls));
+        QCOMPARE(settings.legalFooter(), QString());
+
+        ConsentStore::recordAcceptance(QDateTime(QDate(2026, 11, 20), QTime(9, 7)));
+        QSignalSpy changed(&settings, &SettingsController::legalFooterChanged);
+        settings.refreshLegalFooter();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(SettingsController::legalFooterText(QStringLiteral("it")),
+                 QStringLiteral("Accettati il 20 novembre 2026 alle ore 09:07."));
+    }
+
+    void legalDocumentsOpenInASheet()
+    {
+        Calls calls;
+        SettingsController settings(recording(calls));
+        const QVariantList documents = settings.documents();
+        QCOMPARE(documents.size(), 2);
+        QCOMPARE(documents.at(0).toMap().value(QStringLiteral("document")).toString(), QStringLiteral("privacy"));
+        QCOMPARE(documents.at(1).toMap().value(QStringLiteral("title")).toString(), QStringLiteral("Termini e Condizioni"));
+        settings.setOpenDocument(QStringLiteral("privacy"));
+        QCOMPARE(settings.openDocument(), QStringLiteral("privacy"));
+        settings.setOpenDocument(QString());
+        QCOMPARE(settings.openDocument(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsController)
+#include "tst_settingscontroller.moc"
