@@ -1,0 +1,294 @@
+#include "trashservice.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+QMutex messagesMutex;
+QStringList messages; // system-log lines of the program seen during a test
+QtMessageHandler previousHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && qstrcmp(context.category, "tidora") == 0) {
+        QMutexLocker locker(&messagesMutex);
+        messages.push_back(message);
+        return;
+    }
+    previousHandler(type, context, message);
+}
+
+// A name the freedesktop Trash cannot record (its ".trashinfo" would be too long).
+QString untrashableName(const QString &tag)
+{
+    return tag + QString(246 - tag.size(), QLatin1Char('x'));
+}
+
+QStringList recordedArguments(const QString &argsFile)
+{
+    QFile file(argsFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList args = QString::fromUtf8(file.readAll()).split(QChar(0));
+    if (!args.isEmpty() && args.last().isEmpty())
+        args.removeLast();
+    return args;
+}
+
+QStringList pathsOf(const QList<CleanableItem> &items)
+{
+    QStringList paths;
+    for (const CleanableItem &item : items)
+        paths.push_back(item.path());
+    return paths;
+}
+
+} // namespace
+
+class TestTrashService : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScopedHome> m_home;
+    std::unique_ptr<QTemporaryDir> m_workingDir;
+    QString m_previousWorkingDir;
+
+    CleanableItem fileItem(const QString &relative, qint64 size, const QByteArray &contents = "data")
+    {
+        const QString path = m_home->filePath(relative);
+        writeFile(path, contents);
+        return CleanableItem::atPath(QFileInfo(path).fileName(), path, size, true);
+    }
+
+    QString trashFiles() const { return m_home->filePath(QStringLiteral(".local/share/Trash/files")); }
+
+private slots:
+    void initTestCase() { previousHandler = qInstallMessageHandler(recordMessage); }
+    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+
+    void init()
+    {
+        m_home = std::make_unique<ScopedHome>();
+        // Qt's failure mode lands items under the working directory: watch an empty one.
+        m_workingDir = std::make_unique<QTemporaryDir>();
+        m_previousWorkingDir = QDir::currentPath();
+        QDir::setCurrent(m_workingDir->path());
+        QMutexLocker locker(&messagesMutex);
+        messages.clear();
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(QDir(m_workingDir->path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 "something landed in the working directory");
+        QDir::setCurrent(m_previousWorkingDir);
+        m_workingDir.reset();
+        m_home.reset();
+    }
+
+    void emptyListDoesNothing()
+    {
+        FakeTools tools;
+        const QString argsFile = tools.path() + QStringLiteral("/osascript.args");
+        tools.add(QStringLiteral("osascript"), "printf x > '" + QFile::encodeName(argsFile) + "'");
+
+        const TrashService::Outcome walk = TrashService::moveToTrashReportingFailures({});
+        QCOMPARE(walk.movedCount, 0);
+        QCOMPARE(walk.bytesFreed, 0);
+        QVERIFY(walk.failed.isEmpty());
+        const TrashService::Outcome fallback = TrashService::moveToTrashWithFinderFallback({});
+        QCOMPARE(fallback.movedCount, 0);
+        QVERIFY(fallback.failed.isEmpty());
+        QVERIFY(!QFile::exists(argsFile));
+    }
+
+    // The fixture home has no ~/.local/share yet: the items must still reach
+    // the home Trash (and nothing may land in the working directory).
+    void walkMovesAndReportsFailures()
+    {
+        QVERIFY(!QFileInfo::exists(m_home->filePath(QStringLiteral(".local/share"))));
+        const CleanableItem first = fileItem(QStringLiteral("Library/Caches/uno.cache"), 1000);
+        const CleanableItem missing = CleanableItem::atPath(QStringLiteral("mancante"),
+                                                            m_home->filePath(QStringLiteral("mancante")), 50, true);
+        writeFile(m_home->filePath(QStringLiteral("Library/Logs/cartella/a.log")), "log");
+        const CleanableItem folder = CleanableItem::atPath(QStringLiteral("cartella"),
+                                                           m_home->filePath(QStringLiteral("Library/Logs/cartella")), 300, true);
+
+        const TrashService::Outcome outcome = TrashService::moveToTrashReportingFailures({first, missing, folder});
+        QCOMPARE(outcome.movedCount, 2);
+        QCOMPARE(outcome.bytesFreed, 1300);
+        QCOMPARE(outcome.failed.size(), 1);
+        QCOMPARE(outcome.failed.first().id, missing.id);
+
+        QVERIFY(!QFileInfo::exists(first.path()));
+        QVERIFY(!QFileInfo::exists(folder.path()));
+        QVERIFY(QFileInfo::exists(trashFiles() + QStringLiteral("/uno.cache")));
+        QVERIFY(QFileInfo::exists(trashFiles() + QStringLiteral("/cartella/a.log")));
+
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(QStringLiteral("Tidora Ridar TrashService: %1 non spostato: ").arg(missing.path())),
+                 qPrintable(messages.first()));
+    }
+
+    void countsMatchTheWalk()
+    {
+        const CleanableItem a = fileItem(QStringLiteral("a"), 7);
+        const CleanableItem b = fileItem(QStringLiteral("b"), 8);
+        const TrashService::Counts counts = TrashService::moveToTrash({a, b});
+        QCOMPARE(counts.movedCount, 2);
+        QCOMPARE(counts.bytesFreed, 15);
+    }
+
+    // Qt 6.4 loops for ever on names whose .trashinfo name is too long.
+    void overlongNameFailsQuickly()
+    {
+        const CleanableItem item = fileItem(untrashableName(QStringLiteral("lungo")), 10);
+        QElapsedTimer timer;
+        timer.start();
+        const TrashService::Outcome outcome = TrashService::moveToTrashReportingFailures({item});
+        QVERIFY(timer.elapsed() < 5000);
+        QCOMPARE(outcome.movedCount, 0);
+        QCOMPARE(outcome.failed.size(), 1);
+        QVERIFY(QFileInfo::exists(item.path()));
+    }
+
+    void unusableTrashFolderFails()
+    {
+        const CleanableItem item = fileItem(QStringLiteral("resta"), 10);
+        qputenv("XDG_DATA_HOME", "/proc/tidora-impossible/share");
+        const TrashService::Outcome outcome = TrashService::moveToTrashReportingFailures({item});
+        QCOMPARE(outcome.movedCount, 0);
+        QCOMPARE(outcome.failed.size(), 1);
+        QVERIFY(QFileInfo::exists(item.path()));
+        QCOMPARE(messages.size(), 1);
+    }
+
+    void trashLocations_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("inside");
+        const QString home = QStringLiteral("/home/u/.local/share/Trash");
+        const QString uid = QString::number(::getuid());
+        QTest::newRow("home trash") << home + QStringLiteral("/files/a.txt") << true;
+        QTest::newRow("home trash, numbered") << home + QStringLiteral("/files/a.txt-0001") << true;
+        QTest::newRow("volume trash") << QStringLiteral("/media/disk/.Trash-%1/files/a").arg(uid) << true;
+        QTest::newRow("shared volume trash") << QStringLiteral("/media/disk/.Trash/%1/files/a").arg(uid) << true;
+        QTest::newRow("working directory") << QStringLiteral("./files/a.txt") << false;
+        QTest::newRow("files elsewhere") << QStringLiteral("/tmp/work/files/a.txt") << false;
+        QTest::newRow("info folder") << home + QStringLiteral("/info/a.txt") << false;
+        QTest::newRow("another user's volume trash") << QStringLiteral("/media/disk/.Trash-99999/files/a") << (uid == QLatin1String("99999"));
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void trashLocations()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, inside);
+        QCOMPARE(TrashService::isInsideTrash(path, QStringLiteral("/home/u/.local/share/Trash")), inside);
+    }
+
+    void finderScriptText()
+    {
+        QCOMPARE(TrashService::finderScript(),
+                 QStringLiteral("on run argv\n"
+                                "    set daSpostare to {}\n"
+                                "    repeat with percorso in argv\n"
+                                "        set end of daSpostare to (POSIX file (percorso as text) as alias)\n"
+                                "    end repeat\n"
+                                "    with timeout of 600 seconds\n"
+                                "        tell application \"Finder\" to delete daSpostare\n"
+                                "    end timeout\n"
+                                "end run"));
+        QCOMPARE(TrashService::finderScript().count(QLatin1Char('\n')), 8);
+    }
+
+    // The fake Finder deletes every path it is given except those containing
+    // "tenace", and always reports success.
+    void finderFallbackDecidesByExistence()
+    {
+        FakeTools tools;
+        const QString argsFile = tools.path() + QStringLiteral("/osascript.args");
+        tools.add(QStringLiteral("osascript"),
+                  "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + QFile::encodeName(argsFile) + "'\n"
+                  "shift 2\n"
+                  "for p in \"$@\"; do case \"$p\" in *tenace*) ;; *) rm -rf \"$p\" ;; esac; done\n"
+                  "exit 0");
+        QCOMPARE(TrashService::fallbackRoad(), TrashService::FallbackRoad::finder);
+
+        const CleanableItem moved = fileItem(QStringLiteral("normale"), 100);
+        const CleanableItem byFinder = fileItem(untrashableName(QStringLiteral("finder")), 20);
+        const CleanableItem vanished = CleanableItem::atPath(QStringLiteral("sparito"),
+                                                             m_home->filePath(QStringLiteral("sparito")), 5, true);
+        const CleanableItem stubborn = fileItem(untrashableName(QStringLiteral("tenace")), 3);
+
+        const TrashService::Outcome outcome =
+            TrashService::moveToTrashWithFinderFallback({byFinder, moved, vanished, stubborn});
+        QCOMPARE(recordedArguments(argsFile),
+                 (QStringList{QStringLiteral("-e"), TrashService::finderScript(), byFinder.path(), stubborn.path()}));
+        QCOMPARE(outcome.movedCount, 2);
+        QCOMPARE(outcome.bytesFreed, 120);
+        QCOMPARE(pathsOf(outcome.failed), QStringList{stubborn.path()});
+        QVERIFY(QFileInfo::exists(stubborn.path()));
+        QCOMPARE(messages.size(), 3); // the three failures of the walk; the command succeeded
+    }
+
+    void fallbackRunsNothingWhenFailuresVanished()
+    {
+        FakeTools tools;
+        const QString argsFile = tools.path() + QStringLiteral("/osascript.args");
+        tools.add(QStringLiteral("osascript"), "printf x > '" + QFile::encodeName(argsFile) + "'");
+
+        const CleanableItem moved = fileItem(QStringLiteral("a"), 10);
+        const CleanableItem vanished = CleanableItem::atPath(QStringLiteral("b"), m_home->filePath(QStringLiteral("b")), 5, true);
+        const TrashService::Outcome outcome = TrashService::moveToTrashWithFinderFallback({moved, vanished});
+        QCOMPARE(outcome.movedCount, 1);
+        QCOMPARE(outcome.bytesFreed, 10);
+        QVERIFY(outcome.failed.isEmpty());
+        QVERIFY(!QFile::exists(argsFile));
+    }
+
+    void failingFinderIsLoggedOnce()
+    {
+        FakeTools tools;
+        tools.add(QStringLiteral("osascript"), "echo 'Finder got an error' >&2\nexit 1");
+        const CleanableItem a = fileItem(untrashableName(QStringLiteral("a")), 1);
+        const CleanableItem b = fileItem(untrashableName(QStringLiteral("b")), 2);
+
+        const TrashService::Outcome outcome = TrashService::moveToTrashWithFinderFallback({a, b});
+        QCOMPARE(outcome.movedCount, 0);
+        QCOMPARE(pathsOf(outcome.failed), (QStringList{a.path(), b.path()}));
+        QCOMPARE(messages.size(), 3);
+        QCOMPARE(messages.last(),
+                 QStringLiteral("Tidora Ridar TrashService: il Finder non ha spostato gli elementi: Finder got an error\n"));
+    }
+
+    void fallbackWithoutOsascriptUsesGio()
+    {
+        FakeTools tools;
+        const QString argsFile = tools.path() + QStringLiteral("/gio.args");
+        tools.add(QStringLiteral("gio"),
+                  "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + QFile::encodeName(argsFile) + "'\n"
+                  "shift 2\nrm -rf \"$@\"");
+        QCOMPARE(TrashService::fallbackRoad(), TrashService::FallbackRoad::gioTrash);
+
+        const CleanableItem item = fileItem(untrashableName(QStringLiteral("-gio")), 9);
+        const TrashService::Outcome outcome = TrashService::moveToTrashWithFinderFallback({item});
+        QCOMPARE(recordedArguments(argsFile), (QStringList{QStringLiteral("trash"), QStringLiteral("--"), item.path()}));
+        QCOMPARE(outcome.movedCount, 1);
+        QCOMPARE(outcome.bytesFreed, 9);
+        QVERIFY(outcome.failed.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTrashService)
+#include "tst_trashservice.moc"
