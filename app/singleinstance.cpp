@@ -32,6 +32,27 @@ QString userKey()
 #endif
 }
 
+// The file of a named local socket (a bare name lives in the temporary folder).
+QString socketPath(const QString &serverName)
+{
+    if (QDir::isAbsolutePath(serverName))
+        return serverName;
+    return QDir(QDir::tempPath()).filePath(serverName);
+}
+
+// Whether a socket file at `path` may be another user's (a shared temporary
+// folder): requests are never sent there.
+bool belongsToSomeoneElse(const QString &path)
+{
+#if defined(Q_OS_UNIX)
+    const QFileInfo info(path);
+    return info.exists() && info.ownerId() != ::getuid();
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
 } // namespace
 
 QString SingleInstance::defaultServerName()
@@ -86,6 +107,11 @@ SingleInstance::Role SingleInstance::start(const QString &request, int forwardTi
     if (listen())
         return Role::primary;
 
+    if (belongsToSomeoneElse(socketPath(m_serverName))) {
+        qCWarning(lcTidora).noquote() << "Tidora Ridar SingleInstance.start errore" << socketPath(m_serverName)
+                                      << "appartiene a un altro utente";
+        return Role::primary;
+    }
     const int delivered = forward(request, forwardTimeoutMs);
     if (delivered == 1)
         return Role::forwarded;

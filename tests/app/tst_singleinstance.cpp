@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
+
 namespace {
 
 QString helperPath()
@@ -222,6 +226,27 @@ private slots:
         QVERIFY(socket.waitForConnected(2000));
         QTRY_VERIFY_WITH_TIMEOUT(socket.state() == QLocalSocket::UnconnectedState,
                                  SingleInstance::connectionTimeoutMs + 2000);
+    }
+
+    void anotherUsersSocketGetsNoRequest()
+    {
+#if defined(Q_OS_UNIX)
+        if (::getuid() != 0)
+            QSKIP("needs root to give a socket to another user");
+        const QString name = socketName("foreign");
+        QLocalServer foreign;
+        QVERIFY(foreign.listen(name));
+        QVERIFY(::chown(QFile::encodeName(name).constData(), 12345, 12345) == 0);
+        QSignalSpy connections(&foreign, &QLocalServer::newConnection);
+
+        SingleInstance instance(name);
+        QCOMPARE(instance.start(QStringLiteral("tidoraclean://impostazioni")), SingleInstance::Role::primary);
+        QVERIFY(!instance.isListening());
+        QTest::qWait(50);
+        QCOMPARE(connections.count(), 0);
+#else
+        QSKIP("file owners are a Unix matter");
+#endif
     }
 
     void socketIsPrivate()

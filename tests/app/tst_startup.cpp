@@ -5,6 +5,7 @@
 #include "startup.h"
 #include "testsupport.h"
 
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -78,6 +79,13 @@ private slots:
         const Startup::Result result = Startup::run(recorder.services());
         QCOMPARE(recorder.calls, (QStringList{"delegate", "setting", "sounds", "folder", "showcase?", "test run?"}));
         QCOMPARE(result.ending, Startup::Ending::testRun);
+    }
+
+    void closingTheLastWindowKeepsTheProgram()
+    {
+        QVERIFY(QGuiApplication::quitOnLastWindowClosed());
+        Startup::defaultServices().attachApplicationDelegate();
+        QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
     }
 
     void testRunnerEnvironment_data()
@@ -195,5 +203,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStartup)
+QTEST_MAIN(TestStartup)
 #include "tst_startup.moc"
