@@ -139,6 +139,17 @@ private slots:
         QCOMPARE(activated.size(), 2);
         QCOMPARE(activated.at(1).at(0).toString(), QStringLiteral("File vecchi"));
 
+        // Hovered: green pill; a hovered selected tab keeps the white one.
+        auto fillOf = [](QQuickItem *button) {
+            return button->property("background").value<QQuickItem *>()->property("fillColor").value<QColor>();
+        };
+        scene.hover(buttons[0]);
+        QVERIFY(buttons[0]->property("isHovered").toBool());
+        QTRY_COMPARE(fillOf(buttons[0]), AppTheme::success());
+        scene.hover(buttons[1]);
+        QVERIFY(buttons[1]->property("isHovered").toBool());
+        QCOMPARE(fillOf(buttons[1]), QColor(Qt::white));
+
         row->setProperty("selection", QStringLiteral("Duplicati"));
         QCOMPARE(buttons[2]->property("isSelected").toBool(), true);
         QCOMPARE(buttons[1]->property("isSelected").toBool(), false);
