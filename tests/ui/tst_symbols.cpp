@@ -1,0 +1,92 @@
+#include "kitfonts.h"
+#include "symbols.h"
+
+#include <QFontMetrics>
+#include <QRawFont>
+#include <QTest>
+
+// Every system symbol that the program's screens name, by their system names.
+static const char *const screenSymbols[] = {
+    "app.badge", "app.badge.checkmark", "archivebox", "arrow.down", "arrow.down.circle",
+    "arrow.down.circle.fill", "arrow.right", "arrow.triangle.2.circlepath", "arrow.up", "arrow.up.arrow.down",
+    "arrow.up.forward.app", "arrow.uturn.backward.circle.fill", "battery.0", "battery.100", "battery.25",
+    "battery.50", "battery.75", "bolt.fill", "calendar", "checkmark.circle", "checkmark.circle.fill",
+    "checkmark.seal", "checkmark.seal.fill", "checkmark.shield", "checkmark.shield.fill", "chevron.down",
+    "chevron.left", "chevron.left.forwardslash.chevron.right", "chevron.right", "chevron.up", "clock",
+    "clock.arrow.2.circlepath", "clock.arrow.circlepath", "clock.badge.checkmark", "cpu", "cube",
+    "desktopcomputer", "doc", "doc.badge.gearshape", "doc.fill", "doc.on.doc", "doc.richtext",
+    "doc.text.fill", "doc.text.magnifyingglass", "doc.zipper", "eject.fill", "exclamationmark.circle.fill",
+    "exclamationmark.shield.fill", "exclamationmark.triangle", "exclamationmark.triangle.fill",
+    "externaldrive", "externaldrive.connected.to.line.below", "externaldrive.fill", "fan", "film", "flame",
+    "folder", "folder.badge.gearshape", "gearshape", "gearshape.2", "gearshape.fill", "globe", "hammer",
+    "info.circle.fill", "internaldrive", "internaldrive.fill", "iphone.and.arrow.forward", "iphone.gen3",
+    "laptopcomputer", "list.bullet.clipboard", "list.bullet.rectangle", "list.bullet.rectangle.fill",
+    "lock.fill", "lock.shield", "lock.shield.fill", "macmini", "macpro.gen3", "macstudio",
+    "macwindow.on.rectangle", "magnifyingglass", "magnifyingglass.circle", "memorychip", "music.note",
+    "network", "number", "person", "person.badge.clock", "person.crop.circle", "photo", "photo.fill",
+    "play.circle.fill", "questionmark", "questionmark.circle", "questionmark.circle.fill", "safari",
+    "sdcard.fill", "server.rack", "shippingbox", "sparkle.magnifyingglass", "sparkles", "speaker.fill",
+    "speaker.wave.3.fill", "square.grid.2x2", "stop.circle", "storefront", "terminal", "thermometer.medium",
+    "trash", "trash.fill", "wrench.and.screwdriver", "wrench.and.screwdriver.fill", "xmark.bin.fill",
+    "xmark.circle.fill",
+};
+
+class TestSymbols : public QObject
+{
+    Q_OBJECT
+
+private:
+    QRawFont symbolFont() const
+    {
+        QFont font(KitFonts::symbolFamily());
+        font.setPixelSize(24);
+        return QRawFont::fromFont(font);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KitFonts::ensureLoaded();
+        QVERIFY2(KitFonts::hasSymbolFont(), "the symbol font (fonts-material-design-icons-iconfont) is not installed");
+    }
+
+    void everyScreenSymbolHasAGlyph()
+    {
+        const QRawFont font = symbolFont();
+        QVERIFY(font.isValid());
+        for (const char *name : screenSymbols) {
+            const QString symbol = QString::fromLatin1(name);
+            QVERIFY2(Symbols::contains(symbol), name);
+            QVERIFY2(font.supportsCharacter(Symbols::codePoint(symbol)), name);
+        }
+    }
+
+    void everyTableEntryHasAGlyph()
+    {
+        const QRawFont font = symbolFont();
+        for (const QString &name : Symbols::names())
+            QVERIFY2(font.supportsCharacter(Symbols::codePoint(name)), qPrintable(name));
+    }
+
+    void unknownNameShowsTheNeutralGlyph()
+    {
+        QVERIFY(!Symbols::contains(QStringLiteral("nessun.simbolo")));
+        QCOMPARE(Symbols::codePoint(QStringLiteral("nessun.simbolo")), char32_t(0));
+        const char32_t fallback = Symbols::fallbackCodePoint();
+        QCOMPARE(Symbols::glyph(QStringLiteral("nessun.simbolo")), QString::fromUcs4(&fallback, 1));
+        QCOMPARE(Symbols::glyph(QString()), QString::fromUcs4(&fallback, 1));
+        QVERIFY(symbolFont().supportsCharacter(fallback));
+        // Names are matched exactly.
+        QVERIFY(!Symbols::contains(QStringLiteral("Trash")));
+    }
+
+    void filledAndPlainVariantsBothResolve()
+    {
+        QVERIFY(Symbols::glyph(QStringLiteral("trash")) != Symbols::glyph(QStringLiteral("xmark.bin.fill")));
+        QVERIFY(Symbols::contains(QStringLiteral("checkmark.seal.fill")));
+        QVERIFY(Symbols::contains(QStringLiteral("checkmark.seal")));
+    }
+};
+
+QTEST_MAIN(TestSymbols)
+#include "tst_symbols.moc"

@@ -1,0 +1,51 @@
+#include "removalwording.h"
+
+#include "l10n.h"
+
+QString RemovalWording::trashLogAction()
+{
+    return QStringLiteral("Spostati nel Cestino");
+}
+
+QString RemovalWording::permanentLogAction()
+{
+    return QStringLiteral("Rimossi definitivamente");
+}
+
+RemovalWording RemovalWording::makeTrash()
+{
+    return RemovalWording{
+        Tidora::tr("Sposta nel Cestino"),
+        Tidora::tr("Spostare nel Cestino?"),
+        Tidora::tr("Sposta nel Cestino"),
+        Tidora::tr("verranno spostati nel Cestino."),
+        trashLogAction(),
+        false,
+    };
+}
+
+RemovalWording RemovalWording::makePermanent()
+{
+    // The buttons keep the Italian word in every language.
+    const QString remove = QStringLiteral("Rimuovi");
+    return RemovalWording{
+        remove,
+        Tidora::tr("Rimuovere definitivamente?"),
+        remove,
+        Tidora::tr("verranno rimossi definitivamente: non passano dal Cestino e non si possono recuperare."),
+        permanentLogAction(),
+        true,
+    };
+}
+
+RemovalWording RemovalWording::trash()
+{
+    static const RemovalWording value = makeTrash();
+    return value;
+}
+
+RemovalWording RemovalWording::permanent()
+{
+    static const RemovalWording value = makePermanent();
+    return value;
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "observablestate.h"
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+// A short message shown at the bottom of a screen: success or failure.
+// Every message gets a new id, so showing the same text twice counts as a
+// new message.
+struct ToastMessage
+{
+    Q_GADGET
+    Q_PROPERTY(QUuid id MEMBER id)
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(Kind kind MEMBER kind)
+    Q_PROPERTY(bool isFailure READ isFailure)
+
+public:
+    enum class Kind { success, failure };
+    Q_ENUM(Kind)
+
+    ToastMessage();
+    ToastMessage(QString text, Kind kind);
+
+    QUuid id;
+    QString text; // shown verbatim (callers pass localized text)
+    Kind kind = Kind::success;
+
+    bool isFailure() const { return kind == Kind::failure; }
+    friend bool operator==(const ToastMessage &, const ToastMessage &) = default;
+};
+
+Q_DECLARE_METATYPE(ToastMessage)
+
+// The one-shot timer that ends a success toast. The default runs a QTimer;
+// tests hand in a manual one.
+class ToastTimer : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    // Starts (or restarts) the timer: timeout() after `milliseconds`.
+    virtual void start(int milliseconds) = 0;
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+
+signals:
+    void timeout();
+};
+
+class SystemToastTimer : public ToastTimer
+{
+    Q_OBJECT
+
+public:
+    explicit SystemToastTimer(QObject *parent = nullptr);
+    void start(int milliseconds) override;
+    void stop() override;
+    bool isActive() const override;
+
+private:
+    QTimer m_timer;
+};
+
+// The toast of one screen: absent, or one message. A screen owns one and
+// hands it to a ToastOverlay. Showing a message replaces the one shown and
+// restarts the timing; a success message goes away by itself after
+// `seconds` (2.5 by default); a failure stays until close() (a tap on the
+// card or on its close button).
+class ToastState : public ObservableState
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(QVariant toast READ toastVariant NOTIFY toastChanged)
+    Q_PROPERTY(bool isShown READ isShown NOTIFY toastChanged)
+    Q_PROPERTY(double seconds READ seconds WRITE setSeconds NOTIFY secondsChanged)
+
+public:
+    static constexpr double defaultSeconds = 2.5;
+
+    explicit ToastState(QObject *parent = nullptr);
+    // With a timer of the caller's (tests); the state takes ownership.
+    explicit ToastState(std::unique_ptr<ToastTimer> timer, QObject *parent = nullptr);
+
+    const std::optional<ToastMessage> &toast() const { return m_toast; }
+    QVariant toastVariant() const { return optionalToVariant(m_toast); }
+    bool isShown() const { return m_toast.has_value(); }
+    double seconds() const { return m_seconds; }
+    void setSeconds(double seconds);
+
+    // Shows `message` in place of the current one (nullopt hides).
+    void setToast(std::optional<ToastMessage> message);
+    Q_INVOKABLE void showSuccess(const QString &text);
+    Q_INVOKABLE void showFailure(const QString &text);
+    // Hides the toast at once; a pending dismissal does nothing afterwards.
+    Q_INVOKABLE void close();
+
+    ToastTimer *timer() const { return m_timer.get(); }
+
+signals:
+    void toastChanged();
+    void secondsChanged();
+
+private:
+    void dismissalDue();
+
+    std::unique_ptr<ToastTimer> m_timer;
+    std::optional<ToastMessage> m_toast;
+    QUuid m_timedId; // the message the running timer belongs to
+    double m_seconds = defaultSeconds;
+};
