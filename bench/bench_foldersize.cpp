@@ -106,12 +106,12 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("FolderSize::measure against du -sb"));
     parser.addHelpOption();
-    const QCommandLineOption filesOption(QStringLiteral("files"), QStringLiteral("Files in the tree."),
-                                         QStringLiteral("N"), QStringLiteral("200000"));
-    const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Timed rounds."),
-                                          QStringLiteral("R"), QStringLiteral("7"));
+    const QCommandLineOption filesOption(
+        QStringLiteral("files"), QStringLiteral("Files in the tree."), QStringLiteral("N"), QStringLiteral("200000"));
+    const QCommandLineOption roundsOption(
+        QStringLiteral("rounds"), QStringLiteral("Timed rounds."), QStringLiteral("R"), QStringLiteral("7"));
     const QCommandLineOption dirOption(QStringLiteral("dir"), QStringLiteral("Parent of the temporary tree."),
-                                       QStringLiteral("PARENT"), QDir::tempPath());
+        QStringLiteral("PARENT"), QDir::tempPath());
     parser.addOptions({filesOption, roundsOption, dirOption});
     parser.process(app);
     const qint64 wanted = std::max<qint64>(1, parser.value(filesOption).toLongLong());
@@ -159,8 +159,8 @@ int main(int argc, char **argv)
         duTimes.push_back(duMs);
         ourTimes.push_back(ourMs);
         ratios.push_back(ourMs / duMs);
-        out << QString::asprintf("round %d: du %8.1f ms   walk %8.1f ms   ratio %.3f\n", round + 1, duMs, ourMs,
-                                 ourMs / duMs);
+        out << QString::asprintf(
+            "round %d: du %8.1f ms   walk %8.1f ms   ratio %.3f\n", round + 1, duMs, ourMs, ourMs / duMs);
         out.flush();
     }
 

@@ -97,8 +97,8 @@ QString displayName(const QString &bundleIdentifier)
 {
     if (bundleIdentifier.isEmpty() || bundleIdentifier.contains(QLatin1Char('/')))
         return {};
-    const QString entry = QStandardPaths::locate(QStandardPaths::ApplicationsLocation,
-                                                 bundleIdentifier + QStringLiteral(".desktop"));
+    const QString entry
+        = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, bundleIdentifier + QStringLiteral(".desktop"));
     if (entry.isEmpty())
         return {};
     QFile file(entry);

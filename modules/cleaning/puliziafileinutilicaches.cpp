@@ -90,9 +90,14 @@ QList<AssistantVersionsRow> assistantVersionFolders()
 const QStringList &appCacheFolderNames()
 {
     static const QStringList names = {
-        QStringLiteral("Cache"),          QStringLiteral("Code Cache"),        QStringLiteral("GPUCache"),
-        QStringLiteral("DawnCache"),      QStringLiteral("DawnGraphiteCache"), QStringLiteral("DawnWebGPUCache"),
-        QStringLiteral("GraphiteDawnCache"), QStringLiteral("ShaderCache"),
+        QStringLiteral("Cache"),
+        QStringLiteral("Code Cache"),
+        QStringLiteral("GPUCache"),
+        QStringLiteral("DawnCache"),
+        QStringLiteral("DawnGraphiteCache"),
+        QStringLiteral("DawnWebGPUCache"),
+        QStringLiteral("GraphiteDawnCache"),
+        QStringLiteral("ShaderCache"),
     };
     return names;
 }
@@ -141,8 +146,8 @@ std::optional<CleanableCategory> devToolCachesCategory(const QString &home)
         }
     }
 
-    const QList<qint64> sizes =
-        ParallelWork::map(candidates, [](const ToolCacheCandidate &candidate) { return sizeOfItem(candidate.path); });
+    const QList<qint64> sizes
+        = ParallelWork::map(candidates, [](const ToolCacheCandidate &candidate) { return sizeOfItem(candidate.path); });
     QList<CleanableItem> items;
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         if (sizes[i] > cacheThreshold)
@@ -152,8 +157,7 @@ std::optional<CleanableCategory> devToolCachesCategory(const QString &home)
     if (items.isEmpty())
         return std::nullopt;
     sortLargestFirst(items);
-    return CleanableCategory(
-        Tidora::tr("Cache degli strumenti di sviluppo"), QStringLiteral("terminal"),
+    return CleanableCategory(Tidora::tr("Cache degli strumenti di sviluppo"), QStringLiteral("terminal"),
         Tidora::tr("Pacchetti che npm, pnpm, pip e gli altri strumenti riscaricano da soli quando servono, ma può "
                    "volerci qualche minuto: per questo partono deselezionati. Le versioni vecchie di Claude Code e "
                    "Cursor Agent non servono più: usano sempre la più recente."),
@@ -181,8 +185,8 @@ std::optional<CleanableCategory> appSupportCachesCategory(const QString &home, c
         }
     }
 
-    const QList<qint64> sizes =
-        ParallelWork::map(candidates, [](const Candidate &candidate) { return sizeOfItem(candidate.cacheFolder); });
+    const QList<qint64> sizes
+        = ParallelWork::map(candidates, [](const Candidate &candidate) { return sizeOfItem(candidate.cacheFolder); });
     QList<CleanableItem> items;
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         if (sizes[i] <= cacheThreshold)
@@ -196,8 +200,8 @@ std::optional<CleanableCategory> appSupportCachesCategory(const QString &home, c
     if (items.isEmpty())
         return std::nullopt;
     sortLargestFirst(items);
-    return CleanableCategory(
-        Tidora::tr("Cache delle app (Application Support)"), QStringLiteral("macwindow.on.rectangle"),
+    return CleanableCategory(Tidora::tr("Cache delle app (Application Support)"),
+        QStringLiteral("macwindow.on.rectangle"),
         Tidora::tr("Cache di app come Claude, Visual Studio Code, Discord e Slack: le ricreano da sole. Chiudi l'app "
                    "prima di pulire: quelle delle app aperte partono deselezionate."),
         items);

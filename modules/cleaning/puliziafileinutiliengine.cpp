@@ -76,22 +76,25 @@ constexpr PlanRow planRows[] = {
     {QT_TRANSLATE_NOOP("Tidora", "Cache utente"), "internaldrive", "Library/Caches", nullptr, false},
     {QT_TRANSLATE_NOOP("Tidora", "Log"), "doc.text.magnifyingglass", "Library/Logs", nullptr, false},
     {QT_TRANSLATE_NOOP("Tidora", "DerivedData Xcode"), "hammer", "Library/Developer/Xcode/DerivedData",
-     QT_TRANSLATE_NOOP("Tidora", "Verrà rigenerata automaticamente alla prossima build di ogni progetto."), false},
+        QT_TRANSLATE_NOOP("Tidora", "Verrà rigenerata automaticamente alla prossima build di ogni progetto."), false},
     {QT_TRANSLATE_NOOP("Tidora", "Archivi Xcode"), "archivebox", "Library/Developer/Xcode/Archives",
-     QT_TRANSLATE_NOOP("Tidora", "Contiene le build archiviate per la distribuzione: elimina solo quelle che non ti "
-                                 "servono più."),
-     true},
+        QT_TRANSLATE_NOOP("Tidora",
+            "Contiene le build archiviate per la distribuzione: elimina solo quelle che non ti "
+            "servono più."),
+        true},
     {QT_TRANSLATE_NOOP("Tidora", "Simulatori e dispositivi vecchi"), "iphone.gen3",
-     "Library/Developer/CoreSimulator/Devices",
-     QT_TRANSLATE_NOOP("Tidora", "Elimina anche i dati installati nei simulatori scelti."), true},
+        "Library/Developer/CoreSimulator/Devices",
+        QT_TRANSLATE_NOOP("Tidora", "Elimina anche i dati installati nei simulatori scelti."), true},
     {QT_TRANSLATE_NOOP("Tidora", "Cache Gradle (Android)"), "cube", ".gradle/caches",
-     QT_TRANSLATE_NOOP("Tidora", "Librerie scaricate da Android Studio e Gradle: si riscaricano da sole alla prossima "
-                                 "build, ma può volerci qualche minuto. Chiudi Android Studio prima di pulire."),
-     true},
+        QT_TRANSLATE_NOOP("Tidora",
+            "Librerie scaricate da Android Studio e Gradle: si riscaricano da sole alla prossima "
+            "build, ma può volerci qualche minuto. Chiudi Android Studio prima di pulire."),
+        true},
     {QT_TRANSLATE_NOOP("Tidora", "Download dei browser"), "arrow.down.circle", "Downloads",
-     QT_TRANSLATE_NOOP("Tidora", "Sono i tuoi file scaricati: controlla prima di eliminare, potrebbero servirti "
-                                 "ancora."),
-     true},
+        QT_TRANSLATE_NOOP("Tidora",
+            "Sono i tuoi file scaricati: controlla prima di eliminare, potrebbero servirti "
+            "ancora."),
+        true},
 };
 
 // Container caches at or below this size are not worth listing.
@@ -149,8 +152,8 @@ QList<CleanableCategory> scanBlocking(const ScanProgress::Report &progress, cons
 
 QFuture<QList<CleanableCategory>> scan(ScanProgress::Report progress)
 {
-    return ScanProgress::run([](const ScanProgress::Report &report) { return scanBlocking(report); },
-                             std::move(progress));
+    return ScanProgress::run(
+        [](const ScanProgress::Report &report) { return scanBlocking(report); }, std::move(progress));
 }
 
 // ---- Plans ---------------------------------------------------------------------
@@ -188,8 +191,8 @@ std::optional<CleanableCategory> planCategory(const CategoryPlan &plan)
     QList<CleanableItem> items;
     for (qsizetype i = 0; i < children.size(); ++i) {
         if (sizes[i] > 0)
-            items.push_back(CleanableItem::atPath(lastComponent(children[i]), children[i], sizes[i],
-                                                  !plan.deselectedByDefault));
+            items.push_back(
+                CleanableItem::atPath(lastComponent(children[i]), children[i], sizes[i], !plan.deselectedByDefault));
     }
     if (items.isEmpty())
         return std::nullopt;
@@ -245,13 +248,12 @@ std::optional<CleanableCategory> containerCachesCategory(const QString &home)
         const QString bundleIdentifier = lastComponent(pairs[i].first);
         // The item is the Caches folder: a removal takes it and leaves the container.
         items.push_back(CleanableItem::atPath(appDisplayName(bundleIdentifier), pairs[i].second, sizes[i],
-                                              !deselectedContainers().contains(bundleIdentifier)));
+            !deselectedContainers().contains(bundleIdentifier)));
     }
     if (items.isEmpty())
         return std::nullopt;
     sortLargestFirst(items);
-    return CleanableCategory(
-        Tidora::tr("Cache delle app (container)"), QStringLiteral("shippingbox"),
+    return CleanableCategory(Tidora::tr("Cache delle app (container)"), QStringLiteral("shippingbox"),
         Tidora::tr("Le app le rigenerano da sole. Quelle di analisi foto e media partono deselezionate: eliminarle non "
                    "fa danni, ma il Mac dovrà rianalizzare la libreria, con ore di lavoro in background."),
         items);
@@ -318,9 +320,9 @@ std::optional<CleanableCategory> oldGradleVersionsCategory(const QString &home)
         return std::nullopt;
     sortLargestFirst(items);
     return CleanableCategory(Tidora::tr("Versioni vecchie di Gradle"), QStringLiteral("cube"),
-                             Tidora::tr("Se un progetto usa ancora una di queste versioni, Android Studio la riscarica "
-                                        "da solo alla prossima build. La più recente resta deselezionata."),
-                             items);
+        Tidora::tr("Se un progetto usa ancora una di queste versioni, Android Studio la riscarica "
+                   "da solo alla prossima build. La più recente resta deselezionata."),
+        items);
 }
 
 // ---- Shared rules ------------------------------------------------------------------
@@ -339,7 +341,7 @@ qint64 sizeOfItem(const QString &path)
 void sortLargestFirst(QList<CleanableItem> &items)
 {
     std::stable_sort(items.begin(), items.end(),
-                     [](const CleanableItem &a, const CleanableItem &b) { return a.sizeBytes > b.sizeBytes; });
+        [](const CleanableItem &a, const CleanableItem &b) { return a.sizeBytes > b.sizeBytes; });
 }
 
 int compareVersions(const Version &a, const Version &b)

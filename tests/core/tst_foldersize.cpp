@@ -136,7 +136,7 @@ private slots:
         const qint64 realBlocks = qint64(st.st_blocks) * 512;
         QVERIFY(realBlocks >= 100'000);
         QVERIFY2(allocated.bytes >= realBlocks && allocated.bytes < realBlocks + 1'000'000,
-                 qPrintable(QString::number(allocated.bytes)));
+            qPrintable(QString::number(allocated.bytes)));
     }
 
     // A folder that cannot be read adds nothing and is reported; its
@@ -146,8 +146,9 @@ private slots:
         FixtureHome home;
         home.sparseFile("tree/open/a", 100).sparseFile("tree/closed/b", 5000).sparseFile("tree/c", 7);
         QVERIFY(home.ok());
-        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
-                                               | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+        QFile::setPermissions(home.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther
+                | QFile::ReadGroup | QFile::ExeGroup);
         const QByteArray closed = QFile::encodeName(home.filePath("tree/closed"));
         QCOMPARE(::chmod(closed.constData(), 0), 0);
 

@@ -40,8 +40,9 @@ private slots:
         QStringList lines;
         for (const auto &application : found)
             lines.push_back(application.name + " | " + application.executablePath);
-        QCOMPARE(lines, (QStringList{"Discord | /opt/discord/Discord", "code | /usr/share/code/code",
-                                     "slack | /usr/lib/slack/slack"}));
+        QCOMPARE(lines,
+            (QStringList{
+                "Discord | /opt/discord/Discord", "code | /usr/share/code/code", "slack | /usr/lib/slack/slack"}));
 
         QVERIFY(RunningApplications::fromProcFolder(home.filePath("missing")).isEmpty());
     }
@@ -71,7 +72,7 @@ private slots:
     {
         FixtureHome home;
         home.text(".local/share/applications/org.example.Notes.desktop",
-                  "[Desktop Entry]\nName[it]=Note\nName=Example Notes\n\n[Desktop Action new]\nName=New\n")
+                "[Desktop Entry]\nName[it]=Note\nName=Example Notes\n\n[Desktop Action new]\nName=New\n")
             .text(".local/share/applications/org.example.Broken.desktop", "[Desktop Action x]\nName=Action\n");
         QVERIFY(home.ok());
         QCOMPARE(InstalledApplications::displayName("org.example.Notes"), QStringLiteral("Example Notes"));
