@@ -54,9 +54,10 @@ CircleActionButton {
             width: Math.max(1, control.diameter - 28)
             height: control.diameter
             text: control.label
-            font: AppTheme.font(control.fontSize, Font.Bold, true)
-            fontSizeMode: Text.Fit
-            minimumPixelSize: Math.max(1, Math.floor(control.fontSize * 0.7))
+            // Shrinks down to 70 % to fit two lines before it is cut.
+            font: AppTheme.font(TextFit.pixelSize(control.label, AppTheme.font(control.fontSize, Font.Bold, true),
+                                                  control.fontSize, control.fontSize * 0.7, width, 2),
+                                Font.Bold, true)
             wrapMode: Text.WordWrap
             maximumLineCount: 2
             elide: Text.ElideRight

@@ -319,18 +319,33 @@ DecorativeBurst::DecorativeBurst(QQuickItem *parent)
         apply();
         emit stateChanged();
     });
-    m_switch = DecorativeMotion::of(this);
-    connect(m_switch, &DecorativeMotionAttached::inheritedChanged, this, [this] {
-        const int generation = m_logic.generation();
-        m_logic.allowedChanged(m_switch->inherited(), DecorativeClock::shared().now());
-        apply();
-        if (generation != m_logic.generation()) {
-            schedule();
-            emit stateChanged();
-        }
-    });
     schedule();
+}
+
+void DecorativeBurst::componentComplete()
+{
+    QQuickItem::componentComplete();
     apply();
+}
+
+DecorativeMotionAttached *DecorativeBurst::motionSwitch()
+{
+    // Looked up on first use, not in the constructor: the QML engine gives
+    // the object its QML data (where the switch is kept) after constructing
+    // it.
+    if (!m_switch) {
+        m_switch = DecorativeMotion::of(this);
+        connect(m_switch, &DecorativeMotionAttached::inheritedChanged, this, [this] {
+            const int generation = m_logic.generation();
+            m_logic.allowedChanged(m_switch->inherited(), DecorativeClock::shared().now());
+            apply();
+            if (generation != m_logic.generation()) {
+                schedule();
+                emit stateChanged();
+            }
+        });
+    }
+    return m_switch;
 }
 
 void DecorativeBurst::setLimited(bool limited)
@@ -385,8 +400,11 @@ void DecorativeBurst::schedule()
 
 void DecorativeBurst::apply()
 {
+    if (!isComponentComplete())
+        return;
+    DecorativeMotionAttached *motion = motionSwitch();
     if (m_limited)
-        m_switch->setOverride(m_logic.motion(m_switch->inherited()));
+        motion->setOverride(m_logic.motion(motion->inherited()));
     else
-        m_switch->setOverride(std::nullopt);
+        motion->setOverride(std::nullopt);
 }

@@ -251,9 +251,11 @@ signals:
     void stateChanged();
 
 protected:
+    void componentComplete() override;
     void hoverEnterEvent(QHoverEvent *event) override;
 
 private:
+    DecorativeMotionAttached *motionSwitch();
     void schedule();
     void apply();
 
