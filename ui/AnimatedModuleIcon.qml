@@ -99,6 +99,9 @@ Item {
                 size: 0.46 * icon.size / 1.2
                 color: "white"
                 rotation: icon.spinsSymbol ? Motion.spinAngle(icon.t) : 0
+                // Glyphs from the native cache stay sharp under the sway's
+                // perspective (distance-field text blurs under it).
+                renderType: Text.NativeRendering
             }
 
             SymbolIcon {
@@ -110,6 +113,7 @@ Item {
                 size: 0.34 * icon.size / 1.2
                 color: "white"
                 rotation: Motion.overlayRock(icon.t)
+                renderType: Text.NativeRendering
             }
         }
 

@@ -148,6 +148,10 @@ QMatrix4x4 perspectiveRotation(double degrees, const QVector3D &axis, const QSiz
     }
     matrix.rotate(float(degrees), axis);
     matrix.translate(float(-centre.x()), float(-centre.y()));
+    // Back onto the item's plane (z = 0): only the projected picture counts,
+    // and a depth left over would be clipped by renderers that keep one.
+    for (int column = 0; column < 4; ++column)
+        matrix(2, column) = 0;
     return matrix;
 }
 

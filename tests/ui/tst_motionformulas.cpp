@@ -241,6 +241,9 @@ private slots:
         const double left = turned.map(QPointF(0, 190)).y() - turned.map(QPointF(0, 0)).y();
         const double right = turned.map(QPointF(190, 190)).y() - turned.map(QPointF(190, 0)).y();
         QVERIFY(std::abs(left - right) > 1);
+        // Flat again: no depth is left for a renderer to clip.
+        const QVector4D corner = turned.map(QVector4D(190, 0, 0, 1));
+        QCOMPARE(corner.z(), 0.0f);
         QVERIFY(std::abs(left - right) < 10); // 5 degrees stay subtle
         // The opposite turn brings the other side closer.
         const QMatrix4x4 back = MotionFormulas::perspectiveRotation(-5, axis, size, 0.4);
