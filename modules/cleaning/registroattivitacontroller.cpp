@@ -86,6 +86,15 @@ QVariantMap RegistroAttivitaController::entryRow(const ActivityEntry &entry)
     };
 }
 
+QVariantList RegistroAttivitaController::entryList() const
+{
+    QVariantList list;
+    list.reserve(m_entries.size());
+    for (const ActivityEntry &entry : m_entries)
+        list.push_back(QVariant::fromValue(entry));
+    return list;
+}
+
 QVariantList RegistroAttivitaController::dayGroups() const
 {
     QVariantList groups;

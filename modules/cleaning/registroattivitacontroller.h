@@ -19,6 +19,8 @@ class RegistroAttivitaController : public ObservableState
     Q_OBJECT
     QML_ELEMENT
 
+    // The log as last loaded, in file order (ActivityEntry values).
+    Q_PROPERTY(QVariantList entries READ entryList NOTIFY entriesChanged)
     // Number of entries, and whether there is any (the list or the start card,
     // and the "Cancella registro" button).
     Q_PROPERTY(int entryCount READ entryCount NOTIFY entriesChanged)
@@ -43,6 +45,7 @@ public:
 
     // The log as last loaded, in file order (oldest first).
     QList<ActivityEntry> entries() const { return m_entries; }
+    QVariantList entryList() const;
     int entryCount() const { return int(m_entries.size()); }
     bool hasEntries() const { return !m_entries.isEmpty(); }
     QString totalsText() const { return totalsText(m_entries); }

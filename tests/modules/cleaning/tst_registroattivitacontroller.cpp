@@ -123,6 +123,7 @@ private slots:
 
         QCOMPARE(controller.entryCount(), 5);
         QCOMPARE(controller.entries().first().id, log.first().id); // file order
+        QCOMPARE(controller.entryList().last().value<ActivityEntry>().details, log.last().details);
         QCOMPARE(controller.totalsText(), QStringLiteral("5 operazioni · %1 liberati · %2 spostati nel Cestino")
                                               .arg(Formatting::byteCount(5'000'000), Formatting::byteCount(2'000'301)));
 
