@@ -1,5 +1,7 @@
 #include "manutenzionecontroller.h"
 
+#include "activitynames.h"
+
 #include "activitylogger.h"
 #include "l10n.h"
 #include "manutenzioneengine.h"
@@ -15,12 +17,12 @@ QString idText(const QUuid &id)
     return id.toString(QUuid::WithoutBraces);
 }
 
-// Writes the log entry of one run. The module name and the title are stored
-// as they are: the title is the text the card shows.
+// Writes the log entry of one run, with the fixed Italian module name and
+// action (the details are the text the user saw).
 void logRun(ActivityLogger *logger, const MaintenanceAction &action, const QString &detail)
 {
     ActivityLogger &target = logger ? *logger : ActivityLogger::shared();
-    target.log(ManutenzioneController::moduleName(), action.title, detail, 0);
+    target.log(ManutenzioneController::moduleName(), MaintenanceEngine::logAction(action), detail, 0);
 }
 
 QString withoutTrailingLineBreaks(QString text)
@@ -126,7 +128,7 @@ ManutenzioneController::~ManutenzioneController() = default;
 QString ManutenzioneController::moduleName()
 {
     // Stored untranslated: other code compares the module names of the log.
-    return QStringLiteral("Manutenzione");
+    return QString::fromUtf8(ActivityNames::moduleManutenzione);
 }
 
 std::optional<MaintenanceAction> ManutenzioneController::action(const QUuid &actionId) const

@@ -1,5 +1,6 @@
 #include "manutenzioneengine.h"
 
+#include "activitynames.h"
 #include "l10n.h"
 #include "privilegedcommandrunner.h"
 
@@ -9,13 +10,13 @@ const QList<MaintenanceAction> &actions()
 {
     static const QList<MaintenanceAction> list = {
         MaintenanceAction(
-            Tidora::tr("Svuota cache DNS"),
+            Tidora::tr(ActivityNames::actionSvuotaCacheDns),
             Tidora::tr("Cancella gli indirizzi dei siti memorizzati temporaneamente: utile se un sito non si carica "
                        "più correttamente dopo un cambio di server."),
             QStringLiteral("network"), std::nullopt,
             Tidora::tr("Svuotare la cache DNS? Verrà chiesta la password di amministratore."), true, flushDNSCache),
         MaintenanceAction(
-            Tidora::tr("Reindicizza Spotlight"),
+            Tidora::tr(ActivityNames::actionReindicizzaSpotlight),
             Tidora::tr("Ricostruisce da zero l'indice di ricerca del Mac: utile se Spotlight non trova più file che "
                        "esistono davvero."),
             QStringLiteral("magnifyingglass.circle"),
@@ -24,7 +25,7 @@ const QList<MaintenanceAction> &actions()
                        "amministratore."),
             true, reindexSpotlight),
         MaintenanceAction(
-            Tidora::tr("Elimina snapshot locali di Time Machine"),
+            Tidora::tr(ActivityNames::actionEliminaSnapshotLocali),
             Tidora::tr("Rimuove le copie di backup temporanee salvate sul disco interno (non i backup sul disco "
                        "esterno o di rete), liberando spazio."),
             QStringLiteral("clock.arrow.2.circlepath"), std::nullopt,
@@ -32,6 +33,20 @@ const QList<MaintenanceAction> &actions()
             true, thinLocalSnapshots),
     };
     return list;
+}
+
+QString logAction(const MaintenanceAction &action)
+{
+    // The cards show the titles translated; the log keeps them in Italian.
+    static const char *const fixedTitles[] = {ActivityNames::actionSvuotaCacheDns,
+                                              ActivityNames::actionReindicizzaSpotlight,
+                                              ActivityNames::actionEliminaSnapshotLocali};
+    const QList<MaintenanceAction> &table = actions();
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        if (table[i].id == action.id)
+            return QString::fromUtf8(fixedTitles[i]);
+    }
+    return action.title;
 }
 
 std::pair<bool, QString> runAdminCommand(const QString &command, const char *successText)

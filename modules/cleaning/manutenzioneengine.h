@@ -25,6 +25,11 @@ inline constexpr const char *thinLocalSnapshotsCommand = "tmutil thinlocalsnapsh
 // each keeps its id until the program ends.
 const QList<MaintenanceAction> &actions();
 
+// The action an activity-log entry stores for a run of `action`: the fixed
+// Italian title for the three actions above (whatever the interface
+// language), the action's own title for any other.
+QString logAction(const MaintenanceAction &action);
+
 // Runs `command` through the administrator prompt and waits for it (call it
 // away from the main thread). Success: (true, `successText` translated).
 // Failure: (false, the runner's error text unchanged), or (false, "Operazione

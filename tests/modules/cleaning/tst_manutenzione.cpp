@@ -145,6 +145,20 @@ private slots:
         QVERIFY(actions[0].id != actions[1].id && actions[1].id != actions[2].id);
     }
 
+    // The log keeps the Italian title even when the card shows a translation.
+    void logActionIsTheFixedItalianTitle()
+    {
+        const QList<MaintenanceAction> &actions = MaintenanceEngine::actions();
+        const QStringList fixed = {dnsTitle, spotlightTitle, snapshotsTitle};
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            MaintenanceAction shownInEnglish = actions[i];
+            shownInEnglish.title = QStringLiteral("Shown in English");
+            QCOMPARE(MaintenanceEngine::logAction(shownInEnglish), fixed[i]);
+        }
+        const MaintenanceAction other(QStringLiteral("Altro"), {}, {}, std::nullopt, {}, false, {});
+        QCOMPARE(MaintenanceEngine::logAction(other), QStringLiteral("Altro"));
+    }
+
     // Each action hands exactly its fixed line to the administrator prompt.
     void exactCommandLines_data()
     {
