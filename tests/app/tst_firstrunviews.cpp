@@ -8,6 +8,7 @@
 #include "quickscene.h"
 #include "testsupport.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
@@ -228,6 +229,12 @@ private slots:
         QVERIFY(itemIn(sheet, QStringLiteral("legalText"))
                     ->property("text").toString().startsWith(QLatin1String("Ultimo aggiornamento: ")));
 
+        // "Copia" replaces the clipboard with exactly the text shown.
+        QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
+        clickIn(sheet, itemIn(sheet, QStringLiteral("legalCopy")));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 itemIn(sheet, QStringLiteral("legalText"))->property("text").toString());
+
         // "Chiudi" leaves the card as it was.
         clickIn(sheet, itemIn(sheet, QStringLiteral("legalClose")));
         QCOMPARE(flow.consent()->openDocument(), QString());
@@ -297,7 +304,8 @@ private slots:
         const QImage consent = scene.grab(transition);
         QVERIFY(QuickRender::distinctColours(consent) > 50);
         QQuickItem *link = scene.findItem(QStringLiteral("consentLink_privacy"));
-        const QColor linkColour = link->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>();
+        const QQuickItem *label = link->property("contentItem").value<QQuickItem *>();
+        const QColor linkColour = label->property("color").value<QColor>();
         QCOMPARE(linkColour.rgba(), (dark ? AppTheme::info() : AppTheme::accent()).rgba());
         // The card stands out of the scrim at its centre.
         const QColor centre = consent.pixelColor(consent.width() / 2, consent.height() / 2);

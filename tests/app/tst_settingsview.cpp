@@ -293,8 +293,10 @@ private slots:
         QVERIFY(QuickRender::distinctColours(viewer) > 50);
         viewer.save(m_pictures + QStringLiteral("/legal-%1.png").arg(language));
         const QString text = sheet->findChild<QQuickItem *>("legalText")->property("text").toString();
-        QVERIFY(text.startsWith(language == QLatin1String("en") ? QLatin1String("Last updated: November 11, 2026")
-                                                                 : QLatin1String("Ultimo aggiornamento: 11 novembre 2026")));
+        const QLatin1String firstLine = language == QLatin1String("en")
+                                            ? QLatin1String("Last updated: November 11, 2026")
+                                            : QLatin1String("Ultimo aggiornamento: 11 novembre 2026");
+        QVERIFY2(text.startsWith(firstLine), qPrintable(text.left(60)));
         sheet->close();
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(problemsOf(scene)));
         AppLanguage::installInterfaceLanguageCode(QStringLiteral("it"));
