@@ -133,7 +133,7 @@ RowLayout {
 
     RiskTag {
         visible: row.hasRisk
-        risk: row.hasRisk ? row.risk : 0
+        risk: row.risk !== undefined && row.risk !== null ? row.risk : 0
     }
 
     Text {

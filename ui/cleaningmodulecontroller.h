@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -111,6 +112,15 @@ QString confirmMessage(int count, const QString &size, const RemovalWording &wor
 QString completionText(const QDateTime &date);
 
 } // namespace CleaningModule
+
+// CleaningModuleState as a QML type of this module (properties of that type,
+// and a state made in QML for a list without a module behind it).
+struct CleaningModuleStateForeign
+{
+    Q_GADGET
+    QML_FOREIGN(CleaningModuleState)
+    QML_NAMED_ELEMENT(CleaningModuleState)
+};
 
 // The controller of one cleaning screen. QML reads the texts, the switches
 // and the derived values below and calls scanIfNeeded(), startScan() and
