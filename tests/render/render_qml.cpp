@@ -18,6 +18,14 @@
 
 #include <optional>
 
+#include <QtQml/QQmlExtensionPlugin>
+#ifdef TIDORA_RENDER_CLEANING
+Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
+#endif
+#ifdef TIDORA_RENDER_APP
+Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
+#endif
+
 namespace {
 
 QVariant parsedValue(const QString &text)

@@ -1,0 +1,120 @@
+#include "runningapplications.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <atomic>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace RunningApplications {
+
+Source::~Source() = default;
+
+namespace {
+
+std::atomic<const Source *> overrideSource{nullptr};
+
+QByteArray readSmallFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(64 * 1024);
+}
+
+bool isNumber(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<Application> fromProcFolder(const QString &procRoot)
+{
+    QList<Application> result;
+    const QDir root(procRoot);
+    const uid_t me = ::geteuid();
+    const QStringList entries = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QString &pid : entries) {
+        if (!isNumber(pid))
+            continue;
+        const QString folder = root.filePath(pid);
+        struct stat st;
+        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || st.st_uid != me)
+            continue;
+        const QByteArray commandLine = readSmallFile(folder + QStringLiteral("/cmdline"));
+        if (commandLine.isEmpty())
+            continue; // kernel threads and zombies
+
+        Application application;
+        application.name = QString::fromLocal8Bit(readSmallFile(folder + QStringLiteral("/comm"))).trimmed();
+        QString executable = QFile::symLinkTarget(folder + QStringLiteral("/exe"));
+        if (executable.endsWith(QLatin1String(" (deleted)")))
+            executable.chop(10); // replaced by an update while running
+        if (executable.isEmpty()) {
+            const QString first = QString::fromLocal8Bit(commandLine.left(commandLine.indexOf('\0')));
+            if (first.startsWith(QLatin1Char('/')))
+                executable = first;
+        }
+        application.executablePath = executable;
+        if (!application.name.isEmpty() || !application.executablePath.isEmpty())
+            result.push_back(application);
+    }
+    return result;
+}
+
+QList<Application> list()
+{
+    if (const Source *source = overrideSource.load())
+        return source->list();
+#if defined(Q_OS_LINUX)
+    return fromProcFolder(QStringLiteral("/proc"));
+#else
+    return {};
+#endif
+}
+
+void setSource(const Source *source)
+{
+    overrideSource.store(source);
+}
+
+} // namespace RunningApplications
+
+namespace InstalledApplications {
+
+QString displayName(const QString &bundleIdentifier)
+{
+    if (bundleIdentifier.isEmpty() || bundleIdentifier.contains(QLatin1Char('/')))
+        return {};
+    const QString entry
+        = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, bundleIdentifier + QStringLiteral(".desktop"));
+    if (entry.isEmpty())
+        return {};
+    QFile file(entry);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    bool inMainGroup = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (inMainGroup && line.startsWith(QLatin1String("Name=")))
+            return line.mid(5).trimmed();
+    }
+    return {};
+}
+
+} // namespace InstalledApplications
