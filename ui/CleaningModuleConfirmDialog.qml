@@ -69,14 +69,12 @@ Popup {
             textFormat: Text.PlainText
         }
         RowLayout {
-            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 4
             spacing: 10
             PrimaryButton {
                 id: cancel
                 objectName: "cancelButton"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
                 text: qsTranslate("Tidora", "Annulla")
                 tint: AppTheme.gray
                 onClicked: dialog.close()
@@ -84,8 +82,6 @@ Popup {
             PrimaryButton {
                 id: confirm
                 objectName: "confirmButton"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
                 text: dialog.confirmButton
                 tint: AppTheme.danger
                 onClicked: {

@@ -18,6 +18,46 @@ Item {
     implicitWidth: 340
     implicitHeight: column.implicitHeight + 2 * padding
 
+    // One block: a coloured symbol, a bold label and the text under it.
+    component Block: RowLayout {
+        property string symbol
+        property color tint
+        property string label
+        property string text
+
+        Layout.fillWidth: true
+        spacing: 10
+
+        SymbolIcon {
+            Layout.alignment: Qt.AlignTop
+            name: parent.symbol
+            size: 16
+            color: parent.tint
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            spacing: 2
+            Text {
+                text: parent.parent.label
+                font: AppTheme.font(11, Font.Bold)
+                color: AppTheme.secondaryText
+                textFormat: Text.PlainText
+            }
+            TextEdit {
+                Layout.fillWidth: true
+                text: parent.parent.text
+                font: AppTheme.font(12)
+                color: AppTheme.primaryText
+                wrapMode: TextEdit.Wrap
+                readOnly: true
+                selectByMouse: true
+                selectionColor: AppTheme.withOpacity(AppTheme.accent, 0.5)
+                textFormat: TextEdit.PlainText
+            }
+        }
+    }
+
     ColumnLayout {
         id: column
         x: view.padding
@@ -35,54 +75,23 @@ Item {
             elide: Text.ElideRight
             textFormat: Text.PlainText
         }
-
-        Repeater {
-            model: [
-                { symbol: "questionmark.circle.fill", tint: AppTheme.accent,
-                  label: qsTranslate("Tidora", "Cos'è"),
-                  text: view.explanation ? view.explanation.what : "" },
-                { symbol: "exclamationmark.circle.fill", tint: AppTheme.warning,
-                  label: qsTranslate("Tidora", "Se lo togli"),
-                  text: view.explanation ? view.explanation.ifRemoved : "" },
-                { symbol: "arrow.uturn.backward.circle.fill", tint: AppTheme.success,
-                  label: qsTranslate("Tidora", "Come rimetterlo"),
-                  text: view.explanation ? view.explanation.restore : "" }
-            ]
-
-            RowLayout {
-                required property var modelData
-                Layout.fillWidth: true
-                spacing: 10
-
-                SymbolIcon {
-                    Layout.alignment: Qt.AlignTop
-                    name: modelData.symbol
-                    size: 16
-                    color: modelData.tint
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignTop
-                    spacing: 2
-                    Text {
-                        text: modelData.label
-                        font: AppTheme.font(11, Font.Bold)
-                        color: AppTheme.secondaryText
-                        textFormat: Text.PlainText
-                    }
-                    TextEdit {
-                        Layout.fillWidth: true
-                        text: modelData.text
-                        font: AppTheme.font(12)
-                        color: AppTheme.primaryText
-                        wrapMode: TextEdit.Wrap
-                        readOnly: true
-                        selectByMouse: true
-                        selectionColor: AppTheme.withOpacity(AppTheme.accent, 0.5)
-                        textFormat: TextEdit.PlainText
-                    }
-                }
-            }
+        Block {
+            symbol: "questionmark.circle.fill"
+            tint: AppTheme.accent
+            label: qsTranslate("Tidora", "Cos'è")
+            text: view.explanation ? view.explanation.what : ""
+        }
+        Block {
+            symbol: "exclamationmark.circle.fill"
+            tint: AppTheme.warning
+            label: qsTranslate("Tidora", "Se lo togli")
+            text: view.explanation ? view.explanation.ifRemoved : ""
+        }
+        Block {
+            symbol: "arrow.uturn.backward.circle.fill"
+            tint: AppTheme.success
+            label: qsTranslate("Tidora", "Come rimetterlo")
+            text: view.explanation ? view.explanation.restore : ""
         }
     }
 }

@@ -43,6 +43,7 @@ RowLayout {
     }
 
     Text {
+        objectName: "itemName"
         Layout.fillWidth: true
         Layout.maximumWidth: implicitWidth + 1
         text: row.name
@@ -89,40 +90,58 @@ RowLayout {
         Popup {
             id: popover
             objectName: "explanationPopover"
-            // Above the button, the arrow on the popover's bottom edge.
+            // Above the button, the arrow on the popover's bottom edge
+            // pointing at it (also when the popover is kept inside the window).
+            property real arrowCenter: width / 2
             x: (infoButton.width - width) / 2
-            y: -height - 4
+            y: -height - 2
             padding: 0
             bottomPadding: arrow.height
+            // Kept inside the window, moved rather than narrowed.
+            margins: 8
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+            enter: null
+            exit: null
+            onOpened: arrowCenter = infoButton.mapToItem(background, infoButton.width / 2, 0).x
             onClosed: row.showsExplanation = false
             background: Item {
                 ThemeShape {
                     anchors.fill: parent
                     anchors.bottomMargin: arrow.height
                     radius: 10
-                    fillColor: AppTheme.popoverMaterial
+                    fillColor: AppTheme.windowBackground
+                    overlayColor: AppTheme.popoverMaterial
                     strokeWidth: 1
                     strokeColor: AppTheme.separator
                     ShapeShadow {
                         radius: 10
-                        color: Qt.rgba(0, 0, 0, 0.2)
+                        color: Qt.rgba(0, 0, 0, 0.25)
                         blur: 12
                         offsetY: 4
                     }
                 }
-                Rectangle {
+                // The arrow: the lower half of a turned square.
+                Item {
                     id: arrow
-                    readonly property real side: 10
-                    width: side
-                    height: side
-                    rotation: 45
-                    color: AppTheme.popoverMaterial
-                    x: (parent.width - width) / 2
-                    y: parent.height - side * 1.2
+                    width: 16
+                    height: 8
+                    x: Math.max(12, Math.min(parent.width - 12 - width, popover.arrowCenter - width / 2))
+                    y: parent.height - height - 1
+                    clip: true
+                    Rectangle {
+                        width: 11.3
+                        height: 11.3
+                        rotation: 45
+                        x: (parent.width - width) / 2
+                        y: -height / 2 - 1
+                        color: AppTheme.windowBackground
+                        border.width: 1
+                        border.color: AppTheme.separator
+                    }
                 }
             }
             contentItem: ItemExplanationView {
+                objectName: "explanationView"
                 title: row.name
                 explanation: row.explanation
             }
@@ -137,6 +156,7 @@ RowLayout {
     }
 
     Text {
+        objectName: "itemSize"
         text: row.formattedSize
         font: AppTheme.font(12)
         color: AppTheme.secondaryText

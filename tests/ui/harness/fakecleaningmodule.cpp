@@ -150,3 +150,21 @@ QList<CleanableCategory> FakeCleaningModule::sampleCategories()
         false);
     return {caches, logs, build};
 }
+
+QList<QQuickItem *> findVisualItems(QQuickItem *root, const QString &objectName, bool visibleOnly)
+{
+    QList<QQuickItem *> found;
+    if (!root || (visibleOnly && !root->isVisible()))
+        return found;
+    if (root->objectName() == objectName)
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        found += findVisualItems(child, objectName, visibleOnly);
+    return found;
+}
+
+QQuickItem *findVisualItem(QQuickItem *root, const QString &objectName, bool visibleOnly)
+{
+    const QList<QQuickItem *> found = findVisualItems(root, objectName, visibleOnly);
+    return found.isEmpty() ? nullptr : found.constFirst();
+}

@@ -3,6 +3,7 @@
 #include "cleaningmodulecontroller.h"
 
 #include <QList>
+#include <QQuickItem>
 #include <QMutex>
 #include <QObject>
 #include <QSemaphore>
@@ -113,3 +114,10 @@ public:
 private:
     CleaningModuleController *m_controller = nullptr;
 };
+
+// The first item with `objectName` in the visual tree under `root` (delegates
+// of repeaters and the contents of popups included, which findChild() does
+// not reach), or nullptr; with `visibleOnly`, only items shown on screen.
+QQuickItem *findVisualItem(QQuickItem *root, const QString &objectName, bool visibleOnly = false);
+// Every such item, in tree order.
+QList<QQuickItem *> findVisualItems(QQuickItem *root, const QString &objectName, bool visibleOnly = false);

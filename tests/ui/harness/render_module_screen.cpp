@@ -52,7 +52,7 @@ bool listShown(FakeCleaningModule &module, QuickScene &scene)
 
 bool applyLevel(QuickScene &scene, int level)
 {
-    QQuickItem *bar = scene.findItem(QStringLiteral("levelBar"));
+    QQuickItem *bar = findVisualItem(scene.window()->contentItem(), QStringLiteral("levelBar"));
     QObject *levels = bar ? bar->property("controller").value<QObject *>() : nullptr;
     if (!levels || !QMetaObject::invokeMethod(levels, "apply", Q_ARG(int, level)))
         return false;
@@ -88,17 +88,19 @@ QList<Picture> pictures()
          [](FakeCleaningModule &module, QuickScene &scene) {
              if (!listShown(module, scene))
                  return false;
-             QQuickItem *info = scene.findItem(QStringLiteral("infoButton"));
-             if (!info || !info->isVisible())
+             QQuickItem *info = findVisualItem(scene.window()->contentItem(), QStringLiteral("infoButton"), true);
+             if (!info)
                  return false;
              scene.click(info);
-             return true;
+             return waitFor([&] {
+                 return findVisualItem(scene.window()->contentItem(), QStringLiteral("explanationView"), true);
+             });
          }},
         {QStringLiteral("confirm"), sample,
          [](FakeCleaningModule &module, QuickScene &scene) {
              if (!listShown(module, scene))
                  return false;
-             scene.click(scene.findItem(QStringLiteral("removeButton")));
+             scene.click(findVisualItem(scene.window()->contentItem(), QStringLiteral("removeButton")));
              return waitFor([&] { return scene.rootItem()->findChild<QObject *>(QStringLiteral("moduleScreen"))
                                       ->property("showDeleteConfirm").toBool(); });
          }},
