@@ -19,6 +19,8 @@ Item {
     // Busy badges in the progress card and the footer (the screens of the
     // junk and privacy cleanups show none).
     property bool showsBusyBadges: true
+    // Title of the start card (the junk and privacy screens show their own).
+    property string startCardTitle: hasController ? controller.title : ""
     // True while the confirmation alert is open.
     property bool showDeleteConfirm: false
 
@@ -261,7 +263,7 @@ Item {
                     objectName: "heroCard"
                     Layout.fillWidth: true
                     icon: screen.hasController ? screen.controller.emptyIcon : ""
-                    title: screen.hasController ? screen.controller.title : ""
+                    title: screen.startCardTitle
                     subtitle: screen.hasController ? screen.controller.emptyText : ""
                     features: screen.hasController ? screen.controller.heroFeatures : []
                     buttonLabel: qsTranslate("Tidora", "Aggiorna scansione")

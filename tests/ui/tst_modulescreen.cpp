@@ -102,6 +102,7 @@ private slots:
         scene.click(headers[0], QPointF(headers[0]->width() / 2, headers[0]->height() / 2));
         QVERIFY(module.controller()->state()->categories()[0].isExpanded);
         QTRY_COMPARE(findAll(scene, QStringLiteral("itemCheckBox")).size(), 3);
+        scene.settle(100);
         // Its item gains the information button when the lookup ends.
         QTRY_COMPARE(findAll(scene, QStringLiteral("infoButton")).size(), 1);
 
@@ -149,6 +150,7 @@ private slots:
         options.properties.insert(QStringLiteral("controller"), QVariant::fromValue<QObject *>(module.controller()));
         QVERIFY2(scene.load(screenUrl, options), qPrintable(errorsOf(scene)));
         QTRY_VERIFY(find(scene, QStringLiteral("infoButton"), true));
+        scene.settle(100);
         scene.click(find(scene, QStringLiteral("infoButton"), true));
         QTRY_VERIFY(find(scene, QStringLiteral("explanationView"), true));
         QQuickItem *view = find(scene, QStringLiteral("explanationView"), true);
@@ -185,6 +187,7 @@ private slots:
 
         module.record->releaseScan();
         QTRY_VERIFY(find(scene, QStringLiteral("listBody"))->isVisible());
+        scene.settle(100); // laid out before anything is clicked
         QVERIFY(!find(scene, QStringLiteral("progressCard"))->isVisible());
         QVERIFY(scanButton->isEnabled());
         QVERIFY(find(scene, QStringLiteral("completionLine"))->isVisible());
