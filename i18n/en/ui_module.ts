@@ -61,7 +61,7 @@
     </message>
     <message>
         <source>In corso…</source>
-        <translation>In progress…</translation>
+        <translation>Running…</translation>
     </message>
     <message>
         <source>Solo cache</source>
