@@ -260,7 +260,7 @@ Item {
                 width: start.width
                 spacing: 16
                 ModuleHeroCard {
-                    objectName: "heroCard"
+                    objectName: "startCard"
                     Layout.fillWidth: true
                     icon: screen.hasController ? screen.controller.emptyIcon : ""
                     title: screen.startCardTitle

@@ -229,7 +229,7 @@ private slots:
         QuickScene scene;
         QVERIFY2(load(scene, module), qPrintable(errorsOf(scene)));
         QTRY_VERIFY(find(scene, QStringLiteral("startBody"))->isVisible());
-        QQuickItem *hero = find(scene, QStringLiteral("heroCard"));
+        QQuickItem *hero = find(scene, QStringLiteral("startCard"));
         QCOMPARE(hero->property("subtitle").toString(), QStringLiteral("Niente da pulire al momento."));
         QCOMPARE(hero->property("icon").toString(), QStringLiteral("checkmark.seal.fill"));
         QCOMPARE(hero->property("features").toList().size(), 2);
