@@ -86,11 +86,20 @@ Item {
             padding: 12
             cornerRadius: 12
             tint: controller.lastResultHadFailures ? AppTheme.warning : AppTheme.success
-            ThemeText {
-                objectName: "resultText"
-                width: parent.width
-                text: controller.resultMessage
-                wrapMode: Text.WordWrap
+            RowLayout {
+                anchors.fill: parent
+                spacing: 8
+                SymbolIcon {
+                    Layout.alignment: Qt.AlignTop
+                    name: controller.lastResultHadFailures ? "exclamationmark.triangle.fill" : "checkmark.circle.fill"
+                    color: controller.lastResultHadFailures ? AppTheme.warning : AppTheme.success
+                }
+                ThemeText {
+                    objectName: "resultText"
+                    Layout.fillWidth: true
+                    text: controller.resultMessage
+                    wrapMode: Text.WordWrap
+                }
             }
         }
 
@@ -186,6 +195,7 @@ Item {
             objectName: "startCard"
             visible: controller.face === CestinoController.Start
             Layout.alignment: Qt.AlignHCenter
+            padding: 28
             icon: "checkmark.seal.fill"
             title: qsTranslate("Tidora", "Cestino già vuoto")
             subtitle: qsTranslate("Tidora", "Non c'è nulla da eliminare al momento.")
@@ -256,10 +266,22 @@ Item {
         focus: true
         padding: 20
         width: 380
+        implicitHeight: implicitContentHeight + topPadding + bottomPadding
         closePolicy: T.Popup.CloseOnEscape
 
         T.Overlay.modal: Rectangle { color: AppTheme.withOpacity(AppTheme.ink, 0.35) }
-        background: GlassBackground { cornerRadius: AppTheme.cardCornerRadius }
+        background: ThemeShape {
+            radius: AppTheme.cardCornerRadius
+            fillColor: AppTheme.popoverMaterial
+            strokeWidth: 1
+            strokeColor: AppTheme.separator
+            ShapeShadow {
+                radius: AppTheme.cardCornerRadius
+                color: Qt.rgba(0, 0, 0, 0.3)
+                blur: 24
+                offsetY: 10
+            }
+        }
 
         contentItem: ColumnLayout {
             spacing: 12

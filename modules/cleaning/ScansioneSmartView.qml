@@ -41,11 +41,20 @@ Item {
             padding: 12
             cornerRadius: 12
             tint: controller.resultIsWarning ? AppTheme.warning : AppTheme.success
-            ThemeText {
-                objectName: "resultText"
-                width: parent.width
-                text: controller.resultMessage
-                wrapMode: Text.WordWrap
+            RowLayout {
+                anchors.fill: parent
+                spacing: 8
+                SymbolIcon {
+                    Layout.alignment: Qt.AlignTop
+                    name: controller.resultIsWarning ? "exclamationmark.triangle.fill" : "checkmark.circle.fill"
+                    color: controller.resultIsWarning ? AppTheme.warning : AppTheme.success
+                }
+                ThemeText {
+                    objectName: "resultText"
+                    Layout.fillWidth: true
+                    text: controller.resultMessage
+                    wrapMode: Text.WordWrap
+                }
             }
         }
 
@@ -230,12 +239,21 @@ Item {
                     }
                     GradientIconTile { symbol: row.icon }
                     ColumnLayout {
+                        id: texts
+                        // The rest of the row, however long the warning.
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         spacing: 2
-                        ThemeText { text: row.name }
+                        ThemeText {
+                            Layout.fillWidth: true
+                            text: row.name
+                            elide: Text.ElideRight
+                        }
                         WarningCallout {
                             visible: row.hasWarning
-                            Layout.maximumWidth: parent.width
+                            // Its natural width, wrapping when the row is narrower.
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: implicitWidth
                             text: row.warning
                         }
                     }
@@ -328,10 +346,22 @@ Item {
         focus: true
         padding: 20
         width: 380
+        implicitHeight: implicitContentHeight + topPadding + bottomPadding
         closePolicy: T.Popup.CloseOnEscape
 
         T.Overlay.modal: Rectangle { color: AppTheme.withOpacity(AppTheme.ink, 0.35) }
-        background: GlassBackground { cornerRadius: AppTheme.cardCornerRadius }
+        background: ThemeShape {
+            radius: AppTheme.cardCornerRadius
+            fillColor: AppTheme.popoverMaterial
+            strokeWidth: 1
+            strokeColor: AppTheme.separator
+            ShapeShadow {
+                radius: AppTheme.cardCornerRadius
+                color: Qt.rgba(0, 0, 0, 0.3)
+                blur: 24
+                offsetY: 10
+            }
+        }
 
         contentItem: ColumnLayout {
             spacing: 12
