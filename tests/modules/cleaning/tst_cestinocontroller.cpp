@@ -31,7 +31,8 @@ struct World
     QStringList refused;
     QList<LogEntry> log;
     QStringList dock;
-    // Holds the emptying until released (at most 20 s).
+    // Hold the listing or the emptying until released (at most 20 s).
+    bool holdScan = false;
     bool holdEmptying = false;
     QSemaphore gate;
 };
@@ -46,6 +47,8 @@ Cestino::Services fakeServices(const std::shared_ptr<World> &world)
     Cestino::Services services;
     // Both run on the thread pool; the test waits for them before it reads.
     services.scan = [world] {
+        if (world->holdScan)
+            world->gate.tryAcquire(1, 20000);
         ++world->scans;
         return world->trash;
     };
@@ -101,12 +104,15 @@ private slots:
         CestinoController controller(fakeServices(world));
         QCOMPARE(controller.face(), Face::Start);
         QSignalSpy listed(&controller, &CestinoController::reloadFinished);
+        world->holdScan = true;
         controller.appear();
         QVERIFY(controller.isLoading());
         QCOMPARE(controller.face(), Face::Nothing);
         QCOMPARE(controller.reloadButtonLabel(), QStringLiteral("Aggiorno…"));
         QVERIFY(!controller.canReload());
         controller.reload(); // ignored while listing
+        world->holdScan = false;
+        world->gate.release();
         QTRY_COMPARE(listed.size(), 1);
         QCOMPARE(world->scans, 1);
         QCOMPARE(controller.face(), Face::List);
@@ -177,11 +183,14 @@ private slots:
         QTRY_COMPARE(listed.size(), 1);
 
         QSignalSpy done(&controller, &CestinoController::emptyingFinished);
+        world->holdEmptying = true;
         controller.emptySelected();
         QVERIFY(controller.isEmptying());
         QCOMPARE(controller.emptyButtonLabel(), QStringLiteral("Svuotamento in corso…"));
         QVERIFY(!controller.canEmpty());
         QVERIFY(!controller.canReload());
+        QCOMPARE(controller.face(), Face::List); // the list stays while it works
+        world->gate.release();
         QTRY_COMPARE(done.size(), 1);
 
         QCOMPARE(world->emptied, QList<QStringList>{(QStringList{QStringLiteral("a"), QStringLiteral("b")})});

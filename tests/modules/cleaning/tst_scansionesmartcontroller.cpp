@@ -204,10 +204,12 @@ private slots:
                              category(QStringLiteral("Archivi Xcode"), 9000, true)});
         ScansioneSmartController controller(&state, fakeServices(world));
         QSignalSpy finished(&controller, &ScansioneSmartController::cleanupFinished);
+        world->holdCleanup = true;
         controller.cleanSelected();
         QVERIFY(state.isDeleting());
         QCOMPARE(controller.cleanButtonLabel(), QStringLiteral("Pulizia in corso…"));
         QVERIFY(!controller.canClean());
+        world->gate.release();
         QTRY_COMPARE(finished.size(), 1);
 
         QCOMPARE(world->jobs.size(), qsizetype(3));
