@@ -285,7 +285,7 @@ private slots:
         QList<Report> reports;
         bool mainThreadOnly = true;
         QFuture<QList<ScanCategory>> future = Engine::scan([&](double fraction, const QString &text) {
-            mainThreadOnly = mainThreadOnly && QThread::currentThread() == qApp->thread();
+            mainThreadOnly = mainThreadOnly && QThread::currentThread() == QCoreApplication::instance()->thread();
             reports.push_back({fraction, text});
         });
         QTRY_VERIFY(future.isFinished());
