@@ -2,59 +2,150 @@ import QtQuick
 import QtQuick.Layouts
 import Tidora.Ui
 
-// The start card a module shows before its first scan.
-GlassCard {
-    id: card
+// The start card a module shows before its first scan: the module's animated
+// symbol next to its name, a short description and the feature lines, on a
+// glass card whose lower edge the big round start button overlaps. Texts are
+// shown as given (callers pass them localized). The card takes the width it
+// is given.
+//   ModuleHeroCard {
+//       icon: "trash"; title: …; subtitle: …; buttonLabel: …
+//       features: [ { icon: "doc", title: …, subtitle: … } ]   // or HeroFeature values
+//       onAction: controller.scan()
+//   }
+Item {
+    id: root
+
+    // System symbol of the module.
     property string icon
     property string title
     property string subtitle
-    // Objects with icon, title and subtitle (HeroFeature values or JS objects).
+    // Feature lines in display order: objects with icon, title and subtitle
+    // (HeroFeature values or JS objects); may be empty.
     property var features: []
+    // Text inside the round button.
     property string buttonLabel
+    // The round button was pressed.
     signal action()
 
-    implicitWidth: 560
-    implicitHeight: column.implicitHeight + 2 * padding
+    readonly property bool hasFeatures: features !== undefined && features !== null && features.length > 0
 
-    ColumnLayout {
-        id: column
-        anchors.fill: parent
-        anchors.margins: card.padding
-        spacing: 14
-        AnimatedModuleIcon {
-            Layout.alignment: Qt.AlignHCenter
-            symbol: card.icon
-            size: 72
-        }
-        ThemeText {
-            Layout.alignment: Qt.AlignHCenter
-            text: card.title
-            font: AppTheme.titleFont
-        }
-        ThemeText {
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-            text: card.subtitle
-            color: AppTheme.secondaryText
-        }
-        Repeater {
-            model: card.features
-            RowLayout {
-                required property var modelData
-                spacing: 10
-                GradientIconTile { symbol: modelData.icon }
+    implicitWidth: card.leftPadding + 190 + 36 + Math.min(texts.implicitWidth, 420) + card.rightPadding
+    implicitHeight: card.height + button.height - 36
+
+    GlassCard {
+        id: card
+        objectName: "heroCard"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        topPadding: 24
+        leftPadding: 24
+        rightPadding: 24
+        bottomPadding: 52
+        contentHeight: Math.max(180, row.implicitHeight)
+        height: implicitHeight
+
+        RowLayout {
+            id: row
+            anchors.fill: parent
+            spacing: 36
+
+            AnimatedModuleIcon {
+                objectName: "heroIcon"
+                Layout.preferredWidth: 190
+                Layout.preferredHeight: 190
+                Layout.alignment: Qt.AlignVCenter
+                symbol: root.icon
+            }
+
+            ColumnLayout {
+                id: texts
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+                spacing: 16
+
+                Text {
+                    objectName: "heroTitle"
+                    Layout.fillWidth: true
+                    text: root.title
+                    font: AppTheme.font(28, Font.Bold, true)
+                    fontSizeMode: Text.HorizontalFit
+                    // Shrinks down to 60 % before it is cut.
+                    minimumPixelSize: Math.ceil(28 * 0.6)
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    color: AppTheme.primaryText
+                    textFormat: Text.PlainText
+                }
+                ThemeText {
+                    objectName: "heroSubtitle"
+                    Layout.fillWidth: true
+                    text: root.subtitle
+                    wrapMode: Text.WordWrap
+                    color: AppTheme.secondaryText
+                }
                 ColumnLayout {
-                    spacing: 2
-                    ThemeText { text: modelData.title; font: AppTheme.headlineFont }
-                    ThemeText { text: modelData.subtitle; color: AppTheme.secondaryText }
+                    objectName: "heroFeatures"
+                    visible: root.hasFeatures
+                    Layout.fillWidth: true
+                    Layout.topMargin: 4
+                    spacing: 14
+
+                    Repeater {
+                        model: root.hasFeatures ? root.features : []
+
+                        RowLayout {
+                            required property var modelData
+                            objectName: "heroFeatureRow"
+                            Layout.fillWidth: true
+                            spacing: 12
+
+                            ThemeShape {
+                                Layout.preferredWidth: 36
+                                Layout.preferredHeight: 36
+                                Layout.alignment: Qt.AlignVCenter
+                                radius: 10
+                                fillGradient: AppTheme.accentGradient
+
+                                SymbolIcon {
+                                    anchors.centerIn: parent
+                                    name: modelData.icon
+                                    size: 14
+                                    color: "white"
+                                }
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                Layout.alignment: Qt.AlignVCenter
+                                spacing: 2
+                                ThemeText {
+                                    Layout.fillWidth: true
+                                    text: modelData.title
+                                    font: AppTheme.headlineFont
+                                    wrapMode: Text.WordWrap
+                                }
+                                ThemeText {
+                                    Layout.fillWidth: true
+                                    text: modelData.subtitle
+                                    font: AppTheme.captionFont
+                                    color: AppTheme.secondaryText
+                                    wrapMode: Text.WordWrap
+                                }
+                            }
+                        }
+                    }
                 }
             }
         }
-        HeroRoundButton {
-            Layout.alignment: Qt.AlignHCenter
-            label: card.buttonLabel
-            onClicked: card.action()
-        }
+    }
+
+    // Pulled up by 36 points over the card's bottom padding of 52.
+    HeroRoundButton {
+        id: button
+        objectName: "heroButton"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: card.height - 36
+        label: root.buttonLabel
+        onClicked: root.action()
     }
 }
