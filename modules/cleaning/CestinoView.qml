@@ -194,8 +194,7 @@ Item {
         ModuleHeroCard {
             objectName: "startCard"
             visible: controller.face === CestinoController.Start
-            Layout.alignment: Qt.AlignHCenter
-            padding: 28
+            Layout.fillWidth: true
             icon: "checkmark.seal.fill"
             title: qsTranslate("Tidora", "Cestino già vuoto")
             subtitle: qsTranslate("Tidora", "Non c'è nulla da eliminare al momento.")

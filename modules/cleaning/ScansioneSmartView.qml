@@ -81,10 +81,7 @@ Item {
                         Layout.alignment: Qt.AlignVCenter
                         property string token: controller.dashboardToken
                         onTokenChanged: { active = false; active = true }
-                        sourceComponent: Item {
-                            implicitWidth: 280
-                            implicitHeight: 233
-                        }
+                        sourceComponent: AnimatedHeroIllustration {}
                     }
 
                     ColumnLayout {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activitynames.h"
 #include "cestinoengine.h"
 #include "cleanablerecords.h"
 
@@ -20,8 +21,8 @@ namespace Cestino {
 
 // Module name and action of the activity-log entry (fixed texts, never
 // translated when stored).
-inline constexpr const char *moduleLogName = "Svuota Cestino";
-inline constexpr const char *logAction = "Cestino svuotato";
+inline constexpr const char *moduleLogName = ActivityNames::moduleSvuotaCestino;
+inline constexpr const char *logAction = ActivityNames::actionCestinoSvuotato;
 
 // What the screen calls outside itself; tests replace them.
 struct Services

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activitynames.h"
 #include "scansionesmartengine.h"
 #include "smartscanrecords.h"
 
@@ -28,8 +29,8 @@ namespace ScansioneSmart {
 
 // Module name and action of the activity-log entries (fixed texts, never
 // translated when stored).
-inline constexpr const char *moduleLogName = "Scansione Smart";
-inline constexpr const char *logAction = "Spostati nel Cestino";
+inline constexpr const char *moduleLogName = ActivityNames::moduleScansioneSmart;
+inline constexpr const char *logAction = ActivityNames::actionSpostatiNelCestino;
 
 // What the screen calls outside itself; tests replace them.
 struct Services
