@@ -202,15 +202,20 @@ private slots:
         QVERIFY(!loaderActive(scene, QStringLiteral("icon")));
         QCOMPARE(burst->generation(), 0);
 
+        // Long runs while the checks look, so that a slow machine cannot see
+        // a run end between two lines; short runs to let it rest again.
+        burst->setDuration(60.0);
         scene.hover(icon);
         QCOMPARE(burst->generation(), 1);
         QVERIFY(icon->property("animates").toBool());
         scene.hover(scene.rootItem());
         scene.hover(icon);
         QVERIFY(burst->generation() <= 2);
+        burst->setDuration(0.2);
         QTRY_VERIFY(!burst->running());
 
         // Reactivation grants another run.
+        burst->setDuration(60.0);
         const int generation = burst->generation();
         DecorativeMotion::setReduceMotion(true);
         DecorativeMotion::setReduceMotion(false);
