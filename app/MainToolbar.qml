@@ -53,7 +53,7 @@ Rectangle {
             }
         }
 
-        Menu {
+        MainMenu {
             objectName: "appMenu"
             title: qsTranslate("Tidora", "Tidora Ridar")
             Action {
@@ -62,14 +62,14 @@ Rectangle {
                 enabled: updateCommand.enabled
                 onTriggered: updateCommand.trigger()
             }
-            MenuSeparator {}
+            MainMenu.Separator {}
             Action {
                 objectName: "settingsAction"
                 text: qsTranslate("Tidora", "Impostazioni…")
                 shortcut: StandardKey.Preferences
                 onTriggered: toolbar.settingsRequested()
             }
-            MenuSeparator {}
+            MainMenu.Separator {}
             Action {
                 objectName: "quitAction"
                 text: qsTranslate("Tidora", "Esci da Tidora Ridar")
@@ -77,7 +77,7 @@ Rectangle {
                 onTriggered: toolbar.quitRequested()
             }
         }
-        Menu {
+        MainMenu {
             objectName: "fileMenu"
             title: qsTranslate("Tidora", "File")
             Action {
