@@ -1,5 +1,6 @@
 #include "activitylogger.h"
 
+#include "activitynames.h"
 #include "appsupportfolder.h"
 #include "log.h"
 #include "soundplayer.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-const QString removedLoginItemsAction = QStringLiteral("Rimosse voci di avvio");
+const QString removedLoginItemsAction = QString::fromUtf8(ActivityNames::actionRimosseVociDiAvvio);
 
 // One entry as the file holds it. The date stays the number that was read, so
 // that rewriting the log keeps other writers' dates to the last digit.
@@ -293,15 +294,17 @@ ActivityEntry::ActivityEntry(QString moduleName, QString action, QString details
 
 const QStringList &ActivityEntry::spaceFreeingActions()
 {
-    static const QStringList actions = {QStringLiteral("Cestino svuotato"), QStringLiteral("Rimossi definitivamente")};
+    static const QStringList actions = {QString::fromUtf8(ActivityNames::actionCestinoSvuotato),
+                                        QString::fromUtf8(ActivityNames::actionRimossiDefinitivamente)};
     return actions;
 }
 
 const QStringList &ActivityEntry::removalActions()
 {
-    static const QStringList actions = {QStringLiteral("Spostati nel Cestino"), QStringLiteral("Disinstallata"),
-                                        QStringLiteral("Cestino svuotato"), QStringLiteral("Rimossi definitivamente"),
-                                        removedLoginItemsAction};
+    static const QStringList actions = {
+        QString::fromUtf8(ActivityNames::actionSpostatiNelCestino), QString::fromUtf8(ActivityNames::actionDisinstallata),
+        QString::fromUtf8(ActivityNames::actionCestinoSvuotato),
+        QString::fromUtf8(ActivityNames::actionRimossiDefinitivamente), removedLoginItemsAction};
     return actions;
 }
 

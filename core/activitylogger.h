@@ -113,6 +113,8 @@ public:
     // sound, even when the write failed. A file that exists but is not a log
     // is first set aside as "registro-illeggibile-<time>.json" in the same
     // folder; when that fails nothing is written, so no history is lost.
+    // `moduleName` and `action` are the fixed Italian texts of ActivityNames
+    // (activitynames.h), never translated ones; only `details` is free text.
     void log(const QString &moduleName, const QString &action, const QString &details, qint64 bytesFreed);
 
     // Deletes the file; a missing file is no error.

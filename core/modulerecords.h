@@ -77,7 +77,10 @@ struct MaintenanceAction
                       QString confirmMessage, bool requiresAdmin, Perform perform);
 
     QUuid id;
-    QString title; // also the action written to the activity log
+    // Shown translated. The activity log gets its fixed Italian key instead
+    // (ActivityNames::actionSvuotaCacheDns, ... in activitynames.h), never
+    // this translated text.
+    QString title;
     QString description;
     QString icon;
     std::optional<QString> warning;

@@ -1,15 +1,16 @@
 #include "removalwording.h"
 
+#include "activitynames.h"
 #include "l10n.h"
 
 QString RemovalWording::trashLogAction()
 {
-    return QStringLiteral("Spostati nel Cestino");
+    return QString::fromUtf8(ActivityNames::actionSpostatiNelCestino);
 }
 
 QString RemovalWording::permanentLogAction()
 {
-    return QStringLiteral("Rimossi definitivamente");
+    return QString::fromUtf8(ActivityNames::actionRimossiDefinitivamente);
 }
 
 RemovalWording RemovalWording::makeTrash()

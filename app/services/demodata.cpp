@@ -1,5 +1,6 @@
 #include "demodata.h"
 
+#include "activitynames.h"
 #include "appiconcache.h"
 #include "demomode.h"
 #include "l10n.h"
@@ -94,8 +95,10 @@ QList<CleanableCategory> privacyCategories()
 
 std::optional<QList<CleanableCategory>> categoriesForTab(const QString &moduleName)
 {
-    const QString largeFiles = Tidora::tr("File grandi");
-    if (moduleName != largeFiles)
+    // The tab logs under the fixed name; a caller that still hands in the
+    // translated name finds the sample as well.
+    const QString largeFiles = Tidora::tr(ActivityNames::moduleFileGrandi);
+    if (moduleName != QString::fromUtf8(ActivityNames::moduleFileGrandi) && moduleName != largeFiles)
         return std::nullopt;
     const QList<CleanableItem> items = {
         sampleItem(pick("Summer holiday.mov  ·  Movies", "Video vacanze Sardegna.mov  ·  Filmati"),

@@ -43,8 +43,9 @@ QList<CleanableCategory> junkCategories();
 // Three browsers of the privacy cleanup: Safari, Google Chrome, Firefox.
 QList<CleanableCategory> privacyCategories();
 // The sample of a generic module tab, found by the tab's activity-log module
-// name: one large-files category for "File grandi" (as translated), none for
-// every other name (those tabs scan for real).
+// name: one large-files category for "File grandi" (ActivityNames::
+// moduleFileGrandi, or its translation), none for every other name (those
+// tabs scan for real).
 std::optional<QList<CleanableCategory>> categoriesForTab(const QString &moduleName);
 
 // The eight sample applications, in sample order.

@@ -175,7 +175,8 @@ private slots:
             QVERIFY(!item.isSelected);
 
         QVERIFY(Translations::install(QString::fromLatin1(Translations::english)));
-        QVERIFY(!DemoData::categoriesForTab(QStringLiteral("File grandi")).has_value());
+        // The fixed log name finds the sample in every language.
+        QVERIFY(DemoData::categoriesForTab(QStringLiteral("File grandi")).has_value());
         const auto english = DemoData::categoriesForTab(QStringLiteral("Large files"));
         QVERIFY(english.has_value());
         QCOMPARE(names(english->first()).at(1), QStringLiteral("macOS Installer.dmg  ·  Downloads"));

@@ -1,0 +1,237 @@
+#include "activitylogger.h"
+#include "activitynames.h"
+#include "quickscene.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTest>
+
+#include <QtQml/QQmlExtensionPlugin>
+Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
+
+namespace {
+
+const QUrl harnessUrl = QUrl::fromLocalFile(QStringLiteral(TIDORA_CLEANING_TEST_DIR "/RegistroAttivitaHarness.qml"));
+
+QList<ActivityEntry> sampleLog()
+{
+    using namespace ActivityNames;
+    const QDate today = QDate::currentDate();
+    return {
+        ActivityEntry(moduleAggiornamentiApp, actionControlloAggiornamenti, QStringLiteral("2 da aggiornare su 41 app"), 0,
+                      QDateTime(today.addDays(-6), QTime(18, 42))),
+        ActivityEntry(moduleSvuotaCestino, actionCestinoSvuotato, QStringLiteral("214 elementi eliminati definitivamente"),
+                      3'412'000'000, QDateTime(today.addDays(-2), QTime(9, 15))),
+        ActivityEntry(moduleManutenzione, actionSvuotaCacheDns, QStringLiteral("Cache DNS svuotata."), 0,
+                      QDateTime(today.addDays(-1), QTime(21, 3))),
+        ActivityEntry(moduleApplicazioni, actionDisinstallata, QStringLiteral("Zoom: 7 elementi"), 482'000'000,
+                      QDateTime(today.addDays(-1), QTime(11, 30))),
+        ActivityEntry(modulePuliziaFileInutili, actionSpostatiNelCestino, QStringLiteral("Cache utente: 128 elementi"),
+                      1'930'000'000, QDateTime(today, QTime(0, 0, 0, 1))),
+        ActivityEntry(moduleScansioneSmart, actionSpostatiNelCestino, QStringLiteral("Cache delle app"), 764'000'000,
+                      QDateTime(today, QTime(0, 0, 0, 2))),
+    };
+}
+
+void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> *found)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName() == name && child->isVisible())
+            found->push_back(child);
+        collect(child, name, found);
+    }
+}
+
+// The visible items of that name below the root.
+QList<QQuickItem *> visibleItems(const QuickScene &scene, const QString &name)
+{
+    QList<QQuickItem *> found;
+    collect(scene.rootItem(), name, &found);
+    return found;
+}
+
+bool isShown(const QuickScene &scene, const QString &name)
+{
+    QQuickItem *item = scene.findItem(name);
+    return item && item->isVisible();
+}
+
+QString problemsOf(const QuickScene &scene)
+{
+    return (scene.errors() + scene.warnings()).join(u'\n');
+}
+
+} // namespace
+
+// The screen reads the shared log, here in a fixture home. The pictures are
+// written next to the test (registro_vuoto.png, registro_esempio.png), light
+// left of dark.
+class TestRegistroAttivitaView : public QObject
+{
+    Q_OBJECT
+
+    ScopedHome m_home; // before the shared logger is made
+
+    QString logPath() const { return ActivityLogger::shared().filePath(); }
+
+    QImage render(const QVariantMap &properties, AppTheme::Appearance appearance)
+    {
+        QuickScene scene;
+        QuickScene::Options options;
+        options.properties = properties;
+        options.appearance = appearance;
+        if (!scene.load(harnessUrl, options))
+            return QImage();
+        return scene.grab(300);
+    }
+
+    void renderBoth(const QString &fileName)
+    {
+        const QImage light = render({}, AppTheme::Appearance::Light);
+        const QImage dark = render({}, AppTheme::Appearance::Dark);
+        QVERIFY(!light.isNull() && !dark.isNull());
+        QVERIFY(!QuickRender::isBlank(light));
+        QVERIFY(light != dark);
+        QVERIFY(QuickRender::sideBySide(light, dark).save(fileName));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+        QVERIFY(logPath().startsWith(m_home.path()));
+    }
+
+    void cleanup()
+    {
+        QFile::remove(logPath());
+    }
+
+    void emptyLog()
+    {
+        QuickScene scene;
+        QVERIFY2(scene.load(harnessUrl), qPrintable(problemsOf(scene)));
+        scene.settle(100);
+        QVERIFY(isShown(scene, QStringLiteral("emptyCard")));
+        QVERIFY(!isShown(scene, QStringLiteral("entryList")));
+        QVERIFY(!isShown(scene, QStringLiteral("clearButton")));
+        QVERIFY(isShown(scene, QStringLiteral("backButton")));
+        QCOMPARE(scene.findItem(QStringLiteral("totalsText"))->property("text").toString(),
+                 QStringLiteral("Nessuna operazione registrata finora"));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(problemsOf(scene)));
+        renderBoth(QStringLiteral("registro_vuoto.png"));
+    }
+
+    void sampleLogByDay()
+    {
+        QVERIFY(writeFile(logPath(), ActivityLogFormat::encode(sampleLog())));
+        QuickScene scene;
+        QVERIFY2(scene.load(harnessUrl), qPrintable(problemsOf(scene)));
+        QTRY_VERIFY(isShown(scene, QStringLiteral("entryList")));
+        QVERIFY(!isShown(scene, QStringLiteral("emptyCard")));
+        QVERIFY(isShown(scene, QStringLiteral("clearButton")));
+        QVERIFY(scene.findItem(QStringLiteral("totalsText"))
+                    ->property("text")
+                    .toString()
+                    .startsWith(QStringLiteral("6 operazioni · ")));
+        QStringList labels;
+        for (QQuickItem *label : visibleItems(scene, QStringLiteral("dayLabel")))
+            labels << label->property("text").toString();
+        QCOMPARE(labels.size(), 4);
+        QCOMPARE(labels.mid(0, 2), (QStringList{QStringLiteral("Oggi"), QStringLiteral("Ieri")}));
+        QCOMPARE(visibleItems(scene, QStringLiteral("entryCard")).size(), 6);
+        // 18 points between day sections.
+        const QList<QQuickItem *> sections = visibleItems(scene, QStringLiteral("daySection"));
+        QCOMPARE(sections.size(), 4);
+        QCOMPARE(sections[1]->y() - (sections[0]->y() + sections[0]->height()), 18.0);
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(problemsOf(scene)));
+        renderBoth(QStringLiteral("registro_esempio.png"));
+    }
+
+    void eraseWithConfirmation()
+    {
+        QVERIFY(writeFile(logPath(), ActivityLogFormat::encode(sampleLog())));
+        QuickScene scene;
+        QVERIFY2(scene.load(harnessUrl), qPrintable(problemsOf(scene)));
+        QTRY_VERIFY(isShown(scene, QStringLiteral("clearButton")));
+
+        // "Cancella registro", then "Annulla": nothing changes.
+        scene.click(scene.findItem(QStringLiteral("clearButton")));
+        QTRY_VERIFY(isShown(scene, QStringLiteral("clearAlert")));
+        scene.click(scene.findItem(QStringLiteral("cancelClearButton")));
+        QTRY_VERIFY(!isShown(scene, QStringLiteral("clearAlert")));
+        QVERIFY(QFile::exists(logPath()));
+        QCOMPARE(visibleItems(scene, QStringLiteral("entryCard")).size(), 6);
+
+        // "Cancella": the file goes and the start card returns.
+        scene.click(scene.findItem(QStringLiteral("clearButton")));
+        QTRY_VERIFY(isShown(scene, QStringLiteral("clearAlert")));
+        scene.click(scene.findItem(QStringLiteral("confirmClearButton")));
+        QTRY_VERIFY(isShown(scene, QStringLiteral("emptyCard")));
+        QVERIFY(!isShown(scene, QStringLiteral("clearAlert")));
+        QVERIFY(!isShown(scene, QStringLiteral("clearButton")));
+        QVERIFY(!QFile::exists(logPath()));
+
+        // "Aggiorna" still shows the empty state.
+        scene.click(scene.findItem(QStringLiteral("reloadButton")));
+        scene.settle(50);
+        QVERIFY(isShown(scene, QStringLiteral("emptyCard")));
+    }
+
+    void reloadShowsNewEntries()
+    {
+        QuickScene scene;
+        QVERIFY2(scene.load(harnessUrl), qPrintable(problemsOf(scene)));
+        scene.settle(50);
+        QVERIFY(isShown(scene, QStringLiteral("emptyCard")));
+        ActivityLogger::shared().setSoundSink([](ActivityLogger::Sound) {});
+        ActivityLogger::shared().log(ActivityNames::modulePrivacy, ActivityNames::actionSpostatiNelCestino,
+                                     QStringLiteral("Safari: 2 elementi"), 50'000'000);
+        scene.settle(50);
+        QVERIFY(isShown(scene, QStringLiteral("emptyCard"))); // nothing watches the file
+        scene.click(scene.findItem(QStringLiteral("reloadButton")));
+        QTRY_VERIFY(isShown(scene, QStringLiteral("entryList")));
+        QCOMPARE(visibleItems(scene, QStringLiteral("entryCard")).size(), 1);
+    }
+
+    void escapeGoesBack_data()
+    {
+        QTest::addColumn<bool>("withClose");
+        QTest::newRow("with a close action") << true;
+        QTest::newRow("without") << false;
+    }
+    void escapeGoesBack()
+    {
+        QFETCH(bool, withClose);
+        QVERIFY(writeFile(logPath(), ActivityLogFormat::encode(sampleLog())));
+        QuickScene scene;
+        QuickScene::Options options;
+        options.properties = {{QStringLiteral("withClose"), withClose}};
+        QVERIFY2(scene.load(harnessUrl, options), qPrintable(problemsOf(scene)));
+        scene.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(scene.window()));
+        QTRY_VERIFY(isShown(scene, QStringLiteral("clearButton")));
+        QCOMPARE(isShown(scene, QStringLiteral("backButton")), withClose);
+
+        // With the alert up, Esc closes the alert only.
+        scene.click(scene.findItem(QStringLiteral("clearButton")));
+        QTRY_VERIFY(isShown(scene, QStringLiteral("clearAlert")));
+        QTest::keyClick(scene.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!isShown(scene, QStringLiteral("clearAlert")));
+        QCOMPARE(scene.rootObject()->property("closeCount").toInt(), 0);
+        QVERIFY(QFile::exists(logPath()));
+
+        QTest::keyClick(scene.window(), Qt::Key_Escape);
+        scene.settle(50);
+        QCOMPARE(scene.rootObject()->property("closeCount").toInt(), withClose ? 1 : 0);
+        if (withClose) {
+            scene.click(scene.findItem(QStringLiteral("backButton")));
+            QCOMPARE(scene.rootObject()->property("closeCount").toInt(), 2);
+        }
+    }
+};
+
+QTEST_MAIN(TestRegistroAttivitaView)
+#include "tst_registroattivitaview.moc"
