@@ -11,11 +11,12 @@ QtObject {
     readonly property string modulesPath: "qrc:/qt-project.org/imports/Tidora/"
 
     readonly property var screens: ({
+        "Manutenzione": modulesPath + "Cleaning/ManutenzioneView.qml",
     })
 
     // The activity-log screen, opened from the "Il mio Mac" screen (it
     // takes a `closeAction`); empty while the program has none.
-    readonly property string activityLogScreen: ""
+    readonly property string activityLogScreen: modulesPath + "Cleaning/RegistroAttivitaView.qml"
 
     // The screen URL of the module `rawValue`; empty: the placeholder.
     function screenFor(rawValue) {

@@ -56,6 +56,8 @@ QQuickItem *currentScreen(QuickScene &scene)
 QString expectedScreen(SweepoModule module)
 {
     switch (module) {
+    case SweepoModule::manutenzione:
+        return QStringLiteral("manutenzioneView");
     default:
         return QStringLiteral("modulePlaceholder");
     }
