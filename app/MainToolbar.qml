@@ -25,6 +25,20 @@ Rectangle {
         id: updateCommand
     }
 
+    // The menus' keyboard shortcuts, active while the menus are closed.
+    Shortcut {
+        sequence: "Ctrl+,"
+        onActivated: toolbar.settingsRequested()
+    }
+    Shortcut {
+        sequences: [StandardKey.Close]
+        onActivated: toolbar.closeWindowRequested()
+    }
+    Shortcut {
+        sequences: [StandardKey.Quit]
+        onActivated: toolbar.quitRequested()
+    }
+
     MenuBar {
         id: menus
         objectName: "menuBar"
@@ -66,14 +80,12 @@ Rectangle {
             Action {
                 objectName: "settingsAction"
                 text: qsTranslate("Tidora", "Impostazioni…")
-                shortcut: StandardKey.Preferences
                 onTriggered: toolbar.settingsRequested()
             }
             MainMenu.Separator {}
             Action {
                 objectName: "quitAction"
                 text: qsTranslate("Tidora", "Esci da Tidora Ridar")
-                shortcut: StandardKey.Quit
                 onTriggered: toolbar.quitRequested()
             }
         }
@@ -83,7 +95,6 @@ Rectangle {
             Action {
                 objectName: "closeWindowAction"
                 text: qsTranslate("Tidora", "Chiudi finestra")
-                shortcut: StandardKey.Close
                 onTriggered: toolbar.closeWindowRequested()
             }
         }

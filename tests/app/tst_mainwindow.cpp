@@ -327,8 +327,12 @@ private slots:
         QPointer<QObject> firstController = content->property("controller").value<QObject *>();
         QCOMPARE(launchSounds, 1);
 
-        scene.window()->close();
+        // "Chiudi finestra" of the File menu, by its shortcut.
+        scene.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(scene.window()));
+        QTest::keyClick(scene.window(), Qt::Key_W, Qt::ControlModifier);
         scene.settle(20);
+        QVERIFY(!scene.window()->isVisible());
         QVERIFY(!content);
         scene.window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(scene.window()));
