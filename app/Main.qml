@@ -4,27 +4,35 @@ import Tidora.Ui
 import Tidora.App
 
 // The main window "main": the toolbar with the program's menus and title,
-// the main view, and the toasts of the window over it. Closing the window
-// leaves the program running; its content is made afresh when it opens
-// again (a new smart scan, the launch sound once more).
+// the main view under the first-run cards, and the toasts of the window over
+// it; the settings window belongs to it. Closing the window leaves the
+// program running; its content is made afresh when it opens again (a new
+// smart scan, the launch sound once more).
 ApplicationWindow {
     id: window
     objectName: "main"
     width: 1100
     height: 700
-    minimumWidth: 760
-    minimumHeight: 520
+    minimumWidth: rootView ? rootView.minimumWidth : 900
+    minimumHeight: rootView ? rootView.minimumHeight : 600
     visible: true
     title: qsTranslate("Tidora", "Tidora Ridar")
     color: AppTheme.windowBackground
 
     // The window's toasts (the update check's "not available", ...).
     readonly property ToastState toastState: ToastState {}
-    readonly property alias contentView: contentLoader.item
+    // The first-run host and the main view inside it (none while closed).
+    readonly property Item rootView: contentLoader.item
+    readonly property Item contentView: rootView ? rootView.contentItem : null
+    readonly property alias settingsWindow: settingsWindow
 
     // Opens the settings window (or brings it forward).
     function openSettings() {
-        console.info("Tidora Ridar Main.openSettings: la finestra delle impostazioni non fa ancora parte del programma")
+        settingsWindow.open()
+    }
+
+    SettingsWindow {
+        id: settingsWindow
     }
 
     header: MainToolbar {
@@ -45,8 +53,12 @@ ApplicationWindow {
             anchors.fill: parent
             // The content lives while the window is open.
             active: window.visible
-            sourceComponent: ContentView {
-                onOpenSettingsRequested: window.openSettings()
+            sourceComponent: RootView {
+                content: Component {
+                    ContentView {
+                        onOpenSettingsRequested: window.openSettings()
+                    }
+                }
             }
         }
 

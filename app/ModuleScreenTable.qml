@@ -11,7 +11,9 @@ QtObject {
     readonly property string modulesPath: "qrc:/qt-project.org/imports/Tidora/"
 
     readonly property var screens: ({
+        "Scansione Smart": modulesPath + "Cleaning/ScansioneSmartView.qml",
         "Manutenzione": modulesPath + "Cleaning/ManutenzioneView.qml",
+        "Svuota Cestino": modulesPath + "Cleaning/CestinoView.qml",
     })
 
     // The activity-log screen, opened from the "Il mio Mac" screen (it

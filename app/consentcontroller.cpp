@@ -6,6 +6,7 @@
 #include "languagecontrol.h"
 #include "legaldocument.h"
 #include "legaldocumentviewer.h"
+#include "macartwork.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -39,6 +40,11 @@ QString ConsentController::applicationName()
         bundleName = QSettings(infoPlist, QSettings::NativeFormat).value(QStringLiteral("CFBundleName"));
 #endif
     return applicationName(bundleName);
+}
+
+QUrl ConsentController::applicationIcon()
+{
+    return MacArtwork::url(MacArtwork::currentDockIconImageName());
 }
 
 QString ConsentController::requestText() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -17,6 +18,9 @@ class ConsentController : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("made by FirstRunFlow")
     Q_PROPERTY(QString applicationName READ applicationName CONSTANT)
+    // The picture the first-run cards show as the application icon (this
+    // Mac's idle Dock icon); empty when there is none.
+    Q_PROPERTY(QUrl applicationIcon READ applicationIcon CONSTANT)
     Q_PROPERTY(QString requestText READ requestText CONSTANT)
     Q_PROPERTY(QString andText READ andText CONSTANT)
     Q_PROPERTY(QString languageMenuTooltip READ languageMenuTooltip CONSTANT)
@@ -47,6 +51,7 @@ public:
     // when it is a text, "Tidora Ridar" otherwise.
     static QString applicationName();
     static QString applicationName(const QVariant &bundleName);
+    static QUrl applicationIcon();
 
     QString requestText() const;
     QString andText() const;

@@ -1,6 +1,7 @@
 #include "firstrunflow.h"
 
 #include "consentstore.h"
+#include "demomode.h"
 
 FirstRunFlow::Inputs FirstRunFlow::Inputs::fromSystem(bool showcaseActive)
 {
@@ -29,6 +30,11 @@ FirstRunFlow::FirstRunFlow(const Inputs &inputs, ConsentController::Actions cons
     // The consent card has recorded the acceptance by the time it signals.
     connect(m_consent, &ConsentController::accepted, this, [this] { moveTo(Phase::Consent, Phase::Welcome); });
     connect(m_welcome, &WelcomeController::started, this, [this] { moveTo(Phase::Welcome, Phase::Ready); });
+}
+
+FirstRunFlow::FirstRunFlow(QObject *parent)
+    : FirstRunFlow(Inputs::fromSystem(DemoMode::isActive()), ConsentController::Actions::system(), parent)
+{
 }
 
 void FirstRunFlow::moveTo(Phase from, Phase to)

@@ -14,7 +14,6 @@ class FirstRunFlow : public ObservableState
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the main window")
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
     // A card (and the scrim under it) is shown: phase is not Ready.
     Q_PROPERTY(bool showsCard READ showsCard NOTIFY phaseChanged)
@@ -41,6 +40,10 @@ public:
     static Phase initialPhase(const Inputs &inputs);
 
     FirstRunFlow(const Inputs &inputs, ConsentController::Actions consentActions, QObject *parent = nullptr);
+    // The flow of this program (QML: FirstRunFlow {}): the stored
+    // acceptance, the showcase switch and environment, and the system's
+    // relaunch and quit.
+    explicit FirstRunFlow(QObject *parent = nullptr);
 
     Phase phase() const { return m_phase; }
     bool showsCard() const { return m_phase != Phase::Ready; }

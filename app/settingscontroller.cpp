@@ -8,6 +8,7 @@
 #include "legaldocumentviewer.h"
 #include "legaltexts.h"
 #include "menubarhelpercontroller.h"
+#include "soundplayer.h"
 
 #include <cmath>
 
@@ -148,7 +149,11 @@ void SoundEffectRow::preview()
 
 SettingsController::Actions SettingsController::Actions::system()
 {
-    return {{}, [] { MenuBarHelperController::shared().apply(); }, [] { AppLanguage::relaunchApp(); }};
+    const auto preview = [](const QString &effect) {
+        if (const std::optional<SoundPlayer::Effect> known = SoundPlayer::effectFromRawValue(effect))
+            SoundPlayer::preview(*known);
+    };
+    return {preview, [] { MenuBarHelperController::shared().apply(); }, [] { AppLanguage::relaunchApp(); }};
 }
 
 SettingsController::SettingsController(Actions actions, QObject *parent)
@@ -160,6 +165,11 @@ SettingsController::SettingsController(Actions actions, QObject *parent)
 {
     for (const QString &effect : SoundEffectRow::effectAllCases())
         m_rows << new SoundEffectRow(effect, m_actions.preview, this);
+}
+
+SettingsController::SettingsController(QObject *parent)
+    : SettingsController(Actions::system(), parent)
+{
 }
 
 bool SettingsController::soundsEnabled() const

@@ -70,7 +70,6 @@ class SettingsController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the settings window")
 
     Q_PROPERTY(bool soundsEnabled READ soundsEnabled WRITE setSoundsEnabled NOTIFY soundsEnabledChanged)
     // The effects section is usable only while the sounds are on.
@@ -114,12 +113,14 @@ public:
         std::function<void()> applyMenuBar;
         // Relaunches the program in the language just stored.
         std::function<void()> relaunch;
-        // The menu-bar control and the relaunch of this system; no preview
-        // (the caller hands in the sound player's).
+        // The sound player's preview, the menu-bar control and the relaunch
+        // of this system.
         static Actions system();
     };
 
     explicit SettingsController(Actions actions, QObject *parent = nullptr);
+    // The settings of this program (QML: SettingsController {}).
+    explicit SettingsController(QObject *parent = nullptr);
 
     bool soundsEnabled() const;
     void setSoundsEnabled(bool enabled);

@@ -23,6 +23,11 @@ QString WelcomeController::startTitle() const
     return Tidora::tr("Inizia");
 }
 
+QUrl WelcomeController::applicationIcon() const
+{
+    return ConsentController::applicationIcon();
+}
+
 void WelcomeController::start()
 {
     emit started();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 // The welcome card that follows the consent card; "Inizia" hands the main
@@ -11,6 +12,8 @@ class WelcomeController : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("made by FirstRunFlow")
     Q_PROPERTY(QString greeting READ greeting CONSTANT)
+    // The same picture as on the consent card; empty when there is none.
+    Q_PROPERTY(QUrl applicationIcon READ applicationIcon CONSTANT)
     Q_PROPERTY(QString startTitle READ startTitle CONSTANT)
 
 public:
@@ -20,6 +23,7 @@ public:
     QString greeting() const;
     static QString greeting(const QString &applicationName);
     QString startTitle() const;
+    QUrl applicationIcon() const;
 
     // "Inizia".
     Q_INVOKABLE void start();

@@ -87,15 +87,35 @@ QString administratorScript(const QString &command)
            + QLatin1String("\" with administrator privileges");
 }
 
-CommandResult runAsAdministrator(const QString &command)
+QString administratorScript(const QString &command, const QString &prompt)
+{
+    return QLatin1String("do shell script \"") + escapedForAppleScript(command) + QLatin1String("\" with prompt \"")
+           + escapedForAppleScript(prompt) + QLatin1String("\" with administrator privileges");
+}
+
+namespace {
+
+CommandResult runAsAdministratorWithScript(const QString &command, const QString &script)
 {
     switch (administratorRoad()) {
     case AdministratorRoad::osascript:
-        return run(osascriptPath, {QStringLiteral("-e"), administratorScript(command)}, noTimeLimit);
+        return run(osascriptPath, {QStringLiteral("-e"), script}, noTimeLimit);
     case AdministratorRoad::pkexec:
         break;
     }
     return run(pkexecPath, {QStringLiteral("/bin/sh"), QStringLiteral("-c"), command}, noTimeLimit);
+}
+
+} // namespace
+
+CommandResult runAsAdministrator(const QString &command)
+{
+    return runAsAdministratorWithScript(command, administratorScript(command));
+}
+
+CommandResult runAsAdministrator(const QString &command, const QString &prompt)
+{
+    return runAsAdministratorWithScript(command, administratorScript(command, prompt));
 }
 
 } // namespace PrivilegedCommandRunner

@@ -63,10 +63,15 @@ QString escapedForAppleScript(const QString &command);
 
 // The one-line AppleScript statement that runs `command` as administrator.
 QString administratorScript(const QString &command);
+// The same, with `prompt` as the text of the password dialog.
+QString administratorScript(const QString &command, const QString &prompt);
 
 // Runs the shell command line `command` with administrator rights after the
 // system's own password prompt (see AdministratorRoad). No time limit: the
 // prompt waits for the user.
 CommandResult runAsAdministrator(const QString &command);
+// The same, with `prompt` as the text of the password dialog on the
+// osascript road (polkit shows its own text).
+CommandResult runAsAdministrator(const QString &command, const QString &prompt);
 
 } // namespace PrivilegedCommandRunner

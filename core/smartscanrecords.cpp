@@ -72,6 +72,11 @@ void ScanState::setLastResultMessage(const std::optional<QString> &value)
     publish(m_lastResultMessage, value, &ScanState::lastResultMessageChanged);
 }
 
+void ScanState::setLastResultHadFailures(bool value)
+{
+    publish(m_lastResultHadFailures, value, &ScanState::lastResultHadFailuresChanged);
+}
+
 void ScanState::setDashboardToken(const QUuid &value)
 {
     publish(m_dashboardToken, value, &ScanState::dashboardTokenChanged);

@@ -51,6 +51,8 @@ class ScanState : public ObservableState
     Q_PROPERTY(QList<ScanCategory> categories READ categories WRITE setCategories NOTIFY categoriesChanged)
     Q_PROPERTY(QVariant lastScanDate READ lastScanDateValue NOTIFY lastScanDateChanged)
     Q_PROPERTY(QVariant lastResultMessage READ lastResultMessageValue NOTIFY lastResultMessageChanged)
+    Q_PROPERTY(bool lastResultHadFailures READ lastResultHadFailures WRITE setLastResultHadFailures
+                   NOTIFY lastResultHadFailuresChanged)
     Q_PROPERTY(QUuid dashboardToken READ dashboardToken WRITE setDashboardToken NOTIFY dashboardTokenChanged)
     Q_PROPERTY(qint64 selectedBytes READ selectedBytes NOTIFY categoriesChanged)
     Q_PROPERTY(QString formattedSelectedSize READ formattedSelectedSize NOTIFY categoriesChanged)
@@ -73,6 +75,9 @@ public:
     void setLastScanDate(const std::optional<QDateTime> &value);
     const std::optional<QString> &lastResultMessage() const { return m_lastResultMessage; }
     void setLastResultMessage(const std::optional<QString> &value);
+    // The last cleanup left something in place (the result shows as a warning).
+    bool lastResultHadFailures() const { return m_lastResultHadFailures; }
+    void setLastResultHadFailures(bool value);
     QUuid dashboardToken() const { return m_dashboardToken; }
     void setDashboardToken(const QUuid &value);
 
@@ -91,6 +96,7 @@ signals:
     void categoriesChanged();
     void lastScanDateChanged();
     void lastResultMessageChanged();
+    void lastResultHadFailuresChanged();
     void dashboardTokenChanged();
 
 private:
@@ -104,5 +110,6 @@ private:
     QList<ScanCategory> m_categories;
     std::optional<QDateTime> m_lastScanDate;
     std::optional<QString> m_lastResultMessage;
+    bool m_lastResultHadFailures = false;
     QUuid m_dashboardToken;
 };

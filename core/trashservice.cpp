@@ -102,6 +102,12 @@ Outcome moveToTrashReportingFailures(const QList<CleanableItem> &items)
     return outcome;
 }
 
+bool moveItemToTrash(const QString &path, QString *reason)
+{
+    QString ignored;
+    return moveOne(path, reason ? reason : &ignored);
+}
+
 Counts moveToTrash(const QList<CleanableItem> &items)
 {
     const Outcome outcome = moveToTrashReportingFailures(items);

@@ -35,6 +35,11 @@ Counts moveToTrash(const QList<CleanableItem> &items);
 // The same walk, reporting the items that did not move.
 Outcome moveToTrashReportingFailures(const QList<CleanableItem> &items);
 
+// Moves the one file or folder at `path` to the Trash, as the walks above do
+// for each item; false with the reason in `reason` when it stayed. Nothing is
+// written to the system log.
+bool moveItemToTrash(const QString &path, QString *reason);
+
 // The same walk, then a second attempt for the items that failed and still
 // exist: through the Finder (osascript) where the tool table leads to
 // osascript, otherwise through "gio trash". An item counts as moved when its

@@ -3,6 +3,7 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <limits>
 
 namespace TextFit {
 
@@ -19,9 +20,12 @@ int lineCount(const QString &text, const QFont &font, qreal width)
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(std::max<qreal>(1, width));
         ++lines;
-        // A word wider than the line runs over it: it does not fit either.
-        if (line.naturalTextWidth() > width + 0.5)
-            ++lines;
+        // A word wider than the line runs over it: it does not fit in any
+        // number of lines.
+        if (line.naturalTextWidth() > width + 0.5) {
+            layout.endLayout();
+            return std::numeric_limits<int>::max();
+        }
     }
     layout.endLayout();
     return lines;

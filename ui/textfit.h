@@ -12,7 +12,8 @@ class QJSEngine;
 namespace TextFit {
 
 // How many lines `text` takes in `font` wrapped at word boundaries within
-// `width` (0 for an empty text).
+// `width` (0 for an empty text); the largest int when a single word is wider
+// than `width`, since no number of lines holds it.
 int lineCount(const QString &text, const QFont &font, qreal width);
 // The largest whole pixel size from `maxSize` down to `minSize` (rounded up)
 // at which `text` wraps into at most `maxLines` lines of `width`; `minSize`

@@ -144,7 +144,11 @@ QString interfaceLanguageCode(Language language)
 
 QString installInterfaceLanguage(const QString &domain)
 {
-    const QString code = interfaceLanguageCode(storedIn(*openDomain(domain)));
+    return installInterfaceLanguageCode(interfaceLanguageCode(storedIn(*openDomain(domain))));
+}
+
+QString installInterfaceLanguageCode(const QString &code)
+{
     // Without string tables the interface shows the Italian source texts.
     installedLanguage() = Translations::install(code) ? code : QString::fromLatin1(Translations::italian);
     return installedLanguage();

@@ -59,6 +59,9 @@ QString interfaceLanguageCode(Language language);
 // the running application. Returns the language now shown ("it" or "en").
 // Each program calls it once at start, before it builds any interface.
 QString installInterfaceLanguage(const QString &domain = QString::fromLatin1(mainDomain));
+// Installs the translators of `code` ("it" or "en") whatever is stored, and
+// makes it the interface language (tools that draw screens in a language).
+QString installInterfaceLanguageCode(const QString &code);
 // The language the interface is shown in: the one installed by
 // installInterfaceLanguage(), "it" before that (the texts' own language).
 QString interfaceLanguage();

@@ -116,6 +116,26 @@ std::optional<QList<CleanableCategory>> categoriesForTab(const QString &moduleNa
         CleanableCategory(largeFiles, QStringLiteral("doc.fill"), std::nullopt, items, true)};
 }
 
+QList<ScanCategory> smartScanCategories()
+{
+    const auto row = [](const QString &name, const char *icon, const char *folder, qint64 bytes, bool selected,
+                        std::optional<QString> warning) {
+        const QString path = QString::fromLatin1(sampleHome) + QLatin1Char('/') + QString::fromLatin1(folder);
+        return ScanCategory(name, QString::fromLatin1(icon), {QUrl::fromLocalFile(path)}, bytes, selected,
+                            std::move(warning));
+    };
+    return {
+        row(Tidora::tr("Cache utente"), "internaldrive", "Library/Caches", 3'420'000'000, true, std::nullopt),
+        row(Tidora::tr("Log"), "doc.text.magnifyingglass", "Library/Logs", 612'000'000, true, std::nullopt),
+        row(Tidora::tr("DerivedData Xcode"), "hammer", "Library/Developer/Xcode/DerivedData", 5'870'000'000, true,
+            std::nullopt),
+        row(Tidora::tr("Archivi Xcode"), "archivebox", "Library/Developer/Xcode/Archives", 1'240'000'000, false,
+            Tidora::tr("Contiene gli archivi (.xcarchive) usati per pubblicare le app: verifica prima di eliminare.")),
+        row(Tidora::tr("Download dei browser"), "arrow.down.circle", "Downloads", 2'150'000'000, false,
+            Tidora::tr("Può contenere file personali scaricati di recente: controlla prima di procedere.")),
+    };
+}
+
 QList<DemoAppSample> appSamples()
 {
     return {

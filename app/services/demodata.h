@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cleanablerecords.h"
+#include "smartscanrecords.h"
 
 #include <QImage>
 #include <QList>
@@ -47,6 +48,11 @@ QList<CleanableCategory> privacyCategories();
 // moduleFileGrandi, or its translation), none for every other name (those
 // tabs scan for real).
 std::optional<QList<CleanableCategory>> categoriesForTab(const QString &moduleName);
+
+// The five rows of the smart scan's results (user caches, logs, Xcode's
+// derived data and archives, downloads), each with one folder under the
+// sample home; the first three selected.
+QList<ScanCategory> smartScanCategories();
 
 // The eight sample applications, in sample order.
 QList<DemoAppSample> appSamples();

@@ -79,5 +79,9 @@
         <source>Automatica (come il Mac)</source>
         <translation>Automatic (same as the Mac)</translation>
     </message>
+    <message>
+        <source>Impostazioni</source>
+        <translation>Settings</translation>
+    </message>
 </context>
 </TS>

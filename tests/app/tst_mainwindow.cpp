@@ -1,6 +1,7 @@
 // The main window as the user meets it: Main.qml loaded offscreen, its
 // sidebar clicked through, its screens and placeholders looked at.
 #include "appupdater.h"
+#include "consentstore.h"
 #include "fulldiskaccess.h"
 #include "mainwindowcontroller.h"
 #include "quickscene.h"
@@ -14,6 +15,8 @@
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
+
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
@@ -56,8 +59,12 @@ QQuickItem *currentScreen(QuickScene &scene)
 QString expectedScreen(SweepoModule module)
 {
     switch (module) {
+    case SweepoModule::scansioneSmart:
+        return QStringLiteral("scansioneSmartView");
     case SweepoModule::manutenzione:
         return QStringLiteral("manutenzioneView");
+    case SweepoModule::cestino:
+        return QStringLiteral("cestinoView");
     default:
         return QStringLiteral("modulePlaceholder");
     }
@@ -81,11 +88,19 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private slots:
+    // One fixture home for the whole run (the preferences' location is
+    // worked out once per process), where the legal documents are accepted,
+    // so that no first-run card covers the window.
+    void initTestCase()
+    {
+        m_home = std::make_unique<ScopedHome>();
+        ConsentStore::recordAcceptance();
+    }
+    void cleanupTestCase() { m_home.reset(); }
     void cleanup() { ShellHooks::resetToStandIns(); }
 
     void windowShowsSidebarHeaderAndSmartScan()
     {
-        ScopedHome home;
         int launchSounds = 0;
         ShellHooks::hooks().playLaunch = [&] { ++launchSounds; };
         ShellHooks::hooks().currentMacModel = [] {
@@ -129,7 +144,6 @@ private slots:
 
     void eachModuleShowsItsScreen()
     {
-        ScopedHome home;
         QuickScene scene;
         QVERIFY2(scene.load(mainUrl), qPrintable(scene.errors().join('\n')));
         QQuickItem *root = scene.rootItem();
@@ -167,7 +181,6 @@ private slots:
 
     void aModuleScreenIsMadeAnewOnEachSelection()
     {
-        ScopedHome home;
         QuickScene scene;
         QVERIFY2(scene.load(mainUrl), qPrintable(scene.errors().join('\n')));
         QQuickItem *root = scene.rootItem();
@@ -184,7 +197,6 @@ private slots:
 
     void modelHeaderReturnsToAFreshSmartScan()
     {
-        ScopedHome home;
         QuickScene scene;
         QVERIFY2(scene.load(mainUrl), qPrintable(scene.errors().join('\n')));
         QQuickItem *root = scene.rootItem();
@@ -215,7 +227,6 @@ private slots:
 
     void myMacPlaceholderOffersTheActivityLog()
     {
-        ScopedHome home;
         QuickScene scene;
         QVERIFY2(scene.load(mainUrl), qPrintable(scene.errors().join('\n')));
         QQuickItem *root = scene.rootItem();
@@ -242,7 +253,6 @@ private slots:
 
     void fullDiskAccessBannerStandsAboveItsModules()
     {
-        ScopedHome home;
         bool granted = false;
         FullDiskAccess access([&] { return granted; });
         MainWindowController controller(services(&access));
@@ -281,7 +291,6 @@ private slots:
     {
         QFETCH(int, systemMajorVersion);
         QFETCH(bool, splitView);
-        ScopedHome home;
         FullDiskAccess access([] { return true; });
         MainWindowController controller(services(&access, systemMajorVersion));
 
@@ -302,7 +311,6 @@ private slots:
 
     void unavailableUpdateCheckShowsAToast()
     {
-        ScopedHome home;
         QuickScene scene;
         QVERIFY2(scene.load(mainUrl), qPrintable(scene.errors().join('\n')));
         auto *toasts = scene.rootObject()->property("toastState").value<QObject *>();
@@ -317,7 +325,6 @@ private slots:
 
     void reopeningTheWindowStartsAfresh()
     {
-        ScopedHome home;
         int launchSounds = 0;
         ShellHooks::hooks().playLaunch = [&] { ++launchSounds; };
         QuickScene scene;
@@ -343,6 +350,9 @@ private slots:
         QCOMPARE(again->property("controller").value<MainWindowController *>()->selectionRawValue(),
                  QStringLiteral("Scansione Smart"));
     }
+
+private:
+    std::unique_ptr<ScopedHome> m_home;
 };
 
 QTEST_MAIN(TestMainWindow)

@@ -8,8 +8,8 @@
 // true/false are converted). --strict fails on any QML warning or a blank
 // picture. Offscreen: QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software;
 // for shader effects run it under xvfb-run -a -s "-screen 0 1400x900x24".
+#include "applanguage.h"
 #include "quickscene.h"
-#include "translations.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -88,7 +88,9 @@ int main(int argc, char *argv[])
         err << "usage: render_qml FILE.qml OUT.png [options]\n";
         return 2;
     }
-    Translations::install(parser.value(languageOption));
+    // The translators and the interface language that language-dependent
+    // texts (the legal documents, dates) follow.
+    AppLanguage::installInterfaceLanguageCode(parser.value(languageOption));
 
     QuickScene::Options options;
     if (parser.isSet(sizeOption)) {

@@ -182,6 +182,31 @@ private slots:
         QCOMPARE(names(english->first()).at(1), QStringLiteral("macOS Installer.dmg  ·  Downloads"));
     }
 
+    void smartScanSamples()
+    {
+        const QList<ScanCategory> rows = DemoData::smartScanCategories();
+        QCOMPARE(rows.size(), 5);
+        const QStringList expectedNames = {QStringLiteral("Cache utente"), QStringLiteral("Log"),
+                                           QStringLiteral("DerivedData Xcode"), QStringLiteral("Archivi Xcode"),
+                                           QStringLiteral("Download dei browser")};
+        const QStringList folders = {QStringLiteral("/Users/demo/Library/Caches"), QStringLiteral("/Users/demo/Library/Logs"),
+                                     QStringLiteral("/Users/demo/Library/Developer/Xcode/DerivedData"),
+                                     QStringLiteral("/Users/demo/Library/Developer/Xcode/Archives"),
+                                     QStringLiteral("/Users/demo/Downloads")};
+        const QList<qint64> sizes = {3'420'000'000, 612'000'000, 5'870'000'000, 1'240'000'000, 2'150'000'000};
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(rows[i].name, expectedNames[i]);
+            QCOMPARE(rows[i].paths, QList<QUrl>{QUrl::fromLocalFile(folders[i])});
+            QCOMPARE(rows[i].sizeBytes, sizes[i]);
+            QCOMPARE(rows[i].isSelected, i < 3);
+            QCOMPARE(rows[i].warning.has_value(), i >= 3);
+        }
+        QCOMPARE(rows[3].icon, QStringLiteral("archivebox"));
+        QVERIFY(rows[0].id != DemoData::smartScanCategories()[0].id);
+        QVERIFY(Translations::install(QString::fromLatin1(Translations::english)));
+        QCOMPARE(DemoData::smartScanCategories()[4].name, QStringLiteral("Browser downloads"));
+    }
+
     void freshIdentifiers()
     {
         QSet<QUuid> seen;

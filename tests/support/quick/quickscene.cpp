@@ -14,6 +14,9 @@ Q_IMPORT_QML_PLUGIN(Tidora_UiPlugin)
 QuickScene::QuickScene()
     : m_engine(std::make_unique<QQmlEngine>())
 {
+    // Modules kept at their URI path in the resources (Tidora.App) import
+    // from files outside them through the resource root.
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(m_engine.get(), &QQmlEngine::warnings, m_engine.get(), [this](const QList<QQmlError> &list) {
         for (const QQmlError &error : list)
             m_warnings.append(error.toString());
@@ -119,7 +122,22 @@ QQuickItem *QuickScene::findItem(const QString &objectName) const
         return nullptr;
     if (root->objectName() == objectName)
         return root;
-    return root->findChild<QQuickItem *>(objectName);
+    if (QQuickItem *child = root->findChild<QQuickItem *>(objectName))
+        return child;
+    return m_window ? findInItems(m_window->contentItem(), objectName) : nullptr;
+}
+
+QQuickItem *QuickScene::findInItems(QQuickItem *item, const QString &objectName)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == objectName)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findInItems(child, objectName))
+            return found;
+    }
+    return nullptr;
 }
 
 void QuickScene::settle(int milliseconds)

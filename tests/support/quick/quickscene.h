@@ -57,7 +57,9 @@ public:
     QObject *rootObject() const { return m_root; }
     // The root item (the window's content item when the root is a window).
     QQuickItem *rootItem() const;
-    // The first item below the root with this objectName.
+    // The first item below the root with this objectName; then the first
+    // one anywhere in the window's items (popups, items made by loaders and
+    // repeaters, items of a window root).
     QQuickItem *findItem(const QString &objectName) const;
 
     // Processes events for `milliseconds` (animations, timers, layout).
@@ -74,6 +76,7 @@ public:
     QStringList warnings() const { return m_warnings; }
 
 private:
+    static QQuickItem *findInItems(QQuickItem *item, const QString &objectName);
     bool finish(QQmlComponent &component, const Options &options);
 
     std::unique_ptr<QQmlEngine> m_engine;

@@ -1,0 +1,398 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Tidora.Ui
+import Tidora.Cleaning
+
+// The "Scansione Smart" screen. The main window hands in its ScanState:
+//   ScansioneSmartView { scanState: mainWindowController.scanState }
+// All decisions are the controller's; this file only draws them.
+Item {
+    id: view
+    objectName: "scansioneSmartView"
+
+    // The ScanState shown (the main window's); none: one of the controller's own.
+    property alias scanState: controller.scanState
+    readonly property alias controller: controller
+
+    implicitWidth: 900
+    implicitHeight: 640
+
+    ScansioneSmartController {
+        id: controller
+    }
+
+    ModuleBackground {
+        anchors.fill: parent
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 24
+        spacing: 16
+
+        // The result of the last cleanup; also above the start card, so that
+        // a cleanup that emptied every category still shows what it did.
+        GlassCard {
+            objectName: "resultCard"
+            visible: controller.hasResultMessage
+            Layout.fillWidth: true
+            padding: 12
+            cornerRadius: 12
+            tint: controller.resultIsWarning ? AppTheme.warning : AppTheme.success
+            RowLayout {
+                anchors.fill: parent
+                spacing: 8
+                SymbolIcon {
+                    Layout.alignment: Qt.AlignTop
+                    name: controller.resultIsWarning ? "exclamationmark.triangle.fill" : "checkmark.circle.fill"
+                    color: controller.resultIsWarning ? AppTheme.warning : AppTheme.success
+                }
+                ThemeText {
+                    objectName: "resultText"
+                    Layout.fillWidth: true
+                    text: controller.resultMessage
+                    wrapMode: Text.WordWrap
+                }
+            }
+        }
+
+        // ---- Start face ------------------------------------------------------
+        ColumnLayout {
+            objectName: "startFace"
+            visible: controller.face === ScansioneSmartController.Start
+            Layout.fillWidth: true
+            spacing: 0
+
+            GlassCard {
+                Layout.fillWidth: true
+                padding: 32
+                RowLayout {
+                    anchors.fill: parent
+                    spacing: 36
+
+                    Loader {
+                        // The animated hero picture; a new dashboard token
+                        // makes a new one, which starts its animation over.
+                        id: heroPicture
+                        Layout.preferredWidth: 280
+                        Layout.preferredHeight: 233
+                        Layout.alignment: Qt.AlignVCenter
+                        property string token: controller.dashboardToken
+                        onTokenChanged: { active = false; active = true }
+                        sourceComponent: AnimatedHeroIllustration {}
+                    }
+
+                    ColumnLayout {
+                        Layout.alignment: Qt.AlignVCenter
+                        Layout.fillWidth: true
+                        Layout.minimumHeight: 260 - 64
+                        spacing: 16
+                        ThemeText {
+                            text: qsTranslate("Tidora", "Scansione Smart")
+                            font: AppTheme.font(30, Font.Bold, true)
+                        }
+                        ThemeText {
+                            Layout.fillWidth: true
+                            text: qsTranslate("Tidora", "Trova cache, log e file temporanei sicuri da eliminare in pochi secondi.")
+                            color: AppTheme.secondaryText
+                            wrapMode: Text.WordWrap
+                        }
+                        ColumnLayout {
+                            Layout.topMargin: 4
+                            spacing: 14
+                            Repeater {
+                                model: controller.heroFeatures
+                                RowLayout {
+                                    required property var modelData
+                                    spacing: 12
+                                    ThemeShape {
+                                        implicitWidth: 36
+                                        implicitHeight: 36
+                                        radius: 10
+                                        fillGradient: AppTheme.accentGradient
+                                        SymbolIcon {
+                                            anchors.centerIn: parent
+                                            name: modelData.icon
+                                            size: 14
+                                            color: "white"
+                                        }
+                                    }
+                                    ColumnLayout {
+                                        spacing: 2
+                                        ThemeText { text: modelData.title; font: AppTheme.headlineFont }
+                                        ThemeText {
+                                            text: modelData.subtitle
+                                            font: AppTheme.captionFont
+                                            color: AppTheme.secondaryText
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            HeroRoundButton {
+                objectName: "roundScanButton"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: -36
+                label: qsTranslate("Tidora", "Scansiona")
+                diameter: 104
+                fontSize: 16
+                onClicked: controller.startScan()
+            }
+        }
+
+        // ---- Results face ----------------------------------------------------
+        GlassCard {
+            objectName: "headerCard"
+            visible: controller.face === ScansioneSmartController.Results
+            Layout.fillWidth: true
+            padding: 20
+            RowLayout {
+                anchors.fill: parent
+                ColumnLayout {
+                    spacing: 4
+                    ThemeText { text: qsTranslate("Tidora", "Scansione Smart"); font: AppTheme.titleFont }
+                    ThemeText {
+                        text: qsTranslate("Tidora", "Trova cache, log e file temporanei sicuri da eliminare")
+                        color: AppTheme.secondaryText
+                    }
+                }
+                Item { Layout.fillWidth: true }
+                PrimaryButton {
+                    objectName: "headerScanButton"
+                    text: controller.scanButtonLabel
+                    enabled: controller.canStartScan
+                    onClicked: controller.startScan()
+                }
+            }
+        }
+
+        GlassCard {
+            objectName: "progressCard"
+            visible: controller.face === ScansioneSmartController.Results && controller.isScanning
+            Layout.fillWidth: true
+            padding: 16
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 6
+                Item {
+                    Layout.fillWidth: true
+                    implicitHeight: 6
+                    ThemeShape {
+                        anchors.fill: parent
+                        shape: ThemeShape.Capsule
+                        fillColor: AppTheme.separator
+                    }
+                    ThemeShape {
+                        width: parent.width * Math.max(0, Math.min(1, controller.progress))
+                        height: parent.height
+                        shape: ThemeShape.Capsule
+                        fillColor: AppTheme.secondaryAccent
+                    }
+                }
+                ThemeText {
+                    objectName: "stepText"
+                    text: controller.currentStepDescription
+                    color: AppTheme.secondaryText
+                }
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "categoryList"
+            visible: controller.face === ScansioneSmartController.Results && count > 0
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 10
+            model: controller.categoryModel
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+            delegate: GlassCard {
+                id: row
+                required property int index
+                required property string name
+                required property string icon
+                required property string formattedSize
+                required property bool isSelected
+                required property bool hasWarning
+                required property string warning
+                width: ListView.view.width
+                padding: 12
+                cornerRadius: 12
+                RowLayout {
+                    anchors.fill: parent
+                    spacing: 10
+                    TickBox {
+                        value: row.isSelected
+                        onUserToggled: function(selected) { controller.setSelected(row.index, selected) }
+                    }
+                    GradientIconTile { symbol: row.icon }
+                    ColumnLayout {
+                        id: texts
+                        // The rest of the row, however long the warning.
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        spacing: 2
+                        ThemeText {
+                            Layout.fillWidth: true
+                            text: row.name
+                            elide: Text.ElideRight
+                        }
+                        WarningCallout {
+                            visible: row.hasWarning
+                            // Its natural width, wrapping when the row is narrower.
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: implicitWidth
+                            text: row.warning
+                        }
+                    }
+                    ThemeText {
+                        text: row.formattedSize
+                        color: AppTheme.secondaryText
+                    }
+                }
+            }
+        }
+
+        GlassCard {
+            objectName: "footer"
+            visible: controller.face === ScansioneSmartController.Results && list.count > 0
+            Layout.fillWidth: true
+            padding: 16
+            tint: AppTheme.accent
+            RowLayout {
+                anchors.fill: parent
+                ThemeText { text: controller.selectedSizeText; font: AppTheme.headlineFont }
+                Item { Layout.fillWidth: true }
+                PrimaryButton {
+                    objectName: "cleanButton"
+                    text: controller.cleanButtonLabel
+                    enabled: controller.canClean
+                    onClicked: confirm.open()
+                }
+            }
+        }
+
+        Item {
+            Layout.fillHeight: true
+            visible: !list.visible
+        }
+    }
+
+    ConfirmAlert {
+        id: confirm
+        objectName: "confirmAlert"
+        title: qsTranslate("Tidora", "Spostare nel Cestino?")
+        message: controller.confirmMessage
+        confirmLabel: qsTranslate("Tidora", "Sposta nel Cestino")
+        onConfirmed: controller.cleanSelected()
+    }
+
+    // A checkbox drawn with the theme's colours; its label is hidden. It
+    // shows `value` and reports the user's ticks; the controller decides.
+    component TickBox: T.CheckBox {
+        id: box
+        property bool value
+        signal userToggled(bool selected)
+        checked: value
+        onToggled: {
+            const selected = checked
+            checked = Qt.binding(function() { return box.value })
+            userToggled(selected)
+        }
+        implicitWidth: 18
+        implicitHeight: 18
+        padding: 0
+        indicator: ThemeShape {
+            width: 18
+            height: 18
+            radius: 5
+            fillColor: box.checked ? AppTheme.accent : AppTheme.controlBackground
+            strokeWidth: 1
+            strokeColor: box.checked ? AppTheme.accent : AppTheme.separator
+            SymbolIcon {
+                anchors.centerIn: parent
+                visible: box.checked
+                name: "checkmark"
+                size: 10
+                color: "white"
+            }
+        }
+        contentItem: Item {}
+    }
+
+    // The confirmation: a title, a message, "Annulla" and a destructive button.
+    component ConfirmAlert: T.Popup {
+        id: alert
+        property string title
+        property string message
+        property string confirmLabel
+        signal confirmed()
+
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        focus: true
+        padding: 20
+        width: 380
+        implicitHeight: implicitContentHeight + topPadding + bottomPadding
+        closePolicy: T.Popup.CloseOnEscape
+
+        T.Overlay.modal: Rectangle { color: AppTheme.withOpacity(AppTheme.ink, 0.35) }
+        background: ThemeShape {
+            radius: AppTheme.cardCornerRadius
+            fillColor: AppTheme.popoverMaterial
+            strokeWidth: 1
+            strokeColor: AppTheme.separator
+            ShapeShadow {
+                radius: AppTheme.cardCornerRadius
+                color: Qt.rgba(0, 0, 0, 0.3)
+                blur: 24
+                offsetY: 10
+            }
+        }
+
+        contentItem: ColumnLayout {
+            spacing: 12
+            ThemeText {
+                Layout.fillWidth: true
+                text: alert.title
+                font: AppTheme.headlineFont
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+            }
+            ThemeText {
+                Layout.fillWidth: true
+                text: alert.message
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                spacing: 10
+                PrimaryButton {
+                    text: qsTranslate("Tidora", "Annulla")
+                    tint: AppTheme.gray
+                    onClicked: alert.close()
+                }
+                PrimaryButton {
+                    objectName: "confirmButton"
+                    text: alert.confirmLabel
+                    tint: AppTheme.danger
+                    onClicked: {
+                        alert.close()
+                        alert.confirmed()
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "cleanablerecords.h"
+#include "usertrash.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// The engine of "Svuota Cestino": lists what lies in the user's Trash and
+// deletes chosen items for good (nothing it removes can be restored). Where
+// the system refuses a deletion for lack of permission, it asks for the
+// administrator once for the whole batch, but only for items that lie
+// directly inside a Trash folder.
+//
+// Plain C++ with no interface of its own: the Trash screen and the menu-bar
+// panels of both programs call it. Every operation blocks (file system, the
+// administrator prompt): call it from a worker thread.
+//
+// The Trash folders come from UserTrash::folders() (the local and the iCloud
+// Drive Trash on macOS, the freedesktop home Trash on Linux); the overloads
+// taking `folders` exist for tests.
+namespace CestinoEngine {
+
+// The result of emptying: every item handed in ends in exactly one of
+// `deleted` and `failed`.
+struct EmptyOutcome
+{
+    int deleted = 0;
+    // Sum of the listed sizes of the deleted items (nothing measured again).
+    qint64 bytesFreed = 0;
+    int failed = 0;
+};
+
+// Deletes one entry for good (UserTrash::removeEntry in the program).
+using Remover = std::function<UserTrash::RemoveResult(const QString &path)>;
+
+// The Trash folders of this system, in listing order.
+QStringList trashFolders();
+
+// Every visible entry directly inside the Trash folders, sized, all
+// selected, largest first (entries of equal size keep the listing order:
+// the first folder's before the second's).
+QList<CleanableItem> scan();
+QList<CleanableItem> scan(const QStringList &folders);
+
+// The logical size of the regular files of an item (links never followed, a
+// dangling link 0, hidden files not counted).
+qint64 sizeOfItem(const QString &path);
+
+// Deletes `items` for good, in order; refused items that lie directly inside
+// a Trash folder go to one administrator command, and are then counted by
+// whether they are gone. An empty list does nothing.
+EmptyOutcome emptySelected(const QList<CleanableItem> &items);
+EmptyOutcome emptySelected(const QList<CleanableItem> &items, const QStringList &folders, const Remover &remover);
+
+// ---- The administrator road ------------------------------------------------
+
+// The path the administrator command may delete for `path`: the real path of
+// its parent folder followed by its name, when that parent is exactly one of
+// `folders` (after resolving links) and that Trash folder is itself a real
+// folder, not a symbolic link. None for anything else: a name that is empty,
+// "." or "..", an item deeper inside the Trash, anything outside it. The item
+// itself is never resolved, so a link in the Trash stays that link.
+std::optional<QString> administratorTarget(const QString &path, const QStringList &folders);
+// Whether administratorTarget() gives a path.
+bool isDirectlyInTrash(const QString &path, const QStringList &folders);
+
+// `text` as one word for the POSIX shell: in single quotes, every single
+// quote inside written as '\'' (nothing inside single quotes is expanded).
+QString shellQuoted(const QString &text);
+
+// The command line that deletes `targets`: "/bin/rm -rf --" followed by each
+// target as a quoted word.
+QString administratorCommand(const QStringList &targets);
+
+// The text of the administrator prompt.
+QString administratorPrompt();
+
+// Runs administratorCommand(targets) once through the administrator prompt;
+// a failure (a cancelled prompt included) goes to the system log only.
+void removeAsAdministrator(const QStringList &targets);
+
+} // namespace CestinoEngine

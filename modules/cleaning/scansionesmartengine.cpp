@@ -1,0 +1,210 @@
+#include "scansionesmartengine.h"
+
+#include "foldersize.h"
+#include "l10n.h"
+#include "log.h"
+#include "parallelwork.h"
+#include "trashservice.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace ScansioneSmartEngine {
+
+namespace {
+
+struct TableRow
+{
+    const char *name;
+    const char *icon;
+    // Folders relative to the home folder; up to two.
+    const char *folders[2];
+    const char *warning;
+};
+
+constexpr TableRow table[] = {
+    {QT_TRANSLATE_NOOP("Tidora", "Cache utente"), "internaldrive", {"Library/Caches", nullptr}, nullptr},
+    {QT_TRANSLATE_NOOP("Tidora", "Log"), "doc.text.magnifyingglass", {"Library/Logs", nullptr}, nullptr},
+    {QT_TRANSLATE_NOOP("Tidora", "DerivedData Xcode"), "hammer", {"Library/Developer/Xcode/DerivedData", nullptr},
+        nullptr},
+    {QT_TRANSLATE_NOOP("Tidora", "Archivi Xcode"), "archivebox", {"Library/Developer/Xcode/Archives", nullptr},
+        QT_TRANSLATE_NOOP("Tidora",
+            "Contiene gli archivi (.xcarchive) usati per pubblicare le app: verifica prima di eliminare.")},
+    {QT_TRANSLATE_NOOP("Tidora", "Simulatori e dispositivi vecchi"), "iphone.gen3",
+        {"Library/Developer/CoreSimulator/Devices", "Library/Developer/Xcode/iOS DeviceSupport"},
+        QT_TRANSLATE_NOOP("Tidora", "Elimina i simulatori installati: dovrai riscaricarli se ti servono di nuovo.")},
+    {QT_TRANSLATE_NOOP("Tidora", "Cache Gradle (Android)"), "cube", {".gradle/caches", nullptr},
+        QT_TRANSLATE_NOOP("Tidora",
+            "Librerie scaricate da Android Studio e Gradle: si riscaricano da sole alla prossima "
+            "build, ma può volerci qualche minuto. Chiudi Android Studio prima di pulire.")},
+    {QT_TRANSLATE_NOOP("Tidora", "Download dei browser"), "arrow.down.circle", {"Downloads", nullptr},
+        QT_TRANSLATE_NOOP("Tidora",
+            "Può contenere file personali scaricati di recente: controlla prima di procedere.")},
+};
+
+// The visible direct children of `folder`, or none when it cannot be listed.
+std::optional<QStringList> visibleChildren(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir() || !info.isReadable())
+        return std::nullopt;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    QStringList children;
+    children.reserve(names.size());
+    for (const QString &name : names)
+        children.push_back(dir.filePath(name));
+    return children;
+}
+
+} // namespace
+
+QStringList CleanupJob::localPaths() const
+{
+    QStringList local;
+    local.reserve(paths.size());
+    for (const QUrl &url : paths)
+        local.push_back(url.toLocalFile());
+    return local;
+}
+
+TrashMover standardTrashMover()
+{
+    return [](const QString &path, QString *reason) { return TrashService::moveItemToTrash(path, reason); };
+}
+
+// ---- The scan --------------------------------------------------------------------
+
+QList<CategoryRow> categoryTable(const QString &home)
+{
+    const QDir homeDir(home);
+    QList<CategoryRow> rows;
+    for (const TableRow &row : table) {
+        CategoryRow category;
+        category.name = Tidora::tr(row.name);
+        category.icon = QString::fromLatin1(row.icon);
+        QStringList folders;
+        for (const char *folder : row.folders) {
+            if (folder)
+                folders.push_back(QDir::cleanPath(homeDir.filePath(QString::fromUtf8(folder))));
+        }
+        category.paths = existingPaths(folders);
+        if (row.warning)
+            category.warning = Tidora::tr(row.warning);
+        rows.push_back(category);
+    }
+    return rows;
+}
+
+QStringList existingPaths(const QStringList &paths)
+{
+    QStringList existing;
+    for (const QString &path : paths) {
+        if (QFileInfo::exists(path))
+            existing.push_back(path);
+    }
+    return existing;
+}
+
+qint64 sizeOfItem(const QString &path)
+{
+    FolderSize::Options options;
+    options.size = FolderSize::Size::logical;
+    options.skipHidden = true;
+    options.countFiles = false;
+    return FolderSize::measure(path, options).bytes;
+}
+
+qint64 directorySize(const QString &folder)
+{
+    return sizeOfItem(folder);
+}
+
+qint64 measureFolders(const QStringList &folders)
+{
+    qint64 total = 0;
+    for (const QString &folder : folders)
+        total += ParallelWork::totalSizeOfChildren(folder, sizeOfItem);
+    return total;
+}
+
+QList<ScanCategory> scanBlocking(const ScanProgress::Report &progress, const QString &homeFolder)
+{
+    const QString home = homeFolder.isEmpty() ? QDir::homePath() : homeFolder;
+    auto report = [&](double fraction, const QString &text) {
+        if (progress)
+            progress(fraction, text);
+    };
+
+    QList<CategoryRow> rows = categoryTable(home);
+    rows.removeIf([](const CategoryRow &row) { return row.paths.isEmpty(); });
+    const qsizetype n = rows.size();
+
+    QList<ScanCategory> categories;
+    for (qsizetype i = 0; i < n; ++i) {
+        const CategoryRow &row = rows[i];
+        report(double(i) / double(n), Tidora::tr("Controllo %1…").arg(row.name));
+        QList<QUrl> urls;
+        for (const QString &path : row.paths)
+            urls.push_back(QUrl::fromLocalFile(path));
+        categories.push_back(
+            ScanCategory(row.name, row.icon, urls, measureFolders(row.paths), !row.warning.has_value(), row.warning));
+    }
+    report(1.0, Tidora::tr("Scansione completata"));
+    return categories;
+}
+
+QFuture<QList<ScanCategory>> scan(ScanProgress::Report progress)
+{
+    return ScanProgress::run([](const ScanProgress::Report &report) { return scanBlocking(report); },
+                             std::move(progress));
+}
+
+// ---- The cleanup -------------------------------------------------------------------
+
+bool svuotaContenuto(const QString &folder, const TrashMover &mover)
+{
+    const std::optional<QStringList> children = visibleChildren(folder);
+    if (!children) {
+        qCWarning(lcTidora).noquote()
+            << QStringLiteral("Tidora Ridar svuotaContenuto: impossibile leggere '%1'").arg(folder);
+        return false;
+    }
+    if (children->isEmpty())
+        return true;
+
+    bool movedAny = false;
+    for (const QString &child : *children) {
+        QString reason;
+        if (mover(child, &reason)) {
+            movedAny = true;
+        } else {
+            qCWarning(lcTidora).noquote()
+                << QStringLiteral("Tidora Ridar svuotaContenuto errore su '%1': %2").arg(child, reason);
+        }
+    }
+    return movedAny;
+}
+
+QList<CleanupOutcome> cleanup(const QList<CleanupJob> &jobs, const TrashMover &mover)
+{
+    QList<CleanupOutcome> outcomes;
+    for (const CleanupJob &job : jobs) {
+        const QStringList folders = job.localPaths();
+        int emptied = 0;
+        for (const QString &folder : folders) {
+            if (svuotaContenuto(folder, mover))
+                ++emptied;
+        }
+        if (emptied == 0)
+            continue;
+        const qint64 remaining = measureFolders(folders);
+        const qint64 freed = std::clamp(job.sizeBytes - remaining, qint64(0), std::max(job.sizeBytes, qint64(0)));
+        outcomes.push_back(CleanupOutcome{job.id, job.name, freed});
+    }
+    return outcomes;
+}
+
+} // namespace ScansioneSmartEngine

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "scanprogress.h"
+#include "smartscanrecords.h"
+
+#include <QFuture>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+// The engine of "Scansione Smart": a fixed table of seven folder categories
+// under the home folder. The scan measures the categories whose folders
+// exist; the cleanup moves the visible contents of the chosen folders (never
+// the folders themselves, which their applications expect to find) to the
+// Trash and reports, per category, how much space went. It keeps no state.
+//
+// Paths in and out are local paths; `home` is QDir::homePath() in the program
+// and a fixture home in tests.
+namespace ScansioneSmartEngine {
+
+// One row of the category table.
+struct CategoryRow
+{
+    QString name; // localized
+    QString icon;
+    QStringList paths;              // absolute folders, in order
+    std::optional<QString> warning; // localized; none: safe to empty without thought
+};
+
+// What the cleanup empties for one category the user chose.
+struct CleanupJob
+{
+    QUuid id; // the id of the ScanCategory it came from
+    QString name;
+    QList<QUrl> paths;
+    qint64 sizeBytes = 0; // as measured by the scan; not measured again
+
+    QStringList localPaths() const;
+};
+
+// The space given up by one category whose folders were (at least partly)
+// emptied.
+struct CleanupOutcome
+{
+    QUuid id; // the job's id
+    QString name;
+    qint64 freedBytes = 0;
+};
+
+// Moves the file or folder at `path` to the Trash; false with the reason in
+// `reason` when it stayed.
+using TrashMover = std::function<bool(const QString &path, QString *reason)>;
+// TrashService::moveItemToTrash.
+TrashMover standardTrashMover();
+
+// ---- The scan ----------------------------------------------------------------
+
+// Runs the scan on the thread pool; `progress` is called on the main thread,
+// and the scan waits for each report. The result lists one category per
+// table row with at least one existing folder, in table order. Never fails.
+QFuture<QList<ScanCategory>> scan(ScanProgress::Report progress);
+
+// The same scan on the calling thread, reporting on the calling thread; the
+// home folder is `home` (QDir::homePath() when empty). Reports: (i / n,
+// "Controllo <name>…") before each of the n measured rows, then (1,
+// "Scansione completata"); with no row left only the last.
+QList<ScanCategory> scanBlocking(const ScanProgress::Report &progress, const QString &home = {});
+
+// The seven rows, each with only its folders that exist now.
+QList<CategoryRow> categoryTable(const QString &home);
+// The paths at which something exists (links followed), in order.
+QStringList existingPaths(const QStringList &paths);
+
+// The logical size of the regular files of an item: a file its size, a
+// symbolic link 0 (never followed), a folder the sum of the visible regular
+// files at any depth (hidden files are not counted, hidden folders not
+// entered).
+qint64 sizeOfItem(const QString &path);
+qint64 directorySize(const QString &folder);
+// The sum of sizeOfItem over the visible direct children of every folder.
+qint64 measureFolders(const QStringList &folders);
+
+// ---- The cleanup ---------------------------------------------------------------
+
+// Empties the folders of each job in order and returns one outcome per job
+// that emptied at least one folder: the job's size minus what is left in its
+// folders afterwards, kept between 0 and the job's size. Blocks for the whole
+// removal; run it away from the main thread.
+QList<CleanupOutcome> cleanup(const QList<CleanupJob> &jobs, const TrashMover &mover = standardTrashMover());
+
+// Moves the visible direct children of `folder` to the Trash, one by one
+// (hidden children stay, and so does the folder). True when the folder has no
+// visible child or at least one moved; false when it cannot be listed or
+// every child stayed. Failures go to the system log.
+bool svuotaContenuto(const QString &folder, const TrashMover &mover = standardTrashMover());
+
+} // namespace ScansioneSmartEngine

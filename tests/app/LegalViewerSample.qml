@@ -1,0 +1,10 @@
+import QtQuick
+import Tidora.App
+
+// The legal viewer with one document ("privacy" or "terms"). Rendered by
+// the app/render_* tests.
+LegalDocumentView {
+    width: 680
+    height: 560
+    document: "privacy"
+}

@@ -1,0 +1,307 @@
+// The settings window as the user sees it: sound switches, volumes and the
+// listen buttons, the menu-bar switch, the language picker with its restart
+// notice, the legal rows and the date of acceptance.
+#include "applanguage.h"
+#include "appsettings.h"
+#include "consentstore.h"
+#include "quickscene.h"
+#include "settingscontroller.h"
+#include "testsupport.h"
+#include "translations.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
+
+namespace {
+
+struct Calls {
+    QStringList previews;
+    int menuBarApplies = 0;
+    int relaunches = 0;
+};
+
+SettingsController::Actions recording(Calls &calls)
+{
+    return {[&calls](const QString &effect) {
+                calls.previews << QStringLiteral("%1 at %2").arg(effect).arg(
+                    AppSettings().value(effect + QStringLiteral("SoundVolume"), 1.0).toDouble());
+            },
+            [&calls] { ++calls.menuBarApplies; }, [&calls] { ++calls.relaunches; }};
+}
+
+const QByteArray windowSource = R"(
+import Tidora.App
+SettingsWindow {}
+)";
+
+QString problemsOf(const QuickScene &scene)
+{
+    return (scene.errors() + scene.warnings()).join(u'\n');
+}
+
+void store(const QString &key, const QVariant &value)
+{
+    AppSettings settings;
+    settings.setValue(key, value);
+    settings.sync();
+}
+
+QQuickWindow *legalSheet()
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->objectName() == QLatin1String("legalDocumentSheet"))
+            return qobject_cast<QQuickWindow *>(window);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestSettingsView : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScopedHome> m_home;
+    QString m_pictures;
+
+    bool load(QuickScene &scene, SettingsController *controller, QuickScene::Options options = {})
+    {
+        options.properties.insert(QStringLiteral("controller"), QVariant::fromValue(controller));
+        return scene.loadSource(windowSource, options);
+    }
+    QQuickItem *item(const QuickScene &scene, const QString &name)
+    {
+        QQuickItem *found = scene.findItem(name);
+        if (!found)
+            qWarning("no item %s", qPrintable(name));
+        return found;
+    }
+
+    // Scrolls the form to its end (the legal rows).
+    void scrollToEnd(QuickScene &scene)
+    {
+        QQuickItem *scroller = item(scene, "settingsScroller");
+        const double end = scroller->property("contentHeight").toDouble() - scroller->height();
+        scroller->setProperty("contentY", qMax(0.0, end));
+        scene.settle(50);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = std::make_unique<ScopedHome>();
+        m_pictures = QStringLiteral(TIDORA_TEST_PICTURES);
+        QDir().mkpath(m_pictures);
+    }
+    void init()
+    {
+        AppSettings().clear();
+        AppLanguage::openDomain(QString::fromLatin1(AppLanguage::menuBarDomain))->clear();
+    }
+
+    void soundSwitches()
+    {
+        store(QStringLiteral("scanSoundVolume"), 0.125);
+        Calls calls;
+        SettingsController controller(recording(calls));
+        QuickScene scene;
+        QVERIFY2(load(scene, &controller), qPrintable(problemsOf(scene)));
+        scene.settle(100);
+
+        QCOMPARE(item(scene, "soundPercent_scan")->property("text").toString(), QStringLiteral("13%"));
+        QCOMPARE(item(scene, "soundPercent_launch")->property("text").toString(), QStringLiteral("100%"));
+
+        // One effect off: its stored switch, its volume row disabled.
+        scene.click(item(scene, "soundSwitch_task"));
+        QCOMPARE(AppSettings().value("taskSoundEnabled").toBool(), false);
+        QVERIFY(!item(scene, "soundVolume_task")->isEnabled());
+        QVERIFY(!item(scene, "soundPreview_task")->isEnabled());
+        QVERIFY(item(scene, "soundVolume_scan")->isEnabled());
+
+        // All sounds off: the whole effects section is disabled, its values stay.
+        scene.click(item(scene, "soundsEnabled"));
+        QCOMPARE(AppSettings().value("soundsEnabled").toBool(), false);
+        for (const char *effect : {"launch", "scan", "task", "removal"}) {
+            QVERIFY(!item(scene, QStringLiteral("soundSwitch_%1").arg(effect))->isEnabled());
+            QVERIFY(!item(scene, QStringLiteral("soundVolume_%1").arg(effect))->isEnabled());
+            QVERIFY(!item(scene, QStringLiteral("soundPreview_%1").arg(effect))->isEnabled());
+        }
+        QCOMPARE(item(scene, "soundPercent_scan")->property("text").toString(), QStringLiteral("13%"));
+        QCOMPARE(item(scene, "soundSwitch_launch")->property("checked").toBool(), true);
+        QCOMPARE(item(scene, "soundSwitch_task")->property("checked").toBool(), false);
+        scene.click(item(scene, "soundPreview_launch"));
+        QVERIFY(calls.previews.isEmpty());
+
+        scene.click(item(scene, "soundsEnabled"));
+        QVERIFY(item(scene, "soundSwitch_launch")->isEnabled());
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(problemsOf(scene)));
+    }
+
+    void listenAndDrag()
+    {
+        Calls calls;
+        SettingsController controller(recording(calls));
+        QuickScene scene;
+        QVERIFY2(load(scene, &controller), qPrintable(problemsOf(scene)));
+        scene.settle(100);
+
+        scene.click(item(scene, "soundPreview_removal"));
+        QCOMPARE(calls.previews, QStringList{"removal at 1"});
+
+        // A drag writes the volume as it moves and plays once, at its end.
+        QQuickItem *slider = item(scene, "soundVolume_launch");
+        QQuickWindow *window = scene.window();
+        const QQuickItem *handle = slider->property("handle").value<QQuickItem *>();
+        const QPoint start = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        const QPoint middle = slider->mapToScene(QPointF(slider->width() / 2, slider->height() / 2)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(window, start + (middle - start) * step / 10, 10);
+        QVERIFY(calls.previews.size() == 1);
+        const double during = AppSettings().value("launchSoundVolume").toDouble();
+        QVERIFY2(during > 0.3 && during < 0.7, qPrintable(QString::number(during)));
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, middle);
+        QCOMPARE(calls.previews.size(), 2);
+        QCOMPARE(calls.previews.last(), QStringLiteral("launch at %1").arg(during));
+        QCOMPARE(item(scene, "soundPercent_launch")->property("text").toString(),
+                 SoundEffectRow::percentText(during));
+    }
+
+    void menuBarSwitch()
+    {
+        Calls calls;
+        SettingsController controller(recording(calls));
+        QuickScene scene;
+        QVERIFY2(load(scene, &controller), qPrintable(problemsOf(scene)));
+        scene.settle(100);
+        QQuickItem *menuBar = item(scene, "menuBarExtraEnabled");
+        QVERIFY(menuBar->property("checked").toBool());
+        QCOMPARE(calls.menuBarApplies, 0); // showing the switch changes nothing
+
+        scene.click(menuBar);
+        QCOMPARE(AppSettings().value("menuBarExtraEnabled").toBool(), false);
+        scene.click(menuBar);
+        QCOMPARE(AppSettings().value("menuBarExtraEnabled").toBool(), true);
+        QCOMPARE(calls.menuBarApplies, 2);
+    }
+
+    void languagePicker()
+    {
+        AppLanguage::apply(AppLanguage::Language::Italian);
+        Calls calls;
+        SettingsController controller(recording(calls));
+        QuickScene scene;
+        QVERIFY2(load(scene, &controller), qPrintable(problemsOf(scene)));
+        scene.settle(100);
+        QQuickItem *picker = item(scene, "settingsLanguage");
+        QCOMPARE(picker->property("currentTitle").toString(), QStringLiteral("Italiano"));
+        QVERIFY(!item(scene, "restartNotice")->isVisible());
+
+        const auto choose = [&](const QString &language) {
+            scene.click(picker);
+            scene.settle(50);
+            scene.click(item(scene, QStringLiteral("languageItem_") + language));
+        };
+        choose(QStringLiteral("en"));
+        QCOMPARE(AppLanguage::current(), AppLanguage::Language::English);
+        QCOMPARE(picker->property("currentTitle").toString(), QStringLiteral("English"));
+        QVERIFY(item(scene, "restartNotice")->isVisible());
+        QCOMPARE(calls.relaunches, 0); // only "Riavvia ora" relaunches
+
+        choose(QStringLiteral("it"));
+        QCOMPARE(AppLanguage::current(), AppLanguage::Language::Italian);
+        QVERIFY(!item(scene, "restartNotice")->isVisible());
+
+        choose(QStringLiteral("system"));
+        QVERIFY(item(scene, "restartNotice")->isVisible());
+        scene.settle(50);
+        scene.click(item(scene, "restartNow"));
+        QCOMPARE(calls.relaunches, 1);
+    }
+
+    void legalSection()
+    {
+        Calls calls;
+        SettingsController controller(recording(calls));
+        QuickScene scene;
+        QVERIFY2(load(scene, &controller), qPrintable(problemsOf(scene)));
+        scene.settle(100);
+        QCOMPARE(controller.legalFooter(), QString()); // no date: no footer
+
+        // The window reads the date anew each time it opens.
+        ConsentStore::recordAcceptance(QDateTime(QDate(2026, 11, 12), QTime(15, 4)));
+        QMetaObject::invokeMethod(scene.rootObject(), "open");
+        QCOMPARE(controller.legalFooter(), QStringLiteral("Accettati il 12 novembre 2026 alle ore 15:04."));
+        QVERIFY(scene.window()->isVisible());
+
+        scrollToEnd(scene);
+        scene.click(item(scene, "legalRow_terms"));
+        QCOMPARE(controller.openDocument(), QStringLiteral("terms"));
+        QQuickWindow *sheet = legalSheet();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isVisible());
+        QCOMPARE(sheet->title(), QStringLiteral("Termini e Condizioni"));
+        sheet->close();
+        QCOMPARE(controller.openDocument(), QString());
+        scene.click(item(scene, "legalRow_privacy"));
+        QCOMPARE(controller.openDocument(), QStringLiteral("privacy"));
+        QTRY_VERIFY(sheet->isVisible());
+        QCOMPARE(sheet->title(), QStringLiteral("Informativa sulla privacy"));
+        sheet->close();
+    }
+
+    // The window in both languages (and the viewer it opens), as pictures.
+    void windowRenders_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("languageRow");
+        QTest::newRow("it") << "it" << "Lingua";
+        QTest::newRow("en") << "en" << "Language";
+    }
+    void windowRenders()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, languageRow);
+        AppLanguage::installInterfaceLanguageCode(language);
+        ConsentStore::recordAcceptance(QDateTime(QDate(2026, 11, 12), QTime(15, 4)));
+        Calls calls;
+        SettingsController controller(recording(calls));
+        QCOMPARE(controller.languageTitle(), languageRow);
+        QuickScene scene;
+        QuickScene::Options options;
+        options.appearance = AppTheme::Appearance::Light;
+        QVERIFY2(load(scene, &controller, options), qPrintable(problemsOf(scene)));
+        const QImage picture = scene.grab(200);
+        QCOMPARE(picture.size() / picture.devicePixelRatio(), QSize(440, 700));
+        QVERIFY(QuickRender::distinctColours(picture) > 50);
+        picture.save(m_pictures + QStringLiteral("/settings-%1.png").arg(language));
+        scrollToEnd(scene);
+        scene.grab(50).save(m_pictures + QStringLiteral("/settings-%1-end.png").arg(language));
+
+        scene.click(item(scene, "legalRow_privacy"));
+        QQuickWindow *sheet = legalSheet();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isExposed());
+        QTest::qWait(100);
+        const QImage viewer = sheet->grabWindow();
+        QVERIFY(QuickRender::distinctColours(viewer) > 50);
+        viewer.save(m_pictures + QStringLiteral("/legal-%1.png").arg(language));
+        const QString text = sheet->findChild<QQuickItem *>("legalText")->property("text").toString();
+        const QLatin1String firstLine = language == QLatin1String("en")
+                                            ? QLatin1String("Last updated: November 11, 2026")
+                                            : QLatin1String("Ultimo aggiornamento: 11 novembre 2026");
+        QVERIFY2(text.startsWith(firstLine), qPrintable(text.left(60)));
+        sheet->close();
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(problemsOf(scene)));
+        AppLanguage::installInterfaceLanguageCode(QStringLiteral("it"));
+    }
+};
+
+QTEST_MAIN(TestSettingsView)
+#include "tst_settingsview.moc"

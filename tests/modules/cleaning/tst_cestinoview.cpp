@@ -1,0 +1,182 @@
+// The "Svuota Cestino" screen in a window, on a fixture Trash: it lists by
+// itself when shown, its faces follow the controller, and every face is drawn
+// into a PNG (under screens/ in the build folder) to look at.
+#include "cestinocontroller.h"
+#include "fixturehome.h"
+#include "quickscene.h"
+#include "translations.h"
+#include "usertrash.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QSemaphore>
+#include <QtTest>
+
+#include <QtQml/QQmlExtensionPlugin>
+Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
+
+namespace {
+
+const QSize screenSize(880, 700);
+
+QString screensFolder()
+{
+    const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/screens");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void savePicture(QuickScene &scene, const QString &name)
+{
+    const QImage dark = scene.grab(300);
+    AppTheme::instance()->setAppearance(AppTheme::Appearance::Light);
+    const QImage light = scene.grab(300);
+    AppTheme::instance()->setAppearance(AppTheme::Appearance::Dark);
+    QVERIFY(!QuickRender::isBlank(dark));
+    QVERIFY(QuickRender::sideBySide(light, dark).save(screensFolder() + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
+bool isShown(QuickScene &scene, const char *objectName)
+{
+    QQuickItem *item = scene.findItem(QString::fromLatin1(objectName));
+    return item && item->isVisible();
+}
+
+CestinoController *controllerOf(QuickScene &scene)
+{
+    return qobject_cast<CestinoController *>(scene.rootObject()->property("controller").value<QObject *>());
+}
+
+// Puts a file of `size` bytes into the Trash of this system under `name`.
+void trash(const QString &name, qint64 size)
+{
+    const QString folder = UserTrash::folders().constFirst();
+    QVERIFY(writeFile(folder + QLatin1Char('/') + name, QByteArray(int(size), 'x')));
+}
+
+} // namespace
+
+class TestCestinoView : public QObject
+{
+    Q_OBJECT
+
+private:
+    bool load(QuickScene &scene, bool listsOnAppear = true)
+    {
+        QuickScene::Options options;
+        options.size = screenSize;
+        options.appearance = AppTheme::Appearance::Dark;
+        options.properties.insert(QStringLiteral("listsOnAppear"), listsOnAppear);
+        return scene.loadSource("import Tidora.Cleaning\nCestinoView {}", options);
+    }
+
+private slots:
+    void initTestCase() { Translations::install(QString::fromLatin1(Translations::italian)); }
+
+    void emptyTrash()
+    {
+        ScopedHome home;
+        QuickScene scene;
+        QVERIFY2(load(scene), qPrintable(scene.errors().join('\n')));
+        QTRY_VERIFY(isShown(scene, "startCard"));
+        QVERIFY(!isShown(scene, "itemList"));
+        QVERIFY(!isShown(scene, "footer"));
+        QVERIFY(!isShown(scene, "resultCard"));
+        savePicture(scene, QStringLiteral("trash-empty"));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    void listingCard()
+    {
+        ScopedHome home;
+        QuickScene scene;
+        QVERIFY2(load(scene, false), qPrintable(scene.errors().join('\n')));
+        CestinoController *controller = controllerOf(scene);
+        auto gate = std::make_shared<QSemaphore>();
+        Cestino::Services services = Cestino::Services::standard();
+        services.scan = [gate] {
+            gate->tryAcquire(1, 20000);
+            return QList<CleanableItem>();
+        };
+        controller->setServices(services);
+        controller->appear();
+        QVERIFY(isShown(scene, "loadingCard"));
+        QVERIFY(!isShown(scene, "startCard"));
+        QVERIFY(!scene.findItem(QStringLiteral("reloadButton"))->isEnabled());
+        savePicture(scene, QStringLiteral("trash-listing"));
+        gate->release();
+        QTRY_VERIFY(isShown(scene, "startCard"));
+    }
+
+    void listConfirmAndEmpty()
+    {
+        ScopedHome home;
+        trash(QStringLiteral("Progetto vecchio.zip"), 48'000);
+        trash(QStringLiteral("Screenshot 2024-05-01 alle 10.15.32.png"), 9'300);
+        trash(QStringLiteral("un nome di file molto lungo che non ci sta in una sola riga della lista del cestino.pdf"), 5'100);
+        trash(QStringLiteral("note.txt"), 120);
+        QuickScene scene;
+        QVERIFY2(load(scene), qPrintable(scene.errors().join('\n')));
+        CestinoController *controller = controllerOf(scene);
+        QTRY_VERIFY(isShown(scene, "itemList"));
+        QCOMPARE(controller->itemCount(), 4);
+        QVERIFY(isShown(scene, "permanentWarning"));
+        QVERIFY(isShown(scene, "footer"));
+        QVERIFY(!isShown(scene, "startCard"));
+        controller->setSelected(3, false);
+        savePicture(scene, QStringLiteral("trash-list"));
+
+        // One item refuses; the rest go.
+        Cestino::Services services = Cestino::Services::standard();
+        int logged = 0;
+        services.log = [&logged](const QString &, const QString &, const QString &, qint64) { ++logged; };
+        services.empty = [](const QList<CleanableItem> &items) {
+            CestinoEngine::EmptyOutcome outcome;
+            for (const CleanableItem &item : items) {
+                if (item.name.startsWith(QLatin1String("Screenshot"))) {
+                    ++outcome.failed;
+                } else if (UserTrash::removeEntry(item.path()).removed) {
+                    ++outcome.deleted;
+                    outcome.bytesFreed += item.sizeBytes;
+                }
+            }
+            return outcome;
+        };
+        controller->setServices(services);
+
+        scene.click(scene.findItem(QStringLiteral("emptyButton")));
+        QObject *alert = scene.rootObject()->findChild<QObject *>(QStringLiteral("confirmAlert"));
+        QVERIFY(alert);
+        QTRY_VERIFY(alert->property("opened").toBool());
+        savePicture(scene, QStringLiteral("trash-confirm"));
+        scene.click(alert->findChild<QQuickItem *>(QStringLiteral("confirmButton")));
+        QTRY_VERIFY(controller->hasResultMessage());
+        QCOMPARE(logged, 1);
+        QVERIFY(controller->lastResultHadFailures());
+        QVERIFY(isShown(scene, "resultCard"));
+        QCOMPARE(controller->itemCount(), 2);
+        QCOMPARE(controller->selectedCount(), 2);
+        savePicture(scene, QStringLiteral("trash-result-failures"));
+
+        // Everything else goes: success, and the start card under the result.
+        services.empty = [](const QList<CleanableItem> &items) {
+            CestinoEngine::EmptyOutcome outcome;
+            for (const CleanableItem &item : items) {
+                ++outcome.deleted;
+                outcome.bytesFreed += item.sizeBytes;
+                UserTrash::removeEntry(item.path());
+            }
+            return outcome;
+        };
+        controller->setServices(services);
+        controller->emptySelected();
+        QTRY_VERIFY(controller->hasResultMessage() && !controller->lastResultHadFailures());
+        QTRY_VERIFY(isShown(scene, "startCard"));
+        QVERIFY(isShown(scene, "resultCard"));
+        savePicture(scene, QStringLiteral("trash-result"));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+};
+
+QTEST_MAIN(TestCestinoView)
+#include "tst_cestinoview.moc"

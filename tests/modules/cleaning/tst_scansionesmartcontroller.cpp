@@ -1,0 +1,440 @@
+#include "demodata.h"
+#include "fixturehome.h"
+#include "formatting.h"
+#include "scansionesmartcontroller.h"
+#include "translations.h"
+
+#include <QFuture>
+#include <QPromise>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using Face = ScansioneSmartController::Face;
+using ScansioneSmartEngine::CleanupJob;
+using ScansioneSmartEngine::CleanupOutcome;
+
+namespace {
+
+struct LogEntry
+{
+    QString moduleName;
+    QString action;
+    QString details;
+    qint64 bytesFreed;
+};
+
+// Everything the controller asked of the outside, and the knobs of the fakes.
+struct World
+{
+    QStringList events; // scanSound, beginScanning, endScanning, beginCleaning, endCleaning, scan
+    QList<LogEntry> log;
+    // The scan in flight: its reports and its result.
+    ScanProgress::Report report;
+    std::shared_ptr<QPromise<QList<ScanCategory>>> scan;
+    // The cleanup: the jobs it got and what it answers; it waits for `gate`
+    // when `holdCleanup` is set.
+    QList<CleanupJob> jobs;
+    std::function<QList<CleanupOutcome>(const QList<CleanupJob> &)> answer;
+    bool holdCleanup = false;
+    QSemaphore gate;
+    bool showcase = false;
+
+    void finishScan(const QList<ScanCategory> &categories)
+    {
+        scan->addResult(categories);
+        scan->finish();
+    }
+};
+
+ScansioneSmart::Services fakeServices(const std::shared_ptr<World> &world)
+{
+    ScansioneSmart::Services services;
+    World *w = world.get();
+    services.scan = [w](ScanProgress::Report report) {
+        w->events.push_back(QStringLiteral("scan"));
+        w->report = std::move(report);
+        w->scan = std::make_shared<QPromise<QList<ScanCategory>>>();
+        w->scan->start();
+        return w->scan->future();
+    };
+    // Runs on the thread pool: the world outlives every cleanup of a test.
+    services.cleanup = [world](const QList<CleanupJob> &jobs) {
+        // Held until the test lets it go (at most 20 s, so that a failed
+        // test does not hang at exit).
+        if (world->holdCleanup)
+            world->gate.tryAcquire(1, 20000);
+        return world->answer ? world->answer(jobs) : QList<CleanupOutcome>();
+    };
+    services.log = [w](const QString &module, const QString &action, const QString &details, qint64 bytes) {
+        w->log.push_back({module, action, details, bytes});
+    };
+    services.playScanSound = [w] { w->events.push_back(QStringLiteral("scanSound")); };
+    services.beginScanning = [w] { w->events.push_back(QStringLiteral("beginScanning")); };
+    services.endScanning = [w] { w->events.push_back(QStringLiteral("endScanning")); };
+    services.beginCleaning = [w] { w->events.push_back(QStringLiteral("beginCleaning")); };
+    services.endCleaning = [w] { w->events.push_back(QStringLiteral("endCleaning")); };
+    services.isShowcase = [w] { return w->showcase; };
+    services.showcaseCategories = [] { return DemoData::smartScanCategories(); };
+    return services;
+}
+
+ScanCategory category(const QString &name, qint64 size, bool warned, int folders = 1)
+{
+    QList<QUrl> paths;
+    for (int i = 0; i < folders; ++i)
+        paths.push_back(QUrl::fromLocalFile(QStringLiteral("/nowhere/%1/%2").arg(name).arg(i)));
+    return ScanCategory(name, QStringLiteral("internaldrive"), paths, size, !warned,
+                        warned ? std::optional<QString>(QStringLiteral("Attenzione")) : std::nullopt);
+}
+
+QList<CleanupOutcome> outcomesFor(const QList<CleanupJob> &jobs, const QStringList &refused = {})
+{
+    QList<CleanupOutcome> outcomes;
+    for (const CleanupJob &job : jobs) {
+        if (!refused.contains(job.name))
+            outcomes.push_back(CleanupOutcome{job.id, job.name, job.sizeBytes / 2});
+    }
+    return outcomes;
+}
+
+QStringList names(const ScanState &state)
+{
+    QStringList list;
+    for (const ScanCategory &c : state.categories())
+        list.push_back(c.name);
+    return list;
+}
+
+} // namespace
+
+class TestScansioneSmartController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Translations::install(QString::fromLatin1(Translations::italian)); }
+    void cleanupTestCase() { Translations::install(QString::fromLatin1(Translations::italian)); }
+
+    void scanRunsThroughTheState()
+    {
+        auto world = std::make_shared<World>();
+        ScanState state;
+        state.setLastResultMessage(QStringLiteral("vecchio"));
+        ScansioneSmartController controller(&state, fakeServices(world));
+        QCOMPARE(controller.face(), Face::Start);
+        QCOMPARE(controller.scanButtonLabel(), QStringLiteral("Avvia scansione"));
+        QVERIFY(controller.hasResultMessage());
+
+        controller.startScan();
+        QVERIFY(state.isScanning());
+        QCOMPARE(world->events, (QStringList{QStringLiteral("beginScanning"), QStringLiteral("scanSound"),
+                                             QStringLiteral("scan")}));
+        QVERIFY(!state.lastResultMessage());
+        QCOMPARE(controller.face(), Face::Results);
+        QCOMPARE(controller.scanButtonLabel(), QStringLiteral("Scansione in corso…"));
+        QVERIFY(!controller.canStartScan());
+        controller.startScan(); // ignored while one runs
+        QCOMPARE(world->events.count(QStringLiteral("scan")), 1);
+
+        world->report(0.5, QStringLiteral("Controllo Log…"));
+        QCOMPARE(controller.progress(), 0.5);
+        QCOMPARE(controller.currentStepDescription(), QStringLiteral("Controllo Log…"));
+
+        QSignalSpy finished(&controller, &ScansioneSmartController::scanFinished);
+        world->finishScan({category(QStringLiteral("Cache utente"), 3000, false),
+                           category(QStringLiteral("Archivi Xcode"), 5000, true)});
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(!state.isScanning());
+        QVERIFY(state.lastScanDate());
+        QCOMPARE(names(state), (QStringList{QStringLiteral("Cache utente"), QStringLiteral("Archivi Xcode")}));
+        QCOMPARE(world->events.last(), QStringLiteral("endScanning"));
+        QCOMPARE(controller.categoryModel()->rowCount(), 2);
+        QCOMPARE(controller.categoryModel()->data(controller.categoryModel()->index(1),
+                                                  ScansioneSmartRowsModel::HasWarningRole),
+                 QVariant(true));
+        QCOMPARE(controller.scanButtonLabel(), QStringLiteral("Avvia scansione"));
+    }
+
+    void selectionDrivesTheFooter()
+    {
+        auto world = std::make_shared<World>();
+        ScanState state;
+        state.setCategories({category(QStringLiteral("A"), 2'000'000, false), category(QStringLiteral("B"), 0, false),
+                             category(QStringLiteral("C"), 7'000'000, true)});
+        ScansioneSmartController controller(&state, fakeServices(world));
+        QCOMPARE(controller.selectedSizeText(), QStringLiteral("Spazio selezionato: %1").arg(Formatting::byteCount(2'000'000)));
+        QVERIFY(controller.canClean());
+        QCOMPARE(controller.cleanButtonLabel(), QStringLiteral("Pulisci selezionati"));
+        QCOMPARE(controller.confirmMessage(),
+                 QStringLiteral("%1 verranno spostati nel Cestino. Potrai recuperarli in qualsiasi momento finché non "
+                                "svuoti il Cestino (dal modulo \"Svuota Cestino\").")
+                     .arg(Formatting::byteCount(2'000'000)));
+
+        QSignalSpy resets(controller.categoryModel(), &QAbstractItemModel::modelReset);
+        QSignalSpy changes(controller.categoryModel(), &QAbstractItemModel::dataChanged);
+        controller.setSelected(2, true);
+        QVERIFY(state.categories()[2].isSelected);
+        QCOMPARE(controller.selectedSizeText(), QStringLiteral("Spazio selezionato: %1").arg(Formatting::byteCount(9'000'000)));
+        // Only the size-0 row ticked: nothing to clean.
+        controller.setSelected(0, false);
+        controller.setSelected(2, false);
+        QVERIFY(state.categories()[1].isSelected);
+        QVERIFY(!controller.canClean());
+        QCOMPARE(controller.selectedSizeText(), QStringLiteral("Spazio selezionato: %1").arg(Formatting::byteCount(0)));
+        // Ticks update rows in place.
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(changes.size(), 3);
+        controller.setSelected(7, true); // out of range: nothing
+    }
+
+    void cleanupLogsEachCategoryAndKeepsTheRefused()
+    {
+        auto world = std::make_shared<World>();
+        world->answer = [w = world.get()](const QList<CleanupJob> &jobs) {
+            w->jobs = jobs;
+            return outcomesFor(jobs, {QStringLiteral("Log")});
+        };
+        ScanState state;
+        state.setCategories({category(QStringLiteral("Cache utente"), 4000, false),
+                             category(QStringLiteral("Log"), 1000, false),
+                             category(QStringLiteral("DerivedData Xcode"), 6000, false),
+                             category(QStringLiteral("Archivi Xcode"), 9000, true)});
+        ScansioneSmartController controller(&state, fakeServices(world));
+        QSignalSpy finished(&controller, &ScansioneSmartController::cleanupFinished);
+        world->holdCleanup = true;
+        controller.cleanSelected();
+        QVERIFY(state.isDeleting());
+        QCOMPARE(controller.cleanButtonLabel(), QStringLiteral("Pulizia in corso…"));
+        QVERIFY(!controller.canClean());
+        world->gate.release();
+        QTRY_COMPARE(finished.size(), 1);
+
+        QCOMPARE(world->jobs.size(), qsizetype(3));
+        QCOMPARE(world->jobs[2].name, QStringLiteral("DerivedData Xcode"));
+        QCOMPARE(world->jobs[2].sizeBytes, 6000);
+        QCOMPARE(world->log.size(), qsizetype(2));
+        for (const LogEntry &entry : world->log) {
+            QCOMPARE(entry.moduleName, QStringLiteral("Scansione Smart"));
+            QCOMPARE(entry.action, QStringLiteral("Spostati nel Cestino"));
+        }
+        QCOMPARE(world->log[0].details, QStringLiteral("Cache utente"));
+        QCOMPARE(world->log[0].bytesFreed, 2000);
+        QCOMPARE(world->log[1].details, QStringLiteral("DerivedData Xcode"));
+
+        QCOMPARE(names(state), (QStringList{QStringLiteral("Log"), QStringLiteral("Archivi Xcode")}));
+        QVERIFY(state.categories()[0].isSelected);
+        QCOMPARE(state.categories()[0].sizeBytes, 1000);
+        QCOMPARE(controller.resultMessage(),
+                 QStringLiteral("2 categorie ripulite · %1 spostati nel Cestino (si liberano svuotandolo)")
+                     .arg(Formatting::byteCount(5000)));
+        // A category stayed in place: a warning, not a success.
+        QVERIFY(controller.resultIsWarning());
+        QVERIFY(!state.isDeleting());
+        QCOMPARE(world->events, (QStringList{QStringLiteral("beginCleaning"), QStringLiteral("endCleaning")}));
+    }
+
+    void resultMessages_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("expected");
+        const QString size = Formatting::byteCount(0);
+        QTest::newRow("it 0") << "it" << 0 << "0 categorie ripulite · %1 spostati nel Cestino (si liberano svuotandolo)";
+        QTest::newRow("it 1") << "it" << 1 << "1 categoria ripulita · %1 spostati nel Cestino (si liberano svuotandolo)";
+        QTest::newRow("it 3") << "it" << 3 << "3 categorie ripulite · %1 spostati nel Cestino (si liberano svuotandolo)";
+        QTest::newRow("en 1") << "en" << 1 << "1 category cleaned · %1 moved to the Trash (freed when you empty it)";
+        QTest::newRow("en 2") << "en" << 2 << "2 categories cleaned · %1 moved to the Trash (freed when you empty it)";
+    }
+
+    void resultMessages()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, count);
+        QFETCH(QString, expected);
+        QVERIFY(Translations::install(language));
+        QCOMPARE(ScansioneSmart::resultMessage(count, 0), expected.arg(Formatting::byteCount(0)));
+    }
+
+    void cleaningEverythingKeepsTheResultVisible()
+    {
+        auto world = std::make_shared<World>();
+        world->answer = [](const QList<CleanupJob> &jobs) { return outcomesFor(jobs); };
+        ScanState state;
+        state.setCategories({category(QStringLiteral("Cache utente"), 4000, false), category(QStringLiteral("Log"), 10, false)});
+        ScansioneSmartController controller(&state, fakeServices(world));
+        QSignalSpy finished(&controller, &ScansioneSmartController::cleanupFinished);
+        controller.cleanSelected();
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(state.categories().isEmpty());
+        QCOMPARE(controller.face(), Face::Start);
+        QVERIFY(controller.hasResultMessage());
+        QVERIFY(!controller.resultIsWarning());
+        QVERIFY(controller.resultMessage().startsWith(QStringLiteral("2 categorie ripulite · ")));
+    }
+
+    void cleaningNothingIsAWarning()
+    {
+        auto world = std::make_shared<World>();
+        ScanState state;
+        state.setCategories({category(QStringLiteral("Cache utente"), 4000, false)});
+        ScansioneSmartController controller(&state, fakeServices(world));
+        QSignalSpy finished(&controller, &ScansioneSmartController::cleanupFinished);
+        controller.cleanSelected();
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(world->log.isEmpty());
+        QCOMPARE(names(state), QStringList{QStringLiteral("Cache utente")});
+        QCOMPARE(controller.resultMessage(),
+                 QStringLiteral("0 categorie ripulite · %1 spostati nel Cestino (si liberano svuotandolo)")
+                     .arg(Formatting::byteCount(0)));
+        QVERIFY(controller.resultIsWarning());
+        QVERIFY(state.lastResultHadFailures());
+    }
+
+    void workOutlivesTheScreen()
+    {
+        auto world = std::make_shared<World>();
+        world->answer = [](const QList<CleanupJob> &jobs) { return outcomesFor(jobs); };
+        world->holdCleanup = true;
+        ScanState state;
+        auto controller = std::make_unique<ScansioneSmartController>(&state, fakeServices(world));
+        controller->startScan();
+        controller.reset(); // the user switched module
+        world->finishScan({category(QStringLiteral("Cache utente"), 4000, false)});
+        QTRY_VERIFY(!state.isScanning());
+        QCOMPARE(names(state), QStringList{QStringLiteral("Cache utente")});
+        QCOMPARE(world->events.count(QStringLiteral("endScanning")), 1);
+
+        // A cleanup whose screen and state both go away before it ends.
+        auto shortLived = std::make_unique<ScanState>();
+        shortLived->setCategories({category(QStringLiteral("Log"), 100, false)});
+        controller = std::make_unique<ScansioneSmartController>(shortLived.get(), fakeServices(world));
+        controller->cleanSelected();
+        controller.reset();
+        shortLived.reset();
+        world->gate.release();
+        QTRY_COMPARE(world->events.count(QStringLiteral("endCleaning")), 1);
+        QCOMPARE(world->log.size(), qsizetype(1));
+        QCOMPARE(world->log[0].details, QStringLiteral("Log"));
+    }
+
+    void scanDuringACleanup()
+    {
+        auto world = std::make_shared<World>();
+        world->answer = [](const QList<CleanupJob> &jobs) { return outcomesFor(jobs); };
+        world->holdCleanup = true;
+        ScanState state;
+        state.setCategories({category(QStringLiteral("Cache utente"), 4000, false)});
+        ScansioneSmartController controller(&state, fakeServices(world));
+        QSignalSpy cleaned(&controller, &ScansioneSmartController::cleanupFinished);
+        controller.cleanSelected();
+        QVERIFY(controller.canStartScan());
+        controller.startScan();
+        QVERIFY(state.categories().isEmpty());
+        QSignalSpy scanned(&controller, &ScansioneSmartController::scanFinished);
+        world->finishScan({category(QStringLiteral("Cache utente"), 4000, false), category(QStringLiteral("Log"), 5, false)});
+        QTRY_COMPARE(scanned.size(), 1);
+        world->gate.release();
+        QTRY_COMPARE(cleaned.size(), 1);
+        // The new scan's rows have new ids: none of them is removed.
+        QCOMPARE(names(state), (QStringList{QStringLiteral("Cache utente"), QStringLiteral("Log")}));
+        QVERIFY(controller.resultMessage().startsWith(QStringLiteral("1 categoria ripulita · ")));
+        QVERIFY(!state.isDeleting());
+        QVERIFY(!state.isScanning());
+    }
+
+    void mainWindowResetAndOwnState()
+    {
+        auto world = std::make_shared<World>();
+        auto state = std::make_unique<ScanState>();
+        state->setCategories({category(QStringLiteral("Log"), 5, false)});
+        state->setLastResultMessage(QStringLiteral("fatto"));
+        ScansioneSmartController controller(state.get(), fakeServices(world));
+        QCOMPARE(controller.face(), Face::Results);
+        const QString token = controller.dashboardToken();
+        QSignalSpy changed(&controller, &ScansioneSmartController::viewChanged);
+        state->reset();
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(controller.face(), Face::Start);
+        QVERIFY(!controller.hasResultMessage());
+        QVERIFY(controller.dashboardToken() != token);
+
+        // Without a state from outside the controller uses one of its own.
+        state.reset();
+        QVERIFY(controller.scanState());
+        QCOMPARE(controller.face(), Face::Start);
+        controller.setScanState(nullptr);
+        QVERIFY(controller.scanState());
+    }
+
+    void showcaseShowsTheSamples()
+    {
+        auto world = std::make_shared<World>();
+        world->showcase = true;
+        ScanState state;
+        ScansioneSmartController controller(&state, fakeServices(world));
+        controller.startScan();
+        QCOMPARE(world->events, (QStringList{QStringLiteral("beginScanning"), QStringLiteral("scanSound"),
+                                             QStringLiteral("endScanning")}));
+        QCOMPARE(names(state), (QStringList{QStringLiteral("Cache utente"), QStringLiteral("Log"),
+                                            QStringLiteral("DerivedData Xcode"), QStringLiteral("Archivi Xcode"),
+                                            QStringLiteral("Download dei browser")}));
+        QCOMPARE(state.selectedBytes(), 3'420'000'000 + 612'000'000 + 5'870'000'000);
+        QVERIFY(state.lastScanDate());
+        QCOMPARE(state.categories()[4].paths, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/Users/demo/Downloads"))});
+
+        // Samples are never cleaned for real nor logged.
+        QSignalSpy finished(&controller, &ScansioneSmartController::cleanupFinished);
+        controller.cleanSelected();
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(world->log.isEmpty());
+        QCOMPARE(names(state), (QStringList{QStringLiteral("Archivi Xcode"), QStringLiteral("Download dei browser")}));
+    }
+
+    void realEngineEndToEnd()
+    {
+        FixtureHome home;
+        home.file(QStringLiteral("Library/Caches/com.app/cache.db"), 4000)
+            .file(QStringLiteral("Library/Logs/app.log"), 600)
+            .file(QStringLiteral("Downloads/mine.pdf"), 900);
+        QVERIFY(home.ok());
+        auto world = std::make_shared<World>();
+        ScansioneSmart::Services services = ScansioneSmart::Services::standard();
+        const ScansioneSmart::Services fakes = fakeServices(world);
+        services.log = fakes.log;
+        services.playScanSound = fakes.playScanSound;
+        services.beginScanning = fakes.beginScanning;
+        services.endScanning = fakes.endScanning;
+        services.beginCleaning = fakes.beginCleaning;
+        services.endCleaning = fakes.endCleaning;
+        services.isShowcase = [] { return false; };
+
+        ScanState state;
+        ScansioneSmartController controller(&state, services);
+        QSignalSpy scanned(&controller, &ScansioneSmartController::scanFinished);
+        controller.startScan();
+        QTRY_COMPARE(scanned.size(), 1);
+        QCOMPARE(names(state), (QStringList{QStringLiteral("Cache utente"), QStringLiteral("Log"),
+                                            QStringLiteral("Download dei browser")}));
+        QCOMPARE(state.selectedBytes(), 4600);
+        QCOMPARE(state.currentStepDescription(), QStringLiteral("Scansione completata"));
+
+        QSignalSpy cleaned(&controller, &ScansioneSmartController::cleanupFinished);
+        controller.cleanSelected();
+        QTRY_COMPARE(cleaned.size(), 1);
+        QCOMPARE(world->log.size(), qsizetype(2));
+        QCOMPARE(world->log[0].details, QStringLiteral("Cache utente"));
+        QCOMPARE(world->log[0].bytesFreed, 4000);
+        QCOMPARE(world->log[1].bytesFreed, 600);
+        QCOMPARE(names(state), QStringList{QStringLiteral("Download dei browser")});
+        QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("Downloads/mine.pdf"))));
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("Library/Caches/com.app"))));
+        QVERIFY(QFileInfo(home.filePath(QStringLiteral("Library/Caches"))).isDir());
+        QVERIFY(!controller.resultIsWarning());
+    }
+};
+
+QTEST_MAIN(TestScansioneSmartController)
+#include "tst_scansionesmartcontroller.moc"

@@ -1,0 +1,301 @@
+#include "fixturehome.h"
+#include "scansionesmartengine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace Engine = ScansioneSmartEngine;
+
+namespace {
+
+constexpr qint64 K = 1024;
+constexpr qint64 M = 1024 * 1024;
+constexpr qint64 G = 1024 * M;
+
+struct Report
+{
+    double fraction;
+    QString text;
+};
+
+QStringList localPaths(const ScanCategory &category)
+{
+    QStringList paths;
+    for (const QUrl &url : category.paths)
+        paths.push_back(url.toLocalFile());
+    return paths;
+}
+
+// What the home Trash holds (freedesktop layout), by name.
+QStringList trashedNames()
+{
+    const QString files =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files");
+    return QDir(files).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+Engine::CleanupJob jobFor(const ScanCategory &category)
+{
+    return Engine::CleanupJob{category.id, category.name, category.paths, category.sizeBytes};
+}
+
+Engine::CleanupJob jobOf(const QString &name, const QStringList &folders, qint64 sizeBytes)
+{
+    QList<QUrl> urls;
+    for (const QString &folder : folders)
+        urls.push_back(QUrl::fromLocalFile(folder));
+    return Engine::CleanupJob{QUuid::createUuid(), name, urls, sizeBytes};
+}
+
+// A mover that refuses the children whose name contains `refused`, and moves
+// the others to the real Trash.
+Engine::TrashMover refusing(const QString &refused)
+{
+    return [refused](const QString &path, QString *reason) {
+        if (QFileInfo(path).fileName().contains(refused)) {
+            *reason = QStringLiteral("Operation not permitted");
+            return false;
+        }
+        return Engine::standardTrashMover()(path, reason);
+    };
+}
+
+} // namespace
+
+class TestScansioneSmartEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void typicalHomeMeasuresEveryRow()
+    {
+        FixtureHome home;
+        home.typicalMacHome();
+        QVERIFY2(home.ok(), qPrintable(home.errors().join('\n')));
+
+        QList<Report> reports;
+        const QList<ScanCategory> categories = Engine::scanBlocking(
+            [&reports](double fraction, const QString &text) { reports.push_back({fraction, text}); }, home.path());
+
+        struct Expected
+        {
+            const char *name;
+            const char *icon;
+            qint64 size;
+            bool selected;
+            bool warned;
+            int folders;
+        };
+        const Expected expected[] = {
+            // Caches: Safari 60M (its hidden 5M not counted), Spotify 30 × 1.5M,
+            // Homebrew 210M (the Cask link 0), Chrome 38M, Firefox 4M, 4K; the
+            // hidden cache and the link to Documents count nothing.
+            {"Cache utente", "internaldrive", 357 * M + 4 * K, true, false, 1},
+            {"Log", "doc.text.magnifyingglass", 15 * M + 700 * K, true, false, 1},
+            {"DerivedData Xcode", "hammer", 1820 * M, true, false, 1},
+            {"Archivi Xcode", "archivebox", 800 * M, false, true, 1},
+            {"Simulatori e dispositivi vecchi", "iphone.gen3", 5 * G + 1 * K, false, true, 2},
+            {"Cache Gradle (Android)", "cube", 520 * M, false, true, 1},
+            {"Download dei browser", "arrow.down.circle", 360 * M, false, true, 1},
+        };
+        QCOMPARE(categories.size(), qsizetype(std::size(expected)));
+        for (qsizetype i = 0; i < categories.size(); ++i) {
+            const ScanCategory &category = categories[i];
+            const Expected &want = expected[i];
+            QCOMPARE(category.name, QString::fromUtf8(want.name));
+            QCOMPARE(category.icon, QString::fromLatin1(want.icon));
+            QCOMPARE(category.sizeBytes, want.size);
+            QCOMPARE(category.isSelected, want.selected);
+            QCOMPARE(category.warning.has_value(), want.warned);
+            QCOMPARE(category.paths.size(), qsizetype(want.folders));
+        }
+        QCOMPARE(localPaths(categories[4]),
+                 (QStringList{home.filePath(QStringLiteral("Library/Developer/CoreSimulator/Devices")),
+                              home.filePath(QStringLiteral("Library/Developer/Xcode/iOS DeviceSupport"))}));
+        QCOMPARE(categories[6].warning.value_or(QString()),
+                 QStringLiteral("Può contenere file personali scaricati di recente: controlla prima di procedere."));
+
+        // One report before each row (the share already measured), then the end.
+        QCOMPARE(reports.size(), qsizetype(8));
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(reports[i].fraction, double(i) / 7.0);
+            QCOMPARE(reports[i].text, QStringLiteral("Controllo %1…").arg(categories[i].name));
+        }
+        QCOMPARE(reports[7].fraction, 1.0);
+        QCOMPARE(reports[7].text, QStringLiteral("Scansione completata"));
+    }
+
+    void rowsWithoutFoldersAreLeftOut()
+    {
+        ScopedHome empty;
+        QList<Report> reports;
+        const auto record = [&reports](double fraction, const QString &text) { reports.push_back({fraction, text}); };
+        QVERIFY(Engine::scanBlocking(record, empty.path()).isEmpty());
+        QCOMPARE(reports.size(), qsizetype(1));
+        QCOMPARE(reports[0].fraction, 1.0);
+        QCOMPARE(reports[0].text, QStringLiteral("Scansione completata"));
+
+        // Only one of row 5's folders, an empty cache folder and Downloads.
+        FixtureHome home;
+        home.folder(QStringLiteral("Library/Caches"))
+            .sparseFile(QStringLiteral("Library/Developer/CoreSimulator/Devices/A/data.img"), 3 * M)
+            .sparseFile(QStringLiteral("Downloads/film.mov"), 2 * M);
+        QVERIFY(home.ok());
+        reports.clear();
+        const QList<ScanCategory> categories = Engine::scanBlocking(record, home.path());
+        QCOMPARE(categories.size(), qsizetype(3));
+        QCOMPARE(categories[0].name, QStringLiteral("Cache utente"));
+        QCOMPARE(categories[0].sizeBytes, 0);
+        QVERIFY(categories[0].isSelected);
+        QCOMPARE(categories[1].name, QStringLiteral("Simulatori e dispositivi vecchi"));
+        QCOMPARE(localPaths(categories[1]),
+                 QStringList{home.filePath(QStringLiteral("Library/Developer/CoreSimulator/Devices"))});
+        QCOMPARE(categories[1].sizeBytes, 3 * M);
+        QCOMPARE(categories[2].sizeBytes, 2 * M);
+        QCOMPARE(reports.size(), qsizetype(4));
+        QCOMPARE(reports[1].fraction, 1.0 / 3.0);
+        QCOMPARE(reports[2].fraction, 2.0 / 3.0);
+    }
+
+    void linksAndHiddenFilesCountNothing()
+    {
+        FixtureHome home;
+        home.sparseFile(QStringLiteral("Outside/big.bin"), 50 * M)
+            .file(QStringLiteral("Library/Caches/app/data.db"), 1000)
+            .file(QStringLiteral("Library/Caches/app/.secret"), 300)
+            .file(QStringLiteral("Library/Caches/app/.hidden/inside.db"), 300)
+            .symlink(QStringLiteral("Library/Caches/app/deep-link"), home.filePath(QStringLiteral("Outside")))
+            .symlink(QStringLiteral("Library/Caches/top-link"), home.filePath(QStringLiteral("Outside/big.bin")))
+            .file(QStringLiteral("Library/Caches/.top-hidden"), 999)
+            .file(QStringLiteral("Library/Caches/plain.txt"), 24);
+        QVERIFY(home.ok());
+        QCOMPARE(Engine::sizeOfItem(home.filePath(QStringLiteral("Library/Caches/top-link"))), 0);
+        QCOMPARE(Engine::sizeOfItem(home.filePath(QStringLiteral("Library/Caches/plain.txt"))), 24);
+        QCOMPARE(Engine::directorySize(home.filePath(QStringLiteral("Library/Caches/app"))), 1000);
+        QCOMPARE(Engine::measureFolders({home.filePath(QStringLiteral("Library/Caches"))}), 1024);
+        QCOMPARE(Engine::measureFolders({home.filePath(QStringLiteral("Library/Missing"))}), 0);
+    }
+
+    void cleanupMovesVisibleChildrenAndKeepsTheFolder()
+    {
+        FixtureHome home;
+        home.file(QStringLiteral("Library/Caches/com.app/cache.db"), 4000)
+            .file(QStringLiteral("Library/Caches/loose.tmp"), 1000)
+            .file(QStringLiteral("Library/Caches/.settings"), 77)
+            .file(QStringLiteral("Library/Logs/.only-hidden"), 10);
+        QVERIFY(home.ok());
+        const QList<ScanCategory> categories = Engine::scanBlocking({}, home.path());
+        QCOMPARE(categories.size(), qsizetype(2));
+        QCOMPARE(categories[0].sizeBytes, 5000);
+        QCOMPARE(categories[1].sizeBytes, 0);
+
+        const QList<Engine::CleanupOutcome> outcomes =
+            Engine::cleanup({jobFor(categories[0]), jobFor(categories[1])});
+        // A folder with nothing visible counts as emptied: an outcome of 0.
+        QCOMPARE(outcomes.size(), qsizetype(2));
+        QCOMPARE(outcomes[0].id, categories[0].id);
+        QCOMPARE(outcomes[0].name, QStringLiteral("Cache utente"));
+        QCOMPARE(outcomes[0].freedBytes, 5000);
+        QCOMPARE(outcomes[1].freedBytes, 0);
+
+        QVERIFY(QFileInfo(home.filePath(QStringLiteral("Library/Caches"))).isDir());
+        QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("Library/Caches/.settings"))));
+        QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("Library/Logs/.only-hidden"))));
+        QCOMPARE(QDir(home.filePath(QStringLiteral("Library/Caches"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+#if !defined(Q_OS_DARWIN)
+        QCOMPARE(trashedNames(), (QStringList{QStringLiteral("com.app"), QStringLiteral("loose.tmp")}));
+#endif
+    }
+
+    void refusedChildrenDecideTheOutcome()
+    {
+        FixtureHome home;
+        home.file(QStringLiteral("A/locked-1"), 100)
+            .file(QStringLiteral("A/locked-2"), 200)
+            .file(QStringLiteral("B/free"), 300)
+            .file(QStringLiteral("B/locked"), 400)
+            .file(QStringLiteral("C/free"), 50);
+        QVERIFY(home.ok());
+        const QString a = home.filePath(QStringLiteral("A"));
+        const QString b = home.filePath(QStringLiteral("B"));
+        const QString c = home.filePath(QStringLiteral("C"));
+        const QString missing = home.filePath(QStringLiteral("Missing"));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("svuotaContenuto errore su '.*locked.*': Operation not permitted")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("svuotaContenuto errore su '.*locked.*'")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("svuotaContenuto errore su '.*locked.*'")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("Tidora Ridar svuotaContenuto: impossibile leggere '%1'").arg(missing)));
+        const QList<Engine::CleanupOutcome> outcomes = Engine::cleanup(
+            {
+                jobOf(QStringLiteral("all refused"), {a}, 300),
+                jobOf(QStringLiteral("partly"), {b}, 700),
+                // The missing folder fails, the other empties: the job counts.
+                jobOf(QStringLiteral("one of two"), {missing, c}, 50),
+            },
+            refusing(QStringLiteral("locked")));
+        QCOMPARE(outcomes.size(), qsizetype(2));
+        QCOMPARE(outcomes[0].name, QStringLiteral("partly"));
+        QCOMPARE(outcomes[0].freedBytes, 300);
+        QCOMPARE(outcomes[1].name, QStringLiteral("one of two"));
+        QCOMPARE(outcomes[1].freedBytes, 50);
+        QVERIFY(QFileInfo::exists(a + QStringLiteral("/locked-1")));
+        QVERIFY(!QFileInfo::exists(b + QStringLiteral("/free")));
+    }
+
+    void freedSpaceStaysWithinTheScannedSize_data()
+    {
+        QTest::addColumn<qint64>("scanned");
+        QTest::addColumn<qint64>("left");
+        QTest::addColumn<qint64>("freed");
+        // The folder grew after the scan: more is left than was measured.
+        QTest::newRow("grew") << qint64(100) << qint64(500) << qint64(0);
+        // More moved than was measured: never more than the scan's size.
+        QTest::newRow("shrank") << qint64(100) << qint64(0) << qint64(100);
+        QTest::newRow("part left") << qint64(1000) << qint64(400) << qint64(600);
+    }
+
+    void freedSpaceStaysWithinTheScannedSize()
+    {
+        QFETCH(qint64, scanned);
+        QFETCH(qint64, left);
+        QFETCH(qint64, freed);
+        FixtureHome home;
+        home.file(QStringLiteral("F/moves.bin"), 2000);
+        if (left > 0)
+            home.file(QStringLiteral("F/stays.bin"), left);
+        QVERIFY(home.ok());
+        if (left > 0)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("svuotaContenuto errore su")));
+        const QList<Engine::CleanupOutcome> outcomes =
+            Engine::cleanup({jobOf(QStringLiteral("F"), {home.filePath(QStringLiteral("F"))}, scanned)},
+                            refusing(QStringLiteral("stays")));
+        QCOMPARE(outcomes.size(), qsizetype(1));
+        QCOMPARE(outcomes[0].freedBytes, freed);
+    }
+
+    void asyncScanReportsOnTheMainThread()
+    {
+        FixtureHome home;
+        home.file(QStringLiteral("Library/Logs/a.log"), 10);
+        QVERIFY(home.ok());
+        QList<Report> reports;
+        bool mainThreadOnly = true;
+        QFuture<QList<ScanCategory>> future = Engine::scan([&](double fraction, const QString &text) {
+            mainThreadOnly = mainThreadOnly && QThread::currentThread() == QCoreApplication::instance()->thread();
+            reports.push_back({fraction, text});
+        });
+        QTRY_VERIFY(future.isFinished());
+        QCOMPARE(future.result().size(), qsizetype(1));
+        QCOMPARE(future.result()[0].sizeBytes, 10);
+        QVERIFY(mainThreadOnly);
+        QCOMPARE(reports.size(), qsizetype(2));
+        QCOMPARE(reports[0].text, QStringLiteral("Controllo Log…"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScansioneSmartEngine)
+#include "tst_scansionesmartengine.moc"

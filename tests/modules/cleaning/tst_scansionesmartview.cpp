@@ -1,0 +1,167 @@
+// The "Scansione Smart" screen in a window: its faces bind to the state the
+// main window hands in, its buttons reach the controller, and every face is
+// drawn into a PNG (under screens/ in the build folder) to look at.
+#include "demodata.h"
+#include "fixturehome.h"
+#include "quickscene.h"
+#include "scansionesmartcontroller.h"
+#include "translations.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QtTest>
+
+#include <QtQml/QQmlExtensionPlugin>
+Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
+
+namespace {
+
+const QSize screenSize(880, 700);
+
+QString screensFolder()
+{
+    const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/screens");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// Draws the scene light and dark side by side into screens/<name>.png.
+void savePicture(QuickScene &scene, const QString &name)
+{
+    const QImage dark = scene.grab(300);
+    AppTheme::instance()->setAppearance(AppTheme::Appearance::Light);
+    const QImage light = scene.grab(300);
+    AppTheme::instance()->setAppearance(AppTheme::Appearance::Dark);
+    QVERIFY(!QuickRender::isBlank(dark));
+    QVERIFY(QuickRender::sideBySide(light, dark).save(screensFolder() + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
+bool isShown(QuickScene &scene, const char *objectName)
+{
+    QQuickItem *item = scene.findItem(QString::fromLatin1(objectName));
+    return item && item->isVisible();
+}
+
+ScansioneSmartController *controllerOf(QuickScene &scene)
+{
+    return qobject_cast<ScansioneSmartController *>(scene.rootObject()->property("controller").value<QObject *>());
+}
+
+} // namespace
+
+class TestScansioneSmartView : public QObject
+{
+    Q_OBJECT
+
+private:
+    bool load(QuickScene &scene, ScanState *state)
+    {
+        QuickScene::Options options;
+        options.size = screenSize;
+        options.appearance = AppTheme::Appearance::Dark;
+        options.properties.insert(QStringLiteral("scanState"), QVariant::fromValue(state));
+        return scene.loadSource("import Tidora.Cleaning\nScansioneSmartView {}", options);
+    }
+
+private slots:
+    void initTestCase() { Translations::install(QString::fromLatin1(Translations::italian)); }
+
+    void facesFollowTheState()
+    {
+        ScanState state;
+        QuickScene scene;
+        QVERIFY2(load(scene, &state), qPrintable(scene.errors().join('\n')));
+        QCOMPARE(controllerOf(scene)->scanState(), &state);
+
+        // First launch: the start card.
+        QVERIFY(isShown(scene, "startFace"));
+        QVERIFY(!isShown(scene, "headerCard"));
+        QVERIFY(!isShown(scene, "resultCard"));
+        savePicture(scene, QStringLiteral("smart-scan-start"));
+
+        // Scanning: header, progress, no list.
+        state.setIsScanning(true);
+        state.setProgress(0.43);
+        state.setCurrentStepDescription(QStringLiteral("Controllo DerivedData Xcode…"));
+        QVERIFY(!isShown(scene, "startFace"));
+        QVERIFY(isShown(scene, "headerCard"));
+        QVERIFY(isShown(scene, "progressCard"));
+        QVERIFY(!isShown(scene, "footer"));
+        QVERIFY(!scene.findItem(QStringLiteral("headerScanButton"))->isEnabled());
+        savePicture(scene, QStringLiteral("smart-scan-scanning"));
+
+        // Results.
+        state.setIsScanning(false);
+        state.setCategories(DemoData::smartScanCategories());
+        QVERIFY(!isShown(scene, "progressCard"));
+        QVERIFY(isShown(scene, "categoryList"));
+        QVERIFY(isShown(scene, "footer"));
+        QVERIFY(scene.findItem(QStringLiteral("cleanButton"))->isEnabled());
+        savePicture(scene, QStringLiteral("smart-scan-results"));
+
+        // A cleanup that left a category: the message on the warning tint.
+        state.updateCategories([](QList<ScanCategory> &categories) {
+            categories.remove(0, 2);
+            for (ScanCategory &category : categories)
+                category.isSelected = false;
+        });
+        state.setLastResultHadFailures(true);
+        state.setLastResultMessage(ScansioneSmart::resultMessage(2, 4'032'000'000));
+        QVERIFY(isShown(scene, "resultCard"));
+        QVERIFY(!scene.findItem(QStringLiteral("cleanButton"))->isEnabled());
+        savePicture(scene, QStringLiteral("smart-scan-result-warning"));
+
+        // Every category cleaned: the start card, and the result stays in view.
+        state.setCategories({});
+        state.setLastResultHadFailures(false);
+        state.setLastResultMessage(ScansioneSmart::resultMessage(3, 9'902'000'000));
+        QVERIFY(isShown(scene, "startFace"));
+        QVERIFY(isShown(scene, "resultCard"));
+        savePicture(scene, QStringLiteral("smart-scan-result-start"));
+
+        // The main window's reset.
+        state.reset();
+        QVERIFY(isShown(scene, "startFace"));
+        QVERIFY(!isShown(scene, "resultCard"));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    void scanConfirmAndCleanByClicking()
+    {
+        FixtureHome home;
+        home.file(QStringLiteral("Library/Caches/com.app/cache.db"), 4000)
+            .file(QStringLiteral("Library/Logs/app.log"), 600)
+            .file(QStringLiteral("Downloads/mine.pdf"), 900);
+        QVERIFY(home.ok());
+        ScanState state;
+        QuickScene scene;
+        QVERIFY2(load(scene, &state), qPrintable(scene.errors().join('\n')));
+        ScansioneSmartController *controller = controllerOf(scene);
+        ScansioneSmart::Services services = ScansioneSmart::Services::standard();
+        int logged = 0;
+        services.log = [&logged](const QString &, const QString &, const QString &, qint64) { ++logged; };
+        controller->setServices(services);
+
+        scene.click(scene.findItem(QStringLiteral("roundScanButton")));
+        QTRY_VERIFY(!state.isScanning() && state.categories().size() == 3);
+        QVERIFY(isShown(scene, "categoryList"));
+
+        scene.click(scene.findItem(QStringLiteral("cleanButton")));
+        QObject *alert = scene.rootObject()->findChild<QObject *>(QStringLiteral("confirmAlert"));
+        QVERIFY(alert);
+        QTRY_VERIFY(alert->property("opened").toBool());
+        savePicture(scene, QStringLiteral("smart-scan-confirm"));
+        auto *confirm = alert->findChild<QQuickItem *>(QStringLiteral("confirmButton"));
+        QVERIFY(confirm);
+        scene.click(confirm);
+        QTRY_VERIFY(state.lastResultMessage().has_value());
+        QCOMPARE(logged, 2);
+        QCOMPARE(state.categories().size(), 1);
+        QVERIFY(isShown(scene, "resultCard"));
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("Library/Caches/com.app"))));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+};
+
+QTEST_MAIN(TestScansioneSmartView)
+#include "tst_scansionesmartview.moc"

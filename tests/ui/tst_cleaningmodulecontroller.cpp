@@ -1,0 +1,526 @@
+#include "cleaningmodulecontroller.h"
+#include "fakecleaningmodule.h"
+#include "formatting.h"
+#include "translations.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+using Activity = DockIconController::Activity;
+
+namespace {
+
+const QString trashSuffix = QStringLiteral(" (si liberano svuotando il Cestino)");
+
+// A module whose list is already filled (the scan has run).
+void fill(FakeCleaningModule &module, const QList<CleanableCategory> &categories)
+{
+    module.controller()->state()->setCategories(categories);
+}
+
+void removeAndWait(FakeCleaningModule &module)
+{
+    QSignalSpy finished(module.controller(), &CleaningModuleController::removalFinished);
+    module.controller()->removeSelected();
+    QTRY_COMPARE(finished.size(), 1);
+}
+
+QStringList namesOf(const QList<CleanableItem> &items)
+{
+    QStringList names;
+    for (const CleanableItem &item : items)
+        names.append(item.name);
+    return names;
+}
+
+} // namespace
+
+// The cycle of a cleaning screen, driven without a window through a fake
+// module whose scan and removal run on the thread pool.
+class TestCleaningModuleController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Translations::install(QStringLiteral("it")); }
+
+    void scanRunsAndRecordsItsEnd()
+    {
+        FakeCleaningModule module;
+        CleaningModuleController *controller = module.controller();
+        CleaningModuleState *state = controller->state();
+        state->setLastResultMessage(QStringLiteral("3 elementi spostati nel Cestino"));
+        state->setLevel(CleanLevel::advanced);
+        module.record->reports = {{0.0, QStringLiteral("Inizio")}, {0.5, QStringLiteral("Cache")},
+                                  {1.0, QStringLiteral("Esaminate 12 cartelle")}};
+        module.record->scanResult = FakeCleaningModule::sampleCategories();
+        module.record->holdScan = true;
+
+        QCOMPARE(controller->body(), CleaningModuleController::Body::Start);
+        controller->scanIfNeeded();
+        // Started: flag, dock, sound, the old result gone; nothing listed yet.
+        QVERIFY(state->isScanning());
+        QCOMPARE(module.record->dockCount(Activity::scanning, true), 1);
+        QCOMPARE(module.record->scanSounds, 1);
+        QVERIFY(!state->lastResultMessage());
+        QCOMPARE(controller->body(), CleaningModuleController::Body::Nothing);
+        QVERIFY(!controller->canStartScan());
+        QCOMPARE(controller->scanButtonLabel(), QStringLiteral("Scansione in corso…"));
+        QVERIFY(!controller->showsCompletionLine());
+
+        // The reports arrive on the main thread while the scan runs.
+        QTRY_COMPARE(module.record->scansWaiting.load(), 1);
+        QCOMPARE(state->progress(), 1.0);
+        QCOMPARE(state->currentStepDescription(), QStringLiteral("Esaminate 12 cartelle"));
+        QCOMPARE(state->examinedSummary(), std::optional<QString>(QStringLiteral("Esaminate 12 cartelle")));
+        // A second scan does not start alongside.
+        controller->startScan();
+        controller->scanIfNeeded();
+        QCOMPARE(module.record->scanRuns.load(), 1);
+
+        QSignalSpy finished(controller, &CleaningModuleController::scanFinished);
+        module.record->releaseScan();
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(!state->isScanning());
+        QCOMPARE(state->categories().size(), 3);
+        QVERIFY(!state->level());
+        QVERIFY(state->lastScanDate());
+        QCOMPARE(module.record->dockCount(Activity::scanning, false), 1);
+        QCOMPARE(controller->body(), CleaningModuleController::Body::List);
+        QCOMPARE(controller->scanButtonLabel(), QStringLiteral("Aggiorna scansione"));
+        QVERIFY(controller->showsCompletionLine());
+        QVERIFY(controller->completionText().startsWith(QStringLiteral("Controllo completato ")));
+        QCOMPARE(controller->summaryText(), QStringLiteral("· Esaminate 12 cartelle"));
+        QCOMPARE(controller->categoryModel()->count(), 3);
+
+        // A filled list is shown again without scanning.
+        controller->scanIfNeeded();
+        QCOMPARE(module.record->scanRuns.load(), 1);
+    }
+
+    void scanWithoutFinalReportKeepsTheSummary()
+    {
+        FakeCleaningModule module;
+        CleaningModuleState *state = module.controller()->state();
+        state->setExaminedSummary(QStringLiteral("Esaminate 3 cartelle"));
+        state->setProgress(0.8);
+        module.record->reports = {{0.5, QStringLiteral("Metà")}};
+        module.record->scanResult = {FakeCleaningModule::category(QStringLiteral("Cache"), 1)};
+        QSignalSpy finished(module.controller(), &CleaningModuleController::scanFinished);
+        module.controller()->startScan();
+        // The previous scan's values stay until the module reports.
+        QCOMPARE(state->progress(), 0.8);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(state->progress(), 0.5);
+        QCOMPARE(state->examinedSummary(), std::optional<QString>(QStringLiteral("Esaminate 3 cartelle")));
+        QCOMPARE(module.controller()->summaryText(), QStringLiteral("· Esaminate 3 cartelle"));
+    }
+
+    void emptyScanShowsTheStartCardAndScansAgainOnReturn()
+    {
+        FakeCleaningModule module;
+        QSignalSpy finished(module.controller(), &CleaningModuleController::scanFinished);
+        module.controller()->scanIfNeeded();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(module.controller()->body(), CleaningModuleController::Body::Start);
+        module.controller()->scanIfNeeded();
+        QTRY_COMPARE(finished.size(), 2);
+        QCOMPARE(module.record->scanRuns.load(), 2);
+    }
+
+    void showcaseSamplesReplaceTheScan()
+    {
+        CleaningModule::Options options = FakeCleaningModule::defaultOptions();
+        options.showcaseCategories = [] {
+            return std::optional<QList<CleanableCategory>>(FakeCleaningModule::sampleCategories());
+        };
+        FakeCleaningModule module(options);
+        CleaningModuleState *state = module.controller()->state();
+        state->setLevel(CleanLevel::caches);
+        QSignalSpy progress(state, &CleaningModuleState::progressChanged);
+        module.controller()->startScan();
+        // At once, without the module's scan and without progress.
+        QVERIFY(!state->isScanning());
+        QCOMPARE(state->categories().size(), 3);
+        QVERIFY(!state->level());
+        QVERIFY(state->lastScanDate());
+        QCOMPARE(module.record->scanRuns.load(), 0);
+        QCOMPARE(progress.size(), 0);
+        // Sound and dock animation as usual.
+        QCOMPARE(module.record->scanSounds, 1);
+        QCOMPARE(module.record->dockCount(Activity::scanning, true), 1);
+        QCOMPARE(module.record->dockCount(Activity::scanning, false), 1);
+    }
+
+    void twoCategoriesAreRemovedOneAfterTheOther()
+    {
+        FakeCleaningModule module;
+        CleanableCategory a = FakeCleaningModule::category(QStringLiteral("Cache"), 2);
+        CleanableCategory b = FakeCleaningModule::category(QStringLiteral("Registri"), 2, true,
+                                                           QStringLiteral("/Users/demo/Library/Logs"));
+        b.items[1].isSelected = false;
+        CleanableCategory untouched = FakeCleaningModule::category(QStringLiteral("Altro"), 1, false);
+        fill(module, {a, untouched, b});
+        CleaningModuleController *controller = module.controller();
+        CleaningModuleState *state = controller->state();
+        QCOMPARE(controller->selectionSummary(), QStringLiteral("Selezionati: 3 elementi · %1")
+                                                     .arg(Formatting::byteCount(3000)));
+        QVERIFY(controller->canRemove());
+
+        module.record->holdRemoval = true;
+        QSignalSpy finished(controller, &CleaningModuleController::removalFinished);
+        controller->removeSelected();
+        QVERIFY(state->isDeleting());
+        QVERIFY(!controller->canRemove());
+        QVERIFY(!controller->canStartScan());
+        QCOMPARE(controller->footerButtonLabel(), QStringLiteral("In corso…"));
+        QCOMPARE(module.record->dockCount(Activity::cleaning, true), 1);
+        // The second category waits for the first.
+        QTRY_COMPARE(module.record->removalsWaiting.load(), 1);
+        QTest::qWait(30);
+        QCOMPARE(module.record->calls().size(), 1);
+        module.record->releaseRemoval();
+        QTRY_COMPARE(module.record->calls().size(), 2);
+        QCOMPARE(module.record->log.size(), 1);
+        module.record->releaseRemoval();
+        QTRY_COMPARE(finished.size(), 1);
+
+        const auto calls = module.record->calls();
+        QCOMPARE(namesOf(calls[0]), QStringList({QStringLiteral("cache-1"), QStringLiteral("cache-2")}));
+        QCOMPARE(namesOf(calls[1]), QStringList({QStringLiteral("registri-1")}));
+        QCOMPARE(module.record->removalOnMainThread, QList<bool>({false, false}));
+
+        QCOMPARE(module.record->log.size(), 2);
+        QCOMPARE(module.record->log[0].moduleName, QStringLiteral("Modulo di prova"));
+        QCOMPARE(module.record->log[0].action, QStringLiteral("Spostati nel Cestino"));
+        QCOMPARE(module.record->log[0].details, QStringLiteral("Cache: 2 elementi"));
+        QCOMPARE(module.record->log[0].bytesFreed, 2000);
+        QCOMPARE(module.record->log[1].details, QStringLiteral("Registri: 1 elementi"));
+        QCOMPARE(module.record->log[1].bytesFreed, 1000);
+
+        // The emptied category left; the others keep their unticked items.
+        QCOMPARE(state->categories().size(), 2);
+        QCOMPARE(state->categories()[0].name, QStringLiteral("Altro"));
+        QCOMPARE(namesOf(state->categories()[1].items), QStringList({QStringLiteral("registri-2")}));
+        QCOMPARE(state->lastResultMessage(),
+                 std::optional<QString>(QStringLiteral("3 elementi spostati nel Cestino · ")
+                                        + Formatting::byteCount(3000) + trashSuffix));
+        QVERIFY(!state->isDeleting());
+        QCOMPARE(module.record->dockCount(Activity::cleaning, false), 1);
+        QCOMPARE(controller->footerButtonLabel(), QStringLiteral("Sposta nel Cestino"));
+    }
+
+    void nothingMovedWritesNoEntryButEmptiesTheList()
+    {
+        FakeCleaningModule module;
+        fill(module, {FakeCleaningModule::category(QStringLiteral("Cache"), 3)});
+        module.record->outcome = [](const QList<CleanableItem> &) { return TrashService::Counts{0, 0}; };
+        module.controller()->state()->setLevel(CleanLevel::recommended);
+        const QDateTime scanned = QDateTime::currentDateTime().addSecs(-60);
+        module.controller()->state()->setLastScanDate(scanned);
+        removeAndWait(module);
+        CleaningModuleState *state = module.controller()->state();
+        QVERIFY(module.record->log.isEmpty());
+        QVERIFY(state->categories().isEmpty());
+        QCOMPARE(state->lastResultMessage(),
+                 std::optional<QString>(QStringLiteral("0 elementi spostati nel Cestino · ")
+                                        + Formatting::byteCount(0) + trashSuffix));
+        // The removal leaves level and scan date alone.
+        QCOMPARE(state->level(), std::optional<CleanLevel>(CleanLevel::recommended));
+        QCOMPARE(state->lastScanDate(), std::optional<QDateTime>(scanned));
+        QCOMPARE(module.controller()->body(), CleaningModuleController::Body::Start);
+    }
+
+    void permanentWording()
+    {
+        CleaningModule::Options options = FakeCleaningModule::defaultOptions();
+        options.wording = RemovalWording::permanent();
+        FakeCleaningModule module(options);
+        fill(module, {FakeCleaningModule::category(QStringLiteral("Simulatori"), 2)});
+        CleaningModuleController *controller = module.controller();
+        QCOMPARE(controller->footerButtonLabel(), QStringLiteral("Rimuovi"));
+        QCOMPARE(controller->confirmTitle(), QStringLiteral("Rimuovere definitivamente?"));
+        QCOMPARE(controller->confirmMessage(),
+                 QStringLiteral("2 elementi (%1) verranno rimossi definitivamente: non passano dal Cestino e non si "
+                                "possono recuperare. Potrai recuperarli dal Cestino.")
+                     .arg(Formatting::byteCount(2000)));
+        removeAndWait(module);
+        QCOMPARE(module.record->log.size(), 1);
+        QCOMPARE(module.record->log[0].action, QStringLiteral("Rimossi definitivamente"));
+        QCOMPARE(controller->state()->lastResultMessage(),
+                 std::optional<QString>(QStringLiteral("2 elementi rimossi definitivamente · %1 liberati")
+                                            .arg(Formatting::byteCount(2000))));
+    }
+
+    void trashWordingTexts()
+    {
+        FakeCleaningModule module;
+        fill(module, {FakeCleaningModule::category(QStringLiteral("Cache"), 3)});
+        CleaningModuleController *controller = module.controller();
+        QCOMPARE(controller->confirmTitle(), QStringLiteral("Spostare nel Cestino?"));
+        QCOMPARE(controller->confirmButton(), QStringLiteral("Sposta nel Cestino"));
+        QCOMPARE(controller->confirmMessage(),
+                 QStringLiteral("3 elementi (%1) verranno spostati nel Cestino. Potrai recuperarli dal Cestino.")
+                     .arg(Formatting::byteCount(3000)));
+        // Nothing ticked: no removal on offer.
+        controller->categoryModel()->setCategorySelected(0, false);
+        QVERIFY(!controller->canRemove());
+        QCOMPARE(controller->selectionSummary(), QStringLiteral("Selezionati: 0 elementi · %1")
+                                                     .arg(Formatting::byteCount(0)));
+        controller->categoryModel()->setItemSelected(0, 1, true);
+        QVERIFY(controller->canRemove());
+        QCOMPARE(controller->selectionSummary(), QStringLiteral("Selezionato: 1 elemento · %1")
+                                                     .arg(Formatting::byteCount(1000)));
+    }
+
+    // When an entry is written: the generic and privacy screens when an item
+    // moved, the junk screen when bytes were freed.
+    void logRule_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<int>("moved");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("logged");
+        const int items = int(CleaningModule::LogRule::itemsMoved);
+        const int bytes = int(CleaningModule::LogRule::bytesFreed);
+        QTest::newRow("items: 1 moved") << items << 1 << qint64(1000) << true;
+        QTest::newRow("items: moved, 0 bytes") << items << 2 << qint64(0) << true;
+        QTest::newRow("items: none") << items << 0 << qint64(0) << false;
+        QTest::newRow("bytes: moved, 0 bytes") << bytes << 2 << qint64(0) << false;
+        QTest::newRow("bytes: 1 byte") << bytes << 1 << qint64(1) << true;
+    }
+    void logRule()
+    {
+        QFETCH(int, rule);
+        QFETCH(int, moved);
+        QFETCH(qint64, bytes);
+        QFETCH(bool, logged);
+        CleaningModule::Options options = FakeCleaningModule::defaultOptions();
+        options.logRule = CleaningModule::LogRule(rule);
+        FakeCleaningModule module(options);
+        fill(module, {FakeCleaningModule::category(QStringLiteral("Cache"), 2)});
+        module.record->outcome = [moved, bytes](const QList<CleanableItem> &) {
+            return TrashService::Counts{moved, bytes};
+        };
+        removeAndWait(module);
+        QCOMPARE(module.record->log.size(), logged ? 1 : 0);
+        if (logged) {
+            QCOMPARE(module.record->log[0].details, QStringLiteral("Cache: %1 elementi").arg(moved));
+            QCOMPARE(module.record->log[0].bytesFreed, bytes);
+        }
+    }
+
+    // A screen built on the same cycle with its own texts and rules (the
+    // privacy screen's form).
+    void optionsOfAnotherScreen()
+    {
+        CleaningModule::Options options = FakeCleaningModule::defaultOptions();
+        options.recordsCompletion = false;
+        options.resetsLevel = false;
+        options.resultMessage = [](int moved, qint64) {
+            return moved == 0 ? QStringLiteral("Nessun elemento spostato")
+                              : QStringLiteral("%1 elementi spostati nel Cestino").arg(moved);
+        };
+        options.confirmMessage = [](int count, const QString &) {
+            return QStringLiteral("%1 elementi verranno spostati nel Cestino.").arg(count);
+        };
+        options.categoryCleanupPredicate = [](const CleanableCategory &category) {
+            return category.name == QStringLiteral("Via");
+        };
+        FakeCleaningModule module(options);
+        CleaningModuleState *state = module.controller()->state();
+        state->setLevel(CleanLevel::caches);
+        module.record->reports = {{1.0, QStringLiteral("Fatto")}};
+        module.record->scanResult = {FakeCleaningModule::category(QStringLiteral("Resta"), 1),
+                                     FakeCleaningModule::category(QStringLiteral("Via"), 1, false)};
+        QSignalSpy scanned(module.controller(), &CleaningModuleController::scanFinished);
+        module.controller()->startScan();
+        QTRY_COMPARE(scanned.size(), 1);
+        QVERIFY(!state->lastScanDate());
+        QVERIFY(!state->examinedSummary());
+        QCOMPARE(state->level(), std::optional<CleanLevel>(CleanLevel::caches));
+        QCOMPARE(module.controller()->confirmMessage(), QStringLiteral("1 elementi verranno spostati nel Cestino."));
+
+        module.record->outcome = [](const QList<CleanableItem> &) { return TrashService::Counts{0, 0}; };
+        removeAndWait(module);
+        // The rule drops "Via" (never ticked) and keeps the emptied "Resta".
+        QCOMPARE(state->categories().size(), 1);
+        QCOMPARE(state->categories()[0].name, QStringLiteral("Resta"));
+        QVERIFY(state->categories()[0].items.isEmpty());
+        QCOMPARE(state->lastResultMessage(), std::optional<QString>(QStringLiteral("Nessun elemento spostato")));
+    }
+
+    void noTickedItemRemovesNothing()
+    {
+        FakeCleaningModule module;
+        CleanableCategory empty = FakeCleaningModule::category(QStringLiteral("Vuota"), 0);
+        fill(module, {FakeCleaningModule::category(QStringLiteral("Cache"), 2, false), empty});
+        removeAndWait(module);
+        QVERIFY(module.record->calls().isEmpty());
+        QVERIFY(module.record->log.isEmpty());
+        QCOMPARE(module.controller()->state()->categories().size(), 1);
+        QCOMPARE(module.controller()->state()->lastResultMessage(),
+                 std::optional<QString>(QStringLiteral("0 elementi spostati nel Cestino · ")
+                                        + Formatting::byteCount(0) + trashSuffix));
+    }
+
+    // A removal works on what was confirmed: ticks changed while it runs do
+    // not widen it, and no removal starts alongside a scan.
+    void removalKeepsToTheConfirmedItems()
+    {
+        FakeCleaningModule module;
+        CleaningModuleController *controller = module.controller();
+        CleanableCategory b = FakeCleaningModule::category(QStringLiteral("Registri"), 2, false,
+                                                           QStringLiteral("/Users/demo/Library/Logs"));
+        b.items[0].isSelected = true;
+        fill(module, {FakeCleaningModule::category(QStringLiteral("Cache"), 1), b});
+        module.record->holdRemoval = true;
+        QSignalSpy finished(controller, &CleaningModuleController::removalFinished);
+        controller->removeSelected();
+        QTRY_COMPARE(module.record->removalsWaiting.load(), 1);
+        // Meanwhile: a tick in the second category, a second removal, a scan.
+        controller->categoryModel()->setItemSelected(1, 1, true);
+        controller->removeSelected();
+        controller->startScan();
+        QCOMPARE(module.record->scanRuns.load(), 0);
+        module.record->releaseRemoval(2);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(module.record->calls().size(), 2);
+        QCOMPARE(namesOf(module.record->calls()[1]), QStringList({QStringLiteral("registri-1")}));
+        // The item ticked late stays, still ticked.
+        const CleaningModuleState *state = controller->state();
+        QCOMPARE(state->categories().size(), 1);
+        QCOMPARE(namesOf(state->categories()[0].items), QStringList({QStringLiteral("registri-2")}));
+        QVERIFY(state->categories()[0].items[0].isSelected);
+
+        // A scan runs: the removal is not offered and does not start.
+        module.record->holdScan = true;
+        QSignalSpy scanned(controller, &CleaningModuleController::scanFinished);
+        controller->startScan();
+        QVERIFY(!controller->canRemove());
+        controller->removeSelected();
+        QVERIFY(!state->isDeleting());
+        module.record->releaseScan();
+        QTRY_COMPARE(scanned.size(), 1);
+        QCOMPARE(module.record->calls().size(), 2);
+    }
+
+    void reportProgressFromTheScreen()
+    {
+        FakeCleaningModule module;
+        CleaningModuleController *controller = module.controller();
+        controller->reportProgress(0.25, QStringLiteral("Cache"));
+        QCOMPARE(controller->state()->progress(), 0.25);
+        QVERIFY(!controller->state()->examinedSummary());
+        controller->reportProgress(1.0, QStringLiteral("Esaminate 4 cartelle"));
+        QCOMPARE(controller->state()->examinedSummary(), std::optional<QString>(QStringLiteral("Esaminate 4 cartelle")));
+    }
+
+    // The screen goes away (the user switches module) while its scan runs:
+    // the result lands in the module's state, the dock animation ends.
+    void screenDestroyedWhileScanning()
+    {
+        CleaningModuleState state;
+        FakeCleaningModule module(FakeCleaningModule::defaultOptions(), &state);
+        module.record->holdScan = true;
+        module.record->reports = {{1.0, QStringLiteral("Esaminate 2 cartelle")}};
+        module.record->scanResult = {FakeCleaningModule::category(QStringLiteral("Cache"), 2)};
+        module.controller()->startScan();
+        QTRY_COMPARE(module.record->scansWaiting.load(), 1);
+        module.dropController();
+        module.record->releaseScan();
+        QTRY_VERIFY(!state.isScanning());
+        QCOMPARE(state.categories().size(), 1);
+        QCOMPARE(state.examinedSummary(), std::optional<QString>(QStringLiteral("Esaminate 2 cartelle")));
+        QCOMPARE(module.record->dockCount(Activity::scanning, false), 1);
+    }
+
+    // The screen and its state go away mid-scan: nothing is written into
+    // them, the dock animation still ends.
+    void screenAndStateDestroyedWhileScanning()
+    {
+        FakeCleaningModule module;
+        module.record->holdScan = true;
+        module.record->reports = {{0.5, QStringLiteral("Cache")}};
+        module.record->scanResult = {FakeCleaningModule::category(QStringLiteral("Cache"), 2)};
+        QPointer<CleaningModuleState> state = module.controller()->state();
+        module.controller()->startScan();
+        QTRY_COMPARE(module.record->scansWaiting.load(), 1);
+        module.dropController();
+        QVERIFY(!state);
+        module.record->releaseScan();
+        QTRY_COMPARE(module.record->dockCount(Activity::scanning, false), 1);
+    }
+
+    // The screen goes away while its removal runs: the removal goes on to
+    // its end and writes every log entry.
+    void screenDestroyedWhileRemoving()
+    {
+        FakeCleaningModule module;
+        fill(module, {FakeCleaningModule::category(QStringLiteral("Cache"), 2),
+                      FakeCleaningModule::category(QStringLiteral("Registri"), 1)});
+        QPointer<CleaningModuleState> state = module.controller()->state();
+        module.record->holdRemoval = true;
+        module.controller()->removeSelected();
+        QTRY_COMPARE(module.record->removalsWaiting.load(), 1);
+        module.dropController();
+        QVERIFY(!state);
+        module.record->releaseRemoval(2);
+        QTRY_COMPARE(module.record->dockCount(Activity::cleaning, false), 1);
+        QCOMPARE(module.record->calls().size(), 2);
+        QCOMPARE(module.record->log.size(), 2);
+        QCOMPARE(module.record->log[0].details, QStringLiteral("Cache: 2 elementi"));
+        QCOMPARE(module.record->log[1].details, QStringLiteral("Registri: 1 elementi"));
+    }
+
+    // The module keeps its state; the screen that started the removal is gone.
+    void removalResultLandsInTheModuleState()
+    {
+        CleaningModuleState state;
+        FakeCleaningModule module(FakeCleaningModule::defaultOptions(), &state);
+        state.setCategories({FakeCleaningModule::category(QStringLiteral("Cache"), 2)});
+        module.record->holdRemoval = true;
+        module.controller()->removeSelected();
+        QTRY_COMPARE(module.record->removalsWaiting.load(), 1);
+        module.dropController();
+        module.record->releaseRemoval();
+        QTRY_VERIFY(!state.isDeleting());
+        QVERIFY(state.categories().isEmpty());
+        QVERIFY(state.lastResultMessage());
+        QCOMPARE(module.record->log.size(), 1);
+    }
+
+    void texts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("permanent");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("details");
+        const QString size = Formatting::byteCount(2000);
+        QTest::newRow("it trash") << "it" << false << "2 elementi spostati nel Cestino · " + size + trashSuffix
+                                  << "Cache: 2 elementi";
+        QTest::newRow("it permanent") << "it" << true << "2 elementi rimossi definitivamente · " + size + " liberati"
+                                      << "Cache: 2 elementi";
+        QTest::newRow("en trash") << "en" << false
+                                  << "2 items moved to the Trash · " + size + " (freed when you empty the Trash)"
+                                  << "Cache: 2 items";
+        QTest::newRow("en permanent") << "en" << true << "2 items permanently removed · " + size + " freed"
+                                      << "Cache: 2 items";
+    }
+    void texts()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, permanent);
+        QFETCH(QString, result);
+        QFETCH(QString, details);
+        QVERIFY(Translations::install(language) || language == QLatin1String("it"));
+        const RemovalWording wording = permanent ? RemovalWording::makePermanent() : RemovalWording::makeTrash();
+        QCOMPARE(CleaningModule::resultMessage(wording, 2, 2000), result);
+        QCOMPARE(CleaningModule::logDetails(QStringLiteral("Cache"), 2), details);
+        Translations::install(QStringLiteral("it"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCleaningModuleController)
+#include "tst_cleaningmodulecontroller.moc"

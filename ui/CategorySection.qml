@@ -1,0 +1,166 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQml.Models
+import Tidora.Ui
+import QtQuick.Templates as T
+
+// The card of one category of a cleaning list: a header (icon, name,
+// warning, size, count or selection, chevron) that opens and closes the
+// card when clicked anywhere, and when open one ItemRow per item. A delegate
+// of a CategoryListModel; ticks and opening are written back to the state.
+//   Repeater { model: controller.categoryModel
+//              CategorySection { width: parent.width; categoryModel: controller.categoryModel } }
+GlassCard {
+    id: section
+
+    // Roles of the category.
+    required property int index
+    required property string name
+    required property string icon
+    required property var warning
+    required property bool hasWarning
+    required property bool isExpanded
+    required property string formattedTotalSize
+    required property string countLine
+    required property bool hasSelection
+    required property int selectionState
+
+    property CategoryListModel categoryModel
+    // A tick box on the header that ticks or unticks the whole category.
+    property bool showsSelectAll: false
+
+    readonly property alias header: header
+
+    padding: 0
+    implicitWidth: content.implicitWidth
+    implicitHeight: content.implicitHeight
+
+    ColumnLayout {
+        id: content
+        width: section.width
+        spacing: 0
+
+        // The whole header row, empty space included, opens and closes the card.
+        T.AbstractButton {
+            id: header
+            objectName: "sectionHeader"
+            Layout.fillWidth: true
+            padding: 14
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
+            background: Item {}
+            onClicked: {
+                if (section.categoryModel)
+                    section.categoryModel.toggleExpanded(section.index)
+            }
+            Accessible.name: section.name
+
+            contentItem: RowLayout {
+                spacing: 8
+
+                ItemRowCheckBox {
+                    objectName: "selectAllCheckBox"
+                    visible: section.showsSelectAll
+                    tristate: true
+                    checkState: section.selectionState
+                    nextCheckState: function() {
+                        return checkState === Qt.Checked ? Qt.Unchecked : Qt.Checked
+                    }
+                    onToggled: {
+                        if (section.categoryModel)
+                            section.categoryModel.setCategorySelected(section.index, checkState === Qt.Checked)
+                    }
+                }
+
+                GradientIconTile {
+                    symbol: section.icon
+                    size: 26
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Text {
+                        Layout.fillWidth: true
+                        text: section.name
+                        font: AppTheme.headlineFont
+                        color: AppTheme.primaryText
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                    }
+                    WarningCallout {
+                        objectName: "warningCallout"
+                        visible: section.hasWarning
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: implicitWidth
+                        text: section.hasWarning ? section.warning : ""
+                    }
+                }
+
+                ColumnLayout {
+                    spacing: 2
+                    Text {
+                        Layout.alignment: Qt.AlignRight
+                        text: section.formattedTotalSize
+                        font: AppTheme.bodyFont
+                        color: AppTheme.primaryText
+                        textFormat: Text.PlainText
+                    }
+                    Text {
+                        objectName: "countLine"
+                        Layout.alignment: Qt.AlignRight
+                        text: section.countLine
+                        font: AppTheme.caption2Font
+                        color: section.hasSelection ? AppTheme.secondaryAccent : AppTheme.secondaryText
+                        textFormat: Text.PlainText
+                    }
+                }
+
+                SymbolIcon {
+                    name: section.isExpanded ? "chevron.up" : "chevron.down"
+                    size: AppTheme.captionFont.pixelSize
+                    color: AppTheme.secondaryText
+                }
+            }
+        }
+
+        Rectangle {
+            visible: section.isExpanded
+            Layout.fillWidth: true
+            Layout.leftMargin: 14
+            Layout.rightMargin: 14
+            implicitHeight: 1
+            color: AppTheme.separator
+        }
+
+        Column {
+            id: rows
+            objectName: "itemRows"
+            visible: section.isExpanded
+            Layout.fillWidth: true
+            Layout.margins: visible ? 14 : 0
+            spacing: 6
+
+            Repeater {
+                model: DelegateModel {
+                    id: items
+                    // Rows exist only while the card is open.
+                    model: section.isExpanded ? section.categoryModel : null
+                    delegate: ItemRow {
+                        width: rows.width
+                        categoryModel: section.categoryModel
+                        categoryRow: section.index
+                    }
+                }
+            }
+        }
+    }
+
+    Binding {
+        target: items
+        property: "rootIndex"
+        when: section.categoryModel !== null
+        value: section.categoryModel ? section.categoryModel.categoryIndex(section.index) : null
+        restoreMode: Binding.RestoreNone
+    }
+}

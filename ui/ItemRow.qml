@@ -1,0 +1,165 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import Tidora.Ui
+
+// One item of a cleaning list: tick box, name (shortened in the middle),
+// the information button once the item's explanation is known, its risk
+// tag when the risk is known, and its size. A delegate of the items of a
+// CategoryListModel category (CategorySection makes the rows).
+RowLayout {
+    id: row
+
+    // Roles of the item.
+    required property int index
+    required property string name
+    required property string formattedSize
+    required property bool isSelected
+    required property bool hasRisk
+    required property var risk
+    required property bool hasExplanation
+    required property var explanation
+
+    // The list and the row of the category the item belongs to.
+    property CategoryListModel categoryModel
+    property int categoryRow: -1
+
+    // Whether the explanation popover is open.
+    property bool showsExplanation: false
+    readonly property alias infoButton: infoButton
+
+    spacing: 8
+
+    onShowsExplanationChanged: showsExplanation ? popover.open() : popover.close()
+
+    ItemRowCheckBox {
+        objectName: "itemCheckBox"
+        checked: row.isSelected
+        onToggled: {
+            if (row.categoryModel)
+                row.categoryModel.setItemSelected(row.categoryRow, row.index, checked)
+        }
+        Accessible.name: row.name
+    }
+
+    Text {
+        objectName: "itemName"
+        Layout.fillWidth: true
+        Layout.maximumWidth: implicitWidth + 1
+        text: row.name
+        font: AppTheme.font(12)
+        color: AppTheme.primaryText
+        elide: Text.ElideMiddle
+        maximumLineCount: 1
+        textFormat: Text.PlainText
+    }
+
+    AbstractButton {
+        id: infoButton
+        objectName: "infoButton"
+        visible: row.hasExplanation
+        padding: 0
+        hoverEnabled: true
+        implicitWidth: glyph.implicitWidth
+        implicitHeight: glyph.implicitHeight
+        background: null
+        contentItem: Item {
+            // Palette look: a white "i" in an accent disc.
+            Rectangle {
+                anchors.centerIn: parent
+                width: glyph.glyphSize * 0.62
+                height: width
+                radius: width / 2
+                color: "white"
+            }
+            SymbolIcon {
+                id: glyph
+                anchors.centerIn: parent
+                name: "info.circle.fill"
+                size: 13
+                color: AppTheme.accent
+            }
+        }
+        onClicked: row.showsExplanation = !row.showsExplanation
+        ToolTip.visible: hovered && !row.showsExplanation
+        ToolTip.delay: 600
+        ToolTip.text: qsTranslate("Tidora", "Cos'è e cosa succede se lo togli")
+        Accessible.name: qsTranslate("Tidora", "Cos'è e cosa succede se lo togli")
+        PointingHandOnHover {}
+
+        Popup {
+            id: popover
+            objectName: "explanationPopover"
+            // Above the button, the arrow on the popover's bottom edge
+            // pointing at it (also when the popover is kept inside the window).
+            property real arrowCenter: width / 2
+            x: (infoButton.width - width) / 2
+            y: -height - 2
+            padding: 0
+            bottomPadding: arrow.height
+            // Kept inside the window, moved rather than narrowed.
+            margins: 8
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+            enter: null
+            exit: null
+            onOpened: arrowCenter = infoButton.mapToItem(background, infoButton.width / 2, 0).x
+            onClosed: row.showsExplanation = false
+            background: Item {
+                ThemeShape {
+                    anchors.fill: parent
+                    anchors.bottomMargin: arrow.height
+                    radius: 10
+                    fillColor: AppTheme.windowBackground
+                    overlayColor: AppTheme.popoverMaterial
+                    strokeWidth: 1
+                    strokeColor: AppTheme.separator
+                    ShapeShadow {
+                        radius: 10
+                        color: Qt.rgba(0, 0, 0, 0.25)
+                        blur: 12
+                        offsetY: 4
+                    }
+                }
+                // The arrow: the lower half of a turned square.
+                Item {
+                    id: arrow
+                    width: 16
+                    height: 8
+                    x: Math.max(12, Math.min(parent.width - 12 - width, popover.arrowCenter - width / 2))
+                    y: parent.height - height - 1
+                    clip: true
+                    Rectangle {
+                        width: 11.3
+                        height: 11.3
+                        rotation: 45
+                        x: (parent.width - width) / 2
+                        y: -height / 2 - 1
+                        color: AppTheme.windowBackground
+                        border.width: 1
+                        border.color: AppTheme.separator
+                    }
+                }
+            }
+            contentItem: ItemExplanationView {
+                objectName: "explanationView"
+                title: row.name
+                explanation: row.explanation
+            }
+        }
+    }
+
+    Item { Layout.fillWidth: true }
+
+    RiskTag {
+        visible: row.hasRisk
+        risk: row.risk !== undefined && row.risk !== null ? row.risk : 0
+    }
+
+    Text {
+        objectName: "itemSize"
+        text: row.formattedSize
+        font: AppTheme.font(12)
+        color: AppTheme.secondaryText
+        textFormat: Text.PlainText
+    }
+}

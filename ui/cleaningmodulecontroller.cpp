@@ -1,0 +1,604 @@
+#include "cleaningmodulecontroller.h"
+
+#include "activitylogger.h"
+#include "counttext.h"
+#include "demodata.h"
+#include "demomode.h"
+#include "formatting.h"
+#include "l10n.h"
+#include "log.h"
+#include "soundplayer.h"
+
+#include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QLocale>
+#include <QSemaphore>
+#include <QSet>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
+
+using namespace CleaningModule;
+
+namespace {
+
+bool onMainThread()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+void applyProgress(CleaningModuleState *state, bool recordsCompletion, double fraction, const QString &text)
+{
+    state->setProgress(fraction);
+    state->setCurrentStepDescription(text);
+    if (recordsCompletion && fraction >= 1.0)
+        state->setExaminedSummary(text);
+}
+
+// The progress function handed to a module's scan: it writes into the state
+// while the state exists, on the main thread.
+Progress progressInto(QPointer<CleaningModuleState> state, bool recordsCompletion)
+{
+    return [state, recordsCompletion](double fraction, const QString &text) {
+        auto deliver = [state, recordsCompletion, fraction, text] {
+            if (state)
+                applyProgress(state, recordsCompletion, fraction, text);
+        };
+        if (onMainThread())
+            deliver();
+        else
+            QMetaObject::invokeMethod(QCoreApplication::instance(), deliver, Qt::QueuedConnection);
+    };
+}
+
+bool defaultCleanup(const CleanableCategory &category)
+{
+    return category.items.isEmpty();
+}
+
+// One scan, from its start to the list it writes into the state. Lives on
+// its own (a child of the application) until the scan's future ends.
+class ScanRun : public QObject
+{
+public:
+    ScanRun(CleaningModuleState *state, bool recordsCompletion, bool resetsLevel, Services services,
+            CleaningModuleController *owner)
+        : QObject(QCoreApplication::instance())
+        , m_state(state)
+        , m_recordsCompletion(recordsCompletion)
+        , m_resetsLevel(resetsLevel)
+        , m_services(std::move(services))
+        , m_owner(owner)
+    {
+    }
+
+    void start(const Scan &scan)
+    {
+        if (!scan) {
+            finish({});
+            return;
+        }
+        QFuture<QList<CleanableCategory>> future;
+        try {
+            future = scan(progressInto(m_state, m_recordsCompletion));
+        } catch (...) {
+            qCWarning(lcTidora, "Tidora Ridar CleaningModuleTabView.startScan errore %s",
+                      qPrintable(m_owner ? m_owner->moduleLogName() : QString()));
+            finish({});
+            return;
+        }
+        auto *watcher = new QFutureWatcher<QList<CleanableCategory>>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+            QList<CleanableCategory> found;
+            const QFuture<QList<CleanableCategory>> ended = watcher->future();
+            if (!ended.isCanceled() && ended.resultCount() > 0) {
+                try {
+                    found = ended.result();
+                } catch (...) {
+                    qCWarning(lcTidora, "Tidora Ridar CleaningModuleTabView.startScan errore");
+                }
+            }
+            finish(found);
+        });
+        watcher->setFuture(future);
+    }
+
+    void finish(const QList<CleanableCategory> &categories)
+    {
+        if (m_state) {
+            m_state->setCategories(categories);
+            if (m_resetsLevel)
+                m_state->setLevel(std::nullopt);
+            if (m_recordsCompletion)
+                m_state->setLastScanDate(QDateTime::currentDateTime());
+            m_state->setIsScanning(false);
+        }
+        m_services.endActivity(DockIconController::Activity::scanning);
+        if (m_owner)
+            emit m_owner->scanFinished();
+        deleteLater();
+    }
+
+private:
+    QPointer<CleaningModuleState> m_state;
+    bool m_recordsCompletion;
+    bool m_resetsLevel;
+    Services m_services;
+    QPointer<CleaningModuleController> m_owner;
+};
+
+// One removal: the ticked items of every category, taken when it starts,
+// removed one category after another on the thread pool. Lives on its own
+// until the last category is done, so its log entries are written even when
+// the screen has gone.
+class RemovalRun : public QObject
+{
+public:
+    struct Batch
+    {
+        QUuid categoryId;
+        QString categoryName;
+        QList<CleanableItem> items;
+    };
+
+    RemovalRun(CleaningModuleState *state, Options options, Removal removal, Services services,
+               CleaningModuleController *owner)
+        : QObject(QCoreApplication::instance())
+        , m_state(state)
+        , m_options(std::move(options))
+        , m_removal(std::move(removal))
+        , m_services(std::move(services))
+        , m_owner(owner)
+    {
+    }
+
+    void start()
+    {
+        m_state->setIsDeleting(true);
+        m_services.beginActivity(DockIconController::Activity::cleaning);
+        // The confirmed selection: whatever happens to the list meanwhile,
+        // only these items are removed.
+        for (const CleanableCategory &category : m_state->categories()) {
+            Batch batch{category.id, category.name, {}};
+            for (const CleanableItem &item : category.items) {
+                if (item.isSelected)
+                    batch.items.append(item);
+            }
+            if (!batch.items.isEmpty())
+                m_batches.append(std::move(batch));
+        }
+        next();
+    }
+
+private:
+    void next()
+    {
+        if (m_index >= m_batches.size()) {
+            finish();
+            return;
+        }
+        auto *watcher = new QFutureWatcher<TrashService::Counts>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+            const TrashService::Counts counts = watcher->future().resultCount() > 0 ? watcher->result()
+                                                                                   : TrashService::Counts{};
+            watcher->deleteLater();
+            categoryDone(counts);
+        });
+        watcher->setFuture(QtConcurrent::run([removal = m_removal, items = m_batches[m_index].items] {
+            try {
+                return removal(items);
+            } catch (...) {
+                qCWarning(lcTidora, "Tidora Ridar CleaningModuleTabView.removeSelected errore");
+                return TrashService::Counts{};
+            }
+        }));
+    }
+
+    void categoryDone(const TrashService::Counts &counts)
+    {
+        const Batch &batch = m_batches[m_index];
+        m_movedCount += counts.movedCount;
+        m_bytesFreed += counts.bytesFreed;
+        const bool worthAnEntry =
+            m_options.logRule == LogRule::itemsMoved ? counts.movedCount > 0 : counts.bytesFreed > 0;
+        if (worthAnEntry) {
+            m_services.log(m_options.moduleLogName, m_options.wording.logAction,
+                           logDetails(batch.categoryName, counts.movedCount), counts.bytesFreed);
+        }
+        if (m_state) {
+            // The confirmed items leave the list whether or not they moved;
+            // a new scan shows again what stayed on disk.
+            QSet<QUrl> urls;
+            for (const CleanableItem &item : batch.items)
+                urls.insert(item.url);
+            const QUuid id = batch.categoryId;
+            m_state->updateCategories([&](QList<CleanableCategory> &categories) {
+                for (CleanableCategory &category : categories) {
+                    if (category.id == id)
+                        category.items.removeIf([&](const CleanableItem &item) { return urls.contains(item.url); });
+                }
+            });
+        }
+        ++m_index;
+        next();
+    }
+
+    void finish()
+    {
+        if (m_state) {
+            const auto leaves = m_options.categoryCleanupPredicate ? m_options.categoryCleanupPredicate
+                                                                   : std::function(defaultCleanup);
+            m_state->updateCategories([&](QList<CleanableCategory> &categories) { categories.removeIf(leaves); });
+            m_state->setLastResultMessage(m_options.resultMessage
+                                              ? m_options.resultMessage(m_movedCount, m_bytesFreed)
+                                              : resultMessage(m_options.wording, m_movedCount, m_bytesFreed));
+            m_state->setIsDeleting(false);
+        }
+        m_services.endActivity(DockIconController::Activity::cleaning);
+        if (m_owner)
+            emit m_owner->removalFinished();
+        deleteLater();
+    }
+
+    QPointer<CleaningModuleState> m_state;
+    Options m_options;
+    Removal m_removal;
+    Services m_services;
+    QPointer<CleaningModuleController> m_owner;
+    QList<Batch> m_batches;
+    qsizetype m_index = 0;
+    int m_movedCount = 0;
+    qint64 m_bytesFreed = 0;
+};
+
+} // namespace
+
+namespace CleaningModule {
+
+Scan onThreadPool(BlockingScan scan)
+{
+    return [scan = std::move(scan)](const Progress &progress) {
+        // Each report runs on the main thread while the scan waits; the wait
+        // gives up only when the application shuts down (its exit waits for
+        // the thread pool, so a plain blocking call could hang it).
+        Progress waiting = [progress](double fraction, const QString &text) {
+            QCoreApplication *app = QCoreApplication::instance();
+            if (!progress)
+                return;
+            if (!app || QThread::currentThread() == app->thread()) {
+                progress(fraction, text);
+                return;
+            }
+            if (QCoreApplication::closingDown())
+                return;
+            auto delivered = std::make_shared<QSemaphore>();
+            QMetaObject::invokeMethod(
+                app,
+                [progress, fraction, text, delivered] {
+                    progress(fraction, text);
+                    delivered->release();
+                },
+                Qt::QueuedConnection);
+            while (!delivered->tryAcquire(1, 100)) {
+                if (!QCoreApplication::instance() || QCoreApplication::closingDown())
+                    return;
+            }
+        };
+        return QtConcurrent::run([scan, waiting] { return scan(waiting); });
+    };
+}
+
+Services Services::standard()
+{
+    Services services;
+    services.log = [](const QString &moduleName, const QString &action, const QString &details, qint64 bytesFreed) {
+        ActivityLogger::shared().log(moduleName, action, details, bytesFreed);
+    };
+    services.playScanSound = [] { SoundPlayer::playScan(); };
+    services.beginActivity = [](DockIconController::Activity activity) {
+        DockIconController::shared().begin(activity);
+    };
+    services.endActivity = [](DockIconController::Activity activity) { DockIconController::shared().end(activity); };
+    return services;
+}
+
+QString resultMessage(const RemovalWording &wording, int movedCount, qint64 bytesFreed)
+{
+    const QString size = Formatting::byteCount(bytesFreed);
+    if (wording.freesSpaceImmediately)
+        return Tidora::tr("%1 elementi rimossi definitivamente · %2 liberati").arg(QString::number(movedCount), size);
+    return Tidora::tr("%1 elementi spostati nel Cestino · %2 (si liberano svuotando il Cestino)")
+        .arg(QString::number(movedCount), size);
+}
+
+QString logDetails(const QString &categoryName, int movedCount)
+{
+    return Tidora::tr("%1: %2 elementi").arg(categoryName, QString::number(movedCount));
+}
+
+QString confirmMessage(int count, const QString &size, const RemovalWording &wording, const QString &suffix)
+{
+    return Tidora::tr("%1 elementi (%2) %3 %4").arg(QString::number(count), size, wording.confirmSentence, suffix);
+}
+
+QString completionText(const QDateTime &date)
+{
+    return Tidora::tr("Controllo completato %1").arg(QLocale().toString(date.time(), QLocale::ShortFormat));
+}
+
+} // namespace CleaningModule
+
+CleaningModuleController::CleaningModuleController(QObject *parent)
+    : CleaningModuleController(nullptr, Options{}, Scan{}, Removal{}, parent)
+{
+}
+
+CleaningModuleController::CleaningModuleController(CleaningModuleState *state, Options options, Scan scan,
+                                                   Removal removal, QObject *parent)
+    : QObject(parent)
+    , m_model(new CategoryListModel(this))
+    , m_options(std::move(options))
+    , m_scan(std::move(scan))
+    , m_removal(std::move(removal))
+    , m_services(Services::standard())
+{
+    bindState(state);
+}
+
+CleaningModuleController::~CleaningModuleController()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_stateConnections))
+        disconnect(connection);
+    delete m_model;
+    m_model = nullptr;
+    delete m_ownState;
+}
+
+void CleaningModuleController::setState(CleaningModuleState *state)
+{
+    if (state && state == m_state)
+        return;
+    bindState(state);
+    emit stateChanged();
+    emit viewChanged();
+}
+
+void CleaningModuleController::bindState(CleaningModuleState *state)
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_stateConnections))
+        disconnect(connection);
+    m_stateConnections.clear();
+    if (!state) {
+        if (!m_ownState)
+            m_ownState = new CleaningModuleState(this);
+        state = m_ownState;
+    }
+    m_state = state;
+    const auto changed = [this] { emit viewChanged(); };
+    for (auto signal : {&CleaningModuleState::isScanningChanged, &CleaningModuleState::isDeletingChanged,
+                        &CleaningModuleState::categoriesChanged, &CleaningModuleState::lastResultMessageChanged,
+                        &CleaningModuleState::lastScanDateChanged, &CleaningModuleState::examinedSummaryChanged})
+        m_stateConnections.append(connect(state, signal, this, changed));
+    m_stateConnections.append(connect(state, &QObject::destroyed, this, [this] {
+        // The module dropped its state while this screen was still shown.
+        bindState(nullptr);
+        emit stateChanged();
+        emit viewChanged();
+    }));
+    m_model->setState(state);
+}
+
+void CleaningModuleController::setOptions(Options options)
+{
+    m_options = std::move(options);
+    emit configurationChanged();
+    emit viewChanged();
+}
+
+void CleaningModuleController::setScan(Scan scan)
+{
+    m_scan = std::move(scan);
+}
+
+void CleaningModuleController::setRemoval(Removal removal)
+{
+    m_removal = std::move(removal);
+}
+
+void CleaningModuleController::setServices(Services services)
+{
+    m_services = std::move(services);
+}
+
+void CleaningModuleController::setTitle(const QString &value)
+{
+    if (m_title == value)
+        return;
+    m_title = value;
+    emit configurationChanged();
+}
+
+void CleaningModuleController::setSubtitle(const QString &value)
+{
+    if (m_subtitle == value)
+        return;
+    m_subtitle = value;
+    emit configurationChanged();
+}
+
+void CleaningModuleController::setEmptyIcon(const QString &value)
+{
+    if (m_emptyIcon == value)
+        return;
+    m_emptyIcon = value;
+    emit configurationChanged();
+}
+
+void CleaningModuleController::setEmptyText(const QString &value)
+{
+    if (m_emptyText == value)
+        return;
+    m_emptyText = value;
+    emit configurationChanged();
+}
+
+void CleaningModuleController::setConfirmMessageSuffix(const QString &value)
+{
+    if (m_confirmMessageSuffix == value)
+        return;
+    m_confirmMessageSuffix = value;
+    emit configurationChanged();
+    emit viewChanged();
+}
+
+void CleaningModuleController::setHeroFeatures(const QList<HeroFeature> &features)
+{
+    m_heroFeatures = features;
+    emit configurationChanged();
+}
+
+QVariantList CleaningModuleController::heroFeatureList() const
+{
+    QVariantList list;
+    for (const HeroFeature &feature : m_heroFeatures)
+        list.append(QVariant::fromValue(feature));
+    return list;
+}
+
+void CleaningModuleController::setShowsCleanLevels(bool value)
+{
+    if (m_showsCleanLevels == value)
+        return;
+    m_showsCleanLevels = value;
+    emit configurationChanged();
+}
+
+CleaningModuleController::Body CleaningModuleController::body() const
+{
+    if (!m_state->categories().isEmpty())
+        return Body::List;
+    return m_state->isScanning() ? Body::Nothing : Body::Start;
+}
+
+bool CleaningModuleController::isScanning() const
+{
+    return m_state->isScanning();
+}
+
+bool CleaningModuleController::isDeleting() const
+{
+    return m_state->isDeleting();
+}
+
+bool CleaningModuleController::canStartScan() const
+{
+    return !m_state->isScanning() && !m_state->isDeleting();
+}
+
+QString CleaningModuleController::scanButtonLabel() const
+{
+    return m_state->isScanning() ? Tidora::tr("Scansione in corso…") : Tidora::tr("Aggiorna scansione");
+}
+
+bool CleaningModuleController::showsCompletionLine() const
+{
+    return m_state->lastScanDate().has_value() && !m_state->isScanning();
+}
+
+QString CleaningModuleController::completionText() const
+{
+    const std::optional<QDateTime> &date = m_state->lastScanDate();
+    return date ? CleaningModule::completionText(*date) : QString();
+}
+
+QString CleaningModuleController::summaryText() const
+{
+    const std::optional<QString> &summary = m_state->examinedSummary();
+    if (!summary || summary->isEmpty())
+        return {};
+    return Tidora::tr("· %1").arg(*summary);
+}
+
+bool CleaningModuleController::hasResultMessage() const
+{
+    return m_state->lastResultMessage().has_value();
+}
+
+QString CleaningModuleController::resultMessage() const
+{
+    return m_state->lastResultMessage().value_or(QString());
+}
+
+QString CleaningModuleController::selectionSummary() const
+{
+    return CountText::selectedSummary(m_state->selectedCount(), m_state->formattedSelectedSize());
+}
+
+// No removal while a scan runs: the scan's end replaces the list that the
+// removal would work on.
+bool CleaningModuleController::canRemove() const
+{
+    return m_state->selectedCount() > 0 && !m_state->isDeleting() && !m_state->isScanning();
+}
+
+QString CleaningModuleController::footerButtonLabel() const
+{
+    return m_state->isDeleting() ? Tidora::tr("In corso…") : m_options.wording.footerButton;
+}
+
+QString CleaningModuleController::confirmMessage() const
+{
+    const int count = m_state->selectedCount();
+    const QString size = m_state->formattedSelectedSize();
+    if (m_options.confirmMessage)
+        return m_options.confirmMessage(count, size);
+    return CleaningModule::confirmMessage(count, size, m_options.wording, m_confirmMessageSuffix);
+}
+
+void CleaningModuleController::scanIfNeeded()
+{
+    if (m_state->categories().isEmpty() && !m_state->isScanning())
+        startScan();
+}
+
+void CleaningModuleController::startScan()
+{
+    CleaningModuleState *state = m_state;
+    if (state->isScanning() || state->isDeleting())
+        return;
+    state->setIsScanning(true);
+    m_services.beginActivity(DockIconController::Activity::scanning);
+    m_services.playScanSound();
+    state->setLastResultMessage(std::nullopt);
+
+    auto *run = new ScanRun(state, m_options.recordsCompletion, m_options.resetsLevel, m_services, this);
+    std::optional<QList<CleanableCategory>> samples;
+    if (m_options.showcaseCategories) {
+        samples = m_options.showcaseCategories();
+    } else if (DemoMode::isActive()) {
+        samples = DemoData::categoriesForTab(m_options.moduleLogName);
+    }
+    if (samples) {
+        run->finish(*samples);
+        return;
+    }
+    run->start(m_scan);
+}
+
+void CleaningModuleController::reportProgress(double fraction, const QString &text)
+{
+    applyProgress(m_state, m_options.recordsCompletion, fraction, text);
+}
+
+void CleaningModuleController::removeSelected()
+{
+    if (m_state->isScanning() || m_state->isDeleting())
+        return;
+    Removal removal = m_removal ? m_removal : Removal([](const QList<CleanableItem> &items) {
+        return TrashService::moveToTrash(items);
+    });
+    auto *run = new RemovalRun(m_state, m_options, std::move(removal), m_services, this);
+    run->start();
+}
