@@ -1,18 +1,57 @@
+#include "appiconimageprovider.h"
+#include "applanguage.h"
 #include "appsettings.h"
 #include "demodata.h"
+#include "demomode.h"
+#include "dockiconcontroller.h"
+#include "log.h"
+#include "macmodel.h"
+#include "menubarhelpercontroller.h"
+#include "shellhooks.h"
 #include "singleinstance.h"
 #include "soundplayer.h"
 #include "startup.h"
-#include "translations.h"
 #include "urlhandler.h"
 
 #include <QApplication>
+#include <QMetaObject>
 #include <QQmlApplicationEngine>
 #include <QTimer>
 #include <QWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
+Q_IMPORT_QML_PLUGIN(Tidora_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
+
+namespace {
+
+// The services of the rest of the program that the shell calls.
+void installShellHooks()
+{
+    ShellHooks::Hooks &hooks = ShellHooks::hooks();
+    hooks.isShowcaseActive = &DemoMode::isActive;
+    hooks.currentMacModel = [] {
+        const MacModelCategory model = MacModelDetector::current();
+        return ShellHooks::MacModel{displayName(model), symbolName(model)};
+    };
+    hooks.playLaunch = &SoundPlayer::playLaunch;
+    hooks.showIdleIcon = [] { DockIconController::shared().showIdleIcon(); };
+    hooks.isHelperEmbedded = [] { return MenuBarHelperController::shared().isHelperEmbedded(); };
+}
+
+// The main window among the engine's top-level objects.
+QWindow *mainWindow(const QQmlApplicationEngine &engine)
+{
+    for (QObject *root : engine.rootObjects()) {
+        if (auto *window = qobject_cast<QWindow *>(root);
+            window && window->objectName() == QLatin1String(Scenes::mainWindowId))
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -27,27 +66,27 @@ int main(int argc, char *argv[])
     if (instance.start(request) == SingleInstance::Role::forwarded)
         return 0;
 
+    installShellHooks();
     Startup::run(Startup::defaultServices());
-
-    Translations::install(Translations::systemLanguage());
-    SoundPlayer::registerDefaults();
+    AppLanguage::installInterfaceLanguage();
     DemoData::installAppIconProvider();
 
     QQmlApplicationEngine engine;
+    AppIconImageProvider::install(&engine);
     engine.load(QUrl(QStringLiteral("qrc:/Tidora/App/Main.qml")));
-    if (engine.rootObjects().isEmpty())
+    QWindow *window = mainWindow(engine);
+    if (!window)
         return 1;
 
     MainAppURLHandler urlHandler;
-    QObject::connect(&urlHandler, &MainAppURLHandler::activateRequested, &engine, [&engine] {
-        for (QObject *root : engine.rootObjects()) {
-            if (auto *window = qobject_cast<QWindow *>(root);
-                window && window->objectName() == QLatin1String(Scenes::mainWindowId)) {
-                window->show();
-                window->raise();
-                window->requestActivate();
-            }
-        }
+    QObject::connect(&urlHandler, &MainAppURLHandler::activateRequested, window, [window] {
+        window->show();
+        window->raise();
+        window->requestActivate();
+    });
+    QObject::connect(&urlHandler, &MainAppURLHandler::openSettingsRequested, window, [window] {
+        if (!QMetaObject::invokeMethod(window, "openSettings"))
+            qCWarning(lcTidora, "Tidora Ridar main.openSettings errore: la finestra principale non apre le impostazioni");
     });
     QObject::connect(&instance, &SingleInstance::requestReceived, &urlHandler, &MainAppURLHandler::receive);
     // The request this start was given, once the window is up.

@@ -1,9 +1,13 @@
 #include "startup.h"
 
 #include "appsettings.h"
+#include "appsupportfolder.h"
 #include "appupdater.h"
+#include "demomode.h"
 #include "l10n.h"
+#include "menubarhelpercontroller.h"
 #include "shellhooks.h"
+#include "soundplayer.h"
 
 #include <QGuiApplication>
 
@@ -20,11 +24,12 @@ Services defaultServices()
         const AppSettings settings;
         return menuBarExtraEnabled(settings);
     };
-    services.registerSoundDefaults = [] {};
-    services.prepareAppSupportFolder = [] {};
-    services.isShowcaseActive = &ShellHooks::isShowcaseActive;
+    services.registerSoundDefaults = &SoundPlayer::registerDefaults;
+    // The first access makes the folder (and takes over the earlier one).
+    services.prepareAppSupportFolder = [] { (void)AppSupportFolder::url(); };
+    services.isShowcaseActive = &DemoMode::isActive;
     services.isTestRun = &isRunningUnderTestRunner;
-    services.applyMenuBarHelper = [] {};
+    services.applyMenuBarHelper = [] { MenuBarHelperController::shared().apply(); };
     return services;
 }
 

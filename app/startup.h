@@ -37,8 +37,8 @@ struct Services
     std::function<void()> applyMenuBarHelper;
 };
 
-// The services of this program. Where the real service is not part of the
-// program yet, its step does nothing.
+// The services of this program: the sound defaults, the application-support
+// folder, the showcase switch and the menu-bar program's controller.
 Services defaultServices();
 
 enum class Ending {

@@ -1,0 +1,172 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Tidora.Ui
+import Tidora.App
+
+// The sidebar of the main window: the Mac model header, the list of modules
+// (the selected one on a pill that slides from row to row) and the settings
+// button at the foot, over the brand background and the sidebar material.
+Item {
+    id: sidebar
+    objectName: "sidebar"
+
+    required property MainWindowController controller
+    // Whether the next move of the selection pill is animated (a click on a
+    // row); every other change of the selection jumps.
+    property bool animatesSelection: false
+
+    signal settingsRequested()
+
+    function selectAnimated(rawValue) {
+        animatesSelection = true
+        controller.selection = rawValue
+        animatesSelection = false
+    }
+
+    ThemeShape {
+        anchors.fill: parent
+        fillGradient: AppTheme.backgroundGradient
+    }
+    VisualEffectBackground {
+        anchors.fill: parent
+        material: VisualEffectBackground.Sidebar
+        withinWindow: true
+        opacity: 0.7
+    }
+
+    MainModelHeader {
+        id: header
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        z: 2
+        modelName: sidebar.controller.modelName
+        modelSymbol: sidebar.controller.modelSymbol
+        badgeText: sidebar.controller.modelHeaderBadge
+        onClicked: sidebar.controller.returnToDashboard()
+    }
+
+    ScrollView {
+        id: scroll
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: footer.top
+        clip: true
+        contentWidth: availableWidth
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+        Item {
+            width: scroll.availableWidth
+            implicitHeight: list.implicitHeight + 4
+
+            // The selection pill behind the selected row.
+            ThemeShape {
+                id: pill
+                objectName: "selectionPill"
+                readonly property Item target: {
+                    for (let i = 0; i < rows.count; ++i) {
+                        const item = rows.itemAt(i)
+                        if (item && item.isSelected)
+                            return item
+                    }
+                    return null
+                }
+                visible: target !== null
+                x: list.x
+                y: target ? list.y + target.y : 0
+                width: list.width
+                height: target ? target.height : 0
+                radius: 9
+                fillGradient: AppTheme.accentGradient
+
+                Behavior on y {
+                    enabled: sidebar.animatesSelection
+                    // A spring of 0.35 s that settles without ringing.
+                    NumberAnimation { duration: 350; easing.type: Easing.OutBack; easing.overshoot: 0.8 }
+                }
+
+                ShapeShadow {
+                    radius: pill.radius
+                    color: AppTheme.withOpacity(AppTheme.accent, 0.55)
+                    blur: 10
+                    offsetY: 3
+                }
+            }
+
+            Column {
+                id: list
+                objectName: "moduleList"
+                x: 8
+                y: 4
+                width: parent.width - 16
+                spacing: 3
+
+                Repeater {
+                    id: rows
+                    model: sidebar.controller.modules
+                    delegate: MainSidebarRow {
+                        required property var modelData
+                        width: list.width
+                        rawValue: modelData.rawValue
+                        title: modelData.title
+                        symbol: modelData.icon
+                        isSelected: sidebar.controller.selection === modelData.rawValue
+                        onClicked: sidebar.selectAnimated(modelData.rawValue)
+                    }
+                }
+            }
+        }
+    }
+
+    // The settings button at the foot.
+    Item {
+        id: footer
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: settingsButton.implicitHeight
+
+        ThemeShape {
+            anchors.fill: parent
+            fillGradient: AppTheme.glowGradient
+        }
+        Rectangle {
+            anchors.fill: parent
+            color: AppTheme.ultraThinMaterial
+        }
+
+        T.AbstractButton {
+            id: settingsButton
+            objectName: "settingsButton"
+            anchors.fill: parent
+            leftPadding: 12
+            rightPadding: 12
+            topPadding: 8
+            bottomPadding: 8
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
+            text: sidebar.controller.settingsLabel
+            font: AppTheme.captionFont
+            contentItem: Row {
+                spacing: 8
+                GradientFillText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: "gearshape.fill"
+                    size: settingsButton.font.pixelSize
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: settingsButton.text
+                    font: settingsButton.font
+                    color: AppTheme.primaryText
+                    textFormat: Text.PlainText
+                }
+            }
+            onClicked: sidebar.settingsRequested()
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            PointingHandOnHover {}
+        }
+    }
+}

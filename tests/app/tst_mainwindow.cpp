@@ -1,0 +1,359 @@
+// The main window as the user meets it: Main.qml loaded offscreen, its
+// sidebar clicked through, its screens and placeholders looked at.
+#include "appupdater.h"
+#include "consentstore.h"
+#include "fulldiskaccess.h"
+#include "mainwindowcontroller.h"
+#include "quickscene.h"
+#include "shellhooks.h"
+#include "smartscanrecords.h"
+#include "sweepomodule.h"
+#include "testsupport.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
+Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
+
+namespace {
+
+const QUrl mainUrl(QStringLiteral("qrc:/Tidora/App/Main.qml"));
+const QUrl contentViewUrl(QStringLiteral("qrc:/Tidora/App/ContentView.qml"));
+
+// The first visible-or-not item below `root` (itself included) named `name`,
+// through the item tree (Loaders and Repeaters included).
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Whether `item` and all its ancestors are visible.
+bool isShown(QQuickItem *item)
+{
+    return item && item->isVisible() && item->opacity() > 0;
+}
+
+// The screen the detail column shows now.
+QQuickItem *currentScreen(QuickScene &scene)
+{
+    QQuickItem *detail = findItem(scene.rootItem(), QStringLiteral("detailColumn"));
+    return detail ? detail->property("currentScreen").value<QQuickItem *>() : nullptr;
+}
+
+// The object name of each module's screen in this build; the modules
+// without a screen show the placeholder.
+QString expectedScreen(SweepoModule module)
+{
+    switch (module) {
+    case SweepoModule::scansioneSmart:
+        return QStringLiteral("scansioneSmartView");
+    case SweepoModule::manutenzione:
+        return QStringLiteral("manutenzioneView");
+    case SweepoModule::cestino:
+        return QStringLiteral("cestinoView");
+    default:
+        return QStringLiteral("modulePlaceholder");
+    }
+}
+
+// Main-window services with a Full Disk Access of the test's choosing.
+MainWindowController::Services services(FullDiskAccess *access, int systemMajorVersion = 13)
+{
+    MainWindowController::Services s = MainWindowController::defaultServices();
+    s.isDeveloperMac = [] { return false; };
+    s.systemMajorVersion = [systemMajorVersion] { return systemMajorVersion; };
+    s.hasSimpleColumnsVariable = [] { return false; };
+    s.fullDiskAccess = access;
+    return s;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // One fixture home for the whole run (the preferences' location is
+    // worked out once per process), where the legal documents are accepted,
+    // so that no first-run card covers the window.
+    void initTestCase()
+    {
+        m_home = std::make_unique<ScopedHome>();
+        ConsentStore::recordAcceptance();
+    }
+    void cleanupTestCase() { m_home.reset(); }
+    void cleanup() { ShellHooks::resetToStandIns(); }
+
+    void windowShowsSidebarHeaderAndSmartScan()
+    {
+        int launchSounds = 0;
+        ShellHooks::hooks().playLaunch = [&] { ++launchSounds; };
+        ShellHooks::hooks().currentMacModel = [] {
+            return ShellHooks::MacModel{QStringLiteral("Mac mini"), QStringLiteral("macmini")};
+        };
+
+        QuickScene scene;
+        QVERIFY2(scene.load(mainUrl), qPrintable(scene.errors().join('\n')));
+        QCOMPARE(scene.window()->objectName(), QStringLiteral("main"));
+        QCOMPARE(scene.window()->size(), QSize(1100, 700));
+        QCOMPARE(launchSounds, 1);
+
+        QQuickItem *root = scene.rootItem();
+        QVERIFY(isShown(findItem(root, QStringLiteral("sidebar"))));
+        QVERIFY(isShown(findItem(root, QStringLiteral("modelHeader"))));
+        QCOMPARE(findItem(root, QStringLiteral("modelName"))->property("text").toString(), QStringLiteral("Mac mini"));
+        QVERIFY(isShown(findItem(root, QStringLiteral("settingsButton"))));
+        QVERIFY(isShown(findItem(root, QStringLiteral("developerSignature"))));
+        QCOMPARE(findItem(root, QStringLiteral("toolbarTitle"))->property("text").toString(),
+                 QStringLiteral("Tidora Ridar"));
+        QVERIFY(findItem(findItem(root, QStringLiteral("contentRoot")), QStringLiteral("contentView")));
+
+        // The smart scan is selected and its row carries the pill.
+        QQuickItem *smartRow = findItem(root, QStringLiteral("moduleRow:Scansione Smart"));
+        QVERIFY(smartRow && smartRow->property("isSelected").toBool());
+        QQuickItem *pill = findItem(root, QStringLiteral("selectionPill"));
+        QVERIFY(isShown(pill));
+        QCOMPARE(pill->mapToScene(QPointF(0, 0)).y(), smartRow->mapToScene(QPointF(0, 0)).y());
+        QCOMPARE(findItem(root, QStringLiteral("moduleRow:Il mio Mac"))->property("title").toString(),
+                 QStringLiteral("Il mio Mac mini"));
+
+        QQuickItem *screen = currentScreen(scene);
+        QVERIFY(isShown(screen));
+        QCOMPARE(screen->objectName(), expectedScreen(SweepoModule::scansioneSmart));
+
+        const QImage image = scene.grab(200);
+        QVERIFY(!QuickRender::isBlank(image));
+        QVERIFY(QuickRender::distinctColours(image) > 100);
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    void eachModuleShowsItsScreen()
+    {
+        QuickScene scene;
+        QVERIFY2(scene.load(mainUrl), qPrintable(scene.errors().join('\n')));
+        QQuickItem *root = scene.rootItem();
+        QPointer<QQuickItem> smartScreen = currentScreen(scene);
+        QVERIFY(smartScreen);
+
+        auto *controller = findItem(root, QStringLiteral("contentView"))
+                               ->property("controller")
+                               .value<MainWindowController *>();
+        QVERIFY(controller);
+        const QList<SweepoModule> modules = controller->visibleModules();
+        QVERIFY(modules.size() >= 11);
+        for (SweepoModule module : modules) {
+            const QString raw = rawValue(module);
+            QQuickItem *row = findItem(root, QStringLiteral("moduleRow:") + raw);
+            QVERIFY2(row, qPrintable(raw));
+            scene.click(row);
+            QCOMPARE(controller->selectionRawValue(), raw);
+            QVERIFY(row->property("isSelected").toBool());
+
+            QQuickItem *screen = currentScreen(scene);
+            QVERIFY2(isShown(screen), qPrintable(raw));
+            QCOMPARE(screen->objectName(), expectedScreen(module));
+            if (screen->objectName() == QLatin1String("modulePlaceholder")) {
+                QCOMPARE(screen->property("moduleRawValue").toString(), raw);
+                QCOMPARE(screen->property("title").toString(), title(module, controller->modelName()));
+            }
+            QVERIFY2(scene.warnings().isEmpty(), qPrintable(raw + QLatin1Char('\n') + scene.warnings().join('\n')));
+        }
+        // The smart-scan screen is the one made at the start.
+        scene.click(findItem(root, QStringLiteral("moduleRow:Scansione Smart")));
+        QVERIFY(smartScreen);
+        QCOMPARE(currentScreen(scene), smartScreen.data());
+    }
+
+    void aModuleScreenIsMadeAnewOnEachSelection()
+    {
+        QuickScene scene;
+        QVERIFY2(scene.load(mainUrl), qPrintable(scene.errors().join('\n')));
+        QQuickItem *root = scene.rootItem();
+
+        scene.click(findItem(root, QStringLiteral("moduleRow:Manutenzione")));
+        QPointer<QQuickItem> first = currentScreen(scene);
+        QVERIFY(first);
+        scene.click(findItem(root, QStringLiteral("moduleRow:Privacy")));
+        scene.settle(20);
+        QVERIFY(!first); // discarded with its state
+        scene.click(findItem(root, QStringLiteral("moduleRow:Manutenzione")));
+        QVERIFY(currentScreen(scene));
+    }
+
+    void modelHeaderReturnsToAFreshSmartScan()
+    {
+        QuickScene scene;
+        QVERIFY2(scene.load(mainUrl), qPrintable(scene.errors().join('\n')));
+        QQuickItem *root = scene.rootItem();
+        auto *controller = findItem(root, QStringLiteral("contentView"))
+                               ->property("controller")
+                               .value<MainWindowController *>();
+        ScanState *state = controller->scanState();
+        state->setCategories({ScanCategory(QStringLiteral("Cache"), QStringLiteral("folder"), {}, 10, true, {})});
+        const QUuid token = state->dashboardToken();
+
+        scene.click(findItem(root, QStringLiteral("moduleRow:Svuota Cestino")));
+        QCOMPARE(controller->selectionRawValue(), QStringLiteral("Svuota Cestino"));
+
+        QQuickItem *header = findItem(root, QStringLiteral("modelHeader"));
+        QQuickItem *badge = findItem(root, QStringLiteral("modelHeaderBadge"));
+        QVERIFY(!isShown(badge));
+        scene.hover(header);
+        scene.settle(250);
+        QVERIFY(isShown(badge));
+        QCOMPARE(badge->property("fillGradient").toList().size(), 2);
+
+        scene.click(header);
+        QCOMPARE(controller->selectionRawValue(), QStringLiteral("Scansione Smart"));
+        QVERIFY(state->categories().isEmpty());
+        QVERIFY(state->dashboardToken() != token);
+        QCOMPARE(currentScreen(scene)->objectName(), expectedScreen(SweepoModule::scansioneSmart));
+    }
+
+    void myMacPlaceholderOffersTheActivityLog()
+    {
+        QuickScene scene;
+        QVERIFY2(scene.load(mainUrl), qPrintable(scene.errors().join('\n')));
+        QQuickItem *root = scene.rootItem();
+        scene.click(findItem(root, QStringLiteral("moduleRow:Il mio Mac")));
+        QQuickItem *placeholder = currentScreen(scene);
+        QVERIFY(placeholder);
+        QCOMPARE(placeholder->objectName(), QStringLiteral("modulePlaceholder"));
+        QQuickItem *button = findItem(placeholder, QStringLiteral("openActivityLog"));
+        QVERIFY(button);
+        const bool hasLog = placeholder->property("offersActivityLog").toBool();
+        QCOMPARE(isShown(button), hasLog);
+        if (!hasLog)
+            return;
+        scene.click(button);
+        QQuickItem *log = findItem(placeholder, QStringLiteral("registroAttivitaView"));
+        QVERIFY(isShown(log));
+        QVERIFY(!isShown(findItem(placeholder, QStringLiteral("placeholderCard"))));
+        QVERIFY(log->property("hasCloseAction").toBool());
+        QVERIFY(QMetaObject::invokeMethod(placeholder, "closeActivityLog"));
+        scene.settle(20);
+        QVERIFY(isShown(findItem(placeholder, QStringLiteral("placeholderCard"))));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    void fullDiskAccessBannerStandsAboveItsModules()
+    {
+        bool granted = false;
+        FullDiskAccess access([&] { return granted; });
+        MainWindowController controller(services(&access));
+
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = QSize(1100, 656);
+        options.properties.insert(QStringLiteral("controller"), QVariant::fromValue(&controller));
+        QVERIFY2(scene.load(contentViewUrl, options), qPrintable(scene.errors().join('\n')));
+        QQuickItem *banner = findItem(scene.rootItem(), QStringLiteral("fullDiskAccessBanner"));
+        QVERIFY(banner);
+        QVERIFY(isShown(banner));
+        QVERIFY(banner->height() > 40);
+
+        controller.selectRawValue(QStringLiteral("Manutenzione"));
+        QVERIFY(!isShown(banner));
+        controller.selectRawValue(QStringLiteral("Applicazioni"));
+        QVERIFY(isShown(banner));
+
+        granted = true;
+        access.refresh();
+        QVERIFY(!isShown(banner));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    void layouts_data()
+    {
+        QTest::addColumn<int>("systemMajorVersion");
+        QTest::addColumn<bool>("splitView");
+        QTest::newRow("macOS 13: simple columns") << 13 << false;
+        QTest::newRow("macOS 14: split view") << 14 << true;
+        QTest::newRow("Linux: simple columns") << -1 << false;
+    }
+
+    void layouts()
+    {
+        QFETCH(int, systemMajorVersion);
+        QFETCH(bool, splitView);
+        FullDiskAccess access([] { return true; });
+        MainWindowController controller(services(&access, systemMajorVersion));
+
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = QSize(1100, 656);
+        options.properties.insert(QStringLiteral("controller"), QVariant::fromValue(&controller));
+        QVERIFY2(scene.load(contentViewUrl, options), qPrintable(scene.errors().join('\n')));
+        scene.settle(50);
+        QCOMPARE(findItem(scene.rootItem(), QStringLiteral("splitView")) != nullptr, splitView);
+        QQuickItem *sidebar = findItem(scene.rootItem(), QStringLiteral("sidebar"));
+        QVERIFY(isShown(sidebar));
+        QCOMPARE(sidebar->width(), 240.0);
+        QQuickItem *detail = findItem(scene.rootItem(), QStringLiteral("detailColumn"));
+        QCOMPARE(detail->mapToScene(QPointF(0, 0)).x(), splitView ? 241.0 : 240.0);
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    void unavailableUpdateCheckShowsAToast()
+    {
+        QuickScene scene;
+        QVERIFY2(scene.load(mainUrl), qPrintable(scene.errors().join('\n')));
+        auto *toasts = scene.rootObject()->property("toastState").value<QObject *>();
+        QVERIFY(toasts);
+        QVERIFY(!toasts->property("isShown").toBool());
+        if (AppUpdater::shared().isAvailable())
+            QSKIP("this system has an update framework");
+        AppUpdater::shared().checkForUpdates();
+        QVERIFY(toasts->property("isShown").toBool());
+        QVERIFY(QMetaObject::invokeMethod(scene.rootObject(), "openSettings"));
+    }
+
+    void reopeningTheWindowStartsAfresh()
+    {
+        int launchSounds = 0;
+        ShellHooks::hooks().playLaunch = [&] { ++launchSounds; };
+        QuickScene scene;
+        QVERIFY2(scene.load(mainUrl), qPrintable(scene.errors().join('\n')));
+        QPointer<QQuickItem> content = findItem(scene.rootItem(), QStringLiteral("contentView"));
+        QVERIFY(content);
+        QPointer<QObject> firstController = content->property("controller").value<QObject *>();
+        QCOMPARE(launchSounds, 1);
+
+        // "Chiudi finestra" of the File menu, by its shortcut.
+        scene.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(scene.window()));
+        QTest::keyClick(scene.window(), Qt::Key_W, Qt::ControlModifier);
+        scene.settle(20);
+        QVERIFY(!scene.window()->isVisible());
+        QVERIFY(!content);
+        scene.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(scene.window()));
+        QQuickItem *again = findItem(scene.rootItem(), QStringLiteral("contentView"));
+        QVERIFY(again);
+        QVERIFY(again->property("controller").value<QObject *>() != firstController.data());
+        QCOMPARE(launchSounds, 2);
+        QCOMPARE(again->property("controller").value<MainWindowController *>()->selectionRawValue(),
+                 QStringLiteral("Scansione Smart"));
+    }
+
+private:
+    std::unique_ptr<ScopedHome> m_home;
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
