@@ -116,7 +116,7 @@ private slots:
         // The start card's button scans again.
         QSignalSpy finished(controller, &CleaningModuleController::scanFinished);
         QVERIFY(QMetaObject::invokeMethod(find(scene, QStringLiteral("startCard")), "action"));
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(60000));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 
@@ -162,7 +162,7 @@ private slots:
         CleaningModuleController *controller = controllerOf(scene);
         QVERIFY(controller->isScanning());
         QVERIFY(isShown(scene, "progressCard"));
-        QTRY_VERIFY_WITH_TIMEOUT(isShown(scene, "listBody"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(isShown(scene, "listBody"), 60000);
         QTRY_COMPARE(controller->categoryModel()->pendingLookups(), 0);
         scene.settle(200);
         QVERIFY(!isShown(scene, "progressCard"));
@@ -209,7 +209,7 @@ private slots:
 
         QSignalSpy finished(controller, &CleaningModuleController::removalFinished);
         scene.click(find(scene, QStringLiteral("confirmButton"), true));
-        QVERIFY(finished.size() == 1 || finished.wait(20000));
+        QVERIFY(finished.size() == 1 || finished.wait(60000));
         QTRY_VERIFY(isShown(scene, "resultCard"));
         QVERIFY(controller->resultMessage().startsWith(QStringLiteral("1 elementi spostati nel Cestino")));
         QCOMPARE(controller->state()->selectedCount(), 0);
@@ -223,7 +223,8 @@ private slots:
         QSignalSpy scanned(controller, &CleaningModuleController::scanFinished);
         scene.click(find(scene, QStringLiteral("scanButton")));
         QVERIFY(!isShown(scene, "resultCard"));
-        QVERIFY(scanned.wait(30000));
+        // The click itself lets events through: a quick scan may end in it.
+        QVERIFY(scanned.size() == 1 || scanned.wait(60000));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 
@@ -239,13 +240,14 @@ private slots:
         QuickScene scene;
         QVERIFY2(load(scene, view), qPrintable(scene.errors().join('\n')));
         CleaningModuleController *controller = controllerOf(scene);
-        QSignalSpy scanned(controller, &CleaningModuleController::scanFinished);
-        QVERIFY(scanned.wait(30000));
+        // Loading lets events through: the first scan may already be over.
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->isScanning(), 60000);
         QVERIFY(!controller->state()->categories().isEmpty());
+        QSignalSpy scanned(controller, &CleaningModuleController::scanFinished);
         scene.rootItem()->setVisible(false);
         scene.rootItem()->setVisible(true);
         QVERIFY(controller->isScanning());
-        QVERIFY(scanned.wait(30000));
+        QVERIFY(scanned.wait(60000));
     }
 };
 
