@@ -12,6 +12,8 @@ QtObject {
 
     readonly property var screens: ({
         "Scansione Smart": modulesPath + "Cleaning/ScansioneSmartView.qml",
+        "Pulizia file inutili": modulesPath + "Cleaning/PuliziaFileInutiliView.qml",
+        "Privacy": modulesPath + "Cleaning/PrivacyView.qml",
         "Manutenzione": modulesPath + "Cleaning/ManutenzioneView.qml",
         "Svuota Cestino": modulesPath + "Cleaning/CestinoView.qml",
     })

@@ -23,6 +23,12 @@ Item {
     property string startCardTitle: hasController ? controller.title : ""
     // True while the confirmation alert is open.
     property bool showDeleteConfirm: false
+    // What the screen does each time it is shown: scan when the list is
+    // empty; with scansOnEveryAppearance a new scan whatever the list holds
+    // (the junk and privacy screens); nothing without scansOnAppear (tests
+    // and pictures that drive the controller).
+    property bool scansOnAppear: true
+    property bool scansOnEveryAppearance: false
 
     readonly property bool hasController: controller !== null
     readonly property int body: hasController ? controller.body : CleaningModuleController.Start
@@ -31,8 +37,17 @@ Item {
     implicitHeight: 600
 
     // Each time the screen is shown, a module without a list scans.
-    Component.onCompleted: if (visible && hasController) controller.scanIfNeeded()
-    onVisibleChanged: if (visible && hasController) controller.scanIfNeeded()
+    Component.onCompleted: appear()
+    onVisibleChanged: appear()
+
+    function appear() {
+        if (!visible || !hasController || !scansOnAppear)
+            return
+        if (scansOnEveryAppearance)
+            controller.startScan()
+        else
+            controller.scanIfNeeded()
+    }
     onShowDeleteConfirmChanged: showDeleteConfirm ? confirmDialog.open() : confirmDialog.close()
 
     ColumnLayout {

@@ -376,6 +376,7 @@ void CleaningModuleController::bindState(CleaningModuleState *state)
         state = m_ownState;
     }
     m_state = state;
+    m_listIsSample = false;
     const auto changed = [this] { emit viewChanged(); };
     for (auto signal : {&CleaningModuleState::isScanningChanged, &CleaningModuleState::isDeletingChanged,
                         &CleaningModuleState::categoriesChanged, &CleaningModuleState::lastResultMessageChanged,
@@ -545,7 +546,9 @@ bool CleaningModuleController::canRemove() const
 
 QString CleaningModuleController::footerButtonLabel() const
 {
-    return m_state->isDeleting() ? Tidora::tr("In corso…") : m_options.wording.footerButton;
+    if (m_state->isDeleting() && m_options.footerShowsProgress)
+        return Tidora::tr("In corso…");
+    return m_options.wording.footerButton;
 }
 
 QString CleaningModuleController::confirmMessage() const
@@ -580,6 +583,7 @@ void CleaningModuleController::startScan()
     } else if (DemoMode::isActive()) {
         samples = DemoData::categoriesForTab(m_options.moduleLogName);
     }
+    m_listIsSample = samples.has_value();
     if (samples) {
         run->finish(*samples);
         return;
@@ -599,6 +603,19 @@ void CleaningModuleController::removeSelected()
     Removal removal = m_removal ? m_removal : Removal([](const QList<CleanableItem> &items) {
         return TrashService::moveToTrash(items);
     });
-    auto *run = new RemovalRun(m_state, m_options, std::move(removal), m_services, this);
+    Services services = m_services;
+    if (m_listIsSample && m_options.actsOutSampleRemoval) {
+        // Showcase samples: nothing on disk is theirs, nothing is logged.
+        removal = [](const QList<CleanableItem> &items) {
+            TrashService::Counts counts;
+            for (const CleanableItem &item : items) {
+                ++counts.movedCount;
+                counts.bytesFreed += item.sizeBytes;
+            }
+            return counts;
+        };
+        services.log = [](const QString &, const QString &, const QString &, qint64) {};
+    }
+    auto *run = new RemovalRun(m_state, m_options, std::move(removal), std::move(services), this);
     run->start();
 }

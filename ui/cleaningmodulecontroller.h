@@ -83,6 +83,14 @@ struct Options
     // the start of every scan. Empty: DemoData::categoriesForTab(moduleLogName)
     // while DemoMode is on.
     std::function<std::optional<QList<CleanableCategory>>()> showcaseCategories;
+    // Whether the footer's button reads "In corso…" while a removal runs;
+    // false: it keeps the wording's label.
+    bool footerShowsProgress = true;
+    // Whether a removal from a list of showcase samples is only acted out:
+    // the ticked items leave the list and the result counts them as moved,
+    // but no file is touched and no activity-log entry is written (the
+    // samples name paths of a sample home, which may exist on this machine).
+    bool actsOutSampleRemoval = false;
 };
 
 // What the cycle calls outside itself; tests replace them.
@@ -265,4 +273,7 @@ private:
     QString m_confirmMessageSuffix;
     QList<HeroFeature> m_heroFeatures;
     bool m_showsCleanLevels = false;
+    // The list shown came from the showcase samples (the last scan started
+    // gave samples instead of scanning).
+    bool m_listIsSample = false;
 };

@@ -139,5 +139,49 @@
         <source>Se un progetto usa ancora una di queste versioni, Android Studio la riscarica da solo alla prossima build. La più recente resta deselezionata.</source>
         <translation>If a project still uses one of these versions, Android Studio downloads it again by itself at the next build. The most recent one stays unselected.</translation>
     </message>
+    <message>
+        <source>Tutto pulito</source>
+        <translation>All clean</translation>
+    </message>
+    <message>
+        <source>%1 elementi spostati nel Cestino · %2 (si liberano svuotandolo)</source>
+        <translation>%1 items moved to the Trash · %2 (freed when you empty it)</translation>
+    </message>
+    <message>
+        <source>%1 elementi (%2) verranno spostati nel Cestino. Potrai recuperarli da lì in qualsiasi momento.</source>
+        <translation>%1 items (%2) will be moved to the Trash. You can get them back from there at any time.</translation>
+    </message>
+    <message>
+        <source>Cache per app</source>
+        <translation>Caches per app</translation>
+    </message>
+    <message>
+        <source>Ogni cartella cache, selezionabile singolarmente</source>
+        <translation>Every cache folder, selectable one by one</translation>
+    </message>
+    <message>
+        <source>Un progetto alla volta</source>
+        <translation>One project at a time</translation>
+    </message>
+    <message>
+        <source>Archivi, Simulatori, Download</source>
+        <translation>Archives, Simulators, Downloads</translation>
+    </message>
+    <message>
+        <source>Con avviso sulle categorie più delicate</source>
+        <translation>With a warning on the more delicate categories</translation>
+    </message>
+    <message>
+        <source>Pulizia file inutili</source>
+        <translation>Junk Cleanup</translation>
+    </message>
+    <message>
+        <source>Cache, log e file temporanei — scelti uno per uno, mai eliminati per sempre</source>
+        <translation>Caches, logs and temporary files — picked one by one, never deleted for good</translation>
+    </message>
+    <message>
+        <source>Nessun file temporaneo o cache da eliminare al momento.</source>
+        <translation>No temporary files or caches to remove right now.</translation>
+    </message>
 </context>
 </TS>

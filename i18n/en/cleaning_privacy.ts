@@ -47,5 +47,45 @@
         <source>Elementi recenti</source>
         <translation>Recent items</translation>
     </message>
+    <message>
+        <source>Privacy protetta</source>
+        <translation>Privacy protected</translation>
+    </message>
+    <message>
+        <source>Nessun elemento spostato: verifica di aver chiuso i browser interessati</source>
+        <translation>Nothing was moved: make sure the browsers concerned are closed</translation>
+    </message>
+    <message>
+        <source>%1 elementi spostati nel Cestino</source>
+        <translation>%1 items moved to the Trash</translation>
+    </message>
+    <message>
+        <source>%1 elementi verranno spostati nel Cestino. Chiudi prima i browser interessati, altrimenti alcuni file potrebbero non essere spostabili.</source>
+        <translation>%1 items will be moved to the Trash. Close the browsers concerned first, or some files may not be movable.</translation>
+    </message>
+    <message>
+        <source>Safari e Chrome</source>
+        <translation>Safari and Chrome</translation>
+    </message>
+    <message>
+        <source>Safari, Chrome e Firefox</source>
+        <translation>Safari, Chrome and Firefox</translation>
+    </message>
+    <message>
+        <source>Per singola app</source>
+        <translation>For each app</translation>
+    </message>
+    <message>
+        <source>Privacy</source>
+        <translation>Privacy</translation>
+    </message>
+    <message>
+        <source>Cronologia, cookie e elementi recenti — tutto disattivato di default</source>
+        <translation>History, cookies and recent items — all off by default</translation>
+    </message>
+    <message>
+        <source>Nessun dato di navigazione trovato al momento, o i browser interessati non sono installati.</source>
+        <translation>No browsing data found right now, or the browsers concerned are not installed.</translation>
+    </message>
 </context>
 </TS>

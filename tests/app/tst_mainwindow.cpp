@@ -61,6 +61,10 @@ QString expectedScreen(SweepoModule module)
     switch (module) {
     case SweepoModule::scansioneSmart:
         return QStringLiteral("scansioneSmartView");
+    case SweepoModule::pulizia:
+        return QStringLiteral("puliziaFileInutiliView");
+    case SweepoModule::privacy:
+        return QStringLiteral("privacyView");
     case SweepoModule::manutenzione:
         return QStringLiteral("manutenzioneView");
     case SweepoModule::cestino:

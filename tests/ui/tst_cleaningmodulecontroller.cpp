@@ -351,6 +351,55 @@ private slots:
         QCOMPARE(state->lastResultMessage(), std::optional<QString>(QStringLiteral("Nessun elemento spostato")));
     }
 
+    // The junk and privacy screens' settings: the footer keeps its label
+    // while removing, and a removal from showcase samples is only acted
+    // out (no removal call, no log entry), while a scanned list is removed
+    // for real.
+    void footerLabelAndActedOutSampleRemoval()
+    {
+        CleaningModule::Options options = FakeCleaningModule::defaultOptions();
+        options.footerShowsProgress = false;
+        options.actsOutSampleRemoval = true;
+        auto showcase = std::make_shared<bool>(true);
+        options.showcaseCategories = [showcase]() -> std::optional<QList<CleanableCategory>> {
+            if (!*showcase)
+                return std::nullopt;
+            return FakeCleaningModule::sampleCategories();
+        };
+        FakeCleaningModule module(options);
+        CleaningModuleState *state = module.controller()->state();
+        module.controller()->startScan();
+        QCOMPARE(state->categories().size(), 3);
+        const int count = state->selectedCount();
+        qint64 bytes = 0;
+        for (const CleanableCategory &category : state->categories()) {
+            for (const CleanableItem &item : category.items)
+                bytes += item.isSelected ? item.sizeBytes : 0;
+        }
+        removeAndWait(module);
+        QVERIFY(module.record->calls().isEmpty());
+        QVERIFY(module.record->log.isEmpty());
+        QCOMPARE(state->lastResultMessage(),
+                 std::optional<QString>(CleaningModule::resultMessage(RemovalWording::trash(), count, bytes)));
+        QCOMPARE(state->selectedCount(), 0);
+
+        *showcase = false;
+        module.record->scanResult = {FakeCleaningModule::category(QStringLiteral("Cache"), 2)};
+        QSignalSpy scanned(module.controller(), &CleaningModuleController::scanFinished);
+        module.controller()->startScan();
+        QTRY_COMPARE(scanned.size(), 1);
+        module.record->holdRemoval = true;
+        QSignalSpy finished(module.controller(), &CleaningModuleController::removalFinished);
+        module.controller()->removeSelected();
+        QTRY_COMPARE(module.record->removalsWaiting.load(), 1);
+        QCOMPARE(module.controller()->footerButtonLabel(), RemovalWording::trash().footerButton);
+        QVERIFY(!module.controller()->canRemove());
+        module.record->releaseRemoval();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(module.record->calls().size(), 1);
+        QCOMPARE(module.record->log.size(), 1);
+    }
+
     void noTickedItemRemovesNothing()
     {
         FakeCleaningModule module;

@@ -1,0 +1,337 @@
+// The "Pulizia file inutili" screen's cycle without a window: the real junk
+// scan on a fixture home, levels on what it found, the removal to the
+// fixture home's Trash with its log entries and result, and the showcase
+// samples, which never touch a file.
+#include "activitynames.h"
+#include "cleanlevelbar.h"
+#include "demodata.h"
+#include "fakecleaningmodule.h"
+#include "fixturehome.h"
+#include "formatting.h"
+#include "itemexplanations.h"
+#include "puliziafileinutilicontroller.h"
+#include "translations.h"
+#include "trashservice.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QtTest>
+
+using Activity = DockIconController::Activity;
+using Record = FakeCleaningModule::Record;
+
+namespace {
+
+const QString moduleName = QStringLiteral("Pulizia file inutili");
+const QString trashAction = QStringLiteral("Spostati nel Cestino");
+
+// A controller of the screen whose services only record.
+struct Screen
+{
+    PuliziaFileInutiliController controller;
+    std::shared_ptr<Record> record = std::make_shared<Record>();
+
+    Screen() { controller.setServices(FakeCleaningModule::recordingServices(record)); }
+    CleaningModuleState *state() const { return controller.state(); }
+
+    bool scan()
+    {
+        QSignalSpy finished(&controller, &CleaningModuleController::scanFinished);
+        controller.startScan();
+        return finished.size() == 1 || finished.wait(30000);
+    }
+    bool remove()
+    {
+        QSignalSpy finished(&controller, &CleaningModuleController::removalFinished);
+        controller.removeSelected();
+        return finished.size() == 1 || finished.wait(30000);
+    }
+};
+
+const CleanableCategory *categoryNamed(const CleaningModuleState *state, const QString &name)
+{
+    for (const CleanableCategory &category : state->categories()) {
+        if (category.name == name)
+            return &category;
+    }
+    return nullptr;
+}
+
+QStringList namesOf(const QList<CleanableCategory> &categories)
+{
+    QStringList names;
+    for (const CleanableCategory &category : categories)
+        names.append(category.name);
+    return names;
+}
+
+// Ticks exactly the items whose paths are in `paths`.
+void tickOnly(CleaningModuleState *state, const QStringList &paths)
+{
+    state->updateCategories([&](QList<CleanableCategory> &categories) {
+        for (CleanableCategory &category : categories) {
+            for (CleanableItem &item : category.items)
+                item.isSelected = paths.contains(item.path());
+        }
+    });
+}
+
+QString trashed(const QString &path)
+{
+    return TrashService::homeTrashFolder() + QStringLiteral("/files/") + QFileInfo(path).fileName();
+}
+
+} // namespace
+
+class TestPuliziaFileInutiliController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Translations::install(QString::fromLatin1(Translations::italian)); }
+
+    void scanListsTheHomeWithoutLevelOrCompletionLine()
+    {
+        FixtureHome home;
+        home.typicalMacHome();
+        QVERIFY2(home.ok(), qPrintable(home.errors().join('\n')));
+        Screen screen;
+        CleaningModuleState *state = screen.state();
+        state->setLevel(CleanLevel::advanced);
+        state->setLastResultMessage(QStringLiteral("3 elementi spostati nel Cestino"));
+        QSignalSpy progress(state, &CleaningModuleState::progressChanged);
+
+        QSignalSpy finished(&screen.controller, &CleaningModuleController::scanFinished);
+        screen.controller.startScan();
+        QVERIFY(state->isScanning());
+        QVERIFY(!state->lastResultMessage());
+        QCOMPARE(screen.record->scanSounds, 1);
+        QCOMPARE(screen.record->dockCount(Activity::scanning, true), 1);
+        QCOMPARE(screen.controller.scanButtonLabel(), QStringLiteral("Scansione in corso…"));
+        QVERIFY(!screen.controller.canStartScan());
+        QVERIFY(finished.wait(30000));
+
+        QVERIFY(!state->isScanning());
+        QCOMPARE(screen.record->dockCount(Activity::scanning, false), 1);
+        QVERIFY(progress.size() > 1);
+        QCOMPARE(state->progress(), 1.0);
+        const QStringList names = namesOf(state->categories());
+        QVERIFY2(names.contains(QStringLiteral("Cache utente")), qPrintable(names.join(", ")));
+        QVERIFY2(names.contains(QStringLiteral("Log")), qPrintable(names.join(", ")));
+        for (const CleanableCategory &category : state->categories()) {
+            QVERIFY(!category.items.isEmpty());
+            for (const CleanableItem &item : category.items)
+                QVERIFY2(item.path().startsWith(home.path() + QLatin1Char('/')), qPrintable(item.path()));
+        }
+        // The engine's ticks, no level; neither date nor summary of the scan.
+        QVERIFY(!state->level());
+        QVERIFY(!state->lastScanDate());
+        QVERIFY(!state->examinedSummary());
+        QVERIFY(!screen.controller.showsCompletionLine());
+        QVERIFY(screen.controller.showsCleanLevels());
+        QCOMPARE(screen.controller.body(), CleaningModuleController::Body::List);
+        QVERIFY(state->selectedCount() > 0);
+        QVERIFY(screen.controller.canRemove());
+        QCOMPARE(screen.controller.scanButtonLabel(), QStringLiteral("Aggiorna scansione"));
+
+        // A level ticks what the found items' risks allow, and nothing else.
+        CleanLevelBarController levels;
+        levels.setState(state);
+        levels.apply(CleanLevel::caches);
+        QTRY_COMPARE(state->level(), std::optional<CleanLevel>(CleanLevel::caches));
+        int ticked = 0;
+        int all = 0;
+        for (const CleanableCategory &category : state->categories()) {
+            for (const CleanableItem &item : category.items) {
+                const std::optional<CleanRisk> risk = ItemExplanations::risk(item);
+                if (risk)
+                    QCOMPARE(item.isSelected, includes(CleanLevel::caches, *risk));
+                ticked += item.isSelected ? 1 : 0;
+                ++all;
+            }
+        }
+        QVERIFY(ticked > 0);
+        QVERIFY(ticked < all);
+    }
+
+    void emptyHomeShowsTheStartCard()
+    {
+        FixtureHome home;
+        Screen screen;
+        QVERIFY(screen.scan());
+        QVERIFY(screen.state()->categories().isEmpty());
+        QCOMPARE(screen.controller.body(), CleaningModuleController::Body::Start);
+        QCOMPARE(screen.controller.emptyIcon(), QStringLiteral("checkmark.seal.fill"));
+        QCOMPARE(screen.controller.emptyText(), QStringLiteral("Nessun file temporaneo o cache da eliminare al momento."));
+        QCOMPARE(screen.controller.heroFeatures().size(), 3);
+    }
+
+    // Only the ticked items go to the Trash; one entry per category that
+    // freed bytes, in list order; a category that moved only empty files
+    // writes none.
+    void removalMovesTheTickedItemsAndLogsCategoriesThatFreedBytes()
+    {
+        FixtureHome home;
+        home.typicalMacHome().emptyFile(QStringLiteral("Library/Caches/vuoto/nulla.tmp"));
+        QVERIFY(home.ok());
+        Screen screen;
+        CleaningModuleState *state = screen.state();
+        QVERIFY(screen.scan());
+        const CleanableCategory *caches = categoryNamed(state, QStringLiteral("Cache utente"));
+        const CleanableCategory *logs = categoryNamed(state, QStringLiteral("Log"));
+        QVERIFY(caches && logs);
+        QVERIFY(caches->items.size() >= 3);
+        const CleanableItem cacheA = caches->items[0];
+        const CleanableItem cacheB = caches->items[1];
+        const CleanableItem cacheKept = caches->items[2];
+        const CleanableItem logA = logs->items[0];
+        const qsizetype cachesBefore = caches->items.size();
+        // A category whose only item is an empty file: it moves, freeing 0 bytes.
+        const QString emptyPath = home.filePath(QStringLiteral("Library/Caches/vuoto/nulla.tmp"));
+        state->updateCategories([&](QList<CleanableCategory> &categories) {
+            categories.append(CleanableCategory(QStringLiteral("Vuoti"), QStringLiteral("doc"), std::nullopt,
+                                                {CleanableItem::atPath(QStringLiteral("nulla.tmp"), emptyPath, 0, true)},
+                                                false));
+        });
+        const QStringList ticked{cacheA.path(), cacheB.path(), logA.path(), emptyPath};
+        tickOnly(state, ticked);
+        state->setLevel(CleanLevel::recommended);
+        QCOMPARE(state->selectedCount(), 4);
+        QCOMPARE(screen.controller.confirmMessage(),
+                 QStringLiteral("4 elementi (%1) verranno spostati nel Cestino. Potrai recuperarli da lì in "
+                                "qualsiasi momento.")
+                     .arg(state->formattedSelectedSize()));
+        const int categoriesBefore = int(state->categories().size());
+
+        QSignalSpy finished(&screen.controller, &CleaningModuleController::removalFinished);
+        screen.controller.removeSelected();
+        // While it runs: both buttons off, the footer keeps its label.
+        QVERIFY(state->isDeleting());
+        QVERIFY(!screen.controller.canRemove());
+        QVERIFY(!screen.controller.canStartScan());
+        QCOMPARE(screen.controller.footerButtonLabel(), QStringLiteral("Sposta nel Cestino"));
+        QCOMPARE(screen.record->dockCount(Activity::cleaning, true), 1);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(screen.record->dockCount(Activity::cleaning, false), 1);
+
+        for (const QString &path : ticked) {
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+            QVERIFY2(QFileInfo::exists(trashed(path)), qPrintable(trashed(path)));
+        }
+        QVERIFY(QFileInfo::exists(cacheKept.path()));
+
+        QCOMPARE(screen.record->log.size(), 2);
+        QCOMPARE(screen.record->log[0].moduleName, moduleName);
+        QCOMPARE(screen.record->log[0].action, trashAction);
+        QCOMPARE(screen.record->log[0].details, QStringLiteral("Cache utente: 2 elementi"));
+        QCOMPARE(screen.record->log[0].bytesFreed, cacheA.sizeBytes + cacheB.sizeBytes);
+        QCOMPARE(screen.record->log[1].details, QStringLiteral("Log: 1 elementi"));
+        QCOMPARE(screen.record->log[1].bytesFreed, logA.sizeBytes);
+
+        const qint64 freed = cacheA.sizeBytes + cacheB.sizeBytes + logA.sizeBytes;
+        QCOMPARE(state->lastResultMessage(),
+                 std::optional<QString>(QStringLiteral("4 elementi spostati nel Cestino · %1 (si liberano svuotandolo)")
+                                            .arg(Formatting::byteCount(freed))));
+        // The moved items left the list, "Vuoti" with them; the level stays.
+        QVERIFY(!categoryNamed(state, QStringLiteral("Vuoti")));
+        QCOMPARE(state->categories().size(), categoriesBefore - 1);
+        const CleanableCategory *cachesAfter = categoryNamed(state, QStringLiteral("Cache utente"));
+        QVERIFY(cachesAfter);
+        QCOMPARE(cachesAfter->items.size(), cachesBefore - 2);
+        QCOMPARE(state->level(), std::optional<CleanLevel>(CleanLevel::recommended));
+        QCOMPARE(state->selectedCount(), 0);
+        QVERIFY(!state->isDeleting());
+    }
+
+    // Items the Trash refuses still leave the list; their category writes no
+    // entry and the result counts nothing for it.
+    void refusedItemsLeaveTheListUnlogged()
+    {
+        FixtureHome home;
+        home.typicalMacHome();
+        QVERIFY(home.ok());
+        Screen screen;
+        CleaningModuleState *state = screen.state();
+        QVERIFY(screen.scan());
+        const CleanableCategory *logs = categoryNamed(state, QStringLiteral("Log"));
+        QVERIFY(logs);
+        const CleanableItem gone = logs->items[0];
+        tickOnly(state, {gone.path()});
+        // Gone from its place before the removal: the Trash cannot take it.
+        QVERIFY(QDir().rename(gone.path(), home.filePath(QStringLiteral("altrove"))));
+        QVERIFY(screen.remove());
+        QVERIFY(screen.record->log.isEmpty());
+        QCOMPARE(state->lastResultMessage(),
+                 std::optional<QString>(QStringLiteral("0 elementi spostati nel Cestino · %1 (si liberano svuotandolo)")
+                                            .arg(Formatting::byteCount(0))));
+        for (const CleanableCategory &category : state->categories()) {
+            for (const CleanableItem &item : category.items)
+                QVERIFY(item.url != gone.url);
+        }
+    }
+
+    // Showcase: the samples at once, no scan, no progress; a removal acts
+    // out the result and neither moves nor logs anything.
+    void showcaseSamplesTouchNothing()
+    {
+        FixtureHome home;
+        Screen screen;
+        screen.controller.setOptions(PuliziaFileInutili::options([] { return true; }));
+        auto scans = std::make_shared<std::atomic<int>>(0);
+        auto removals = std::make_shared<std::atomic<int>>(0);
+        screen.controller.setScan([scans](const CleaningModule::Progress &) {
+            ++*scans;
+            return QtFuture::makeReadyFuture(QList<CleanableCategory>());
+        });
+        screen.controller.setRemoval([removals](const QList<CleanableItem> &) {
+            ++*removals;
+            return TrashService::Counts{};
+        });
+        CleaningModuleState *state = screen.state();
+        state->setLevel(CleanLevel::advanced);
+        QSignalSpy progress(state, &CleaningModuleState::progressChanged);
+
+        screen.controller.startScan();
+        QVERIFY(!state->isScanning());
+        QCOMPARE(namesOf(state->categories()), namesOf(DemoData::junkCategories()));
+        QVERIFY(!state->level());
+        QVERIFY(!state->lastScanDate());
+        QCOMPARE(scans->load(), 0);
+        QCOMPARE(progress.size(), 0);
+        QCOMPARE(screen.record->scanSounds, 1);
+        QCOMPARE(screen.record->dockCount(Activity::scanning, false), 1);
+
+        const int count = state->selectedCount();
+        qint64 bytes = 0;
+        for (const CleanableCategory &category : state->categories()) {
+            for (const CleanableItem &item : category.items)
+                bytes += item.isSelected ? item.sizeBytes : 0;
+        }
+        QVERIFY(count > 0);
+        QVERIFY(screen.remove());
+        QCOMPARE(removals->load(), 0);
+        QVERIFY(screen.record->log.isEmpty());
+        QVERIFY(!QFileInfo::exists(TrashService::homeTrashFolder() + QStringLiteral("/files")));
+        QCOMPARE(state->lastResultMessage(),
+                 std::optional<QString>(PuliziaFileInutili::resultMessage(count, bytes)));
+        QCOMPARE(state->selectedCount(), 0);
+    }
+
+    // The log keeps the fixed Italian names in every interface language;
+    // the screen's texts follow the language.
+    void logNamesStayItalian()
+    {
+        Translations::install(QString::fromLatin1(Translations::english));
+        const CleaningModule::Options options = PuliziaFileInutili::options();
+        PuliziaFileInutiliController controller;
+        Translations::install(QString::fromLatin1(Translations::italian));
+        QCOMPARE(options.moduleLogName, QString::fromUtf8(ActivityNames::modulePuliziaFileInutili));
+        QCOMPARE(options.moduleLogName, moduleName);
+        QCOMPARE(options.wording.logAction, trashAction);
+        QVERIFY(controller.title() != moduleName);
+        QVERIFY(!controller.title().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPuliziaFileInutiliController)
+#include "tst_puliziafileinutilicontroller.moc"
