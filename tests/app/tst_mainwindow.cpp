@@ -26,19 +26,9 @@ namespace {
 const QUrl mainUrl(QStringLiteral("qrc:/Tidora/App/Main.qml"));
 const QUrl contentViewUrl(QStringLiteral("qrc:/Tidora/App/ContentView.qml"));
 
-// The first visible-or-not item below `root` (itself included) named `name`,
-// through the item tree (Loaders and Repeaters included).
 QQuickItem *findItem(QQuickItem *root, const QString &name)
 {
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
+    return QuickScene::findInItems(root, name);
 }
 
 // Whether `item` and all its ancestors are visible.

@@ -75,8 +75,11 @@ public:
     QStringList errors() const { return m_errors; }
     QStringList warnings() const { return m_warnings; }
 
-private:
+    // The first item named `objectName` in the item tree from `item` on
+    // (itself included; visible or not, loaders and repeaters included).
     static QQuickItem *findInItems(QQuickItem *item, const QString &objectName);
+
+private:
     bool finish(QQmlComponent &component, const Options &options);
 
     std::unique_ptr<QQmlEngine> m_engine;
