@@ -301,6 +301,12 @@ void run(ShellHooks::SelectModule select, ScanState *scanState)
     const std::optional<QString> folder = DemoMode::outputFolder();
     if (!folder)
         return;
+    // The main view is made anew when the window opens again; the run is
+    // the process's one.
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
     auto *showcase = new Run(std::move(select), scanState, *folder,
                              waitFactor(QProcessEnvironment::systemEnvironment()));
     showcase->start();

@@ -95,7 +95,8 @@ QString describeWindows(const QWindowList &windows);
 
 // Starts the run (and returns at once): `select` makes a module the main
 // window's selected module, `scanState` is the smart scan's state that the
-// main window shows. Does nothing when the showcase mode is off.
+// main window shows. Does nothing when the showcase mode is off, and after
+// the first call of the process.
 void run(ShellHooks::SelectModule select, ScanState *scanState);
 
 // Renders `window` into the PNG file `destination` (replacing a file there)
