@@ -12,6 +12,7 @@
 #include "soundplayer.h"
 #include "startup.h"
 #include "urlhandler.h"
+#include "vetrina.h"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -38,6 +39,7 @@ void installShellHooks()
     hooks.playLaunch = &SoundPlayer::playLaunch;
     hooks.showIdleIcon = [] { DockIconController::shared().showIdleIcon(); };
     hooks.isHelperEmbedded = [] { return MenuBarHelperController::shared().isHelperEmbedded(); };
+    hooks.runShowcase = &Vetrina::run;
 }
 
 // The main window among the engine's top-level objects.

@@ -150,6 +150,40 @@ QList<DemoAppSample> appSamples()
     };
 }
 
+InstalledApp makeApp(const DemoAppSample &sample, const QDateTime &now)
+{
+    std::optional<QDateTime> lastUsed;
+    if (!sample.neverOpened)
+        lastUsed = now.addSecs(-qint64(sample.days) * 86'400);
+    return InstalledApp(sample.name, QStringLiteral("com.esempio.") + sample.initial.toLower(),
+                        QUrl::fromLocalFile(applicationPath(sample)), sample.megabytes * 1'000'000, true,
+                        QStringLiteral("2.4"), !sample.neverOpened, lastUsed);
+}
+
+QList<InstalledApp> installedApps()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<InstalledApp> apps;
+    for (const DemoAppSample &sample : appSamples())
+        apps.append(makeApp(sample, now));
+    return apps;
+}
+
+QList<LoginItemEntry> loginItems()
+{
+    return {
+        LoginItemEntry(pick("Quick Notes", "Note Rapide"),
+                       pick("/Applications/Quick Notes.app", "/Applications/Note Rapide.app"), false),
+        LoginItemEntry(pick("Weather Plus Helper", "Meteo Plus Helper"),
+                       pick("/Applications/Weather Plus.app/Contents/Library/LoginItems/Weather Plus Helper.app",
+                            "/Applications/Meteo Plus.app/Contents/Library/LoginItems/Meteo Plus Helper.app"),
+                       false),
+        LoginItemEntry(QStringLiteral("Podcast Pro"), QStringLiteral("/Applications/Podcast Pro.app"), true),
+        LoginItemEntry(pick("Home Budget", "Budget Casa"),
+                       pick("/Applications/Home Budget.app", "/Applications/Budget Casa.app"), true),
+    };
+}
+
 bool drawAppIcon(const DemoAppSample &sample, QPainter &painter, const QRectF &rect)
 {
     // Drawn on a 128-unit grid, scaled to the rectangle.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cleanablerecords.h"
+#include "modulerecords.h"
 #include "smartscanrecords.h"
 
 #include <QImage>
@@ -63,6 +64,19 @@ QImage appIcon(const QString &path);
 // Draws a sample's icon into `rect` of `painter` (a rounded tile with the
 // sample's gradient and its initial). Always true.
 bool drawAppIcon(const DemoAppSample &sample, QPainter &painter, const QRectF &rect);
+
+// One installed application of a sample: "/Applications/Demo/<name>.app",
+// bundle identifier "com.esempio." + the lower-case initial, megabytes x
+// 1,000,000 bytes (size known), version "2.4", last used `days` before `now`
+// (never when the sample was never opened), from the App Store unless never
+// opened.
+InstalledApp makeApp(const DemoAppSample &sample, const QDateTime &now = QDateTime::currentDateTime());
+// makeApp of every sample, in sample order.
+QList<InstalledApp> installedApps();
+
+// Four login items (two of them selected), in "/Applications" itself, so
+// that none of them gets a drawn sample icon.
+QList<LoginItemEntry> loginItems();
 
 // Installs the showcase provider of the application icon cache
 // (AppIconCache::setDemoIconProvider): while DemoMode::isActive(), sample

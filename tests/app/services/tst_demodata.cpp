@@ -222,6 +222,59 @@ private slots:
         }
     }
 
+    void sampleApplications()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QList<DemoAppSample> samples = DemoData::appSamples();
+        // Sample 6 was never opened: no date, not from the App Store.
+        const InstalledApp budget = DemoData::makeApp(samples[5], now);
+        QCOMPARE(budget.name, QStringLiteral("Budget Casa"));
+        QCOMPARE(budget.url, QUrl::fromLocalFile(QStringLiteral("/Applications/Demo/Budget Casa.app")));
+        QCOMPARE(budget.bundleIdentifier, std::optional<QString>(QStringLiteral("com.esempio.b")));
+        QVERIFY(!budget.lastUsed.has_value());
+        QVERIFY(!budget.isFromAppStore);
+        QCOMPARE(budget.sizeBytes, 74'000'000);
+        QVERIFY(budget.sizeKnown);
+        QCOMPARE(budget.version, std::optional<QString>(QStringLiteral("2.4")));
+        // Sample 2 was used today (0 days): the moment of the call.
+        const InstalledApp notes = DemoData::makeApp(samples[1], now);
+        QCOMPARE(notes.lastUsed, std::optional<QDateTime>(now));
+        QVERIFY(notes.isFromAppStore);
+        QCOMPARE(DemoData::makeApp(samples[6], now).lastUsed, std::optional<QDateTime>(now.addDays(-300)));
+
+        const QList<InstalledApp> apps = DemoData::installedApps();
+        QCOMPARE(apps.size(), 8);
+        QCOMPARE(apps[4].name, QStringLiteral("Video Editor"));
+        QCOMPARE(apps[4].sizeBytes, 3'260'000'000);
+        QVERIFY(apps[0].id != DemoData::installedApps()[0].id);
+        // Every sample application has its drawn icon.
+        for (const InstalledApp &app : apps)
+            QVERIFY2(!DemoData::appIcon(app.url.toLocalFile()).isNull(), qPrintable(app.name));
+
+        QVERIFY(Translations::install(QString::fromLatin1(Translations::english)));
+        // "Photo Studio" and "Podcast Pro" share one identifier in English.
+        const QList<InstalledApp> english = DemoData::installedApps();
+        QCOMPARE(english[0].name, QStringLiteral("Photo Studio"));
+        QCOMPARE(english[0].bundleIdentifier, english[3].bundleIdentifier);
+    }
+
+    void sampleLoginItems()
+    {
+        const QList<LoginItemEntry> items = DemoData::loginItems();
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(items[1].name, QStringLiteral("Meteo Plus Helper"));
+        QCOMPARE(items[3].path, std::optional<QString>(QStringLiteral("/Applications/Budget Casa.app")));
+        QCOMPARE((QList<bool>{items[0].isSelected, items[1].isSelected, items[2].isSelected, items[3].isSelected}),
+                 (QList<bool>{false, false, true, true}));
+        // In /Applications itself: never a drawn sample icon.
+        for (const LoginItemEntry &item : items)
+            QVERIFY(DemoData::appIcon(item.path.value()).isNull());
+        QVERIFY(items[0].id != DemoData::loginItems()[0].id);
+
+        QVERIFY(Translations::install(QString::fromLatin1(Translations::english)));
+        QCOMPARE(DemoData::loginItems()[0].path, std::optional<QString>(QStringLiteral("/Applications/Quick Notes.app")));
+    }
+
     void sampleIcons()
     {
         QCOMPARE(DemoData::appSamples().size(), 8);
