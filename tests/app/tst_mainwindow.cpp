@@ -212,6 +212,18 @@ private slots:
         QVERIFY(isShown(badge));
         QCOMPARE(badge->property("fillGradient").toList().size(), 2);
 
+        // The badge hangs over the list; a click on it reaches the row beneath.
+        QQuickItem *firstRow = findItem(root, QStringLiteral("moduleRow:Scansione Smart"));
+        const QRectF badgeRect = badge->mapRectToScene(QRectF(0, 0, badge->width(), badge->height()));
+        const QRectF rowRect = firstRow->mapRectToScene(QRectF(0, 0, firstRow->width(), firstRow->height()));
+        const QRectF overlap = badgeRect.intersected(rowRect);
+        QVERIFY(!overlap.isEmpty());
+        scene.click(firstRow, firstRow->mapFromScene(overlap.center()));
+        QCOMPARE(controller->selectionRawValue(), QStringLiteral("Scansione Smart"));
+        state->setCategories({ScanCategory(QStringLiteral("Cache"), QStringLiteral("folder"), {}, 10, true, {})});
+        QCOMPARE(state->dashboardToken(), token); // the row, not the header
+        scene.click(findItem(root, QStringLiteral("moduleRow:Svuota Cestino")));
+
         scene.click(header);
         QCOMPARE(controller->selectionRawValue(), QStringLiteral("Scansione Smart"));
         QVERIFY(state->categories().isEmpty());
