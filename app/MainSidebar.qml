@@ -24,6 +24,23 @@ Item {
         animatesSelection = false
     }
 
+    // Moves the pill to the selected row. After a row click the slide starts
+    // once the click has been handled, so that making the new module screen
+    // (in the same turn) does not eat the start of the slide.
+    function placePill() {
+        if (animatesSelection) {
+            Qt.callLater(slidePill)
+        } else {
+            pill.sliding = false
+            pill.shownTarget = pill.target
+        }
+    }
+    function slidePill() {
+        pill.sliding = true
+        pill.shownTarget = pill.target
+        pill.sliding = false
+    }
+
     ThemeShape {
         anchors.fill: parent
         fillGradient: AppTheme.backgroundGradient
@@ -73,16 +90,21 @@ Item {
                     }
                     return null
                 }
-                visible: target !== null
+                // The row the pill stands behind now (target, after a slide's start).
+                property Item shownTarget: null
+                property bool sliding: false
+                onTargetChanged: sidebar.placePill()
+                Component.onCompleted: shownTarget = target
+                visible: shownTarget !== null
                 x: list.x
-                y: target ? list.y + target.y : 0
+                y: shownTarget ? list.y + shownTarget.y : 0
                 width: list.width
-                height: target ? target.height : 0
+                height: shownTarget ? shownTarget.height : 0
                 radius: 9
                 fillGradient: AppTheme.accentGradient
 
                 Behavior on y {
-                    enabled: sidebar.animatesSelection
+                    enabled: pill.sliding
                     // A spring of 0.35 s that settles without ringing.
                     NumberAnimation { duration: 350; easing.type: Easing.OutBack; easing.overshoot: 0.8 }
                 }

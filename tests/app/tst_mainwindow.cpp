@@ -10,6 +10,7 @@
 #include "sweepomodule.h"
 #include "testsupport.h"
 
+#include <algorithm>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -212,11 +213,54 @@ private slots:
         QVERIFY(isShown(badge));
         QCOMPARE(badge->property("fillGradient").toList().size(), 2);
 
+        // The badge hangs over the list; a click on it reaches the row beneath.
+        QQuickItem *firstRow = findItem(root, QStringLiteral("moduleRow:Scansione Smart"));
+        const QRectF badgeRect = badge->mapRectToScene(QRectF(0, 0, badge->width(), badge->height()));
+        const QRectF rowRect = firstRow->mapRectToScene(QRectF(0, 0, firstRow->width(), firstRow->height()));
+        const QRectF overlap = badgeRect.intersected(rowRect);
+        QVERIFY(!overlap.isEmpty());
+        scene.click(firstRow, firstRow->mapFromScene(overlap.center()));
+        QCOMPARE(controller->selectionRawValue(), QStringLiteral("Scansione Smart"));
+        state->setCategories({ScanCategory(QStringLiteral("Cache"), QStringLiteral("folder"), {}, 10, true, {})});
+        QCOMPARE(state->dashboardToken(), token); // the row, not the header
+        scene.click(findItem(root, QStringLiteral("moduleRow:Svuota Cestino")));
+
         scene.click(header);
         QCOMPARE(controller->selectionRawValue(), QStringLiteral("Scansione Smart"));
         QVERIFY(state->categories().isEmpty());
         QVERIFY(state->dashboardToken() != token);
         QCOMPARE(currentScreen(scene)->objectName(), expectedScreen(SweepoModule::scansioneSmart));
+    }
+
+    // A row click slides the pill through the rows between (the new screen
+    // is made first and does not cut the slide short); the model header
+    // moves it at once.
+    void selectionPillSlidesOnRowClicks()
+    {
+        QuickScene scene;
+        QVERIFY2(scene.load(mainUrl), qPrintable(scene.errors().join('\n')));
+        QQuickItem *root = scene.rootItem();
+        QQuickItem *pill = findItem(root, QStringLiteral("selectionPill"));
+        QQuickItem *smartRow = findItem(root, QStringLiteral("moduleRow:Scansione Smart"));
+        QQuickItem *trashRow = findItem(root, QStringLiteral("moduleRow:Svuota Cestino"));
+        QVERIFY(pill && smartRow && trashRow);
+        const auto sceneY = [](QQuickItem *item) { return item->mapToScene(QPointF(0, 0)).y(); };
+        const qreal start = sceneY(smartRow);
+        const qreal end = sceneY(trashRow);
+        QCOMPARE(sceneY(pill), start);
+        QList<qreal> positions;
+        connect(pill, &QQuickItem::yChanged, pill, [&] { positions.push_back(sceneY(pill)); });
+
+        scene.click(trashRow);
+        QTRY_COMPARE(sceneY(pill), end);
+        const auto between = std::count_if(positions.cbegin(), positions.cend(),
+                                           [&](qreal y) { return y > start + 1 && y < end - 40; });
+        QVERIFY2(between >= 1, qPrintable(QStringLiteral("the pill jumped: %1").arg(positions.size())));
+
+        positions.clear();
+        scene.click(findItem(root, QStringLiteral("modelHeader")));
+        QCOMPARE(sceneY(pill), start);
+        QCOMPARE(positions.size(), 1);
     }
 
     void myMacPlaceholderOffersTheActivityLog()
