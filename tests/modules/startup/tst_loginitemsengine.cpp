@@ -1,5 +1,6 @@
 #include "fixturehome.h"
 #include "loginitemsengine.h"
+#include "systemsettingslink.h"
 #include "toolreplay.h"
 #include "trashservice.h"
 
@@ -328,6 +329,21 @@ private slots:
         // Gone already: nothing to remove.
         QVERIFY(!backend.remove(entry(QStringLiteral("Notes"), folder + QStringLiteral("/notes.desktop"))));
         qunsetenv("XDG_CONFIG_DIRS");
+    }
+
+    void settingsPanesOpenNothingHere()
+    {
+#if defined(Q_OS_DARWIN)
+        QSKIP("macOS opens the pane itself");
+#else
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Tidora Ridar Owner.open errore Impostazioni di Sistema: "
+                                                               "non disponibili su questo sistema")));
+        QVERIFY(!SystemSettingsLink::open(QString::fromLatin1(SystemSettingsLink::profilesPane),
+                                          QStringLiteral("Owner.open")));
+        // Not an address at all: nothing opens, nothing is said.
+        QVERIFY(!SystemSettingsLink::open(QStringLiteral("no address"), QStringLiteral("Owner.open")));
+#endif
     }
 
     void autostartRemovalTurnsOffASystemEntry()
