@@ -90,6 +90,7 @@ int main(int argc, char *argv[])
     Startup::run(Startup::defaultServices());
     AppLanguage::installInterfaceLanguage();
     DemoData::installAppIconProvider();
+    DemoData::installSampleHome();
 
     QQmlApplicationEngine engine;
     AppIconImageProvider::install(&engine);

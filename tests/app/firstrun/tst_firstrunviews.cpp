@@ -306,7 +306,8 @@ private slots:
         QQuickItem *link = scene.findItem(QStringLiteral("consentLink_privacy"));
         const QQuickItem *label = link->property("contentItem").value<QQuickItem *>();
         const QColor linkColour = label->property("color").value<QColor>();
-        QCOMPARE(linkColour.rgba(), (dark ? AppTheme::info() : AppTheme::accent()).rgba());
+        QCOMPARE(linkColour.rgba(),
+                 (dark ? AppTheme::instance()->infoText() : AppTheme::instance()->accentText()).rgba());
         // The card stands out of the scrim at its centre.
         const QColor centre = consent.pixelColor(consent.width() / 2, consent.height() / 2);
         QVERIFY2(dark ? centre.lightness() > 25 : centre.lightness() > 180, qPrintable(centre.name()));
