@@ -34,6 +34,7 @@ ConsentController::Actions recording(Calls &calls)
 const QByteArray hostSource = R"(
 import QtQuick
 import Tidora.App
+import Tidora.Ui
 RootView {
     width: 1000
     height: 680
@@ -42,6 +43,7 @@ RootView {
             objectName: "content"
             color: "steelblue"
             property int clicks: 0
+            property bool decorationsMove: DecorativeMotion.motion
             MouseArea { anchors.fill: parent; onClicked: parent.clicks++ }
         }
     }
@@ -123,6 +125,8 @@ private slots:
         QVERIFY(!scene.findItem(QStringLiteral("welcomeCard")));
         QVERIFY(scene.findItem(QStringLiteral("firstRunScrim"))->isVisible());
         QVERIFY(!content->isEnabled());
+        // Nothing moves behind the card.
+        QVERIFY(!content->property("decorationsMove").toBool());
 
         // The window behind the card does not react.
         scene.click(content, QPointF(20, 20));
@@ -143,6 +147,7 @@ private slots:
         QVERIFY(!scene.findItem(QStringLiteral("welcomeCard")));
         QVERIFY(!scene.findItem(QStringLiteral("firstRunScrim"))->isVisible());
         QVERIFY(content->isEnabled());
+        QVERIFY(content->property("decorationsMove").toBool());
         scene.click(content, QPointF(20, 20));
         QCOMPARE(content->property("clicks").toInt(), 1);
         QCOMPARE(*ConsentStore::acceptedDate(), accepted); // "Inizia" stores nothing
