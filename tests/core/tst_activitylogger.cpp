@@ -197,6 +197,7 @@ private slots:
         QCOMPARE(logger->load().first().details, details);
 
         logger->log(QStringLiteral("M"), QStringLiteral("A"), details, 0);
+        logger->waitForPendingWrites();
         const QByteArray bytes = readAll(logPath());
         QVERIFY2(bytes.startsWith("[" + entry + ","), bytes.constData());
         QVERIFY2(bytes.contains("\"details\":\"" + escaped + "\",\"bytesFreed\":0}]"), bytes.constData());
