@@ -63,7 +63,6 @@ Item {
                     objectName: "reloadButton"
                     text: controller.reloadButtonLabel
                     enabled: controller.canReload
-                    opacity: enabled ? (down ? 0.85 : 1) : 0.55
                     onClicked: controller.reload()
                 }
             }
@@ -100,7 +99,7 @@ Item {
                 SymbolIcon {
                     Layout.alignment: Qt.AlignTop
                     name: controller.resultIsWarning ? "exclamationmark.triangle.fill" : "checkmark.circle.fill"
-                    color: controller.resultIsWarning ? AppTheme.warning : AppTheme.success
+                    color: controller.resultIsWarning ? AppTheme.warningText : AppTheme.successText
                 }
                 ThemeText {
                     objectName: "resultText"
@@ -192,7 +191,6 @@ Item {
                     objectName: "removeButton"
                     text: controller.removeButtonLabel
                     enabled: controller.canRemove
-                    opacity: enabled ? (down ? 0.85 : 1) : 0.55
                     onClicked: confirm.open()
                 }
             }

@@ -127,6 +127,41 @@ private slots:
         QCOMPARE(record->log[0].action, QStringLiteral("Spostati nel Cestino"));
     }
 
+    void agentTheTrashRefusedStaysListed()
+    {
+        // launchctl stops both agents; the Trash then refuses one of them.
+        FakeTools tools;
+        tools.add(QStringLiteral("launchctl"), "exit 0\n");
+        ControlloMinacceController controller;
+        auto record = std::make_shared<FakeCleaningModule::Record>();
+        controller.setServices(FakeCleaningModule::recordingServices(record));
+        LaunchAgents::RemovalServices services;
+        services.moveToTrash = [](const QString &path, QString *reason) {
+            if (QFileInfo(path).fileName() == QStringLiteral("com.pirrit.agent.plist")) {
+                *reason = QStringLiteral("Operation not permitted");
+                return false;
+            }
+            return TrashService::moveItemToTrash(path, reason);
+        };
+        controller.setRemoval(ControlloMinacce::removal(services));
+        QVERIFY(scan(controller));
+        QCOMPARE(controller.state()->selectedCount(), 2);
+        QVERIFY(remove(controller));
+
+        QCOMPARE(trashed(), QStringList{QStringLiteral("com.mediaplayerapp.update.plist")});
+        const QString stayed = QStringLiteral("com.pirrit.agent (LaunchAgents)");
+        QCOMPARE(itemNames(controller.state()), QStringList{stayed});
+        QCOMPARE(controller.state()->selectedCount(), 1); // still ticked: one click tries again
+        QVERIFY(controller.resultIsWarning());
+        QVERIFY2(controller.resultMessage().contains(
+                     stayed + QStringLiteral(" (fermato ma non spostato nel Cestino: Operation not permitted)")),
+                 qPrintable(controller.resultMessage()));
+        QCOMPARE(controller.lastRemoval().movedCount, 1);
+        QCOMPARE(controller.lastRemoval().failed.size(), 1);
+        QCOMPARE(record->log.size(), 1); // only what moved
+        QCOMPARE(record->log[0].details, QStringLiteral("Elementi sospetti trovati: 1 elemento"));
+    }
+
     void loginItemsTab()
     {
         QList<QStringList> log;
