@@ -4,10 +4,13 @@
 // screens/ in the build folder) to look at.
 #include "agentibackgroundcontroller.h"
 #include "controllominaccecontroller.h"
+#include "fakecleaningmodule.h"
 #include "fixturehome.h"
 #include "loginitemscontroller.h"
 #include "quickscene.h"
+#include "testsupport.h"
 #include "translations.h"
+#include "trashservice.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -178,6 +181,31 @@ private slots:
         QCOMPARE(controller->state()->selectedCount(), 2);
         QVERIFY(scene.findItem(QStringLiteral("removeButton"))->isEnabled());
         savePicture(scene, QStringLiteral("threats-found"));
+
+        // The Trash refuses one stopped finding: it stays listed and ticked,
+        // the result card names it on the warning tint.
+        FakeTools tools;
+        tools.add(QStringLiteral("launchctl"), "exit 0\n");
+        LaunchAgents::RemovalServices services;
+        services.moveToTrash = [](const QString &path, QString *reason) {
+            if (path.endsWith(QStringLiteral("/com.pirrit.agent.plist"))) {
+                *reason = QStringLiteral("Operation not permitted");
+                return false;
+            }
+            return TrashService::moveItemToTrash(path, reason);
+        };
+        controller->setRemoval(ControlloMinacce::removal(services));
+        controller->setServices(FakeCleaningModule::recordingServices(std::make_shared<FakeCleaningModule::Record>()));
+        QSignalSpy removed(controller, &CleaningModuleController::removalFinished);
+        controller->removeSelected();
+        QVERIFY(removed.size() == 1 || removed.wait(10000));
+        QTRY_VERIFY(isShown(scene, "resultCard"));
+        QVERIFY(controller->resultIsWarning());
+        QVERIFY(shownItem(scene, "resultText")->property("text").toString().contains(
+            QStringLiteral("com.pirrit.agent (LaunchAgents) (fermato ma non spostato nel Cestino")));
+        QVERIFY(isShown(scene, "listBody"));
+        QCOMPARE(controller->state()->selectedCount(), 1);
+        savePicture(scene, QStringLiteral("threats-refused"));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 
@@ -198,6 +226,9 @@ private slots:
         QCOMPARE(opened, QStringList{QStringLiteral("x-apple.systempreferences:com.apple.preference.profiles")});
         QCOMPARE(controller->state()->examinedSummary().value_or(QString()),
                  QStringLiteral("Esaminata 1 voce di avvio in 3 cartelle"));
+        // The start card says that the check ran and found nothing.
+        QVERIFY(isShown(scene, "heroStatus"));
+        QVERIFY(controller->nothingFoundText().startsWith(QStringLiteral("Ultima scansione alle ")));
         savePicture(scene, QStringLiteral("threats-none"));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
