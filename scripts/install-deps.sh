@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config git
+  # faster builds: compiler cache, linker
+  ccache lld
   # Qt 6.4
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-multimedia-dev qt6-svg-dev qt6-5compat-dev
@@ -27,8 +29,9 @@ PACKAGES=(
   coreutils python3
   # administrator prompt on Linux (maintenance commands, removals from the Trash)
   pkexec polkitd
-  # a private session bus for the file-manager test (dbus-run-session)
-  dbus-daemon dbus-bin
+  # a private message bus for the udisks2 and file-manager tests (dbus-run-session),
+  # vmstat beside the monitor benchmark
+  dbus-daemon dbus-bin procps
 )
 
 missing=()
