@@ -16,6 +16,7 @@ QtObject {
         "Privacy": modulesPath + "Cleaning/PrivacyView.qml",
         "Manutenzione": modulesPath + "Cleaning/ManutenzioneView.qml",
         "Svuota Cestino": modulesPath + "Cleaning/CestinoView.qml",
+        "Applicazioni": modulesPath + "Apps/DisinstallazioneView.qml",
         "Elementi di login": modulesPath + "Startup/ElementiDiLoginView.qml",
         "Controllo minacce": modulesPath + "Startup/ControlloMinacceView.qml",
     })
