@@ -11,6 +11,7 @@
 #include "singleinstance.h"
 #include "soundplayer.h"
 #include "startup.h"
+#include "systemmonitor.h"
 #include "urlhandler.h"
 #include "vetrina.h"
 
@@ -44,6 +45,9 @@ void installShellHooks()
     hooks.showIdleIcon = [] { DockIconController::shared().showIdleIcon(); };
     hooks.isHelperEmbedded = [] { return MenuBarHelperController::shared().isHelperEmbedded(); };
     hooks.runShowcase = &Vetrina::run;
+    // The panel's monitor shows fixed figures in the showcase (the menu-bar
+    // program has no showcase and installs nothing).
+    SystemMonitor::setShowcaseCheck(&DemoMode::isActive);
 }
 
 // The main window among the engine's top-level objects.
@@ -87,6 +91,7 @@ int main(int argc, char *argv[])
     Startup::run(Startup::defaultServices());
     AppLanguage::installInterfaceLanguage();
     DemoData::installAppIconProvider();
+    DemoData::installSampleHome();
 
     QQmlApplicationEngine engine;
     AppIconImageProvider::install(&engine);

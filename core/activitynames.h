@@ -44,6 +44,9 @@ inline constexpr char moduleSviluppatori[] = QT_TRANSLATE_NOOP("Tidora", "Svilup
 inline constexpr char moduleAgentiInBackground[] = QT_TRANSLATE_NOOP("Tidora", "Agenti in background");
 // Written by earlier versions of the uninstaller; still found in old logs.
 inline constexpr char moduleDisinstallazioneApp[] = QT_TRANSLATE_NOOP("Tidora", "Disinstallazione app");
+// The system-information screen of earlier versions; counted with the
+// system junk in the freed-space totals, written by no module of this version.
+inline constexpr char moduleInfoSistema[] = QT_TRANSLATE_NOOP("Tidora", "Info Sistema");
 
 // Removals. The first two are the space-freeing actions (the bytes left the
 // disk for good); every removal action plays the removal sound.
@@ -66,12 +69,13 @@ inline constexpr char actionEliminaSnapshotLocali[] =
     QT_TRANSLATE_NOOP("Tidora", "Elimina snapshot locali di Time Machine");
 
 // Every module name above, main-window modules first.
-inline constexpr std::array<const char *, 18> moduleNames = {
+inline constexpr std::array<const char *, 19> moduleNames = {
     moduleScansioneSmart,   modulePuliziaFileInutili,  modulePrivacy,          moduleControlloMinacce,
     moduleFileGrandiEDuplicati, moduleApplicazioni,    moduleAggiornamentiApp, moduleComponentiSviluppo,
     moduleElementiDiLogin,  moduleManutenzione,        moduleSvuotaCestino,    moduleIlMioMac,
     moduleFileGrandi,       moduleFileVecchi,          moduleDuplicati,        moduleSviluppatori,
     moduleAgentiInBackground, moduleDisinstallazioneApp,
+    moduleInfoSistema,
 };
 
 // Every action above.

@@ -41,7 +41,22 @@ void CleaningModuleState::updateCategories(const std::function<void(QList<Cleana
 
 void CleaningModuleState::setLastResultMessage(const std::optional<QString> &value)
 {
-    publish(m_lastResultMessage, value, &CleaningModuleState::lastResultMessageChanged);
+    if (m_lastResultMessage == value && !m_lastResultHadFailures)
+        return;
+    emit objectWillChange();
+    m_lastResultMessage = value;
+    m_lastResultHadFailures = false;
+    emit lastResultMessageChanged();
+}
+
+void CleaningModuleState::setLastResult(const QString &message, bool hadFailures)
+{
+    if (m_lastResultMessage == message && m_lastResultHadFailures == hadFailures)
+        return;
+    emit objectWillChange();
+    m_lastResultMessage = message;
+    m_lastResultHadFailures = hadFailures;
+    emit lastResultMessageChanged();
 }
 
 void CleaningModuleState::setLastScanDate(const std::optional<QDateTime> &value)

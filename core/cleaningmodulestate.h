@@ -22,6 +22,8 @@ class CleaningModuleState : public ObservableState
     Q_PROPERTY(QList<CleanableCategory> categories READ categories WRITE setCategories NOTIFY categoriesChanged)
     // Absent values read as undefined in QML.
     Q_PROPERTY(QVariant lastResultMessage READ lastResultMessageValue NOTIFY lastResultMessageChanged)
+    // The last removal left something in place (the result card's warning tint).
+    Q_PROPERTY(bool lastResultHadFailures READ lastResultHadFailures NOTIFY lastResultMessageChanged)
     Q_PROPERTY(QVariant lastScanDate READ lastScanDateValue NOTIFY lastScanDateChanged)
     Q_PROPERTY(QVariant examinedSummary READ examinedSummaryValue NOTIFY examinedSummaryChanged)
     Q_PROPERTY(QVariant level READ levelValue NOTIFY levelChanged)
@@ -48,7 +50,11 @@ public:
     void updateCategories(const std::function<void(QList<CleanableCategory> &)> &change);
 
     const std::optional<QString> &lastResultMessage() const { return m_lastResultMessage; }
+    // The flag goes with the message: a new message (or none) clears it.
     void setLastResultMessage(const std::optional<QString> &value);
+    bool lastResultHadFailures() const { return m_lastResultHadFailures; }
+    // The message of a removal, with whether anything stayed in place.
+    void setLastResult(const QString &message, bool hadFailures);
     const std::optional<QDateTime> &lastScanDate() const { return m_lastScanDate; }
     void setLastScanDate(const std::optional<QDateTime> &value);
     const std::optional<QString> &examinedSummary() const { return m_examinedSummary; }
@@ -87,6 +93,7 @@ private:
     QString m_currentStepDescription;
     QList<CleanableCategory> m_categories;
     std::optional<QString> m_lastResultMessage;
+    bool m_lastResultHadFailures = false;
     std::optional<QDateTime> m_lastScanDate;
     std::optional<QString> m_examinedSummary;
     std::optional<CleanLevel> m_level;

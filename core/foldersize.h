@@ -1,15 +1,22 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // The one walk that measures files and folders for every engine.
 //
-// It reads each entry's metadata once (one lstat-style call per entry,
-// relative to the open parent folder), never follows a symbolic link (not
-// even at the measured path itself: a link is measured as a link) and spreads
-// the subfolders of large trees over the processor cores through
-// ParallelWork, which may be nested safely. Nothing is written and nothing is
-// reported: unreadable parts simply add nothing.
+// It reads each folder once, opening it relative to its parent's open
+// descriptor (so depth costs nothing and paths may grow past the system's
+// limit), looks up the metadata of an entry only when the folder listing does
+// not already tell what is needed (one lstat-style call per regular file),
+// never follows a symbolic link (not even at the measured path itself: a link
+// is measured as a link) and shares the pending folders of the walk, and the
+// entries of very large folders, among all processor cores (ParallelWork).
+// Nothing is written and nothing is reported: unreadable parts simply add
+// nothing.
 //
 //   FolderSize::Options options;
 //   options.size = FolderSize::Size::allocated; // disk space instead of file sizes
@@ -35,6 +42,9 @@ struct Options
     // Spread subfolders over the cores. Off: the whole walk runs on the
     // calling thread.
     bool parallel = true;
+    // Add up `Result::ownSizesOfOthers`. It costs one more lookup for each
+    // folder, link and special file met, which no engine needs.
+    bool countOwnSizes = false;
 };
 
 struct Result
@@ -54,9 +64,10 @@ struct Result
     // from the totals.
     qint64 unreadableFolders = 0;
     // The own sizes of the folders, links and special files met, in the same
-    // measure as `bytes`. Engines ignore it; `bytes + ownSizesOfOthers` is
-    // what `du -s` adds up for the same tree (hard links aside: du counts a
-    // file with several names once, this walk once per name).
+    // measure as `bytes` (0 unless Options::countOwnSizes). Engines ignore
+    // it; `bytes + ownSizesOfOthers` is what `du -s` adds up for the same tree
+    // (hard links aside: du counts a file with several names once, this walk
+    // once per name).
     qint64 ownSizesOfOthers = 0;
 };
 
@@ -64,5 +75,14 @@ struct Result
 // size, a folder the sum over the regular files below it, a symbolic link 0
 // (its target is never measured), a missing path 0 with `exists` false.
 Result measure(const QString &path, const Options &options = {});
+
+// Measures every path of `paths` as `measure` does, in one walk whose pending
+// folders all cores share (so a list with one huge folder among many small
+// ones keeps every core busy to the end), and returns the results in the
+// order of `paths`. `measured`, when given, is called on the calling thread
+// with the number of leading paths already measured, whenever it grows while
+// the walk runs, and at the end with the size of `paths`.
+QList<Result> measureEach(const QStringList &paths, const Options &options = {},
+    const std::function<void(qsizetype measured)> &measured = {});
 
 } // namespace FolderSize

@@ -25,9 +25,40 @@ QString trimFraction(QString number, QChar decimalPoint)
 
 } // namespace
 
+QLocale locale()
+{
+    return QLocale();
+}
+
+QLocale localeForLanguage(const QString &languageCode, const QLocale &system)
+{
+    if (languageCode == QLatin1String("en")) {
+        if (system.language() == QLocale::English)
+            return system;
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    }
+    return QLocale(QLocale::Italian, QLocale::Italy);
+}
+
+void setInterfaceLanguage(const QString &languageCode)
+{
+    QLocale::setDefault(localeForLanguage(languageCode));
+}
+
+QString shortTime(const QTime &time)
+{
+    const QLocale shown = locale();
+    if (shown.language() == QLocale::C)
+        return time.toString(QStringLiteral("HH:mm"));
+    QString format = shown.timeFormat(QLocale::ShortFormat);
+    // Some locales' short style still carries seconds.
+    format.remove(QLatin1String(":ss")).remove(QLatin1String(".ss"));
+    return shown.toString(time, format);
+}
+
 QString byteCount(qint64 bytes)
 {
-    const QLocale locale;
+    const QLocale locale = Formatting::locale();
     // One byte is singular ("1 bytes" otherwise).
     if (bytes == 1 || bytes == -1)
         return locale.toString(bytes) + QLatin1String(" byte");

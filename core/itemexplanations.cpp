@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 
 namespace ItemExplanations {
 
@@ -126,9 +127,34 @@ const QList<PackageCacheFolder> &packageCacheFolders()
     return rows;
 }
 
+namespace {
+
+struct HomeOverride
+{
+    QMutex mutex;
+    QString home;
+};
+
+HomeOverride &homeOverride()
+{
+    static HomeOverride shared;
+    return shared;
+}
+
+} // namespace
+
 QString homeDirectory()
 {
-    return QDir::homePath();
+    HomeOverride &shared = homeOverride();
+    QMutexLocker lock(&shared.mutex);
+    return shared.home.isEmpty() ? QDir::homePath() : shared.home;
+}
+
+void setHomeDirectory(const QString &home)
+{
+    HomeOverride &shared = homeOverride();
+    QMutexLocker lock(&shared.mutex);
+    shared.home = home;
 }
 
 std::optional<QString> packageManager(const QString &rel)

@@ -100,8 +100,13 @@ const QSet<QString> &mediaAnalysisServices();
 const QList<PackageCacheFolder> &packageCacheFolders();
 
 // ---- Lookups ----
-// The current user's home folder.
+// The home folder the rules are read against: the current user's, or the
+// folder given to setHomeDirectory().
 QString homeDirectory();
+// Reads the rules against `home` from now on (the showcase mode's sample
+// home, whose sample items would otherwise match nothing); an empty string
+// returns to the user's home. Set at program start, before any lookup.
+void setHomeDirectory(const QString &home);
 
 // The explanation of the item at `url`, or none. `home` is the home folder
 // the relative rules are read against (an empty string means homeDirectory()).

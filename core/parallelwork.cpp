@@ -2,80 +2,224 @@
 
 #include <QDir>
 #include <QThread>
-#include <QThreadPool>
 
-#include <atomic>
+#include <algorithm>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
+#include <thread>
 
 namespace ParallelWork {
 
-namespace detail {
-
 namespace {
 
-// Helper threads of the parallel loops, one per core besides the caller's.
-QThreadPool &helperPool()
+// The helper threads and the jobs they serve. Made once and never destroyed:
+// the helpers sleep in it until the process ends.
+class Scheduler
 {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
-        p->setExpiryTimeout(10'000);
-        return p;
-    }();
-    return *pool;
-}
+public:
+    static Scheduler &instance()
+    {
+        static Scheduler *scheduler = new Scheduler;
+        return *scheduler;
+    }
 
-// Shared by the caller and its helpers. A helper that starts after the loop
-// has finished finds no index left and never touches `body`.
-struct Loop
-{
-    std::size_t count = 0;
-    const std::function<void(std::size_t)> *body = nullptr;
-    std::atomic<std::size_t> next{0};
-    std::mutex mutex;
-    std::condition_variable allDone;
-    std::size_t done = 0;
+    // Starts the helpers on first use: one per core besides the caller's.
+    // Returns whether there are any.
+    bool startHelpers()
+    {
+        std::call_once(m_started, [this] {
+            m_helperCount = std::max(0, QThread::idealThreadCount() - 1);
+            for (int i = 0; i < m_helperCount; ++i)
+                std::thread([this] { helperLoop(); }).detach();
+        });
+        return m_helperCount > 0;
+    }
+
+    void add(const std::shared_ptr<Job> &job)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_jobs.push_back(job);
+        }
+        wake(true);
+    }
+
+    void remove(const std::shared_ptr<Job> &job)
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.erase(std::find(m_jobs.begin(), m_jobs.end(), job));
+    }
+
+    // Wakes one or all sleeping threads, if any sleep.
+    void wake(bool all)
+    {
+        if (m_sleepers.load() == 0)
+            return;
+        std::lock_guard lock(m_mutex);
+        if (all)
+            m_wake.notify_all();
+        else
+            m_wake.notify_one();
+    }
+
+    // Runs `job` on the calling thread until it has finished, helping with
+    // jobs whose pieces never wait while its last pieces run elsewhere.
+    void runAsOwner(Job &job)
+    {
+        for (;;) {
+            while (job.runOne())
+                job.onOwnerThread();
+            // Read before the owner's turn, so that the last turn sees the end.
+            const bool finished = job.isFinished();
+            job.onOwnerThread();
+            if (finished)
+                return;
+            std::shared_ptr<Job> other;
+            {
+                std::unique_lock lock(m_mutex);
+                auto ready = [&] {
+                    if (job.isFinished() || job.hasWork() || job.ownerHasNews())
+                        return true;
+                    other = pick(false);
+                    return other != nullptr;
+                };
+                // A thread that adds work reads m_sleepers after making the
+                // work visible; counting ourselves before looking for work
+                // means one of the two always sees the other.
+                if (!ready()) {
+                    m_sleepers.fetch_add(1);
+                    m_wake.wait(lock, ready);
+                    m_sleepers.fetch_sub(1);
+                }
+            }
+            if (other)
+                other->runOne();
+        }
+    }
+
+private:
+    // A job with a piece to take, newest first (a nested job finishes before
+    // the one waiting for it), preferring jobs whose pieces never wait.
+    // Called under m_mutex.
+    std::shared_ptr<Job> pick(bool anyKind) const
+    {
+        for (auto job = m_jobs.rbegin(); job != m_jobs.rend(); ++job) {
+            if (!(*job)->piecesMayWait() && (*job)->hasWork())
+                return *job;
+        }
+        if (anyKind) {
+            for (auto job = m_jobs.rbegin(); job != m_jobs.rend(); ++job) {
+                if ((*job)->hasWork())
+                    return *job;
+            }
+        }
+        return nullptr;
+    }
+
+    void helperLoop()
+    {
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock lock(m_mutex);
+                job = pick(true);
+                if (!job) {
+                    m_sleepers.fetch_add(1);
+                    m_wake.wait(lock, [&] {
+                        job = pick(true);
+                        return job != nullptr;
+                    });
+                    m_sleepers.fetch_sub(1);
+                }
+            }
+            while (job->runOne()) {
+            }
+        }
+    }
+
+    std::once_flag m_started;
+    int m_helperCount = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<std::shared_ptr<Job>> m_jobs; // running, oldest first
+    std::atomic<int> m_sleepers{0};
 };
 
-void work(const std::shared_ptr<Loop> &loop)
+// The iterations of a parallel loop, taken in index order.
+class IndexLoop final : public Job
 {
-    for (;;) {
-        const std::size_t index = loop->next.fetch_add(1, std::memory_order_relaxed);
-        if (index >= loop->count)
-            return;
-        (*loop->body)(index);
-        std::lock_guard lock(loop->mutex);
-        if (++loop->done == loop->count)
-            loop->allDone.notify_all();
+public:
+    IndexLoop(std::size_t count, const std::function<void(std::size_t)> &body)
+        : Job(true), m_count(count), m_body(body)
+    {
     }
-}
+
+    bool runOne() override
+    {
+        if (m_next.load(std::memory_order_relaxed) >= m_count)
+            return false;
+        const std::size_t index = m_next.fetch_add(1);
+        if (index >= m_count)
+            return false; // once every index is taken `m_body` may be gone
+        m_body(index);
+        if (m_done.fetch_add(1) + 1 == m_count)
+            finish();
+        return true;
+    }
+
+    bool hasWork() const override { return m_next.load() < m_count; }
+
+private:
+    const std::size_t m_count;
+    const std::function<void(std::size_t)> &m_body;
+    std::atomic<std::size_t> m_next{0};
+    std::atomic<std::size_t> m_done{0};
+};
 
 } // namespace
+
+void Job::piecesAdded(std::size_t count)
+{
+    if (m_shared && count > 0)
+        Scheduler::instance().wake(count > 1 || m_piecesMayWait);
+}
+
+void Job::finish()
+{
+    m_finished.store(true);
+    if (m_shared)
+        Scheduler::instance().wake(true);
+}
+
+void Job::wakeOwner()
+{
+    if (m_shared)
+        Scheduler::instance().wake(true);
+}
+
+void run(const std::shared_ptr<Job> &job, bool parallel)
+{
+    Scheduler &scheduler = Scheduler::instance();
+    if (!parallel || !scheduler.startHelpers()) {
+        // Alone, a job has finished once no piece is left.
+        while (job->runOne())
+            job->onOwnerThread();
+        job->onOwnerThread();
+        return;
+    }
+    job->m_shared = true;
+    scheduler.add(job);
+    scheduler.runAsOwner(*job);
+    scheduler.remove(job);
+}
+
+namespace detail {
 
 void forEachIndex(std::size_t count, const std::function<void(std::size_t)> &body)
 {
     if (count == 0)
         return;
-    auto loop = std::make_shared<Loop>();
-    loop->count = count;
-    loop->body = &body;
-
-    // Ask for helpers only while one is free right now; never queue behind
-    // work that may itself be waiting for us.
-    QThreadPool &pool = helperPool();
-    const std::size_t wanted = std::min<std::size_t>(count - 1, static_cast<std::size_t>(pool.maxThreadCount()));
-    for (std::size_t i = 0; i < wanted; ++i) {
-        if (!pool.tryStart([loop] { work(loop); }))
-            break;
-    }
-
-    work(loop);
-
-    // Every index is taken; wait for those still running on helpers.
-    std::unique_lock lock(loop->mutex);
-    loop->allDone.wait(lock, [&] { return loop->done == loop->count; });
+    run(std::make_shared<IndexLoop>(count, body));
 }
 
 } // namespace detail

@@ -1,5 +1,7 @@
 #include "translations.h"
 
+#include "formatting.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
@@ -42,6 +44,8 @@ bool install(const QString &language)
         QCoreApplication::removeTranslator(translator.get());
     installed().clear();
     lastLanguage() = language;
+    // Dates, times and sizes follow the interface language, not the system.
+    Formatting::setInterfaceLanguage(language);
 
     const QDir tables(QStringLiteral(":/i18n/") + language);
     const QStringList files = tables.entryList({QStringLiteral("*.qm")}, QDir::Files, QDir::Name);

@@ -1,15 +1,32 @@
 #!/usr/bin/env bash
 # Configures and builds one build folder.
-#   scripts/build.sh [plain|asan]
+#   scripts/build.sh [plain|asan] [target...]
 # plain: build/ (optimised, with debug info); asan: build-asan/ (AddressSanitizer + UBSan).
+# Without targets it builds everything; `programs` is everything but the tests.
+# The compiler runs through ccache when it is installed; paths are hashed
+# relative to the repository root, so worktrees and clones share the cache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-plain}
+[ $# -gt 0 ] && shift
 jobs=$(nproc)
 case "$kind" in
   plain) dir=build; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   asan)  dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=Debug -DTIDORA_SANITIZE=ON -DTIDORA_BUILD_BENCH=OFF) ;;
-  *) echo "usage: $0 [plain|asan]" >&2; exit 2 ;;
+  *) echo "usage: $0 [plain|asan] [target...]" >&2; exit 2 ;;
 esac
-cmake -S . -B "$dir" -G Ninja -DTIDORA_WERROR=ON "${flags[@]}" >/dev/null
-cmake --build "$dir" -j"$jobs"
+launcher=
+if command -v ccache >/dev/null; then
+  # The settings travel with the compiler command, so that a later
+  # `ninja -C build` uses them too. The sloppiness lets ccache cache files
+  # compiled with the precompiled header; the depend mode takes the headers
+  # from the compiler's dependency file instead of running the preprocessor
+  # again on a miss. Each result is also noted in <dir>/ccache-stats.log
+  # (`CCACHE_STATSLOG=<that file> ccache --show-log-stats`).
+  launcher="env;CCACHE_BASEDIR=$PWD;CCACHE_NOHASHDIR=1;CCACHE_DEPEND=1;CCACHE_STATSLOG=$PWD/$dir/ccache-stats.log"
+  launcher+=";CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;ccache"
+fi
+cmake -S . -B "$dir" -G Ninja -DTIDORA_WERROR=ON -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" "${flags[@]}" >/dev/null
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+cmake --build "$dir" -j"$jobs" "${targets[@]}"

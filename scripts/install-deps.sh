@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config git
+  # faster builds: compiler cache, linker
+  ccache lld
   # Qt 6.4
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-multimedia-dev qt6-svg-dev qt6-5compat-dev
@@ -29,6 +31,8 @@ PACKAGES=(
   pkexec polkitd
   # duplicate finder benchmark peers
   jdupes rmlint
+  # a private message bus for the udisks2 tests, vmstat beside the monitor benchmark
+  dbus-daemon procps
 )
 
 missing=()

@@ -10,6 +10,9 @@ import Tidora.Ui
 Item {
     id: hero
 
+    // The file glyphs; a card that keeps them inside its bounds turns them
+    // off here and draws its own overlay while `animates`.
+    property bool showParticles: true
     readonly property bool animates: burst.DecorativeMotion.motion
     readonly property real t: timeline.t
 
@@ -58,7 +61,7 @@ Item {
         Loader {
             objectName: "particles"
             anchors.centerIn: parent
-            active: hero.animates
+            active: hero.showParticles && hero.animates
             sourceComponent: CleaningParticlesOverlay {}
         }
     }

@@ -52,18 +52,35 @@ Item {
             sourceComponent: CleaningParticlesOverlay {}
         }
 
-        // The tile, its symbols and its shadow, swaying together.
+        // The tile, its symbols and its shadow, swaying together. They are
+        // drawn upright into a layer with room around them for the shadow,
+        // and the layer sways: its smooth filtering keeps the tile's edges
+        // and the symbols clean, and nothing of the tile is cut off.
         Item {
             id: group
+            objectName: "swayLayer"
             anchors.centerIn: parent
-            width: icon.size
-            height: icon.size
+            width: icon.size + 2 * margin
+            height: icon.size + 2 * margin
+            layer.enabled: true
+            layer.smooth: true
 
+            // Room for the tile's shadow (blur 18, offset 14) on every side.
+            readonly property real margin: 44
             readonly property var pose: Motion.sway(icon.t)
 
             transform: [
+                // The sway of the tile's own square, about its centre.
+                Translate {
+                    x: -group.margin
+                    y: -group.margin
+                },
                 Matrix4x4 {
-                    matrix: Motion.swayMatrix(icon.t, group.width, group.height)
+                    matrix: Motion.swayMatrix(icon.t, icon.size, icon.size)
+                },
+                Translate {
+                    x: group.margin
+                    y: group.margin
                 },
                 Rotation {
                     origin.x: group.width / 2
@@ -78,6 +95,7 @@ Item {
             ThemeShape {
                 id: tile
                 anchors.fill: parent
+                anchors.margins: group.margin
                 radius: 0.24 * icon.size
                 fillGradient: AppTheme.accentGradient
                 strokeWidth: 2

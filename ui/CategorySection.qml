@@ -111,7 +111,7 @@ GlassCard {
                         Layout.alignment: Qt.AlignRight
                         text: section.countLine
                         font: AppTheme.caption2Font
-                        color: section.hasSelection ? AppTheme.secondaryAccent : AppTheme.secondaryText
+                        color: section.hasSelection ? AppTheme.secondaryAccentText : AppTheme.secondaryText
                         textFormat: Text.PlainText
                     }
                 }

@@ -34,7 +34,7 @@ Item {
         shape: ThemeShape.Circle
         fillColor: chrome.hasFill && !Array.isArray(chrome.fill) ? chrome.fill : "transparent"
         fillGradient: chrome.hasFill ? (Array.isArray(chrome.fill) ? chrome.fill : [])
-                                     : [chrome.tint, AppTheme.withOpacity(chrome.tint, 0.7)]
+                                     : AppTheme.labelFillGradient(chrome.tint)
         gradientDirection: chrome.hasFill ? ThemeShape.Diagonal : ThemeShape.Vertical
 
         ShapeShadow {

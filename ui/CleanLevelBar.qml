@@ -50,7 +50,7 @@ GlassCard {
             Layout.fillWidth: true
             text: controller.description
             font: AppTheme.captionFont
-            color: Qt.rgba(1, 1, 1, 0.9)
+            color: AppTheme.primaryText
             wrapMode: Text.WordWrap
             maximumLineCount: 2
             elide: Text.ElideRight

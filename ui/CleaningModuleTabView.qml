@@ -92,7 +92,7 @@ Item {
                         SymbolIcon {
                             name: "checkmark.seal.fill"
                             size: 12
-                            color: AppTheme.success
+                            color: AppTheme.successText
                         }
                         Text {
                             text: screen.hasController ? screen.controller.completionText : ""
@@ -117,7 +117,6 @@ Item {
                     objectName: "scanButton"
                     text: screen.hasController ? screen.controller.scanButtonLabel : ""
                     enabled: screen.hasController && screen.controller.canStartScan
-                    opacity: enabled ? (down ? 0.85 : 1) : 0.55
                     onClicked: screen.controller.startScan()
                 }
             }
@@ -160,19 +159,32 @@ Item {
 
         // The last removal's result.
         GlassCard {
+            id: resultCard
             objectName: "resultCard"
             visible: screen.hasController && screen.controller.hasResultMessage
             Layout.fillWidth: true
             padding: 12
             cornerRadius: 12
-            tint: AppTheme.success
-            Text {
-                width: parent.width
-                text: screen.hasController ? screen.controller.resultMessage : ""
-                font: AppTheme.bodyFont
-                color: AppTheme.primaryText
-                wrapMode: Text.WordWrap
-                textFormat: Text.PlainText
+            // Warning when the removal left anything in place.
+            readonly property bool warns: screen.hasController && screen.controller.resultIsWarning
+            tint: warns ? AppTheme.warning : AppTheme.success
+            RowLayout {
+                anchors.fill: parent
+                spacing: 8
+                SymbolIcon {
+                    Layout.alignment: Qt.AlignTop
+                    name: resultCard.warns ? "exclamationmark.triangle.fill" : "checkmark.circle.fill"
+                    color: resultCard.warns ? AppTheme.warningText : AppTheme.successText
+                }
+                Text {
+                    objectName: "resultText"
+                    Layout.fillWidth: true
+                    text: screen.hasController ? screen.controller.resultMessage : ""
+                    font: AppTheme.bodyFont
+                    color: AppTheme.primaryText
+                    wrapMode: Text.WordWrap
+                    textFormat: Text.PlainText
+                }
             }
         }
 
@@ -243,8 +255,7 @@ Item {
                         objectName: "removeButton"
                         text: screen.hasController ? screen.controller.footerButtonLabel : ""
                         enabled: screen.hasController && screen.controller.canRemove
-                        opacity: enabled ? (down ? 0.85 : 1) : 0.55
-                        onClicked: screen.showDeleteConfirm = true
+                            onClicked: screen.showDeleteConfirm = true
                     }
                 }
             }
@@ -280,6 +291,7 @@ Item {
                     icon: screen.hasController ? screen.controller.emptyIcon : ""
                     title: screen.startCardTitle
                     subtitle: screen.hasController ? screen.controller.emptyText : ""
+                    statusText: screen.hasController ? screen.controller.nothingFoundText : ""
                     features: screen.hasController ? screen.controller.heroFeatures : []
                     buttonLabel: qsTranslate("Tidora", "Aggiorna scansione")
                     onAction: screen.controller.startScan()

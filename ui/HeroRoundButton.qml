@@ -28,7 +28,7 @@ CircleActionButton {
             width: control.diameter
             height: control.diameter
             shape: ThemeShape.Circle
-            fillGradient: [AppTheme.success, AppTheme.withOpacity(AppTheme.success, 0.72)]
+            fillGradient: AppTheme.labelFillGradient(AppTheme.success)
             gradientDirection: ThemeShape.Vertical
 
             ShapeShadow {

@@ -77,19 +77,19 @@ Item {
         }
         Block {
             symbol: "questionmark.circle.fill"
-            tint: AppTheme.accent
+            tint: AppTheme.accentText
             label: qsTranslate("Tidora", "Cos'è")
             text: view.explanation ? view.explanation.what : ""
         }
         Block {
             symbol: "exclamationmark.circle.fill"
-            tint: AppTheme.warning
+            tint: AppTheme.warningText
             label: qsTranslate("Tidora", "Se lo togli")
             text: view.explanation ? view.explanation.ifRemoved : ""
         }
         Block {
             symbol: "arrow.uturn.backward.circle.fill"
-            tint: AppTheme.success
+            tint: AppTheme.successText
             label: qsTranslate("Tidora", "Come rimetterlo")
             text: view.explanation ? view.explanation.restore : ""
         }

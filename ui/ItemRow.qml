@@ -27,10 +27,30 @@ RowLayout {
     // Whether the explanation popover is open.
     property bool showsExplanation: false
     readonly property alias infoButton: infoButton
+    // The list the row scrolls in (found among its parents): scrolling it
+    // closes the popover, which would otherwise stay where it opened.
+    property Flickable scroller: null
 
     spacing: 8
 
     onShowsExplanationChanged: showsExplanation ? popover.open() : popover.close()
+    Component.onCompleted: {
+        if (scroller)
+            return
+        for (let item = parent; item; item = item.parent) {
+            if (item instanceof Flickable) {
+                scroller = item
+                break
+            }
+        }
+    }
+
+    Connections {
+        target: row.scroller
+        enabled: popover.opened
+        function onContentYChanged() { popover.close() }
+        function onContentXChanged() { popover.close() }
+    }
 
     ItemRowCheckBox {
         objectName: "itemCheckBox"
@@ -64,20 +84,22 @@ RowLayout {
         implicitHeight: glyph.implicitHeight
         background: null
         contentItem: Item {
-            // Palette look: a white "i" in an accent disc.
+            // Palette look: an "i" in an accent disc, the "i" white on the
+            // deep disc of the light appearance, dark on the lighter one of
+            // the dark appearance.
             Rectangle {
                 anchors.centerIn: parent
                 width: glyph.glyphSize * 0.62
                 height: width
                 radius: width / 2
-                color: "white"
+                color: AppTheme.isDark ? AppTheme.windowBackground : "white"
             }
             SymbolIcon {
                 id: glyph
                 anchors.centerIn: parent
                 name: "info.circle.fill"
                 size: 13
-                color: AppTheme.accent
+                color: AppTheme.accentText
             }
         }
         onClicked: row.showsExplanation = !row.showsExplanation
@@ -99,7 +121,10 @@ RowLayout {
             bottomPadding: arrow.height
             // Kept inside the window, moved rather than narrowed.
             margins: 8
-            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+            // Escape closes it (below); a popup that closes on Escape itself
+            // would block every shortcut of the window while it is open.
+            closePolicy: Popup.CloseOnPressOutsideParent
+            focus: true
             enter: null
             exit: null
             onOpened: arrowCenter = infoButton.mapToItem(background, infoButton.width / 2, 0).x
@@ -144,6 +169,11 @@ RowLayout {
                 objectName: "explanationView"
                 title: row.name
                 explanation: row.explanation
+                focus: true
+                // Escape is the popover's, before any shortcut of the window
+                // (such as a screen's own Escape).
+                Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
+                Keys.onEscapePressed: popover.close()
             }
         }
     }

@@ -24,6 +24,9 @@ Item {
     property var features: []
     // Text inside the round button.
     property string buttonLabel
+    // A line under the subtitle about the last run (a scan that found
+    // nothing); none when empty.
+    property string statusText
     // The round button was pressed.
     signal action()
 
@@ -45,17 +48,39 @@ Item {
         contentHeight: Math.max(180, row.implicitHeight)
         height: implicitHeight
 
+        // The symbol's flying file glyphs, kept inside the card (behind the
+        // symbol), so that they never cross the cards and controls around it.
+        Item {
+            objectName: "heroParticleClip"
+            x: -card.leftPadding
+            y: -card.topPadding
+            width: card.width
+            height: card.height
+            clip: true
+
+            Loader {
+                objectName: "heroParticles"
+                x: card.leftPadding + heroIcon.x + heroIcon.width / 2
+                y: card.topPadding + heroIcon.y + heroIcon.height / 2
+                active: heroIcon.animates
+                sourceComponent: CleaningParticlesOverlay {}
+            }
+        }
+
         RowLayout {
             id: row
             anchors.fill: parent
             spacing: 36
 
             AnimatedModuleIcon {
+                id: heroIcon
                 objectName: "heroIcon"
                 Layout.preferredWidth: 190
                 Layout.preferredHeight: 190
                 Layout.alignment: Qt.AlignVCenter
                 symbol: root.icon
+                // Drawn by the card, clipped to it.
+                showParticles: false
             }
 
             ColumnLayout {
@@ -83,6 +108,25 @@ Item {
                     text: root.subtitle
                     wrapMode: Text.WordWrap
                     color: AppTheme.secondaryText
+                }
+                RowLayout {
+                    objectName: "heroStatus"
+                    visible: root.statusText !== ""
+                    Layout.fillWidth: true
+                    spacing: 6
+                    SymbolIcon {
+                        Layout.alignment: Qt.AlignTop
+                        Layout.topMargin: 1
+                        name: "checkmark.seal.fill"
+                        size: 13
+                        color: AppTheme.successText
+                    }
+                    ThemeText {
+                        Layout.fillWidth: true
+                        text: root.statusText
+                        font: AppTheme.font(AppTheme.bodyFont.pixelSize, Font.DemiBold)
+                        wrapMode: Text.WordWrap
+                    }
                 }
                 ColumnLayout {
                     objectName: "heroFeatures"

@@ -4,7 +4,9 @@ import QtQuick.Templates as T
 
 // One pill tab of a module's tab row (and a level button of the level bar):
 // white with accent text when selected, green while hovered, a faint white
-// pill with a border otherwise. `clicked` is its action.
+// pill with a border otherwise (its label in the theme's pill text colour, so
+// that it reads on the light cards of the light appearance too). `clicked`
+// is its action.
 T.AbstractButton {
     id: button
 
@@ -25,7 +27,7 @@ T.AbstractButton {
     contentItem: Text {
         text: button.title
         font: button.font
-        color: button.isSelected ? AppTheme.accent : "white"
+        color: button.isSelected ? AppTheme.accent : button.isHovered ? "white" : AppTheme.pillText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         textFormat: Text.PlainText
@@ -34,7 +36,7 @@ T.AbstractButton {
     background: ThemeShape {
         radius: 10
         fillColor: button.isSelected ? "white"
-                                     : button.isHovered ? AppTheme.success : Qt.rgba(1, 1, 1, 0.18)
+                                     : button.isHovered ? AppTheme.labelFill(AppTheme.success) : Qt.rgba(1, 1, 1, 0.18)
         strokeWidth: 1
         strokeColor: !button.isSelected && !button.isHovered ? Qt.rgba(1, 1, 1, 0.4) : "transparent"
         Behavior on fillColor { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }

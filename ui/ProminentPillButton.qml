@@ -44,8 +44,8 @@ T.Button {
         ThemeShape {
             anchors.fill: parent
             shape: ThemeShape.Capsule
-            fillGradient: control.hasTint ? [control.tint, AppTheme.withOpacity(control.tint, 0.72)]
-                                          : AppTheme.accentGradient
+            fillGradient: control.hasTint ? AppTheme.labelFillGradient(control.tint)
+                                          : AppTheme.accentLabelGradient
             gradientDirection: control.hasTint ? ThemeShape.Vertical : ThemeShape.Diagonal
 
             ShapeShadow {

@@ -11,7 +11,7 @@ ThemeShape {
     readonly property string title: CleanLevelTexts.riskTitle(risk)
 
     shape: ThemeShape.Capsule
-    fillColor: CleanLevelTexts.riskColor(risk)
+    fillColor: AppTheme.labelFill(CleanLevelTexts.riskColor(risk))
     implicitWidth: label.implicitWidth + 12
     implicitHeight: label.implicitHeight + 4
     width: implicitWidth

@@ -9,7 +9,7 @@ ThemeShape {
     property font font: AppTheme.font(AppTheme.captionFont.pixelSize, Font.Bold)
 
     shape: ThemeShape.Capsule
-    fillColor: AppTheme.success
+    fillColor: AppTheme.labelFill(AppTheme.success)
     implicitWidth: label.implicitWidth + 14
     implicitHeight: label.implicitHeight + 4
 

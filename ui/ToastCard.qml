@@ -53,7 +53,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         name: card.isFailure ? "exclamationmark.triangle.fill" : "checkmark.seal.fill"
         size: 16
-        color: card.isFailure ? AppTheme.warning : AppTheme.success
+        color: card.isFailure ? AppTheme.warningText : AppTheme.successText
     }
 
     Text {

@@ -56,7 +56,8 @@ Item {
         y: callout.verticalPadding + Math.max(0, (fontMetrics.height - height) / 2)
         name: "info.circle.fill"
         size: callout.font.pixelSize + 1
-        color: AppTheme.warning
+        // The plate is always near-white: the deep orange reads on it.
+        color: AppTheme.labelFill(AppTheme.warning)
     }
 
     FontMetrics {

@@ -7,6 +7,9 @@
 #include <QQmlEngine>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QColor rgb(qreal r, qreal g, qreal b, qreal a = 1.0)
@@ -136,7 +139,7 @@ QColor AppTheme::primaryText() const
 
 QColor AppTheme::secondaryText() const
 {
-    return isDark() ? rgb(1, 1, 1, 0.62) : rgb(0, 0, 0, 0.55);
+    return isDark() ? rgb(1, 1, 1, 0.70) : rgb(0, 0, 0, 0.62);
 }
 
 QColor AppTheme::tertiaryText() const
@@ -156,9 +159,11 @@ QColor AppTheme::windowBackground() const
 
 // The materials are translucent fills of the weight of the platform's
 // materials: light washes in the light appearance, dark veils in the dark.
+// The card's glass: a veil dense enough that text on it stays legible over
+// every part of the module background's gradient.
 QColor AppTheme::ultraThinMaterial() const
 {
-    return isDark() ? rgb(0.20, 0.16, 0.26, 0.34) : rgb(1, 1, 1, 0.50);
+    return isDark() ? rgb(0.15, 0.11, 0.20, 0.46) : rgb(1, 1, 1, 0.80);
 }
 
 QColor AppTheme::hudMaterial() const
@@ -180,6 +185,103 @@ QColor AppTheme::popoverMaterial() const
 QColor AppTheme::controlBackground() const
 {
     return isDark() ? rgb(1, 1, 1, 0.10) : rgb(0, 0, 0, 0.06);
+}
+
+QColor AppTheme::accentText() const
+{
+    return isDark() ? rgb(0.79, 0.74, 0.91) : rgb(0.35, 0.22, 0.63);
+}
+
+QColor AppTheme::secondaryAccentText() const
+{
+    return isDark() ? rgb(0.96, 0.68, 0.79) : rgb(0.49, 0.22, 0.33);
+}
+
+QColor AppTheme::successText() const
+{
+    return isDark() ? rgb(0.59, 0.82, 0.66) : rgb(0.15, 0.34, 0.21);
+}
+
+QColor AppTheme::infoText() const
+{
+    return isDark() ? rgb(0.59, 0.78, 1.0) : rgb(0.19, 0.31, 0.46);
+}
+
+QColor AppTheme::warningText() const
+{
+    return isDark() ? rgb(0.96, 0.72, 0.41) : rgb(0.42, 0.27, 0.09);
+}
+
+QColor AppTheme::dangerText() const
+{
+    return isDark() ? rgb(0.94, 0.70, 0.70) : rgb(0.55, 0.17, 0.17);
+}
+
+QColor AppTheme::onBackgroundText() const
+{
+    return rgb(1, 1, 1, 0.95);
+}
+
+QColor AppTheme::onBackgroundSecondaryText() const
+{
+    return rgb(1, 1, 1, 0.90);
+}
+
+QColor AppTheme::pillText() const
+{
+    return isDark() ? rgb(1, 1, 1) : primaryText();
+}
+
+QColor AppTheme::composite(const QColor &top, const QColor &bottom)
+{
+    const float a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a), top.greenF() * a + bottom.greenF() * (1 - a),
+                            top.blueF() * a + bottom.blueF() * (1 - a), 1.0f);
+}
+
+namespace {
+
+qreal linear(float channel)
+{
+    return channel <= 0.04045f ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+qreal luminance(const QColor &color)
+{
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+} // namespace
+
+qreal AppTheme::contrast(const QColor &foreground, const QColor &background)
+{
+    const QColor opaqueBackground = composite(background, QColor(Qt::black));
+    const qreal a = luminance(composite(foreground, opaqueBackground));
+    const qreal b = luminance(opaqueBackground);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor AppTheme::labelFillFor(const QColor &color)
+{
+    // A little above 4.5:1, so that rounding of the drawn pixels keeps it,
+    // also under the faint white sheen and gloss the styles lay over it.
+    constexpr qreal wanted = 4.6;
+    const QColor white(Qt::white);
+    const QColor sheen = QColor::fromRgbF(1, 1, 1, labelFillSheen);
+    const QColor base = composite(color, white);
+    for (int step = 0; step <= 100; ++step) {
+        const float keep = 1.0f - float(step) / 100.0f;
+        const QColor shade = QColor::fromRgbF(base.redF() * keep, base.greenF() * keep, base.blueF() * keep);
+        if (contrast(white, composite(sheen, shade)) >= wanted)
+            return shade;
+    }
+    return QColor(Qt::black);
+}
+
+QList<QColor> AppTheme::labelFillGradientFor(const QColor &color)
+{
+    const QColor top = labelFillFor(color);
+    return {top, QColor::fromRgbF(top.redF() * 0.82f, top.greenF() * 0.82f, top.blueF() * 0.82f)};
 }
 
 QColor AppTheme::withOpacity(const QColor &color, qreal opacity) const

@@ -45,6 +45,8 @@ class AppTheme : public QObject
     Q_PROPERTY(QVariantList glowGradient READ glowGradientList CONSTANT)
     Q_PROPERTY(QVariantList backgroundGradient READ backgroundGradientList CONSTANT)
     Q_PROPERTY(QVariantList warmGradient READ warmGradientList CONSTANT)
+    // The brand gradient under a white label: the pink end at its label fill.
+    Q_PROPERTY(QVariantList accentLabelGradient READ accentLabelGradientList CONSTANT)
 
     // Fonts (pixel sizes).
     Q_PROPERTY(QFont titleFont READ titleFont CONSTANT)
@@ -75,6 +77,25 @@ class AppTheme : public QObject
     Q_PROPERTY(QColor sidebarMaterial READ sidebarMaterial NOTIFY appearanceChanged)
     Q_PROPERTY(QColor popoverMaterial READ popoverMaterial NOTIFY appearanceChanged)
     Q_PROPERTY(QColor controlBackground READ controlBackground NOTIFY appearanceChanged)
+    // Brand colours as text and symbols on cards, popovers and the window
+    // background: deeper shades in the light appearance, lighter ones in the
+    // dark, each legible (4.5:1) on every surface of its appearance.
+    Q_PROPERTY(QColor accentText READ accentText NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor secondaryAccentText READ secondaryAccentText NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor successText READ successText NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor infoText READ infoText NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor warningText READ warningText NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor dangerText READ dangerText NOTIFY appearanceChanged)
+    // Text drawn straight on the module background, which is dark in both
+    // appearances.
+    Q_PROPERTY(QColor onBackgroundText READ onBackgroundText NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor onBackgroundSecondaryText READ onBackgroundSecondaryText NOTIFY appearanceChanged)
+    // The label of a pill that is neither selected nor hovered (tab and
+    // level buttons), on its faint fill over a card.
+    Q_PROPERTY(QColor pillText READ pillText NOTIFY appearanceChanged)
+    // The brand gradient as text and symbols: accentText to
+    // secondaryAccentText.
+    Q_PROPERTY(QVariantList accentTextGradient READ accentTextGradient NOTIFY appearanceChanged)
 
 public:
     enum class Appearance { Light, Dark };
@@ -104,6 +125,8 @@ public:
     static QVariantList glowGradientList() { return toVariantList(glowGradient()); }
     static QVariantList backgroundGradientList() { return toVariantList(backgroundGradient()); }
     static QVariantList warmGradientList() { return toVariantList(warmGradient()); }
+    static QList<QColor> accentLabelGradient() { return {labelFillFor(accent()), labelFillFor(secondaryAccent())}; }
+    static QVariantList accentLabelGradientList() { return toVariantList(accentLabelGradient()); }
     static QVariantList toVariantList(const QList<QColor> &colors);
 
     static QFont titleFont();
@@ -136,6 +159,32 @@ public:
     QColor sidebarMaterial() const;
     QColor popoverMaterial() const;
     QColor controlBackground() const;
+    QColor accentText() const;
+    QColor secondaryAccentText() const;
+    QColor successText() const;
+    QColor infoText() const;
+    QColor warningText() const;
+    QColor dangerText() const;
+    QColor onBackgroundText() const;
+    QColor onBackgroundSecondaryText() const;
+    QColor pillText() const;
+    QVariantList accentTextGradient() const { return toVariantList({accentText(), secondaryAccentText()}); }
+
+    // The shade of `color` that a white label can sit on (4.5:1 or more,
+    // also under a white sheen of up to labelFillSheen): the colour itself
+    // when it is deep enough, else the colour darkened toward black just as
+    // far as needed. Buttons, tags and pills fill with it, so their white
+    // labels stay legible in both appearances.
+    static constexpr float labelFillSheen = 0.1f;
+    static QColor labelFillFor(const QColor &color);
+    // The opaque vertical fill of a control with a white label: the label
+    // fill of `color` at the top, a little deeper at the bottom.
+    static QList<QColor> labelFillGradientFor(const QColor &color);
+    // WCAG contrast ratio of `foreground` drawn over the opaque `background`
+    // (the foreground's alpha is blended first).
+    static qreal contrast(const QColor &foreground, const QColor &background);
+    // `top` drawn over the opaque `bottom`.
+    static QColor composite(const QColor &top, const QColor &bottom);
 
     // QML: AppTheme.font(13, Font.DemiBold, true).
     Q_INVOKABLE QFont font(qreal pixelSize, int weight = QFont::Normal, bool rounded = false) const
@@ -147,6 +196,12 @@ public:
     // QML: the platform's standard gradient of a colour (slightly lighter at
     // the top), for vertical fills.
     Q_INVOKABLE QVariantList standardGradient(const QColor &color) const;
+    // QML: labelFillFor() and labelFillGradientFor().
+    Q_INVOKABLE QColor labelFill(const QColor &color) const { return labelFillFor(color); }
+    Q_INVOKABLE QVariantList labelFillGradient(const QColor &color) const
+    {
+        return toVariantList(labelFillGradientFor(color));
+    }
 
 signals:
     void appearanceChanged();

@@ -8,8 +8,8 @@
 #include "soundplayer.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFutureWatcher>
-#include <QLocale>
 #include <QSemaphore>
 #include <QSet>
 #include <QThread>
@@ -61,14 +61,18 @@ bool defaultCleanup(const CleanableCategory &category)
 class ScanRun : public QObject
 {
 public:
+    // Told, once the list is written, whether the scan found nothing.
+    using Ended = std::function<void(bool foundNothing)>;
+
     ScanRun(CleaningModuleState *state, bool recordsCompletion, bool resetsLevel, Services services,
-            CleaningModuleController *owner)
+            CleaningModuleController *owner, Ended ended)
         : QObject(QCoreApplication::instance())
         , m_state(state)
         , m_recordsCompletion(recordsCompletion)
         , m_resetsLevel(resetsLevel)
         , m_services(std::move(services))
         , m_owner(owner)
+        , m_ended(std::move(ended))
     {
     }
 
@@ -114,8 +118,8 @@ public:
             m_state->setIsScanning(false);
         }
         m_services.endActivity(DockIconController::Activity::scanning);
-        if (m_owner)
-            emit m_owner->scanFinished();
+        if (m_ended)
+            m_ended(categories.isEmpty());
         deleteLater();
     }
 
@@ -125,6 +129,7 @@ private:
     bool m_resetsLevel;
     Services m_services;
     QPointer<CleaningModuleController> m_owner;
+    Ended m_ended;
 };
 
 // One removal: the ticked items of every category, taken when it starts,
@@ -141,14 +146,16 @@ public:
         QList<CleanableItem> items;
     };
 
-    RemovalRun(CleaningModuleState *state, Options options, Removal removal, Services services,
-               CleaningModuleController *owner)
+    // Told what the whole removal did, once the state holds its result.
+    using Ended = std::function<void(const RemovalResult &result)>;
+
+    RemovalRun(CleaningModuleState *state, Options options, Removal removal, Services services, Ended ended)
         : QObject(QCoreApplication::instance())
         , m_state(state)
         , m_options(std::move(options))
         , m_removal(std::move(removal))
         , m_services(std::move(services))
-        , m_owner(owner)
+        , m_ended(std::move(ended))
     {
     }
 
@@ -164,6 +171,7 @@ public:
                 if (item.isSelected)
                     batch.items.append(item);
             }
+            m_result.confirmedCount += int(batch.items.size());
             if (!batch.items.isEmpty())
                 m_batches.append(std::move(batch));
         }
@@ -177,40 +185,49 @@ private:
             finish();
             return;
         }
-        auto *watcher = new QFutureWatcher<TrashService::Counts>(this);
+        auto *watcher = new QFutureWatcher<RemovalOutcome>(this);
         connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-            const TrashService::Counts counts = watcher->future().resultCount() > 0 ? watcher->result()
-                                                                                   : TrashService::Counts{};
+            const RemovalOutcome outcome = watcher->future().resultCount() > 0 ? watcher->result() : RemovalOutcome{};
             watcher->deleteLater();
-            categoryDone(counts);
+            categoryDone(outcome);
         });
         watcher->setFuture(QtConcurrent::run([removal = m_removal, items = m_batches[m_index].items] {
             try {
                 return removal(items);
             } catch (...) {
                 qCWarning(lcTidora, "Tidora Ridar CleaningModuleTabView.removeSelected errore");
-                return TrashService::Counts{};
+                return RemovalOutcome{};
             }
         }));
     }
 
-    void categoryDone(const TrashService::Counts &counts)
+    void categoryDone(const RemovalOutcome &outcome)
     {
         const Batch &batch = m_batches[m_index];
-        m_movedCount += counts.movedCount;
-        m_bytesFreed += counts.bytesFreed;
+        m_result.movedCount += outcome.movedCount;
+        m_result.bytesFreed += outcome.bytesFreed;
+        // Only confirmed items of this category can have stayed.
+        QSet<QUrl> urls;
+        for (const CleanableItem &item : batch.items)
+            urls.insert(item.url);
+        QSet<QUrl> stayed;
+        for (const FailedItem &failed : outcome.failed) {
+            if (urls.contains(failed.item.url) && !stayed.contains(failed.item.url)) {
+                stayed.insert(failed.item.url);
+                m_result.failed.append(failed);
+            }
+        }
         const bool worthAnEntry =
-            m_options.logRule == LogRule::itemsMoved ? counts.movedCount > 0 : counts.bytesFreed > 0;
+            m_options.logRule == LogRule::itemsMoved ? outcome.movedCount > 0 : outcome.bytesFreed > 0;
         if (worthAnEntry) {
             m_services.log(m_options.moduleLogName, m_options.wording.logAction,
-                           logDetails(batch.categoryName, counts.movedCount), counts.bytesFreed);
+                           logDetails(batch.categoryName, outcome.movedCount), outcome.bytesFreed);
         }
         if (m_state) {
-            // The confirmed items leave the list whether or not they moved;
-            // a new scan shows again what stayed on disk.
-            QSet<QUrl> urls;
-            for (const CleanableItem &item : batch.items)
-                urls.insert(item.url);
+            // The confirmed items leave the list, except those the removal
+            // reports as still in place; a new scan shows again anything
+            // else that stayed on disk.
+            urls.subtract(stayed);
             const QUuid id = batch.categoryId;
             m_state->updateCategories([&](QList<CleanableCategory> &categories) {
                 for (CleanableCategory &category : categories) {
@@ -229,14 +246,18 @@ private:
             const auto leaves = m_options.categoryCleanupPredicate ? m_options.categoryCleanupPredicate
                                                                    : std::function(defaultCleanup);
             m_state->updateCategories([&](QList<CleanableCategory> &categories) { categories.removeIf(leaves); });
-            m_state->setLastResultMessage(m_options.resultMessage
-                                              ? m_options.resultMessage(m_movedCount, m_bytesFreed)
-                                              : resultMessage(m_options.wording, m_movedCount, m_bytesFreed));
+            QString message = m_options.resultMessage
+                                  ? m_options.resultMessage(m_result.movedCount, m_result.bytesFreed)
+                                  : resultMessage(m_options.wording, m_result.movedCount, m_result.bytesFreed);
+            const QString failures = failureText(m_result);
+            if (!failures.isEmpty())
+                message += QLatin1Char('\n') + failures;
+            m_state->setLastResult(message, m_result.hadFailures());
             m_state->setIsDeleting(false);
         }
         m_services.endActivity(DockIconController::Activity::cleaning);
-        if (m_owner)
-            emit m_owner->removalFinished();
+        if (m_ended)
+            m_ended(m_result);
         deleteLater();
     }
 
@@ -244,11 +265,10 @@ private:
     Options m_options;
     Removal m_removal;
     Services m_services;
-    QPointer<CleaningModuleController> m_owner;
+    Ended m_ended;
     QList<Batch> m_batches;
     qsizetype m_index = 0;
-    int m_movedCount = 0;
-    qint64 m_bytesFreed = 0;
+    RemovalResult m_result;
 };
 
 } // namespace
@@ -302,28 +322,97 @@ Services Services::standard()
     return services;
 }
 
+RemovalOutcome::RemovalOutcome(const TrashService::Outcome &outcome)
+    : movedCount(outcome.movedCount)
+    , bytesFreed(outcome.bytesFreed)
+{
+    for (const CleanableItem &item : outcome.failed) {
+        // Only what is still there stayed; an item gone meanwhile did not.
+        const QFileInfo info(item.path());
+        if (info.exists() || info.isSymLink())
+            failed.append(FailedItem{item, QString()});
+    }
+}
+
+RemovalOutcome moveToTrash(const QList<CleanableItem> &items)
+{
+    RemovalOutcome outcome;
+    for (const CleanableItem &item : items) {
+        const QString path = item.path();
+        QString reason;
+        if (TrashService::moveItemToTrash(path, &reason)) {
+            ++outcome.movedCount;
+            outcome.bytesFreed += item.sizeBytes;
+            continue;
+        }
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
+            continue; // gone meanwhile: nothing stays in place
+        qCWarning(lcTidora).noquote()
+            << QStringLiteral("Tidora Ridar CleaningModuleTabView.removeSelected errore %1: %2").arg(path, reason);
+        outcome.failed.append(FailedItem{item, reason});
+    }
+    return outcome;
+}
+
+QString failureText(const RemovalResult &result)
+{
+    if (!result.hadFailures())
+        return {};
+    // Names beyond these are only counted.
+    constexpr int namedAtMost = 3;
+    QStringList lines;
+    const int stayed = int(result.failed.size());
+    if (stayed > 0) {
+        QStringList names;
+        for (int i = 0; i < qMin(stayed, namedAtMost); ++i) {
+            const FailedItem &failed = result.failed[i];
+            names.append(failed.reason.isEmpty() ? failed.item.name
+                                                 : failed.item.name + QStringLiteral(" (") + failed.reason
+                                                       + QLatin1Char(')'));
+        }
+        QString list = names.join(QStringLiteral("; "));
+        if (stayed > namedAtMost)
+            list += Tidora::tr(" e altri %n", nullptr, stayed - namedAtMost);
+        lines.append(Tidora::tr("%n elementi non spostati restano nell'elenco: %1.", nullptr, stayed).arg(list));
+    }
+    const int others = result.notMovedCount() - stayed;
+    if (others > 0) {
+        lines.append(stayed > 0 ? Tidora::tr("Altri %n elementi non spostati.", nullptr, others)
+                                : Tidora::tr("%n elementi non spostati.", nullptr, others));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString resultMessage(const RemovalWording &wording, int movedCount, qint64 bytesFreed)
 {
     const QString size = Formatting::byteCount(bytesFreed);
     if (wording.freesSpaceImmediately)
-        return Tidora::tr("%1 elementi rimossi definitivamente · %2 liberati").arg(QString::number(movedCount), size);
-    return Tidora::tr("%1 elementi spostati nel Cestino · %2 (si liberano svuotando il Cestino)")
-        .arg(QString::number(movedCount), size);
+        return Tidora::tr("%n elementi rimossi definitivamente · %1 liberati", nullptr, movedCount).arg(size);
+    return Tidora::tr("%n elementi spostati nel Cestino · %1 (si liberano svuotando il Cestino)", nullptr, movedCount)
+        .arg(size);
 }
 
 QString logDetails(const QString &categoryName, int movedCount)
 {
-    return Tidora::tr("%1: %2 elementi").arg(categoryName, QString::number(movedCount));
+    return Tidora::tr("%1: %n elementi", nullptr, movedCount).arg(categoryName);
 }
 
 QString confirmMessage(int count, const QString &size, const RemovalWording &wording, const QString &suffix)
 {
-    return Tidora::tr("%1 elementi (%2) %3 %4").arg(QString::number(count), size, wording.confirmSentence, suffix);
+    const QString sentence =
+        count == 1 && !wording.confirmSentenceOne.isEmpty() ? wording.confirmSentenceOne : wording.confirmSentence;
+    return Tidora::tr("%n elementi (%1) %2 %3", nullptr, count).arg(size, sentence, suffix);
 }
 
 QString completionText(const QDateTime &date)
 {
-    return Tidora::tr("Controllo completato %1").arg(QLocale().toString(date.time(), QLocale::ShortFormat));
+    return Tidora::tr("Controllo completato %1").arg(Formatting::shortTime(date));
+}
+
+QString nothingFoundText(const QDateTime &date)
+{
+    return Tidora::tr("Ultima scansione alle %1: non ha trovato nulla da togliere.").arg(Formatting::shortTime(date));
 }
 
 } // namespace CleaningModule
@@ -530,6 +619,18 @@ QString CleaningModuleController::resultMessage() const
     return m_state->lastResultMessage().value_or(QString());
 }
 
+bool CleaningModuleController::resultIsWarning() const
+{
+    return m_state->lastResultMessage().has_value() && m_state->lastResultHadFailures();
+}
+
+QString CleaningModuleController::nothingFoundText() const
+{
+    if (!m_nothingFoundAt || m_state->isScanning() || !m_state->categories().isEmpty())
+        return {};
+    return CleaningModule::nothingFoundText(*m_nothingFoundAt);
+}
+
 QString CleaningModuleController::selectionSummary() const
 {
     return CountText::selectedSummary(m_state->selectedCount(), m_state->formattedSelectedSize());
@@ -574,7 +675,17 @@ void CleaningModuleController::startScan()
     m_services.playScanSound();
     state->setLastResultMessage(std::nullopt);
 
-    auto *run = new ScanRun(state, m_options.recordsCompletion, m_options.resetsLevel, m_services, this);
+    m_nothingFoundAt.reset();
+    QPointer<CleaningModuleController> self(this);
+    auto *run = new ScanRun(state, m_options.recordsCompletion, m_options.resetsLevel, m_services, this,
+                            [self](bool foundNothing) {
+                                if (!self)
+                                    return;
+                                if (foundNothing)
+                                    self->m_nothingFoundAt = QDateTime::currentDateTime();
+                                emit self->viewChanged();
+                                emit self->scanFinished();
+                            });
     std::optional<QList<CleanableCategory>> samples;
     if (m_options.showcaseCategories)
         samples = m_options.showcaseCategories();
@@ -595,9 +706,7 @@ void CleaningModuleController::removeSelected()
 {
     if (m_state->isScanning() || m_state->isDeleting())
         return;
-    Removal removal = m_removal ? m_removal : Removal([](const QList<CleanableItem> &items) {
-        return TrashService::moveToTrash(items);
-    });
+    Removal removal = m_removal ? m_removal : Removal(CleaningModule::moveToTrash);
     Services services = m_services;
     if (m_listIsSample && m_options.actsOutSampleRemoval) {
         // Showcase samples: nothing on disk is theirs, nothing is logged.
@@ -611,6 +720,14 @@ void CleaningModuleController::removeSelected()
         };
         services.log = [](const QString &, const QString &, const QString &, qint64) {};
     }
-    auto *run = new RemovalRun(m_state, m_options, std::move(removal), std::move(services), this);
+    QPointer<CleaningModuleController> self(this);
+    auto *run = new RemovalRun(m_state, m_options, std::move(removal), std::move(services),
+                               [self](const RemovalResult &result) {
+                                   if (!self)
+                                       return;
+                                   self->m_lastRemoval = result;
+                                   emit self->viewChanged();
+                                   emit self->removalFinished();
+                               });
     run->start();
 }

@@ -41,8 +41,71 @@ using Progress = std::function<void(double fraction, const QString &text)>;
 using Scan = std::function<QFuture<QList<CleanableCategory>>(const Progress &progress)>;
 // A scan that runs to its end on the calling thread.
 using BlockingScan = std::function<QList<CleanableCategory>(const Progress &progress)>;
+// An item that a removal left where it was, and why.
+struct FailedItem
+{
+    CleanableItem item;
+    // The remover's reason (the Trash service's error); may be empty.
+    QString reason;
+};
+
+// What the removal of one category did. Items in `failed` are still in
+// place: they stay in the list and the result card names them. A confirmed
+// item that is neither moved nor failed (it had vanished, or the remover
+// reports only numbers) leaves the list; the result still counts it as not
+// moved.
+struct RemovalOutcome
+{
+    int movedCount = 0;
+    qint64 bytesFreed = 0;
+    QList<FailedItem> failed;
+
+    RemovalOutcome() = default;
+    RemovalOutcome(int moved, qint64 bytes, QList<FailedItem> failedItems = {})
+        : movedCount(moved)
+        , bytesFreed(bytes)
+        , failed(std::move(failedItems))
+    {
+    }
+    // A remover that reports only numbers: no item is known to have stayed.
+    RemovalOutcome(const TrashService::Counts &counts) // NOLINT: implicit on purpose
+        : movedCount(counts.movedCount)
+        , bytesFreed(counts.bytesFreed)
+    {
+    }
+    // The Trash service's walk: its failed items that are still in place,
+    // without a reason.
+    RemovalOutcome(const TrashService::Outcome &outcome); // NOLINT: implicit on purpose
+};
+
 // Removes the items of one category; called on the thread pool.
-using Removal = std::function<TrashService::Counts(const QList<CleanableItem> &items)>;
+using Removal = std::function<RemovalOutcome(const QList<CleanableItem> &items)>;
+
+// The default removal: each item to the Trash in turn
+// (TrashService::moveItemToTrash), with the Trash's error for each item that
+// stayed; an item already gone from its place is neither moved nor failed.
+// Each failure is written to the system log.
+RemovalOutcome moveToTrash(const QList<CleanableItem> &items);
+
+// What a whole removal did, over every category.
+struct RemovalResult
+{
+    // Items the user confirmed.
+    int confirmedCount = 0;
+    int movedCount = 0;
+    qint64 bytesFreed = 0;
+    // Items that stayed in place, in list order.
+    QList<FailedItem> failed;
+
+    // Something confirmed did not move (it stayed, or had vanished).
+    bool hadFailures() const { return !failed.isEmpty() || movedCount < confirmedCount; }
+    int notMovedCount() const { return qMax(confirmedCount - movedCount, int(failed.size())); }
+};
+
+// The lines the result card adds when something did not move: how many, and
+// the names (with the reason) of the items that stay in the list. Empty when
+// everything moved.
+QString failureText(const RemovalResult &result);
 
 // Runs `scan` on the thread pool; its reports are delivered on the main
 // thread, the scan waiting for each (a report is dropped once the
@@ -119,6 +182,8 @@ QString logDetails(const QString &categoryName, int movedCount);
 QString confirmMessage(int count, const QString &size, const RemovalWording &wording, const QString &suffix);
 // The completion line's text for a scan that ended at `date`.
 QString completionText(const QDateTime &date);
+// The start card's line after a scan, ended at `date`, that found nothing.
+QString nothingFoundText(const QDateTime &date);
 
 } // namespace CleaningModule
 
@@ -167,6 +232,10 @@ class CleaningModuleController : public QObject
     Q_PROPERTY(QString summaryText READ summaryText NOTIFY viewChanged)
     Q_PROPERTY(bool hasResultMessage READ hasResultMessage NOTIFY viewChanged)
     Q_PROPERTY(QString resultMessage READ resultMessage NOTIFY viewChanged)
+    // The last removal left something in place: the result card's warning tint.
+    Q_PROPERTY(bool resultIsWarning READ resultIsWarning NOTIFY viewChanged)
+    // The start card's line after a scan that found nothing; empty otherwise.
+    Q_PROPERTY(QString nothingFoundText READ nothingFoundText NOTIFY viewChanged)
     Q_PROPERTY(QString selectionSummary READ selectionSummary NOTIFY viewChanged)
     Q_PROPERTY(bool canRemove READ canRemove NOTIFY viewChanged)
     Q_PROPERTY(QString footerButtonLabel READ footerButtonLabel NOTIFY viewChanged)
@@ -230,6 +299,10 @@ public:
     QString summaryText() const;
     bool hasResultMessage() const;
     QString resultMessage() const;
+    bool resultIsWarning() const;
+    QString nothingFoundText() const;
+    // The last removal started by this controller, once it has ended.
+    const CleaningModule::RemovalResult &lastRemoval() const { return m_lastRemoval; }
     QString selectionSummary() const;
     bool canRemove() const;
     QString footerButtonLabel() const;
@@ -277,4 +350,7 @@ private:
     // The list shown came from the showcase samples (the last scan started
     // gave samples instead of scanning).
     bool m_listIsSample = false;
+    // When the last scan of this screen ended with an empty list.
+    std::optional<QDateTime> m_nothingFoundAt;
+    CleaningModule::RemovalResult m_lastRemoval;
 };

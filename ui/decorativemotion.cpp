@@ -75,6 +75,8 @@ DecorativeMotionAttached::DecorativeMotionAttached(QObject *owner)
 
 bool DecorativeMotionAttached::motion() const
 {
+    if (m_holdStill)
+        return false;
     if (m_override)
         return *m_override;
     if (m_gate && m_gateValue)
@@ -97,6 +99,16 @@ void DecorativeMotionAttached::setGate(bool gate)
     }
     emit gateChanged();
     updateGate();
+    emitIfChanged(wasMotion);
+}
+
+void DecorativeMotionAttached::setHoldStill(bool holdStill)
+{
+    if (m_holdStill == holdStill)
+        return;
+    const bool wasMotion = motion();
+    m_holdStill = holdStill;
+    emit holdStillChanged();
     emitIfChanged(wasMotion);
 }
 

@@ -75,6 +75,10 @@ class DecorativeMotionAttached : public QObject
     // Set on the root of a window's content: the switch is then on only while
     // the window is active and reduce-motion is off.
     Q_PROPERTY(bool gate READ gate WRITE setGate NOTIFY gateChanged)
+    // Set on an item whose decorations must hold still whatever the gate
+    // says: content covered by a card, where a moving decoration would only
+    // make the window redraw what nobody sees.
+    Q_PROPERTY(bool holdStill READ holdStill WRITE setHoldStill NOTIFY holdStillChanged)
 
 public:
     explicit DecorativeMotionAttached(QObject *owner);
@@ -83,6 +87,8 @@ public:
     bool inherited() const { return m_inherited; }
     bool gate() const { return m_gate; }
     void setGate(bool gate);
+    bool holdStill() const { return m_holdStill; }
+    void setHoldStill(bool holdStill);
 
     // A value this item hands to its descendants in place of the inherited
     // one (the gate and DecorativeBurst set it); none: pass it through.
@@ -92,6 +98,7 @@ signals:
     void motionChanged();
     void inheritedChanged();
     void gateChanged();
+    void holdStillChanged();
 
 private:
     void reattach();
@@ -106,6 +113,7 @@ private:
     QMetaObject::Connection m_windowConnection;
     bool m_inherited = true;
     bool m_gate = false;
+    bool m_holdStill = false;
     std::optional<bool> m_override;
     std::optional<bool> m_gateValue;
 };

@@ -22,6 +22,7 @@ RemovalWording RemovalWording::makeTrash()
         Tidora::tr("verranno spostati nel Cestino."),
         trashLogAction(),
         false,
+        Tidora::tr("verrà spostato nel Cestino."),
     };
 }
 
@@ -36,6 +37,7 @@ RemovalWording RemovalWording::makePermanent()
         Tidora::tr("verranno rimossi definitivamente: non passano dal Cestino e non si possono recuperare."),
         permanentLogAction(),
         true,
+        Tidora::tr("verrà rimosso definitivamente: non passa dal Cestino e non si può recuperare."),
     };
 }
 

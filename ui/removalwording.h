@@ -16,6 +16,7 @@ struct RemovalWording
     Q_PROPERTY(QString confirmSentence MEMBER confirmSentence)
     Q_PROPERTY(QString logAction MEMBER logAction)
     Q_PROPERTY(bool freesSpaceImmediately MEMBER freesSpaceImmediately)
+    Q_PROPERTY(QString confirmSentenceOne MEMBER confirmSentenceOne)
 
 public:
     QString footerButton;    // label of the removal button under the list
@@ -24,6 +25,8 @@ public:
     QString confirmSentence; // what happens, placed after count and size
     QString logAction;       // action of the activity-log entry (fixed text)
     bool freesSpaceImmediately = false;
+    // confirmSentence for exactly one item; empty: confirmSentence.
+    QString confirmSentenceOne;
 
     // Moving to the Trash (the default). Built once per process on first
     // use: its texts keep the interface language of that moment.

@@ -15,7 +15,9 @@ struct Entry
     char32_t codePoint;
 };
 
-// System symbol name -> Material Icons glyph (its name in the comment).
+// System symbol name -> Material Icons glyph (its name in the comment). A
+// filled symbol (".fill") takes a filled glyph, a plain one an outlined glyph
+// where the font has one, so that symbols shown side by side match.
 constexpr Entry table[] = {
     {u"app.badge", 0xe069}, // web_asset
     {u"app.badge.checkmark", 0xe5c3}, // apps
@@ -23,19 +25,19 @@ constexpr Entry table[] = {
     {u"arrow.clockwise", 0xe5d5}, // refresh
     {u"arrow.down", 0xe5db}, // arrow_downward
     {u"arrow.down.circle", 0xf181}, // arrow_circle_down
-    {u"arrow.down.circle.fill", 0xf181}, // arrow_circle_down
+    {u"arrow.down.circle.fill", 0xf000}, // download_for_offline
     {u"arrow.right", 0xe5c8}, // arrow_forward
     {u"arrow.triangle.2.circlepath", 0xe627}, // sync
     {u"arrow.up", 0xe5d8}, // arrow_upward
     {u"arrow.up.arrow.down", 0xe8d5}, // swap_vert
     {u"arrow.up.forward.app", 0xe89e}, // open_in_new
-    {u"arrow.uturn.backward.circle.fill", 0xe166}, // undo
+    {u"arrow.uturn.backward.circle.fill", 0xe9d8}, // replay_circle_filled
     {u"battery.0", 0xebdc}, // battery_0_bar
     {u"battery.25", 0xebe0}, // battery_2_bar
     {u"battery.50", 0xebe2}, // battery_4_bar
     {u"battery.75", 0xebd4}, // battery_5_bar
     {u"battery.100", 0xe1a4}, // battery_full
-    {u"bell", 0xe7f4}, // notifications
+    {u"bell", 0xe7f5}, // notifications_none
     {u"bolt.fill", 0xea0b}, // bolt
     {u"calendar", 0xebcc}, // calendar_month
     {u"chart.bar", 0xe26b}, // bar_chart
@@ -85,9 +87,9 @@ constexpr Entry table[] = {
     {u"gearshape.fill", 0xe8b8}, // settings
     {u"globe", 0xe894}, // language
     {u"hammer", 0xea59}, // hardware
-    {u"heart", 0xe87d}, // favorite
+    {u"heart", 0xe87e}, // favorite_border
     {u"house", 0xe88a}, // home
-    {u"info.circle", 0xe88e}, // info
+    {u"info.circle", 0xe88f}, // info_outline
     {u"info.circle.fill", 0xe88e}, // info
     {u"internaldrive", 0xe1db}, // storage
     {u"internaldrive.fill", 0xe1db}, // storage
@@ -134,12 +136,12 @@ constexpr Entry table[] = {
     {u"speedometer", 0xe9e4}, // speed
     {u"square.and.arrow.up", 0xe6b8}, // ios_share
     {u"square.grid.2x2", 0xe9b0}, // grid_view
-    {u"star", 0xe838}, // star
+    {u"star", 0xe83a}, // star_border
     {u"stop.circle", 0xef71}, // stop_circle
     {u"storefront", 0xea12}, // storefront
     {u"terminal", 0xeb8e}, // terminal
     {u"thermometer.medium", 0xf076}, // thermostat
-    {u"trash", 0xe872}, // delete
+    {u"trash", 0xe92e}, // delete_outline
     {u"trash.fill", 0xe872}, // delete
     {u"wifi", 0xe63e}, // wifi
     {u"wrench.and.screwdriver", 0xea3c}, // construction

@@ -3,6 +3,7 @@
 #include "directdownload.h"
 #include "modulerecords.h"
 
+#include <QHash>
 #include <QString>
 #include <QUrl>
 
@@ -97,5 +98,8 @@ struct Candidate
     AppUpdateInfo::Source source = AppUpdateInfo::Source::unknown; // never homebrew
     std::optional<QUrl> feedURL; // present exactly when source is feed
 };
+
+// The records of one check, keyed by the application's bundle URL.
+using Results = QHash<QUrl, AppUpdateInfo>;
 
 } // namespace AppUpdatesEngine

@@ -18,7 +18,7 @@ T.AbstractButton {
         font.pixelSize: link.font.pixelSize
         font.weight: link.font.weight
         font.underline: true
-        color: AppTheme.isDark ? AppTheme.info : AppTheme.accent
+        color: AppTheme.isDark ? AppTheme.infoText : AppTheme.accentText
         opacity: link.down ? 0.7 : 1
         textFormat: Text.PlainText
     }

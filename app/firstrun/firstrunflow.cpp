@@ -14,9 +14,11 @@ FirstRunFlow::Inputs FirstRunFlow::Inputs::fromSystem(bool showcaseActive)
 
 FirstRunFlow::Phase FirstRunFlow::initialPhase(const Inputs &inputs)
 {
+    // The showcase shows the first-run cards only in its consent run, so
+    // that its other pictures show the screens also on a fresh home.
+    if (inputs.showcaseActive)
+        return inputs.showcaseConsentRequested ? Phase::Consent : Phase::Ready;
     if (!inputs.consentAccepted)
-        return Phase::Consent;
-    if (inputs.showcaseActive && inputs.showcaseConsentRequested)
         return Phase::Consent;
     return Phase::Ready;
 }

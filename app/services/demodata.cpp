@@ -3,6 +3,7 @@
 #include "activitynames.h"
 #include "appiconcache.h"
 #include "demomode.h"
+#include "itemexplanations.h"
 #include "l10n.h"
 #include "translations.h"
 
@@ -24,11 +25,18 @@ QString pick(const char *english, const char *italian)
     return QString::fromUtf8(prefersEnglish() ? english : italian);
 }
 
-// Every sample item lies under the sample home's caches, named as shown.
-CleanableItem sampleItem(const QString &name, qint64 bytes, bool selected)
+// A sample item at `relative` under the sample home, where such an item lies
+// on a Mac, so that its explanation and risk are those of what it stands for.
+CleanableItem sampleItem(const QString &name, const QString &relative, qint64 bytes, bool selected)
 {
-    return CleanableItem::atPath(name, QString::fromLatin1(sampleHome) + QStringLiteral("/Library/Caches/") + name,
-                                 bytes, selected);
+    return CleanableItem::atPath(name, QString::fromLatin1(sampleHome) + QLatin1Char('/') + relative, bytes, selected);
+}
+
+// The large-file label "file  ·  folder" and its place: the file in the
+// folder of the home named by `folder`.
+CleanableItem largeFile(const QString &file, const QString &shownFolder, const QString &folder, qint64 bytes)
+{
+    return sampleItem(file + QStringLiteral("  ·  ") + shownFolder, folder + QLatin1Char('/') + file, bytes, false);
 }
 
 QColor packedColour(quint32 rgb)
@@ -50,22 +58,33 @@ bool prefersEnglish()
 
 QList<CleanableCategory> junkCategories()
 {
+    const auto cache = [](const QString &name, const char *bundle, qint64 bytes) {
+        return sampleItem(name, QStringLiteral("Library/Caches/") + QString::fromLatin1(bundle), bytes, true);
+    };
     const QList<CleanableItem> caches = {
-        sampleItem(QStringLiteral("Safari"), 486'000'000, true),
-        sampleItem(QStringLiteral("Mail"), 322'000'000, true),
-        sampleItem(pick("Music", "Musica"), 1'120'000'000, true),
-        sampleItem(pick("Photos", "Foto"), 734'000'000, true),
-        sampleItem(pick("Maps", "Mappe"), 96'000'000, true),
-        sampleItem(QStringLiteral("Xcode"), 648'000'000, true),
+        cache(QStringLiteral("Safari"), "com.apple.Safari", 486'000'000),
+        cache(QStringLiteral("Mail"), "com.apple.mail", 322'000'000),
+        cache(pick("Music", "Musica"), "com.apple.Music", 1'120'000'000),
+        cache(pick("Photos", "Foto"), "com.apple.Photos", 734'000'000),
+        cache(pick("Maps", "Mappe"), "com.apple.Maps", 96'000'000),
+        cache(QStringLiteral("Xcode"), "com.apple.dt.Xcode", 648'000'000),
+    };
+    const auto log = [](const char *name, qint64 bytes) {
+        const QString folder = QString::fromLatin1(name);
+        return sampleItem(folder, QStringLiteral("Library/Logs/") + folder, bytes, true);
     };
     const QList<CleanableItem> logs = {
-        sampleItem(QStringLiteral("DiagnosticReports"), 214'000'000, true),
-        sampleItem(QStringLiteral("CoreSimulator"), 188'000'000, true),
-        sampleItem(QStringLiteral("Install"), 42'000'000, true),
+        log("DiagnosticReports", 214'000'000),
+        log("CoreSimulator", 188'000'000),
+        log("Install", 42'000'000),
+    };
+    const auto project = [](const QString &name, const char *suffix, qint64 bytes) {
+        const QString folder = QStringLiteral("Library/Developer/Xcode/DerivedData/");
+        return sampleItem(name, folder + name + QString::fromLatin1(suffix), bytes, true);
     };
     const QList<CleanableItem> derived = {
-        sampleItem(pick("Demo-Project", "Progetto-demo"), 3'900'000'000, true),
-        sampleItem(pick("Sample-App", "Esempio-app"), 1'970'000'000, true),
+        project(pick("Demo-Project", "Progetto-demo"), "-bqhtyxkcfdzmga", 3'900'000'000),
+        project(pick("Sample-App", "Esempio-app"), "-gzkwdhnfymqpsr", 1'970'000'000),
     };
     return {
         CleanableCategory(Tidora::tr("Cache utente"), QStringLiteral("internaldrive"), std::nullopt, caches, true),
@@ -81,15 +100,25 @@ QList<CleanableCategory> privacyCategories()
     const QString history = Tidora::tr("Cronologia");
     const QString cookies = Tidora::tr("Cookie");
     const QString browsingCache = Tidora::tr("Cache di navigazione");
+    // Where each browser keeps them, as the privacy scan finds them.
+    const QString chrome = QStringLiteral("Library/Application Support/Google/Chrome/Default/");
+    const QString firefox = QStringLiteral("Library/Application Support/Firefox/Profiles/demo.default-release/");
     return {
         CleanableCategory(QStringLiteral("Safari"), QStringLiteral("safari"), std::nullopt,
-                          {sampleItem(history, 38'000'000, true), sampleItem(cookies, 12'000'000, true)}, true),
+                          {sampleItem(history, QStringLiteral("Library/Safari/History.db"), 38'000'000, true),
+                           sampleItem(cookies, QStringLiteral("Library/Cookies/Cookies.binarycookies"), 12'000'000,
+                                      true)},
+                          true),
         CleanableCategory(Tidora::tr("Google Chrome"), QStringLiteral("globe"), std::nullopt,
-                          {sampleItem(history, 64'000'000, true), sampleItem(cookies, 21'000'000, true),
-                           sampleItem(browsingCache, 486'000'000, true)},
+                          {sampleItem(history, chrome + QStringLiteral("History"), 64'000'000, true),
+                           sampleItem(cookies, chrome + QStringLiteral("Cookies"), 21'000'000, true),
+                           sampleItem(browsingCache, QStringLiteral("Library/Caches/Google/Chrome/Default/Cache"),
+                                      486'000'000, true)},
                           false),
         CleanableCategory(QStringLiteral("Firefox"), QStringLiteral("flame"), std::nullopt,
-                          {sampleItem(history, 27'000'000, true), sampleItem(cookies, 9'000'000, true)}, false),
+                          {sampleItem(history, firefox + QStringLiteral("places.sqlite"), 27'000'000, true),
+                           sampleItem(cookies, firefox + QStringLiteral("cookies.sqlite"), 9'000'000, true)},
+                          false),
     };
 }
 
@@ -101,16 +130,16 @@ std::optional<QList<CleanableCategory>> categoriesForTab(const QString &moduleNa
     if (moduleName != QString::fromUtf8(ActivityNames::moduleFileGrandi) && moduleName != largeFiles)
         return std::nullopt;
     const QList<CleanableItem> items = {
-        sampleItem(pick("Summer holiday.mov  ·  Movies", "Video vacanze Sardegna.mov  ·  Filmati"),
-                   4'260'000'000, false),
-        sampleItem(pick("macOS Installer.dmg  ·  Downloads", "Installer macOS.dmg  ·  Download"),
-                   13'100'000'000, false),
-        sampleItem(pick("Old iPhone backup.zip  ·  Documents", "Backup vecchio iPhone.zip  ·  Documenti"),
-                   3'080'000'000, false),
-        sampleItem(pick("Project pitch.key  ·  Work", "Presentazione progetto.key  ·  Lavoro"), 1'450'000'000,
-                   false),
-        sampleItem(pick("Photography course.mp4  ·  Movies", "Corso fotografia.mp4  ·  Filmati"), 2'210'000'000,
-                   false),
+        largeFile(pick("Summer holiday.mov", "Video vacanze Sardegna.mov"), pick("Movies", "Filmati"),
+                  QStringLiteral("Movies"), 4'260'000'000),
+        largeFile(pick("macOS Installer.dmg", "Installer macOS.dmg"), pick("Downloads", "Download"),
+                  QStringLiteral("Downloads"), 13'100'000'000),
+        largeFile(pick("Old iPhone backup.zip", "Backup vecchio iPhone.zip"), pick("Documents", "Documenti"),
+                  QStringLiteral("Documents"), 3'080'000'000),
+        largeFile(pick("Project pitch.key", "Presentazione progetto.key"), pick("Work", "Lavoro"),
+                  pick("Documents/Work", "Documents/Lavoro"), 1'450'000'000),
+        largeFile(pick("Photography course.mp4", "Corso fotografia.mp4"), pick("Movies", "Filmati"),
+                  QStringLiteral("Movies"), 2'210'000'000),
     };
     return QList<CleanableCategory>{
         CleanableCategory(largeFiles, QStringLiteral("doc.fill"), std::nullopt, items, true)};
@@ -251,6 +280,12 @@ void installAppIconProvider()
     AppIconCache::setDemoIconProvider([](const QString &path) {
         return DemoMode::isActive() ? appIcon(path) : QImage();
     });
+}
+
+void installSampleHome()
+{
+    if (DemoMode::isActive())
+        ItemExplanations::setHomeDirectory(QString::fromLatin1(sampleHome));
 }
 
 } // namespace DemoData

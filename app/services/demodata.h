@@ -87,5 +87,10 @@ QList<LoginItemEntry> loginItems();
 // (AppIconCache::setDemoIconProvider): while DemoMode::isActive(), sample
 // application paths get their drawn icons. Called once at program start-up.
 void installAppIconProvider();
+// In the showcase mode, item explanations read their rules against the
+// sample home (ItemExplanations::setHomeDirectory), so the samples get their
+// explanations and risk tags; nothing otherwise. Called once at program
+// start-up.
+void installSampleHome();
 
 } // namespace DemoData

@@ -21,6 +21,9 @@ Item {
     implicitWidth: 440
     implicitHeight: 700
 
+    // A menu of the form is open (Escape closes it, not the window).
+    readonly property bool menuOpen: languageButton.menuOpen
+
     Rectangle {
         anchors.fill: parent
         color: AppTheme.windowBackground
@@ -35,16 +38,21 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
+        // Shown whenever the form is taller than the window, so that what
+        // lies below the last visible row can be found.
         T.ScrollBar.vertical: T.ScrollBar {
             id: scrollBar
+            objectName: "settingsScrollBar"
             padding: 2
             implicitWidth: 10
+            policy: T.ScrollBar.AsNeeded
+            readonly property bool needed: scroller.contentHeight > scroller.height
+            visible: needed
             contentItem: Rectangle {
                 implicitWidth: 6
                 radius: 3
-                color: AppTheme.withOpacity(AppTheme.secondaryText, 0.5)
-                opacity: scrollBar.active ? 1 : 0
-                Behavior on opacity { NumberAnimation { duration: 200 } }
+                color: AppTheme.withOpacity(AppTheme.secondaryText, scrollBar.active ? 0.8 : 0.5)
+                Behavior on color { ColorAnimation { duration: 200 } }
             }
         }
 
@@ -128,6 +136,7 @@ Item {
                         textFormat: Text.PlainText
                     }
                     LanguageMenuButton {
+                        id: languageButton
                         objectName: "settingsLanguage"
                         bordered: true
                         entries: view.controller.languages

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import QtQuick.Controls as Controls
 import QtQuick.Templates as T
 import Tidora.Ui
@@ -19,6 +20,9 @@ T.Button {
     property bool bordered: false
     property bool showsGlobe: !bordered
     property string toolTipText
+
+    // The menu of choices is open.
+    readonly property bool menuOpen: menu.visible
 
     readonly property string currentTitle: {
         for (const entry of entries) {
@@ -95,6 +99,7 @@ T.Button {
         modal: false
         focus: true
         closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
+        // As wide as the longest choice needs ("Automatic (same as the Mac)").
         implicitWidth: Math.max(170, itemsColumn.implicitWidth + leftPadding + rightPadding)
         implicitHeight: itemsColumn.implicitHeight + topPadding + bottomPadding
 
@@ -112,8 +117,9 @@ T.Button {
             }
         }
 
-        contentItem: Column {
+        contentItem: ColumnLayout {
             id: itemsColumn
+            spacing: 0
             Repeater {
                 model: control.entries
                 delegate: T.AbstractButton {
@@ -123,7 +129,7 @@ T.Button {
                     readonly property bool isCurrent: modelData.language === control.current
 
                     objectName: "languageItem_" + modelData.language
-                    width: menu.availableWidth
+                    Layout.fillWidth: true
                     implicitWidth: itemRow.implicitWidth + 16
                     implicitHeight: itemRow.implicitHeight + 8
                     hoverEnabled: true

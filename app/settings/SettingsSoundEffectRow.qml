@@ -74,7 +74,7 @@ ColumnLayout {
             contentItem: SymbolIcon {
                 name: "play.circle.fill"
                 size: AppTheme.title3Font.pixelSize
-                color: play.hovered ? AppTheme.accent : AppTheme.secondaryText
+                color: play.hovered ? AppTheme.accentText : AppTheme.secondaryText
                 opacity: play.down ? 0.6 : 1
             }
             onClicked: effectRow.row.preview()

@@ -35,4 +35,13 @@ Window {
         id: view
         anchors.fill: parent
     }
+
+    // Closed with Escape and with the system's close-window keys (Ctrl+W,
+    // Cmd+W on macOS); Escape first closes an open menu of the form.
+    Shortcut {
+        objectName: "closeSettings"
+        sequences: [StandardKey.Close, "Escape"]
+        enabled: window.visible && !view.menuOpen
+        onActivated: window.close()
+    }
 }

@@ -24,7 +24,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: DeveloperSignature.byText
             font: AppTheme.font(14, Font.Medium, true)
-            color: AppTheme.secondaryText
+            // Straight on the module background, dark in both appearances.
+            color: AppTheme.onBackgroundSecondaryText
             textFormat: Text.PlainText
             Accessible.ignored: true
         }
@@ -32,13 +33,13 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: DeveloperSignature.symbolSize
             height: DeveloperSignature.symbolSize
-            color: AppTheme.primaryText
+            color: AppTheme.onBackgroundText
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: DeveloperSignature.developerName
             font: AppTheme.font(16, Font.Bold, true)
-            color: AppTheme.primaryText
+            color: AppTheme.onBackgroundText
             textFormat: Text.PlainText
             Accessible.ignored: true
         }

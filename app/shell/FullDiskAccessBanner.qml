@@ -28,7 +28,7 @@ GlassCard {
             Layout.alignment: Qt.AlignVCenter
             name: "lock.shield"
             size: 24
-            color: AppTheme.warning
+            color: AppTheme.warningText
         }
         ColumnLayout {
             Layout.fillWidth: true

@@ -16,8 +16,9 @@ Canvas {
     // Symbol size, as SymbolIcon's (the glyph square is a fifth larger).
     property real size: 16
     property font font: AppTheme.bodyFont
-    // Colours with evenly spaced stops.
-    property var gradient: AppTheme.accentGradient
+    // Colours with evenly spaced stops (the brand gradient in the shades
+    // that read on the window's surfaces).
+    property var gradient: AppTheme.accentTextGradient
 
     readonly property bool isSymbol: symbol !== ""
     readonly property string shownText: isSymbol ? UiKit.symbolGlyph(symbol) : text

@@ -59,7 +59,7 @@ T.AbstractButton {
         width: badgeLabel.implicitWidth + 24
         height: badgeLabel.implicitHeight + 12
         radius: AppTheme.controlCornerRadius
-        fillGradient: AppTheme.accentGradient
+        fillGradient: AppTheme.accentLabelGradient
         opacity: shown ? 1 : 0
         scale: shown ? 1 : 0.9
         visible: opacity > 0

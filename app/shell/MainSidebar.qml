@@ -101,7 +101,7 @@ Item {
                 width: list.width
                 height: shownTarget ? shownTarget.height : 0
                 radius: 9
-                fillGradient: AppTheme.accentGradient
+                fillGradient: AppTheme.accentLabelGradient
 
                 Behavior on y {
                     enabled: pill.sliding

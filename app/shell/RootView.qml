@@ -6,7 +6,7 @@ import Tidora.Ui
 // until the current legal version has been accepted, a first-run card over
 // it: first the consent card, then the welcome card. While a card is up the
 // content is blurred (where shader effects draw), dimmed by a black scrim,
-// inert and hidden from accessibility.
+// inert, hidden from accessibility and its decorations hold still.
 //   RootView { anchors.fill: parent; content: Component { ContentView {} } }
 // The window should keep at least minimumWidth by minimumHeight.
 Item {
@@ -42,6 +42,9 @@ Item {
         sourceComponent: root.content
         enabled: !root.showsCard
         Accessible.ignored: root.showsCard
+        // Nothing moves behind a card, so the blur is drawn again only when
+        // what lies behind really changes.
+        DecorativeMotion.holdStill: root.showsCard
     }
 
     // The blur needs shader effects; without them the scrim alone covers.

@@ -79,7 +79,9 @@ public:
         const QWindowList windows = QGuiApplication::topLevelWindows();
         qCInfo(lcTidora).noquote() << QStringLiteral("Vetrina: avvio, finestre %1").arg(describeWindows(windows));
         QDir().mkpath(m_folder); // a failure shows later as missing pictures
-        setDark(true);
+        // Dark pictures; TIDORA_APPEARANCE=light takes the light ones instead
+        // (to look at that appearance too).
+        setDark(qgetenv("TIDORA_APPEARANCE").toLower() != "light");
         then(startWait, [this] { chooseRun(); });
         next();
     }

@@ -144,14 +144,6 @@
         <translation>All clean</translation>
     </message>
     <message>
-        <source>%1 elementi spostati nel Cestino · %2 (si liberano svuotandolo)</source>
-        <translation>%1 items moved to the Trash · %2 (freed when you empty it)</translation>
-    </message>
-    <message>
-        <source>%1 elementi (%2) verranno spostati nel Cestino. Potrai recuperarli da lì in qualsiasi momento.</source>
-        <translation>%1 items (%2) will be moved to the Trash. You can get them back from there at any time.</translation>
-    </message>
-    <message>
         <source>Cache per app</source>
         <translation>Caches per app</translation>
     </message>
@@ -182,6 +174,20 @@
     <message>
         <source>Nessun file temporaneo o cache da eliminare al momento.</source>
         <translation>No temporary files or caches to remove right now.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n elementi spostati nel Cestino · %1 (si liberano svuotandolo)</source>
+        <translation>
+            <numerusform>%n item moved to the Trash · %1 (freed when you empty it)</numerusform>
+            <numerusform>%n items moved to the Trash · %1 (freed when you empty it)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n elementi (%1) verranno spostati nel Cestino. Potrai recuperarli da lì in qualsiasi momento.</source>
+        <translation>
+            <numerusform>%n item (%1) will be moved to the Trash. You can get it back from there at any time.</numerusform>
+            <numerusform>%n items (%1) will be moved to the Trash. You can get them back from there at any time.</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -56,10 +56,6 @@
         <translation>No operations logged yet</translation>
     </message>
     <message>
-        <source>%1 operazioni · %2 liberati · %3 spostati nel Cestino</source>
-        <translation>%1 operations · %2 freed · %3 moved to the Trash</translation>
-    </message>
-    <message>
         <source>· %1</source>
         <translation>· %1</translation>
     </message>
@@ -152,6 +148,10 @@
         <translation>App uninstall</translation>
     </message>
     <message>
+        <source>Info Sistema</source>
+        <translation>System Info</translation>
+    </message>
+    <message>
         <source>Cestino svuotato</source>
         <translation>Trash emptied</translation>
     </message>
@@ -198,6 +198,13 @@
     <message>
         <source>Elimina snapshot locali di Time Machine</source>
         <translation>Delete local Time Machine snapshots</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n operazioni · %1 liberati · %2 spostati nel Cestino</source>
+        <translation>
+            <numerusform>%n operation · %1 freed · %2 moved to the Trash</numerusform>
+            <numerusform>%n operations · %1 freed · %2 moved to the Trash</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -56,14 +56,6 @@
         <translation>Nothing was moved: make sure the browsers concerned are closed</translation>
     </message>
     <message>
-        <source>%1 elementi spostati nel Cestino</source>
-        <translation>%1 items moved to the Trash</translation>
-    </message>
-    <message>
-        <source>%1 elementi verranno spostati nel Cestino. Chiudi prima i browser interessati, altrimenti alcuni file potrebbero non essere spostabili.</source>
-        <translation>%1 items will be moved to the Trash. Close the browsers concerned first, or some files may not be movable.</translation>
-    </message>
-    <message>
         <source>Safari e Chrome</source>
         <translation>Safari and Chrome</translation>
     </message>
@@ -86,6 +78,20 @@
     <message>
         <source>Nessun dato di navigazione trovato al momento, o i browser interessati non sono installati.</source>
         <translation>No browsing data found right now, or the browsers concerned are not installed.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n elementi spostati nel Cestino</source>
+        <translation>
+            <numerusform>%n item moved to the Trash</numerusform>
+            <numerusform>%n items moved to the Trash</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n elementi verranno spostati nel Cestino. Chiudi prima i browser interessati, altrimenti alcuni file potrebbero non essere spostabili.</source>
+        <translation>
+            <numerusform>%n item will be moved to the Trash. Close the browsers concerned first, or some files may not be movable.</numerusform>
+            <numerusform>%n items will be moved to the Trash. Close the browsers concerned first, or some files may not be movable.</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

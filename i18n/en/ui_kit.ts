@@ -51,5 +51,13 @@
         <source>verranno rimossi definitivamente: non passano dal Cestino e non si possono recuperare.</source>
         <translation>will be removed permanently: they do not go through the Trash and cannot be recovered.</translation>
     </message>
+    <message>
+        <source>verrà spostato nel Cestino.</source>
+        <translation>will be moved to the Trash.</translation>
+    </message>
+    <message>
+        <source>verrà rimosso definitivamente: non passa dal Cestino e non si può recuperare.</source>
+        <translation>will be removed permanently: it does not go through the Trash and cannot be recovered.</translation>
+    </message>
 </context>
 </TS>

@@ -32,22 +32,6 @@
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>%1 elementi rimossi definitivamente · %2 liberati</source>
-        <translation>%1 items permanently removed · %2 freed</translation>
-    </message>
-    <message>
-        <source>%1 elementi spostati nel Cestino · %2 (si liberano svuotando il Cestino)</source>
-        <translation>%1 items moved to the Trash · %2 (freed when you empty the Trash)</translation>
-    </message>
-    <message>
-        <source>%1: %2 elementi</source>
-        <translation>%1: %2 items</translation>
-    </message>
-    <message>
-        <source>%1 elementi (%2) %3 %4</source>
-        <translation>%1 items (%2) %3 %4</translation>
-    </message>
-    <message>
         <source>Controllo completato %1</source>
         <translation>Check completed %1</translation>
     </message>
@@ -106,6 +90,66 @@
     <message>
         <source>Scegli tu</source>
         <translation>You choose</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n elementi rimossi definitivamente · %1 liberati</source>
+        <translation>
+            <numerusform>%n item permanently removed · %1 freed</numerusform>
+            <numerusform>%n items permanently removed · %1 freed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n elementi spostati nel Cestino · %1 (si liberano svuotando il Cestino)</source>
+        <translation>
+            <numerusform>%n item moved to the Trash · %1 (freed when you empty the Trash)</numerusform>
+            <numerusform>%n items moved to the Trash · %1 (freed when you empty the Trash)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n elementi</source>
+        <translation>
+            <numerusform>%1: %n item</numerusform>
+            <numerusform>%1: %n items</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n elementi (%1) %2 %3</source>
+        <translation>
+            <numerusform>%n item (%1) %2 %3</numerusform>
+            <numerusform>%n items (%1) %2 %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> e altri %n</source>
+        <translation>
+            <numerusform> and %n more</numerusform>
+            <numerusform> and %n more</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Ultima scansione alle %1: non ha trovato nulla da togliere.</source>
+        <translation>Last scan at %1: nothing found to remove.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n elementi non spostati restano nell&apos;elenco: %1.</source>
+        <translation>
+            <numerusform>%n item was not moved and stays in the list: %1.</numerusform>
+            <numerusform>%n items were not moved and stay in the list: %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Altri %n elementi non spostati.</source>
+        <translation>
+            <numerusform>%n more item was not moved.</numerusform>
+            <numerusform>%n more items were not moved.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n elementi non spostati.</source>
+        <translation>
+            <numerusform>%n item was not moved.</numerusform>
+            <numerusform>%n items were not moved.</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -92,7 +92,7 @@ Item {
                 SymbolIcon {
                     Layout.alignment: Qt.AlignTop
                     name: controller.lastResultHadFailures ? "exclamationmark.triangle.fill" : "checkmark.circle.fill"
-                    color: controller.lastResultHadFailures ? AppTheme.warning : AppTheme.success
+                    color: controller.lastResultHadFailures ? AppTheme.warningText : AppTheme.successText
                 }
                 ThemeText {
                     objectName: "resultText"
@@ -114,7 +114,7 @@ Item {
             RowLayout {
                 anchors.fill: parent
                 spacing: 10
-                SymbolIcon { name: "exclamationmark.triangle.fill"; color: AppTheme.danger }
+                SymbolIcon { name: "exclamationmark.triangle.fill"; color: AppTheme.dangerText }
                 ThemeText {
                     Layout.fillWidth: true
                     text: qsTranslate("Tidora", "Questa operazione è definitiva: gli elementi eliminati da qui non potranno più essere recuperati.")
@@ -133,7 +133,9 @@ Item {
             spacing: 8
             model: controller.items
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; visible: list.contentHeight > list.height }
+            // Over the rows' right padding, so that the rows line up with the
+            // cards above and below.
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
             delegate: GlassCard {
                 id: row
@@ -141,7 +143,7 @@ Item {
                 required property string name
                 required property string formattedSize
                 required property bool isSelected
-                width: ListView.view.width - 12
+                width: ListView.view.width
                 padding: 12
                 cornerRadius: 12
                 RowLayout {

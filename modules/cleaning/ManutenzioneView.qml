@@ -42,6 +42,8 @@ Item {
                     height: 72
                     symbol: "wrench.and.screwdriver.fill"
                     size: 72
+                    // A header symbol: no file glyphs flying over the cards.
+                    showParticles: false
                 }
 
                 Column {
@@ -167,7 +169,7 @@ Item {
                                     width: parent.width
                                     text: card.resultDetail
                                     font: AppTheme.captionFont
-                                    color: card.resultSuccess ? AppTheme.success : AppTheme.danger
+                                    color: card.resultSuccess ? AppTheme.successText : AppTheme.dangerText
                                     wrapMode: Text.WordWrap
                                     textFormat: Text.PlainText
                                 }

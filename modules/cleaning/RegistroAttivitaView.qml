@@ -122,7 +122,7 @@ Item {
                     contentItem: Text {
                         text: clearButton.text
                         font: clearButton.font
-                        color: AppTheme.danger
+                        color: AppTheme.dangerText
                         textFormat: Text.PlainText
                     }
                     background: null
@@ -189,7 +189,8 @@ Item {
                             Layout.leftMargin: 4
                             text: daySection.modelData.dateLabel
                             font: AppTheme.headlineFont
-                            color: AppTheme.secondaryText
+                            // Straight on the module background.
+                            color: AppTheme.onBackgroundSecondaryText
                         }
 
                         Repeater {

@@ -47,7 +47,7 @@ Item {
                 SymbolIcon {
                     Layout.alignment: Qt.AlignTop
                     name: controller.resultIsWarning ? "exclamationmark.triangle.fill" : "checkmark.circle.fill"
-                    color: controller.resultIsWarning ? AppTheme.warning : AppTheme.success
+                    color: controller.resultIsWarning ? AppTheme.warningText : AppTheme.successText
                 }
                 ThemeText {
                     objectName: "resultText"
@@ -66,9 +66,32 @@ Item {
             spacing: 0
 
             GlassCard {
+                id: startCard
+                objectName: "startCard"
                 Layout.fillWidth: true
                 padding: 32
+                // The row is at least 260 high.
+                contentHeight: Math.max(260, startRow.implicitHeight)
+
+                // The picture's flying file glyphs, in front of it and kept
+                // inside the card.
+                Item {
+                    z: 1
+                    x: -startCard.leftPadding
+                    y: -startCard.topPadding
+                    width: startCard.width
+                    height: startCard.height
+                    clip: true
+                    Loader {
+                        x: startCard.leftPadding + heroPicture.x + heroPicture.width / 2
+                        y: startCard.topPadding + heroPicture.y + heroPicture.height / 2
+                        active: heroPicture.item !== null && heroPicture.item.animates
+                        sourceComponent: CleaningParticlesOverlay {}
+                    }
+                }
+
                 RowLayout {
+                    id: startRow
                     anchors.fill: parent
                     spacing: 36
 
@@ -76,18 +99,18 @@ Item {
                         // The animated hero picture; a new dashboard token
                         // makes a new one, which starts its animation over.
                         id: heroPicture
+                        objectName: "heroPictureLoader"
                         Layout.preferredWidth: 280
                         Layout.preferredHeight: 233
                         Layout.alignment: Qt.AlignVCenter
                         property string token: controller.dashboardToken
                         onTokenChanged: { active = false; active = true }
-                        sourceComponent: AnimatedHeroIllustration {}
+                        sourceComponent: AnimatedHeroIllustration { showParticles: false }
                     }
 
                     ColumnLayout {
                         Layout.alignment: Qt.AlignVCenter
                         Layout.fillWidth: true
-                        Layout.minimumHeight: 260 - 64
                         spacing: 16
                         ThemeText {
                             text: qsTranslate("Tidora", "Scansione Smart")

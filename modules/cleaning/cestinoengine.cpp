@@ -3,7 +3,6 @@
 #include "foldersize.h"
 #include "l10n.h"
 #include "log.h"
-#include "parallelwork.h"
 #include "privilegedcommandrunner.h"
 
 #include <QDir>
@@ -55,7 +54,14 @@ QList<CleanableItem> scan(const QStringList &folders)
             entries.push_back(dir.filePath(name));
     }
 
-    const QList<qint64> sizes = ParallelWork::map(entries, [](const QString &path) { return sizeOfItem(path); });
+    // Every entry in one walk over all cores, with the options of sizeOfItem.
+    FolderSize::Options options;
+    options.size = FolderSize::Size::logical;
+    options.skipHidden = true;
+    options.countFiles = false;
+    QList<qint64> sizes;
+    for (const FolderSize::Result &result : FolderSize::measureEach(entries, options))
+        sizes.push_back(result.bytes);
     QList<CleanableItem> items;
     items.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i)

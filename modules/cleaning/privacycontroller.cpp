@@ -12,14 +12,14 @@ QString resultMessage(int movedCount)
 {
     if (movedCount == 0)
         return Tidora::tr("Nessun elemento spostato: verifica di aver chiuso i browser interessati");
-    return Tidora::tr("%1 elementi spostati nel Cestino").arg(QString::number(movedCount));
+    return Tidora::tr("%n elementi spostati nel Cestino", nullptr, movedCount);
 }
 
 QString confirmMessage(int count)
 {
-    return Tidora::tr("%1 elementi verranno spostati nel Cestino. Chiudi prima i browser interessati, altrimenti "
-                      "alcuni file potrebbero non essere spostabili.")
-        .arg(QString::number(count));
+    return Tidora::tr("%n elementi verranno spostati nel Cestino. Chiudi prima i browser interessati, altrimenti "
+                      "alcuni file potrebbero non essere spostabili.",
+                      nullptr, count);
 }
 
 QList<HeroFeature> heroFeatures()
@@ -64,8 +64,8 @@ CleaningModule::Scan scan()
 CleaningModule::Removal removal()
 {
     return [](const QList<CleanableItem> &items) {
-        const TrashService::Outcome outcome = PrivacyRemoval::moveToTrash(items);
-        return TrashService::Counts{outcome.movedCount, outcome.bytesFreed};
+        // What the Trash refused stays listed, named in the result.
+        return CleaningModule::RemovalOutcome(PrivacyRemoval::moveToTrash(items));
     };
 }
 

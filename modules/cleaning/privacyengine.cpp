@@ -365,7 +365,6 @@ qint64 folderSize(const QString &folder)
     options.size = FolderSize::Size::logical;
     options.skipHidden = true;
     options.countFiles = false;
-    options.parallel = false;
     return FolderSize::measure(folder, options).bytes;
 }
 

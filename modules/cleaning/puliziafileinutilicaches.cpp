@@ -4,7 +4,6 @@
 #include "puliziafileinutiliengine.h"
 
 #include "l10n.h"
-#include "parallelwork.h"
 #include "puliziafileinutiliinternal.h"
 #include "runningapplications.h"
 
@@ -136,7 +135,7 @@ QStringList oldVersions(const QString &folder)
     return old;
 }
 
-std::optional<CleanableCategory> devToolCachesCategory(const QString &home)
+ListedCategory detail::listDevToolCaches(const QString &home)
 {
     QList<ToolCacheCandidate> candidates = existingToolCaches(home);
     for (const AssistantVersionsRow &row : assistantVersionFolders()) {
@@ -146,27 +145,36 @@ std::optional<CleanableCategory> devToolCachesCategory(const QString &home)
         }
     }
 
-    const QList<qint64> sizes
-        = ParallelWork::map(candidates, [](const ToolCacheCandidate &candidate) { return sizeOfItem(candidate.path); });
-    QList<CleanableItem> items;
-    for (qsizetype i = 0; i < candidates.size(); ++i) {
-        if (sizes[i] > cacheThreshold)
-            items.push_back(
-                CleanableItem::atPath(candidates[i].label, candidates[i].path, sizes[i], candidates[i].isSelected));
-    }
-    if (items.isEmpty())
-        return std::nullopt;
-    sortLargestFirst(items);
-    return CleanableCategory(Tidora::tr("Cache degli strumenti di sviluppo"), QStringLiteral("terminal"),
-        Tidora::tr("Pacchetti che npm, pnpm, pip e gli altri strumenti riscaricano da soli quando servono, ma può "
-                   "volerci qualche minuto: per questo partono deselezionati. Le versioni vecchie di Claude Code e "
-                   "Cursor Agent non servono più: usano sempre la più recente."),
-        items);
+    ListedCategory listed;
+    for (const ToolCacheCandidate &candidate : candidates)
+        listed.paths.push_back(candidate.path);
+    listed.build = [candidates](const QList<qint64> &sizes, const QSet<QString> &) -> std::optional<CleanableCategory> {
+        QList<CleanableItem> items;
+        for (qsizetype i = 0; i < candidates.size(); ++i) {
+            if (sizes[i] > cacheThreshold)
+                items.push_back(CleanableItem::atPath(
+                    candidates[i].label, candidates[i].path, sizes[i], candidates[i].isSelected));
+        }
+        if (items.isEmpty())
+            return std::nullopt;
+        sortLargestFirst(items);
+        return CleanableCategory(Tidora::tr("Cache degli strumenti di sviluppo"), QStringLiteral("terminal"),
+            Tidora::tr("Pacchetti che npm, pnpm, pip e gli altri strumenti riscaricano da soli quando servono, ma "
+                       "può volerci qualche minuto: per questo partono deselezionati. Le versioni vecchie di Claude "
+                       "Code e Cursor Agent non servono più: usano sempre la più recente."),
+            items);
+    };
+    return listed;
+}
+
+std::optional<CleanableCategory> devToolCachesCategory(const QString &home)
+{
+    return measureAndBuild(listDevToolCaches(home));
 }
 
 // ---- Application Support caches -----------------------------------------------------
 
-std::optional<CleanableCategory> appSupportCachesCategory(const QString &home, const QSet<QString> &running)
+ListedCategory detail::listAppSupportCaches(const QString &home)
 {
     struct Candidate
     {
@@ -185,26 +193,36 @@ std::optional<CleanableCategory> appSupportCachesCategory(const QString &home, c
         }
     }
 
-    const QList<qint64> sizes
-        = ParallelWork::map(candidates, [](const Candidate &candidate) { return sizeOfItem(candidate.cacheFolder); });
-    QList<CleanableItem> items;
-    for (qsizetype i = 0; i < candidates.size(); ++i) {
-        if (sizes[i] <= cacheThreshold)
-            continue;
-        const bool isRunning = matchesRunningApp(candidates[i].application.toLower(), running);
-        items.push_back(CleanableItem::atPath(
-            candidates[i].application + QStringLiteral(" · ") + lastComponent(candidates[i].cacheFolder),
-            candidates[i].cacheFolder, sizes[i], !isRunning,
-            isRunning ? std::optional<CleanRisk>(CleanRisk::youChoose) : std::nullopt));
-    }
-    if (items.isEmpty())
-        return std::nullopt;
-    sortLargestFirst(items);
-    return CleanableCategory(Tidora::tr("Cache delle app (Application Support)"),
-        QStringLiteral("macwindow.on.rectangle"),
-        Tidora::tr("Cache di app come Claude, Visual Studio Code, Discord e Slack: le ricreano da sole. Chiudi l'app "
-                   "prima di pulire: quelle delle app aperte partono deselezionate."),
-        items);
+    ListedCategory listed;
+    for (const Candidate &candidate : candidates)
+        listed.paths.push_back(candidate.cacheFolder);
+    listed.build = [candidates](
+                       const QList<qint64> &sizes, const QSet<QString> &running) -> std::optional<CleanableCategory> {
+        QList<CleanableItem> items;
+        for (qsizetype i = 0; i < candidates.size(); ++i) {
+            if (sizes[i] <= cacheThreshold)
+                continue;
+            const bool isRunning = matchesRunningApp(candidates[i].application.toLower(), running);
+            items.push_back(CleanableItem::atPath(
+                candidates[i].application + QStringLiteral(" · ") + lastComponent(candidates[i].cacheFolder),
+                candidates[i].cacheFolder, sizes[i], !isRunning,
+                isRunning ? std::optional<CleanRisk>(CleanRisk::youChoose) : std::nullopt));
+        }
+        if (items.isEmpty())
+            return std::nullopt;
+        sortLargestFirst(items);
+        return CleanableCategory(Tidora::tr("Cache delle app (Application Support)"),
+            QStringLiteral("macwindow.on.rectangle"),
+            Tidora::tr("Cache di app come Claude, Visual Studio Code, Discord e Slack: le ricreano da sole. Chiudi "
+                       "l'app prima di pulire: quelle delle app aperte partono deselezionate."),
+            items);
+    };
+    return listed;
+}
+
+std::optional<CleanableCategory> appSupportCachesCategory(const QString &home, const QSet<QString> &running)
+{
+    return measureAndBuild(listAppSupportCaches(home), running);
 }
 
 // ---- Running applications --------------------------------------------------------------

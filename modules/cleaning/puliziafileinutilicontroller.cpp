@@ -10,14 +10,15 @@ namespace PuliziaFileInutili {
 
 QString resultMessage(int movedCount, qint64 bytesFreed)
 {
-    return Tidora::tr("%1 elementi spostati nel Cestino · %2 (si liberano svuotandolo)")
-        .arg(QString::number(movedCount), Formatting::byteCount(bytesFreed));
+    return Tidora::tr("%n elementi spostati nel Cestino · %1 (si liberano svuotandolo)", nullptr, movedCount)
+        .arg(Formatting::byteCount(bytesFreed));
 }
 
 QString confirmMessage(int count, const QString &formattedSize)
 {
-    return Tidora::tr("%1 elementi (%2) verranno spostati nel Cestino. Potrai recuperarli da lì in qualsiasi momento.")
-        .arg(QString::number(count), formattedSize);
+    return Tidora::tr("%n elementi (%1) verranno spostati nel Cestino. Potrai recuperarli da lì in qualsiasi momento.",
+                      nullptr, count)
+        .arg(formattedSize);
 }
 
 QList<HeroFeature> heroFeatures()

@@ -2,7 +2,6 @@
 
 #include "foldersize.h"
 #include "l10n.h"
-#include "parallelwork.h"
 #include "puliziafileinutiliinternal.h"
 #include "runningapplications.h"
 
@@ -57,6 +56,25 @@ bool parseInteger(const QString &text, bool allowSign, qint64 *value)
     return true;
 }
 
+QList<qint64> sizesOfItems(const QStringList &paths, const std::function<void(qsizetype)> &measured)
+{
+    // The options of sizeOfItem.
+    FolderSize::Options options;
+    options.size = FolderSize::Size::logical;
+    options.skipHidden = true;
+    options.countFiles = false;
+    QList<qint64> sizes;
+    sizes.reserve(paths.size());
+    for (const FolderSize::Result &result : FolderSize::measureEach(paths, options, measured))
+        sizes.push_back(result.bytes);
+    return sizes;
+}
+
+std::optional<CleanableCategory> measureAndBuild(const ListedCategory &listed, const QSet<QString> &running)
+{
+    return listed.build(sizesOfItems(listed.paths), running);
+}
+
 } // namespace detail
 
 using namespace detail;
@@ -100,11 +118,6 @@ constexpr PlanRow planRows[] = {
 // Container caches at or below this size are not worth listing.
 constexpr qint64 containerCacheThreshold = 524'288; // 512 KiB
 
-QList<qint64> measureAll(const QStringList &paths)
-{
-    return ParallelWork::map(paths, [](const QString &path) { return sizeOfItem(path); });
-}
-
 QString versionText(const Version &version)
 {
     QStringList parts;
@@ -130,21 +143,41 @@ QList<CleanableCategory> scanBlocking(const ScanProgress::Report &progress, cons
     QList<CleanableCategory> result;
 
     report(0.0, Tidora::tr("Analizzo le cache delle app…"));
-    if (auto category = containerCachesCategory(home))
-        result.push_back(std::move(*category));
 
-    for (qsizetype i = 0; i < n; ++i) {
-        report(double(i + 1) / double(n + 1), Tidora::tr("Analizzo %1…").arg(plans[i].name));
-        if (auto category = planCategory(plans[i]))
-            result.push_back(std::move(*category));
+    // List every category first, in result order, then measure all their
+    // items in one walk, so that a few large folders in one category keep
+    // every core busy alongside the others.
+    QList<ListedCategory> listed;
+    listed.push_back(listContainerCaches(home));
+    for (const CategoryPlan &plan : plans)
+        listed.push_back(listPlan(plan));
+    listed.push_back(listOldGradleVersions(home));
+    listed.push_back(listDevToolCaches(home));
+    listed.push_back(listAppSupportCaches(home));
+
+    QStringList paths;
+    QList<qsizetype> starts; // where each category's paths begin in `paths`
+    for (const ListedCategory &category : listed) {
+        starts.push_back(paths.size());
+        paths += category.paths;
     }
 
-    if (auto category = oldGradleVersionsCategory(home))
-        result.push_back(std::move(*category));
-    if (auto category = devToolCachesCategory(home))
-        result.push_back(std::move(*category));
-    if (auto category = appSupportCachesCategory(home, runningAppNames()))
-        result.push_back(std::move(*category));
+    // A plan's report comes once everything listed before it is measured.
+    qsizetype reported = 0;
+    auto reportPlans = [&](qsizetype measured) {
+        while (reported < n && measured >= starts[1 + reported]) {
+            report(double(reported + 1) / double(n + 1), Tidora::tr("Analizzo %1…").arg(plans[reported].name));
+            ++reported;
+        }
+    };
+    const QList<qint64> sizes = sizesOfItems(paths, reportPlans);
+    reportPlans(paths.size());
+
+    const QSet<QString> running = runningAppNames();
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        if (auto category = listed[i].build(sizes.mid(starts[i], listed[i].paths.size()), running))
+            result.push_back(std::move(*category));
+    }
 
     report(1.0, Tidora::tr("Scansione completata"));
     return result;
@@ -184,20 +217,29 @@ QList<CategoryPlan> existingPlans(const QList<CategoryPlan> &plans)
     return kept;
 }
 
+ListedCategory detail::listPlan(const CategoryPlan &plan)
+{
+    ListedCategory listed;
+    listed.paths = visibleChildren(plan.folder);
+    listed.build = [plan, children = listed.paths](
+                       const QList<qint64> &sizes, const QSet<QString> &) -> std::optional<CleanableCategory> {
+        QList<CleanableItem> items;
+        for (qsizetype i = 0; i < children.size(); ++i) {
+            if (sizes[i] > 0)
+                items.push_back(CleanableItem::atPath(
+                    lastComponent(children[i]), children[i], sizes[i], !plan.deselectedByDefault));
+        }
+        if (items.isEmpty())
+            return std::nullopt;
+        sortLargestFirst(items);
+        return CleanableCategory(plan.name, plan.icon, plan.warning, items);
+    };
+    return listed;
+}
+
 std::optional<CleanableCategory> planCategory(const CategoryPlan &plan)
 {
-    const QStringList children = visibleChildren(plan.folder);
-    const QList<qint64> sizes = measureAll(children);
-    QList<CleanableItem> items;
-    for (qsizetype i = 0; i < children.size(); ++i) {
-        if (sizes[i] > 0)
-            items.push_back(
-                CleanableItem::atPath(lastComponent(children[i]), children[i], sizes[i], !plan.deselectedByDefault));
-    }
-    if (items.isEmpty())
-        return std::nullopt;
-    sortLargestFirst(items);
-    return CleanableCategory(plan.name, plan.icon, plan.warning, items);
+    return measureAndBuild(listPlan(plan));
 }
 
 // ---- Container caches ------------------------------------------------------------
@@ -232,31 +274,38 @@ QString appDisplayName(const QString &bundleIdentifier)
     return name + QStringLiteral(" (") + bundleIdentifier + QLatin1Char(')');
 }
 
-std::optional<CleanableCategory> containerCachesCategory(const QString &home)
+ListedCategory detail::listContainerCaches(const QString &home)
 {
     const QStringList containers = visibleChildren(under(home, QStringLiteral("Library/Containers")));
     const QList<std::pair<QString, QString>> pairs = containerCacheFolders(containers);
-    QStringList caches;
+    ListedCategory listed;
     for (const auto &pair : pairs)
-        caches.push_back(pair.second);
-    const QList<qint64> sizes = measureAll(caches);
+        listed.paths.push_back(pair.second);
+    listed.build = [pairs](const QList<qint64> &sizes, const QSet<QString> &) -> std::optional<CleanableCategory> {
+        QList<CleanableItem> items;
+        for (qsizetype i = 0; i < pairs.size(); ++i) {
+            if (sizes[i] <= containerCacheThreshold)
+                continue;
+            const QString bundleIdentifier = lastComponent(pairs[i].first);
+            // The item is the Caches folder: a removal takes it and leaves the container.
+            items.push_back(CleanableItem::atPath(appDisplayName(bundleIdentifier), pairs[i].second, sizes[i],
+                !deselectedContainers().contains(bundleIdentifier)));
+        }
+        if (items.isEmpty())
+            return std::nullopt;
+        sortLargestFirst(items);
+        return CleanableCategory(Tidora::tr("Cache delle app (container)"), QStringLiteral("shippingbox"),
+            Tidora::tr("Le app le rigenerano da sole. Quelle di analisi foto e media partono deselezionate: "
+                       "eliminarle non fa danni, ma il Mac dovrà rianalizzare la libreria, con ore di lavoro in "
+                       "background."),
+            items);
+    };
+    return listed;
+}
 
-    QList<CleanableItem> items;
-    for (qsizetype i = 0; i < pairs.size(); ++i) {
-        if (sizes[i] <= containerCacheThreshold)
-            continue;
-        const QString bundleIdentifier = lastComponent(pairs[i].first);
-        // The item is the Caches folder: a removal takes it and leaves the container.
-        items.push_back(CleanableItem::atPath(appDisplayName(bundleIdentifier), pairs[i].second, sizes[i],
-            !deselectedContainers().contains(bundleIdentifier)));
-    }
-    if (items.isEmpty())
-        return std::nullopt;
-    sortLargestFirst(items);
-    return CleanableCategory(Tidora::tr("Cache delle app (container)"), QStringLiteral("shippingbox"),
-        Tidora::tr("Le app le rigenerano da sole. Quelle di analisi foto e media partono deselezionate: eliminarle non "
-                   "fa danni, ma il Mac dovrà rianalizzare la libreria, con ore di lavoro in background."),
-        items);
+std::optional<CleanableCategory> containerCachesCategory(const QString &home)
+{
+    return measureAndBuild(listContainerCaches(home));
 }
 
 // ---- Gradle ----------------------------------------------------------------------
@@ -285,44 +334,53 @@ std::optional<std::pair<QString, Version>> parseGradleDistribution(const QString
     return std::make_pair(path, version);
 }
 
-std::optional<CleanableCategory> oldGradleVersionsCategory(const QString &home)
+ListedCategory detail::listOldGradleVersions(const QString &home)
 {
     QList<std::pair<QString, Version>> parsed;
     for (const QString &child : visibleChildren(under(home, QStringLiteral(".gradle/wrapper/dists")))) {
         if (auto distribution = parseGradleDistribution(child))
             parsed.push_back(std::move(*distribution));
     }
-    if (parsed.size() < 2)
-        return std::nullopt;
+    ListedCategory listed;
+    if (parsed.size() < 2) {
+        listed.build = [](const QList<qint64> &, const QSet<QString> &) { return std::optional<CleanableCategory>(); };
+        return listed;
+    }
 
     QList<Version> versions;
-    QStringList folders;
     for (const auto &[folder, version] : parsed) {
         versions.push_back(version);
-        folders.push_back(folder);
+        listed.paths.push_back(folder);
     }
-    const Version newest = newestVersion(versions);
-    const QList<qint64> sizes = measureAll(folders);
+    listed.build = [versions, folders = listed.paths](
+                       const QList<qint64> &sizes, const QSet<QString> &) -> std::optional<CleanableCategory> {
+        const Version newest = newestVersion(versions);
+        QList<CleanableItem> items;
+        bool anyTicked = false;
+        for (qsizetype i = 0; i < folders.size(); ++i) {
+            if (sizes[i] <= 0)
+                continue;
+            QString name = QStringLiteral("Gradle ") + versionText(versions[i]);
+            if (lastComponent(folders[i]).endsWith(QLatin1String("-all")))
+                name += QStringLiteral(" (all)");
+            const bool ticked = compareVersions(versions[i], newest) != 0;
+            anyTicked = anyTicked || ticked;
+            items.push_back(CleanableItem::atPath(name, folders[i], sizes[i], ticked));
+        }
+        if (!anyTicked)
+            return std::nullopt;
+        sortLargestFirst(items);
+        return CleanableCategory(Tidora::tr("Versioni vecchie di Gradle"), QStringLiteral("cube"),
+            Tidora::tr("Se un progetto usa ancora una di queste versioni, Android Studio la riscarica "
+                       "da solo alla prossima build. La più recente resta deselezionata."),
+            items);
+    };
+    return listed;
+}
 
-    QList<CleanableItem> items;
-    bool anyTicked = false;
-    for (qsizetype i = 0; i < parsed.size(); ++i) {
-        if (sizes[i] <= 0)
-            continue;
-        QString name = QStringLiteral("Gradle ") + versionText(versions[i]);
-        if (lastComponent(folders[i]).endsWith(QLatin1String("-all")))
-            name += QStringLiteral(" (all)");
-        const bool ticked = compareVersions(versions[i], newest) != 0;
-        anyTicked = anyTicked || ticked;
-        items.push_back(CleanableItem::atPath(name, folders[i], sizes[i], ticked));
-    }
-    if (!anyTicked)
-        return std::nullopt;
-    sortLargestFirst(items);
-    return CleanableCategory(Tidora::tr("Versioni vecchie di Gradle"), QStringLiteral("cube"),
-        Tidora::tr("Se un progetto usa ancora una di queste versioni, Android Studio la riscarica "
-                   "da solo alla prossima build. La più recente resta deselezionata."),
-        items);
+std::optional<CleanableCategory> oldGradleVersionsCategory(const QString &home)
+{
+    return measureAndBuild(listOldGradleVersions(home));
 }
 
 // ---- Shared rules ------------------------------------------------------------------

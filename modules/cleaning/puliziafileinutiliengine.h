@@ -61,8 +61,11 @@ using Version = QList<qint64>;
 QFuture<QList<CleanableCategory>> scan(ScanProgress::Report progress);
 
 // The same scan on the calling thread, reporting on the calling thread; the
-// home folder is `home` (QDir::homePath() when empty). The running
-// applications are read when the Application Support step starts.
+// home folder is `home` (QDir::homePath() when empty). Every category is
+// listed first and all their items are measured in one walk over all cores;
+// each plan's report comes once everything listed before it is measured. The
+// running applications are read after the measuring, before the categories
+// are made.
 QList<CleanableCategory> scanBlocking(const ScanProgress::Report &progress, const QString &home = {});
 
 // ---- Category plans, containers and Gradle ---------------------------------

@@ -3,10 +3,16 @@
 // Helpers shared by the two source files of PuliziaFileInutiliEngine; not
 // part of its interface.
 
+#include "puliziafileinutiliengine.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <optional>
 
 namespace PuliziaFileInutiliEngine::detail {
 
@@ -43,5 +49,28 @@ inline QStringList dottedPieces(const QString &text)
 // A whole base-10 integer, with an optional leading "+" or "-" when
 // `allowSign`; nothing else (no spaces, no other digits) and no overflow.
 bool parseInteger(const QString &text, bool allowSign, qint64 *value);
+
+// A category listed but not measured yet: the paths to measure, and how
+// their sizes (in the order of `paths`) and the running applications make
+// the category. Listing every category first lets the scan measure all their
+// items in one walk over all cores.
+struct ListedCategory
+{
+    QStringList paths;
+    std::function<std::optional<CleanableCategory>(const QList<qint64> &sizes, const QSet<QString> &running)> build;
+};
+
+// sizeOfItem of every path, in one walk over all cores; `measured` as in
+// FolderSize::measureEach.
+QList<qint64> sizesOfItems(const QStringList &paths, const std::function<void(qsizetype)> &measured = {});
+
+// Measures the listed paths and makes the category.
+std::optional<CleanableCategory> measureAndBuild(const ListedCategory &listed, const QSet<QString> &running = {});
+
+ListedCategory listContainerCaches(const QString &home);
+ListedCategory listPlan(const CategoryPlan &plan);
+ListedCategory listOldGradleVersions(const QString &home);
+ListedCategory listDevToolCaches(const QString &home);
+ListedCategory listAppSupportCaches(const QString &home);
 
 } // namespace PuliziaFileInutiliEngine::detail

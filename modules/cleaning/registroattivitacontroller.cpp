@@ -6,20 +6,14 @@
 #include "l10n.h"
 #include "registroattivitaengine.h"
 
-#include <QLocale>
 #include <QMetaObject>
 
 namespace {
 
-// The time of day in the user's short time style (hours and minutes; the C
-// locale's short style would add the seconds).
+// The time of day in the interface language's short time style.
 QString timeOfDay(const QDateTime &date)
 {
-    const QLocale locale;
-    const QTime time = date.toLocalTime().time();
-    if (locale.language() == QLocale::C)
-        return time.toString(QStringLiteral("HH:mm"));
-    return locale.toString(time, QLocale::ShortFormat);
+    return Formatting::shortTime(date.toLocalTime().time());
 }
 
 } // namespace
@@ -66,8 +60,7 @@ QString RegistroAttivitaController::totalsText(const QList<ActivityEntry> &entri
 {
     if (entries.isEmpty())
         return Tidora::tr("Nessuna operazione registrata finora");
-    return Tidora::tr("%1 operazioni · %2 liberati · %3 spostati nel Cestino")
-        .arg(qint64(entries.size()))
+    return Tidora::tr("%n operazioni · %1 liberati · %2 spostati nel Cestino", nullptr, int(entries.size()))
         .arg(Formatting::byteCount(RegistroAttivitaEngine::totalFreed(entries)),
              Formatting::byteCount(RegistroAttivitaEngine::totalInTrash(entries)));
 }

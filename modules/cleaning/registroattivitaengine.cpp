@@ -1,6 +1,7 @@
 #include "registroattivitaengine.h"
 
 #include "activitynames.h"
+#include "formatting.h"
 #include "l10n.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ QList<DayGroup> groupByDay(const QList<ActivityEntry> &entries, const QDateTime 
         found->push_back(entry);
     }
 
-    const QLocale locale;
+    const QLocale locale = Formatting::locale();
     const QDate today = now.toLocalTime().date();
     QList<DayGroup> groups;
     groups.reserve(days.size());

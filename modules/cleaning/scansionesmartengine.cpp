@@ -3,7 +3,6 @@
 #include "foldersize.h"
 #include "l10n.h"
 #include "log.h"
-#include "parallelwork.h"
 #include "trashservice.h"
 
 #include <QDir>
@@ -122,11 +121,48 @@ qint64 directorySize(const QString &folder)
     return sizeOfItem(folder);
 }
 
+namespace {
+
+// The children of `folder` whose sizes make its total: every visible direct
+// child (names beginning with a dot skipped), none when it cannot be listed.
+QStringList childrenToMeasure(const QString &folder)
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        return {};
+    const QStringList names = dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    QStringList children;
+    children.reserve(names.size());
+    for (const QString &name : names)
+        children.push_back(dir.filePath(name));
+    return children;
+}
+
+// sizeOfItem of every path, in one walk over all cores; `measured` as in
+// FolderSize::measureEach.
+QList<qint64> sizesOfItems(const QStringList &paths, const std::function<void(qsizetype)> &measured = {})
+{
+    FolderSize::Options options;
+    options.size = FolderSize::Size::logical;
+    options.skipHidden = true;
+    options.countFiles = false;
+    QList<qint64> sizes;
+    sizes.reserve(paths.size());
+    for (const FolderSize::Result &result : FolderSize::measureEach(paths, options, measured))
+        sizes.push_back(result.bytes);
+    return sizes;
+}
+
+} // namespace
+
 qint64 measureFolders(const QStringList &folders)
 {
-    qint64 total = 0;
+    QStringList children;
     for (const QString &folder : folders)
-        total += ParallelWork::totalSizeOfChildren(folder, sizeOfItem);
+        children += childrenToMeasure(folder);
+    qint64 total = 0;
+    for (const qint64 size : sizesOfItems(children))
+        total += size;
     return total;
 }
 
@@ -142,15 +178,37 @@ QList<ScanCategory> scanBlocking(const ScanProgress::Report &progress, const QSt
     rows.removeIf([](const CategoryRow &row) { return row.paths.isEmpty(); });
     const qsizetype n = rows.size();
 
+    // The children of every row's folders are measured in one walk over all
+    // cores; a row's report comes once everything before it is measured.
+    QStringList children;
+    QList<qsizetype> starts; // where each row's children begin in `children`
+    for (const CategoryRow &row : rows) {
+        starts.push_back(children.size());
+        for (const QString &folder : row.paths)
+            children += childrenToMeasure(folder);
+    }
+    starts.push_back(children.size());
+    qsizetype reported = 0;
+    auto reportRows = [&](qsizetype measured) {
+        while (reported < n && measured >= starts[reported]) {
+            report(double(reported) / double(n), Tidora::tr("Controllo %1…").arg(rows[reported].name));
+            ++reported;
+        }
+    };
+    reportRows(0);
+    const QList<qint64> sizes = sizesOfItems(children, reportRows);
+    reportRows(children.size());
+
     QList<ScanCategory> categories;
     for (qsizetype i = 0; i < n; ++i) {
         const CategoryRow &row = rows[i];
-        report(double(i) / double(n), Tidora::tr("Controllo %1…").arg(row.name));
         QList<QUrl> urls;
         for (const QString &path : row.paths)
             urls.push_back(QUrl::fromLocalFile(path));
-        categories.push_back(
-            ScanCategory(row.name, row.icon, urls, measureFolders(row.paths), !row.warning.has_value(), row.warning));
+        qint64 total = 0;
+        for (qsizetype child = starts[i]; child < starts[i + 1]; ++child)
+            total += sizes[child];
+        categories.push_back(ScanCategory(row.name, row.icon, urls, total, !row.warning.has_value(), row.warning));
     }
     report(1.0, Tidora::tr("Scansione completata"));
     return categories;

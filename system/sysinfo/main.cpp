@@ -1,17 +1,25 @@
 // tidora-sysinfo: prints every system reading of the program once.
 //   tidora-sysinfo [--root DIR]
+//   tidora-sysinfo --watch [--count N]
 // --root reads the Linux sources (proc, sys) below DIR instead of "/".
+// --watch runs the system monitor at its rhythm (a sample every 2 seconds)
+// and prints one line per sample: processor load, memory, network rates,
+// temperature, fan and the boot volume; --count stops after N samples.
 
 #include "batteryengine.h"
+#include "formatting.h"
 #include "hwmonsensors.h"
 #include "linuxvolumes.h"
 #include "macmodel.h"
 #include "smcreader.h"
 #include "systeminfoengine.h"
+#include "systemmonitor.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QTime>
+#include <QTimer>
 
 namespace {
 
@@ -104,6 +112,32 @@ void printSensors(const std::optional<double> &temperature, const std::optional<
     out << "  fan speed: " << optionalNumber(fan, " rpm") << "\n";
 }
 
+QString rateText(const std::optional<double> &bytesPerSecond)
+{
+    if (!bytesPerSecond)
+        return QStringLiteral("-");
+    return Formatting::byteCount(qint64(*bytesPerSecond)) + QStringLiteral("/s");
+}
+
+// One line per sample of the monitor; the first has no load and no rates
+// (they need two readings).
+void printSample(const SystemSnapshot &snapshot)
+{
+    const QString load = snapshot.cpuLoad ? QString::number(*snapshot.cpuLoad * 100, 'f', 1) + QStringLiteral(" %")
+                                          : QStringLiteral("-");
+    QString memory = QStringLiteral("-");
+    if (snapshot.memory)
+        memory = MemoryInfo::formatted(snapshot.memory->usedBytes) + QStringLiteral(" of ")
+                 + MemoryInfo::formatted(snapshot.memory->totalBytes);
+    out << QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) << "  load " << load << "  memory " << memory
+        << "  up " << rateText(snapshot.uploadBytesPerSecond) << "  down "
+        << rateText(snapshot.downloadBytesPerSecond) << "  temp " << optionalNumber(snapshot.cpuTemperature, " °C")
+        << "  fan " << optionalNumber(snapshot.fanSpeed, " rpm") << "  disk "
+        << snapshot.diskName.value_or(QStringLiteral("-")) << " "
+        << QString::number(snapshot.diskUsedFraction() * 100, 'f', 1) << " % used\n";
+    out.flush();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -117,7 +151,26 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Read the Linux sources (proc, sys) below DIR."),
                                         QStringLiteral("DIR"));
     parser.addOption(rootOption);
+    const QCommandLineOption watchOption(QStringLiteral("watch"),
+                                         QStringLiteral("Print a line of live readings every 2 seconds."));
+    parser.addOption(watchOption);
+    const QCommandLineOption countOption(QStringLiteral("count"),
+                                         QStringLiteral("With --watch: stop after N samples."), QStringLiteral("N"));
+    parser.addOption(countOption);
     parser.process(app);
+
+    if (parser.isSet(watchOption)) {
+        SystemMonitor monitor;
+        const int count = parser.value(countOption).toInt();
+        int printed = 0;
+        QObject::connect(&monitor, &SystemMonitor::snapshotChanged, &app, [&] {
+            printSample(monitor.snapshot());
+            if (count > 0 && ++printed >= count)
+                QCoreApplication::quit();
+        });
+        QTimer::singleShot(0, &monitor, &SystemMonitor::start);
+        return app.exec();
+    }
 
     if (parser.isSet(rootOption)) {
         const QString root = parser.value(rootOption);

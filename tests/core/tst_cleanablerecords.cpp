@@ -84,6 +84,57 @@ private slots:
         QCOMPARE(unticked.totalBytes(), 157);
     }
 
+    // Sizes and times follow the interface language, not the system's
+    // locale: the "C" locale of a server or another system language gives
+    // way to it_IT or en_US; a system English stays.
+    void interfaceLocale_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QLocale>("system");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("zero");
+        QTest::addColumn<QString>("time");
+        const QLocale c = QLocale::c();
+        const QLocale british(QLocale::English, QLocale::UnitedKingdom);
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QTest::newRow("it on C") << "it" << c << "it_IT" << "1,5 MB" << "0 byte" << "14:05";
+        QTest::newRow("it on British") << "it" << british << "it_IT" << "1,5 MB" << "0 byte" << "14:05";
+        QTest::newRow("en on C") << "en" << c << "en_US" << "1.5 MB" << "0 bytes" << "2:05 PM";
+        QTest::newRow("en on German") << "en" << german << "en_US" << "1.5 MB" << "0 bytes" << "2:05 PM";
+        QTest::newRow("en on British") << "en" << british << "en_GB" << "1.5 MB" << "0 bytes" << "14:05";
+    }
+    void interfaceLocale()
+    {
+        QFETCH(QString, language);
+        QFETCH(QLocale, system);
+        QFETCH(QString, locale);
+        QFETCH(QString, size);
+        QFETCH(QString, zero);
+        QFETCH(QString, time);
+        const QLocale chosen = Formatting::localeForLanguage(language, system);
+        QCOMPARE(chosen.name(), locale);
+        QLocale::setDefault(chosen);
+        const QString shownSize = Formatting::byteCount(1'500'000);
+        const QString shownZero = Formatting::byteCount(0);
+        const QString shownTime = Formatting::shortTime(QTime(14, 5, 9));
+        QLocale::setDefault(QLocale::system());
+        QCOMPARE(shownSize, size);
+        QCOMPARE(shownZero, zero);
+        QCOMPARE(shownTime, time);
+    }
+
+    void interfaceLanguageSetsTheDefaultLocale()
+    {
+        Formatting::setInterfaceLanguage(QStringLiteral("it"));
+        QCOMPARE(QLocale().name(), QStringLiteral("it_IT"));
+        QCOMPARE(Formatting::locale().name(), QStringLiteral("it_IT"));
+        // The C locale's own short style carries seconds: hours and minutes.
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(Formatting::shortTime(QTime(9, 5, 30)), QStringLiteral("09:05"));
+        QLocale::setDefault(QLocale::system());
+    }
+
     // Decimal units, unit chosen by magnitude; the exact spelling is the locale's.
     void byteCountUnits_data()
     {

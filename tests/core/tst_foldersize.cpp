@@ -1,10 +1,13 @@
 #include "fixturehome.h"
 #include "foldersize.h"
+#include "parallelwork.h"
 
 #include <QFile>
+#include <QThread>
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +23,52 @@ Options optionsWith(bool skipHidden, bool parallel = true, Size size = Size::log
     options.parallel = parallel;
     options.size = size;
     return options;
+}
+
+qint64 ownSize(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+// Makes the file `name` of `size` apparent bytes in the open folder `folder`.
+bool makeFileAt(int folder, const char *name, qint64 size)
+{
+    const int fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool sized = ::ftruncate(fd, size) == 0;
+    ::close(fd);
+    return sized;
+}
+
+// Lowers the limit of open descriptors of the process while it lives.
+class DescriptorLimit
+{
+public:
+    explicit DescriptorLimit(rlim_t limit)
+    {
+        m_ok = ::getrlimit(RLIMIT_NOFILE, &m_saved) == 0;
+        struct rlimit lowered = m_saved;
+        lowered.rlim_cur = std::min(limit, m_saved.rlim_cur);
+        m_ok = m_ok && ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~DescriptorLimit()
+    {
+        if (m_ok)
+            ::setrlimit(RLIMIT_NOFILE, &m_saved);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    struct rlimit m_saved = {};
+    bool m_ok = false;
+};
+
+// The number of descriptors open now (new ones take the lowest free numbers).
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
 
 } // namespace
@@ -197,6 +246,14 @@ private slots:
         QCOMPARE(parallel.folders, 1 + 12 + 12 * 6);
         QCOMPARE(parallel.ownSizesOfOthers, sequential.ownSizesOfOthers);
         QCOMPARE(parallel.links, 1);
+
+        Options withOwnSizes = optionsWith(true, true);
+        withOwnSizes.countOwnSizes = true;
+        const FolderSize::Result own = FolderSize::measure(home.filePath("tree"), withOwnSizes);
+        withOwnSizes.parallel = false;
+        QCOMPARE(own.bytes, expected);
+        QVERIFY(own.ownSizesOfOthers > 0);
+        QCOMPARE(FolderSize::measure(home.filePath("tree"), withOwnSizes).ownSizesOfOthers, own.ownSizesOfOthers);
     }
 
     // Paths longer than the system takes in one call are still walked.
@@ -239,7 +296,205 @@ private slots:
         if (fd >= 0)
             ::close(fd);
     }
+
+    void measureEachKeepsOrder_data();
+    void measureEachKeepsOrder();
+    void largeFolders_data();
+    void largeFolders();
+    void openFoldersStayBounded();
+    void walksInsideParallelLoops();
 };
+
+void TestFolderSize::measureEachKeepsOrder_data()
+{
+    QTest::addColumn<bool>("parallel");
+    QTest::newRow("parallel") << true;
+    QTest::newRow("one thread") << false;
+}
+
+// Many paths in one walk: each result is what measure() gives for it, in
+// the order of the paths, and the progress counts only grow, on the calling
+// thread, up to the number of paths.
+void TestFolderSize::measureEachKeepsOrder()
+{
+    QFETCH(bool, parallel);
+    FixtureHome home;
+    home.sparseFile("a/x", 100)
+        .sparseFile("a/sub/y", 200)
+        .sparseFile("b/z", 7)
+        .sparseFile("c/.hidden/w", 5000)
+        .sparseFile("file.bin", 33)
+        .symlink("link", "a");
+    for (int i = 0; i < 40; ++i)
+        home.sparseFile(QStringLiteral("many/%1/f").arg(i), 1000 + i);
+    QVERIFY(home.ok());
+
+    const QStringList paths = {home.filePath("a"), home.filePath("missing"), home.filePath("file.bin"),
+        home.filePath("link"), QString(), home.filePath("many"), home.filePath("b"), home.filePath("c"),
+        home.filePath("a")};
+    const QList<qint64> bytes = {300, 0, 33, 0, 0, 40 * 1000 + 780, 7, 0, 300};
+    const Options options = optionsWith(true, parallel);
+
+    QList<qsizetype> reports;
+    bool elsewhere = false;
+    QThread *caller = QThread::currentThread();
+    const QList<FolderSize::Result> results = FolderSize::measureEach(paths, options, [&](qsizetype measured) {
+        elsewhere = elsewhere || QThread::currentThread() != caller;
+        reports.push_back(measured);
+    });
+    QCOMPARE(results.size(), paths.size());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const FolderSize::Result alone = FolderSize::measure(paths[i], options);
+        QCOMPARE(results[i].bytes, bytes[i]);
+        QCOMPARE(results[i].exists, alone.exists);
+        QCOMPARE(results[i].files, alone.files);
+        QCOMPARE(results[i].folders, alone.folders);
+        QCOMPARE(results[i].links, alone.links);
+    }
+    QVERIFY(!results[1].exists);
+    QVERIFY(!results[4].exists);
+    QCOMPARE(results[3].links, 1);
+    QCOMPARE(results[5].folders, 41);
+
+    QVERIFY(!elsewhere);
+    QVERIFY(!reports.isEmpty());
+    QVERIFY(std::is_sorted(reports.begin(), reports.end()));
+    QCOMPARE(reports.back(), paths.size());
+    QCOMPARE(std::adjacent_find(reports.begin(), reports.end()), reports.end());
+
+    // An empty list still reports its end.
+    reports.clear();
+    QVERIFY(FolderSize::measureEach({}, options, [&](qsizetype measured) { reports.push_back(measured); }).isEmpty());
+    QCOMPARE(reports, QList<qsizetype>{0});
+}
+
+void TestFolderSize::largeFolders_data()
+{
+    QTest::addColumn<bool>("parallel");
+    QTest::addColumn<bool>("ownSizes");
+    QTest::newRow("parallel") << true << false;
+    QTest::newRow("parallel, own sizes") << true << true;
+    QTest::newRow("one thread") << false << false;
+    QTest::newRow("one thread, own sizes") << false << true;
+}
+
+// A folder of thousands of entries, whose lookups are shared among the
+// threads, mixed with subfolders, links and hidden entries: exact totals.
+void TestFolderSize::largeFolders()
+{
+    QFETCH(bool, parallel);
+    QFETCH(bool, ownSizes);
+    FixtureHome home;
+    home.folder("big");
+    QVERIFY(home.ok());
+    const QString big = home.filePath("big");
+    const int fd = ::open(QFile::encodeName(big).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    qint64 bytes = 0;
+    qint64 own = 0; // of the subfolders and links
+    for (int i = 0; i < 5000; ++i) {
+        const QByteArray name = "entry-" + QByteArray::number(i);
+        if (i % 500 == 7) { // a subfolder with one file
+            QCOMPARE(::mkdirat(fd, name.constData(), 0755), 0);
+            const int sub = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            QVERIFY(makeFileAt(sub, "inner", 11));
+            ::close(sub);
+            bytes += 11;
+            own += ownSize(big + QLatin1Char('/') + QString::fromLatin1(name));
+        } else if (i % 500 == 9) {
+            QCOMPARE(::symlinkat("entry-0", fd, name.constData()), 0);
+            own += ownSize(big + QLatin1Char('/') + QString::fromLatin1(name));
+        } else if (i % 500 == 11) {
+            QVERIFY(makeFileAt(fd, ("." + name).constData(), 1'000'000)); // hidden: not counted
+        } else {
+            QVERIFY(makeFileAt(fd, name.constData(), i));
+            bytes += i;
+        }
+    }
+    ::close(fd);
+    own += ownSize(big);
+
+    Options options = optionsWith(true, parallel);
+    options.countOwnSizes = ownSizes;
+    const FolderSize::Result result = FolderSize::measure(big, options);
+    QCOMPARE(result.bytes, bytes);
+    QCOMPARE(result.files, 5000 - 30 + 10);
+    QCOMPARE(result.folders, 11);
+    QCOMPARE(result.links, 10);
+    QCOMPARE(result.unreadableFolders, 0);
+    QCOMPARE(result.ownSizesOfOthers, ownSizes ? own : 0);
+}
+
+// A comb 400 levels deep (a spine of folders, each level with two small
+// folders besides the next level) is walked, on one thread and on many, with
+// far fewer descriptors than levels: the walk keeps a bounded number of
+// folders open.
+void TestFolderSize::openFoldersStayBounded()
+{
+    FixtureHome home;
+    home.folder("comb");
+    QVERIFY(home.ok());
+    int level = ::open(QFile::encodeName(home.filePath("comb")).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(level >= 0);
+    const int levels = 400;
+    qint64 expected = 0;
+    for (int i = 0; i < levels; ++i) {
+        // The next level first, and names that change with the level, so
+        // that the listing order varies from level to level (short, so that
+        // the fixture can remove the tree by path).
+        QCOMPARE(::mkdirat(level, "n", 0755), 0);
+        for (const char *tooth : {"a", "b"}) {
+            const QByteArray name = tooth + QByteArray::number(i);
+            QCOMPARE(::mkdirat(level, name.constData(), 0755), 0);
+            const int folder = ::openat(level, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            QVERIFY(makeFileAt(folder, "f", i + 1));
+            ::close(folder);
+            expected += i + 1;
+        }
+        const int below = ::openat(level, "n", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(level);
+        level = below;
+        QVERIFY(level >= 0);
+    }
+    ::close(level);
+
+    for (const bool parallel : {false, true}) {
+        FolderSize::Result result;
+        {
+            // Room for what is open now, the walk's budget and a few per thread.
+            DescriptorLimit limit(rlim_t(openDescriptors() + 128 + 4 * QThread::idealThreadCount() + 16));
+            QVERIFY(limit.ok());
+            result = FolderSize::measure(home.filePath("comb"), optionsWith(true, parallel));
+        }
+        QCOMPARE(result.unreadableFolders, 0);
+        QCOMPARE(result.bytes, expected);
+        QCOMPARE(result.folders, 1 + 3 * levels);
+    }
+}
+
+// Walks started inside a parallel loop over folders (helper threads waiting
+// for walks of their own) add up exactly.
+void TestFolderSize::walksInsideParallelLoops()
+{
+    FixtureHome home;
+    QStringList folders;
+    QList<qint64> expected;
+    for (int a = 0; a < 24; ++a) {
+        qint64 sum = 0;
+        for (int b = 0; b < 4; ++b) {
+            for (int f = 0; f < 3; ++f) {
+                home.sparseFile(QStringLiteral("f%1/%2/%3").arg(a).arg(b).arg(f), 1 + a * 100 + b * 10 + f);
+                sum += 1 + a * 100 + b * 10 + f;
+            }
+        }
+        folders.push_back(home.filePath(QStringLiteral("f%1").arg(a)));
+        expected.push_back(sum);
+    }
+    QVERIFY(home.ok());
+    const QList<qint64> sizes = ParallelWork::map(
+        folders, [](const QString &folder) { return FolderSize::measure(folder, optionsWith(true)).bytes; });
+    QCOMPARE(sizes, expected);
+}
 
 QTEST_GUILESS_MAIN(TestFolderSize)
 #include "tst_foldersize.moc"

@@ -7,7 +7,25 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <thread>
+
+namespace {
+
+// Waits until `done()` holds, at most 10 seconds; returns whether it held.
+template <typename Condition> bool waitUntil(Condition done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+} // namespace
 
 class TestParallelWork : public QObject
 {
@@ -92,6 +110,56 @@ private slots:
             return 0;
         });
         QVERIFY(peak.load() >= 2);
+    }
+
+    // A loop started while every helper is busy elsewhere is joined by the
+    // helpers as soon as they become free: its pending items do not wait
+    // for the calling thread alone.
+    void helpersFreedLaterJoin()
+    {
+        const int helpers = QThread::idealThreadCount() - 1;
+        if (helpers < 1)
+            QSKIP("one core");
+
+        // Occupy every helper (and one more thread) until released.
+        std::atomic<int> busy{0};
+        std::atomic<bool> release{false};
+        std::atomic<bool> occupierTimedOut{false};
+        std::thread occupier([&] {
+            ParallelWork::map(QList<int>(helpers + 1, 0), [&](int) {
+                ++busy;
+                if (!waitUntil([&] { return release.load(); }))
+                    occupierTimedOut = true;
+                return 0;
+            });
+        });
+        const bool occupied = waitUntil([&] { return busy.load() == helpers + 1; });
+
+        // The first item, on this thread, frees the helpers and waits until
+        // another thread has taken an item of this loop.
+        QList<int> items;
+        for (int i = 0; i < 4 * helpers; ++i)
+            items.push_back(i);
+        const std::thread::id self = std::this_thread::get_id();
+        std::atomic<bool> joined{false};
+        bool firstOnCaller = false;
+        bool joinedInTime = false;
+        ParallelWork::map(items, [&](int i) {
+            if (std::this_thread::get_id() != self)
+                joined = true;
+            if (i == 0) {
+                firstOnCaller = std::this_thread::get_id() == self;
+                release = true;
+                joinedInTime = waitUntil([&] { return joined.load(); });
+            }
+            return i;
+        });
+        release = true;
+        occupier.join();
+        QVERIFY(occupied);
+        QVERIFY(!occupierTimedOut);
+        QVERIFY(firstOnCaller);
+        QVERIFY(joinedInTime);
     }
 
     void totalSizeOfChildren()

@@ -1,7 +1,10 @@
 #include "cleaningmodulecontroller.h"
 #include "fakecleaningmodule.h"
 #include "formatting.h"
+#include "testsupport.h"
 #include "translations.h"
+
+#include <QFileInfo>
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -196,7 +199,7 @@ private slots:
         QCOMPARE(module.record->log[0].action, QStringLiteral("Spostati nel Cestino"));
         QCOMPARE(module.record->log[0].details, QStringLiteral("Cache: 2 elementi"));
         QCOMPARE(module.record->log[0].bytesFreed, 2000);
-        QCOMPARE(module.record->log[1].details, QStringLiteral("Registri: 1 elementi"));
+        QCOMPARE(module.record->log[1].details, QStringLiteral("Registri: 1 elemento"));
         QCOMPARE(module.record->log[1].bytesFreed, 1000);
 
         // The emptied category left; the others keep their unticked items.
@@ -206,11 +209,14 @@ private slots:
         QCOMPARE(state->lastResultMessage(),
                  std::optional<QString>(QStringLiteral("3 elementi spostati nel Cestino · ")
                                         + Formatting::byteCount(3000) + trashSuffix));
+        QVERIFY(!controller->resultIsWarning());
         QVERIFY(!state->isDeleting());
         QCOMPARE(module.record->dockCount(Activity::cleaning, false), 1);
         QCOMPARE(controller->footerButtonLabel(), QStringLiteral("Sposta nel Cestino"));
     }
 
+    // A remover that reports only numbers: nothing is known to have stayed,
+    // so the items leave the list, but the result says they did not move.
     void nothingMovedWritesNoEntryButEmptiesTheList()
     {
         FakeCleaningModule module;
@@ -225,7 +231,9 @@ private slots:
         QVERIFY(state->categories().isEmpty());
         QCOMPARE(state->lastResultMessage(),
                  std::optional<QString>(QStringLiteral("0 elementi spostati nel Cestino · ")
-                                        + Formatting::byteCount(0) + trashSuffix));
+                                        + Formatting::byteCount(0) + trashSuffix
+                                        + QStringLiteral("\n3 elementi non sono stati spostati.")));
+        QVERIFY(module.controller()->resultIsWarning());
         // The removal leaves level and scan date alone.
         QCOMPARE(state->level(), std::optional<CleanLevel>(CleanLevel::recommended));
         QCOMPARE(state->lastScanDate(), std::optional<QDateTime>(scanned));
@@ -306,9 +314,161 @@ private slots:
         removeAndWait(module);
         QCOMPARE(module.record->log.size(), logged ? 1 : 0);
         if (logged) {
-            QCOMPARE(module.record->log[0].details, QStringLiteral("Cache: %1 elementi").arg(moved));
+            QCOMPARE(module.record->log[0].details,
+                     moved == 1 ? QStringLiteral("Cache: 1 elemento") : QStringLiteral("Cache: %1 elementi").arg(moved));
             QCOMPARE(module.record->log[0].bytesFreed, bytes);
         }
+    }
+
+    // What a removal reports as still in place stays listed (ticked, for
+    // another try) and is named with its reason on the warning tint; an item
+    // that is neither moved nor failed (gone meanwhile) leaves the list and
+    // is counted as not moved.
+    void failedItemsStayListedAndAreNamed()
+    {
+        FakeCleaningModule module;
+        fill(module, {FakeCleaningModule::category(QStringLiteral("Cache"), 3),
+                      FakeCleaningModule::category(QStringLiteral("Registri"), 1, true,
+                                                   QStringLiteral("/Users/demo/Library/Logs"))});
+        module.record->outcome = [](const QList<CleanableItem> &items) {
+            CleaningModule::RemovalOutcome outcome;
+            for (const CleanableItem &item : items) {
+                if (item.name == QLatin1String("cache-2")) {
+                    outcome.failed.append({item, QStringLiteral("Permesso negato")});
+                } else if (item.name != QLatin1String("cache-3")) {
+                    ++outcome.movedCount;
+                    outcome.bytesFreed += item.sizeBytes;
+                }
+            }
+            return outcome;
+        };
+        removeAndWait(module);
+        CleaningModuleController *controller = module.controller();
+        const CleaningModuleState *state = controller->state();
+        QCOMPARE(state->categories().size(), 1);
+        QCOMPARE(namesOf(state->categories()[0].items), QStringList{QStringLiteral("cache-2")});
+        QVERIFY(state->categories()[0].items[0].isSelected);
+        QCOMPARE(module.record->log.size(), 2);
+        QCOMPARE(module.record->log[0].details, QStringLiteral("Cache: 1 elemento"));
+        QCOMPARE(state->lastResultMessage(),
+                 std::optional<QString>(QStringLiteral("2 elementi spostati nel Cestino · ") + Formatting::byteCount(2000)
+                                        + trashSuffix
+                                        + QStringLiteral("\n1 elemento non è stato spostato e resta nell'elenco: cache-2 "
+                                                         "(Permesso negato).\nUn altro elemento non è stato spostato.")));
+        QVERIFY(state->lastResultHadFailures());
+        QVERIFY(controller->resultIsWarning());
+        const CleaningModule::RemovalResult &result = controller->lastRemoval();
+        QCOMPARE(result.confirmedCount, 4);
+        QCOMPARE(result.movedCount, 2);
+        QCOMPARE(result.failed.size(), 1);
+        QCOMPARE(result.failed[0].reason, QStringLiteral("Permesso negato"));
+
+        // The next scan clears the result and its tint.
+        QSignalSpy scanned(controller, &CleaningModuleController::scanFinished);
+        controller->startScan();
+        QVERIFY(!controller->hasResultMessage());
+        QVERIFY(!controller->resultIsWarning());
+        QTRY_COMPARE(scanned.size(), 1);
+    }
+
+    void failureText_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("confirmed");
+        QTest::addColumn<int>("moved");
+        QTest::addColumn<QStringList>("failed"); // "name|reason"
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all moved") << "it" << 3 << 3 << QStringList() << "";
+        QTest::newRow("counted only") << "it" << 2 << 0 << QStringList() << "2 elementi non sono stati spostati.";
+        QTest::newRow("one named, no reason") << "it" << 1 << 0 << QStringList{"a"}
+                                              << "1 elemento non è stato spostato e resta nell'elenco: a.";
+        QTest::newRow("five named, two counted")
+            << "it" << 6 << 1 << QStringList{"a|r1", "b|r2", "c", "d", "e"}
+            << "5 elementi non sono stati spostati e restano nell'elenco: a (r1); b (r2); c e altri 2.";
+        QTest::newRow("named and gone")
+            << "it" << 4 << 1 << QStringList{"a|r"}
+            << "1 elemento non è stato spostato e resta nell'elenco: a (r).\nAltri 2 elementi non sono stati spostati.";
+        QTest::newRow("en one") << "en" << 1 << 0 << QStringList{"a|denied"}
+                                << "1 item was not moved and stays in the list: a (denied).";
+        QTest::newRow("en counted") << "en" << 3 << 2 << QStringList() << "1 item was not moved.";
+    }
+    void failureText()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, confirmed);
+        QFETCH(int, moved);
+        QFETCH(QStringList, failed);
+        QFETCH(QString, text);
+        Translations::install(language);
+        CleaningModule::RemovalResult result;
+        result.confirmedCount = confirmed;
+        result.movedCount = moved;
+        for (const QString &entry : failed) {
+            CleanableItem item = CleanableItem::atPath(entry.section(QLatin1Char('|'), 0, 0),
+                                                       QStringLiteral("/Users/demo/x"), 1, true);
+            result.failed.append({item, entry.section(QLatin1Char('|'), 1)});
+        }
+        const QString shown = CleaningModule::failureText(result);
+        Translations::install(QStringLiteral("it"));
+        QCOMPARE(shown, text);
+        QCOMPARE(result.hadFailures(), !text.isEmpty());
+    }
+
+    // The default removal: the Trash's own error for what stayed; a file
+    // gone meanwhile is neither moved nor failed.
+    void defaultRemovalReportsTheTrashError()
+    {
+        ScopedHome home;
+        const QString kept = home.filePath(QStringLiteral("Library/Caches/a/uno.bin"));
+        const QString gone = home.filePath(QStringLiteral("Library/Caches/a/due.bin"));
+        QVERIFY(writeFile(kept, QByteArray(10, 'x')));
+        const QList<CleanableItem> items = {CleanableItem::atPath(QStringLiteral("uno.bin"), kept, 10, true),
+                                            CleanableItem::atPath(QStringLiteral("due.bin"), gone, 20, true)};
+        // A Trash that cannot be made refuses every item.
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", "/proc/tidora-impossible/share");
+        const CleaningModule::RemovalOutcome refused = CleaningModule::moveToTrash(items);
+        qputenv("XDG_DATA_HOME", dataHome);
+        QCOMPARE(refused.movedCount, 0);
+        QCOMPARE(refused.failed.size(), 1);
+        QCOMPARE(refused.failed[0].item.path(), kept);
+        QVERIFY(!refused.failed[0].reason.isEmpty());
+        QVERIFY(QFileInfo::exists(kept));
+
+        const CleaningModule::RemovalOutcome moved = CleaningModule::moveToTrash(items);
+        QCOMPARE(moved.movedCount, 1);
+        QCOMPARE(moved.bytesFreed, 10);
+        QVERIFY(moved.failed.isEmpty());
+        QVERIFY(!QFileInfo::exists(kept));
+    }
+
+    // The start card says when the last scan found nothing; not before a
+    // scan, not while one runs, not after one that found something.
+    void nothingFoundLine()
+    {
+        FakeCleaningModule module;
+        CleaningModuleController *controller = module.controller();
+        QVERIFY(controller->nothingFoundText().isEmpty());
+        QSignalSpy scanned(controller, &CleaningModuleController::scanFinished);
+        module.record->holdScan = true;
+        controller->startScan();
+        QVERIFY(controller->nothingFoundText().isEmpty());
+        module.record->releaseScan();
+        QTRY_COMPARE(scanned.size(), 1);
+        QCOMPARE(controller->body(), CleaningModuleController::Body::Start);
+        QVERIFY2(controller->nothingFoundText().startsWith(QStringLiteral("Ultima scansione alle ")),
+                 qPrintable(controller->nothingFoundText()));
+        QVERIFY(controller->nothingFoundText().endsWith(QStringLiteral(": non ha trovato nulla da togliere.")));
+
+        module.record->holdScan = false;
+        module.record->scanResult = {FakeCleaningModule::category(QStringLiteral("Cache"), 1)};
+        controller->startScan();
+        QTRY_COMPARE(scanned.size(), 2);
+        QVERIFY(controller->nothingFoundText().isEmpty());
+        // Emptied by a removal: the start card shows, without the line.
+        removeAndWait(module);
+        QCOMPARE(controller->body(), CleaningModuleController::Body::Start);
+        QVERIFY(controller->nothingFoundText().isEmpty());
     }
 
     // A screen built on the same cycle with its own texts and rules (the
@@ -348,7 +508,8 @@ private slots:
         QCOMPARE(state->categories().size(), 1);
         QCOMPARE(state->categories()[0].name, QStringLiteral("Resta"));
         QVERIFY(state->categories()[0].items.isEmpty());
-        QCOMPARE(state->lastResultMessage(), std::optional<QString>(QStringLiteral("Nessun elemento spostato")));
+        QCOMPARE(state->lastResultMessage(),
+                 std::optional<QString>(QStringLiteral("Nessun elemento spostato\n1 elemento non è stato spostato.")));
     }
 
     // The junk and privacy screens' settings: the footer keeps its label
@@ -520,7 +681,7 @@ private slots:
         QCOMPARE(module.record->calls().size(), 2);
         QCOMPARE(module.record->log.size(), 2);
         QCOMPARE(module.record->log[0].details, QStringLiteral("Cache: 2 elementi"));
-        QCOMPARE(module.record->log[1].details, QStringLiteral("Registri: 1 elementi"));
+        QCOMPARE(module.record->log[1].details, QStringLiteral("Registri: 1 elemento"));
     }
 
     // The module keeps its state; the screen that started the removal is gone.

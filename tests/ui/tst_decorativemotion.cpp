@@ -180,6 +180,14 @@ private slots:
         scene.window()->requestActivate();
         QTRY_VERIFY(scene.window()->isActive());
         QCOMPARE(deep->property("m").toBool(), true);
+
+        // An item told to hold still stops everything below it, gate or not.
+        QQuickItem *gated = scene.findItem(QStringLiteral("gated"));
+        DecorativeMotion::of(gated)->setHoldStill(true);
+        QCOMPARE(deep->property("m").toBool(), false);
+        QCOMPARE(free->property("m").toBool(), false);
+        DecorativeMotion::of(gated)->setHoldStill(false);
+        QCOMPARE(deep->property("m").toBool(), true);
     }
 
     void burstRestsAndHoverRestartsIt()

@@ -145,7 +145,7 @@ private slots:
         };
         scene.hover(buttons[0]);
         QVERIFY(buttons[0]->property("isHovered").toBool());
-        QTRY_COMPARE(fillOf(buttons[0]), AppTheme::success());
+        QTRY_COMPARE(fillOf(buttons[0]), AppTheme::labelFillFor(AppTheme::success()));
         scene.hover(buttons[1]);
         QVERIFY(buttons[1]->property("isHovered").toBool());
         QCOMPARE(fillOf(buttons[1]), QColor(Qt::white));
@@ -177,6 +177,37 @@ private slots:
         scene.click(scene.findItem(QStringLiteral("circle")));
         QCOMPARE(scene.rootItem()->property("clicks").toInt(), 3);
         QVERIFY(!QuickRender::isBlank(scene.grab()));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(errorsOf(scene)));
+    }
+
+    // A primary button made wider than its label keeps the label centred;
+    // disabled, it fades and loses its colour.
+    void primaryButtonLabelAndDisabledLook()
+    {
+        QuickScene scene;
+        QVERIFY2(scene.loadSource("import QtQuick\nimport Tidora.Ui\n"
+                                  "Column { spacing: 10\n"
+                                  "  PrimaryButton { objectName: 'wide'; width: 300; text: 'Annulla' }\n"
+                                  "  PrimaryButton { objectName: 'off'; text: 'Pulisci selezionati'; enabled: false }\n"
+                                  "  PrimaryButton { objectName: 'on'; text: 'Pulisci selezionati' }\n"
+                                  "}"),
+                 qPrintable(errorsOf(scene)));
+        QQuickItem *wide = scene.findItem(QStringLiteral("wide"));
+        QQuickItem *label = QuickScene::findInItems(wide, QStringLiteral("primaryButtonLabel"));
+        QVERIFY(label);
+        const QPointF labelCentre = label->mapToItem(wide, QPointF(label->width() / 2, label->height() / 2));
+        QVERIFY2(std::abs(labelCentre.x() - wide->width() / 2) < 1, qPrintable(QString::number(labelCentre.x())));
+
+        QQuickItem *off = scene.findItem(QStringLiteral("off"));
+        QQuickItem *on = scene.findItem(QStringLiteral("on"));
+        QVERIFY(off->opacity() < 0.5);
+        QCOMPARE(on->opacity(), 1.0);
+        const auto topFill = [](QQuickItem *button) {
+            return button->property("background").value<QQuickItem *>()->property("fillGradient").toList().first()
+                .value<QColor>();
+        };
+        QVERIFY(topFill(off).hslSaturationF() < 0.1);
+        QCOMPARE(topFill(on), AppTheme::labelFillFor(AppTheme::success()));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(errorsOf(scene)));
     }
 

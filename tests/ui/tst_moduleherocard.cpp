@@ -100,9 +100,16 @@ private slots:
         QQuickItem *icon = root->findChild<QQuickItem *>(QStringLiteral("heroIcon"));
         QCOMPARE(icon->width(), 190.0);
         QCOMPARE(icon->property("size").toDouble(), 190.0);
-        QCOMPARE(icon->property("showParticles").toBool(), true);
         QCOMPARE(icon->property("limitedDuration").toBool(), true);
         QCOMPARE(icon->mapToItem(root, QPointF(0, 0)).x(), 24.0);
+        // Its file glyphs fly from its centre, clipped to the card's bounds.
+        QCOMPARE(icon->property("showParticles").toBool(), false);
+        QQuickItem *clipper = root->findChild<QQuickItem *>(QStringLiteral("heroParticleClip"));
+        QVERIFY(clipper && clipper->clip());
+        QCOMPARE(clipper->mapRectToItem(card, clipper->boundingRect()), QRectF(0, 0, card->width(), card->height()));
+        QQuickItem *particles = root->findChild<QQuickItem *>(QStringLiteral("heroParticles"));
+        QVERIFY(particles);
+        QCOMPARE(particles->mapToItem(root, QPointF(0, 0)), icon->mapToItem(root, QPointF(95, 95)));
     }
 
     void longTitleShrinksOnOneLine()

@@ -2,7 +2,9 @@
 #include "fakecleaningmodule.h"
 #include "formatting.h"
 #include "quickscene.h"
+#include "translations.h"
 
+#include <QQmlComponent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -66,6 +68,10 @@ class TestModuleScreen : public QObject
     Q_OBJECT
 
 private slots:
+    // The program always runs with its string tables (the Italian plural
+    // forms among them).
+    void initTestCase() { Translations::install(QStringLiteral("it")); }
+
     void sectionsAndRows()
     {
         FakeCleaningModule module;
@@ -112,7 +118,7 @@ private slots:
         QCOMPARE(countLine->property("text").toString(),
                  QStringLiteral("1 selezionato · %1").arg(Formatting::byteCount(1000)));
         QCOMPARE(countLine->property("color").value<QColor>().name(QColor::HexArgb),
-                 AppTheme::secondaryAccent().name(QColor::HexArgb));
+                 AppTheme::instance()->secondaryAccentText().name(QColor::HexArgb));
 
         // Clicking the header again closes it.
         scene.click(headers[0], QPointF(headers[0]->width() / 2, 4));
@@ -163,6 +169,57 @@ private slots:
         QTRY_VERIFY(!find(scene, QStringLiteral("explanationView"), true));
     }
 
+    // While the popover is open the window's shortcuts still work; Escape
+    // closes the popover (and only it), and so does scrolling the list.
+    void explanationPopoverKeysAndScrolling()
+    {
+        FakeCleaningModule module;
+        QList<CleanableCategory> categories;
+        for (int i = 0; i < 8; ++i) {
+            CleanableCategory category = FakeCleaningModule::category(QStringLiteral("Cache %1").arg(i), 4, false,
+                                                                      QStringLiteral("/Users/demo/Library/C%1").arg(i));
+            category.isExpanded = true;
+            categories.append(category);
+        }
+        module.controller()->categoryModel()->setExplainer(explainOnly(categories[0].items[0].path()));
+        module.controller()->state()->setCategories(categories);
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = QSize(900, 700);
+        options.properties.insert(QStringLiteral("controller"), QVariant::fromValue<QObject *>(module.controller()));
+        QVERIFY2(scene.load(screenUrl, options), qPrintable(errorsOf(scene)));
+        QQmlComponent shortcuts(scene.engine());
+        shortcuts.setData("import QtQuick\nItem {\n id: counter\n property int refreshes: 0\n property int escapes: 0\n"
+                          " Shortcut { sequence: \"Ctrl+R\"; onActivated: counter.refreshes++ }\n"
+                          " Shortcut { sequence: \"Escape\"; onActivated: counter.escapes++ }\n}",
+                          QUrl());
+        auto *counter = qobject_cast<QQuickItem *>(shortcuts.create());
+        QVERIFY2(counter, qPrintable(shortcuts.errorString()));
+        counter->setParentItem(scene.rootItem());
+        scene.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(scene.window()));
+        QTRY_VERIFY(find(scene, QStringLiteral("infoButton"), true));
+        scene.settle(100);
+
+        scene.click(find(scene, QStringLiteral("infoButton"), true));
+        QTRY_VERIFY(find(scene, QStringLiteral("explanationView"), true));
+        QTest::keyClick(scene.window(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(counter->property("refreshes").toInt(), 1);
+        QTest::keyClick(scene.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!find(scene, QStringLiteral("explanationView"), true));
+        QCOMPARE(counter->property("escapes").toInt(), 0);
+        QTest::keyClick(scene.window(), Qt::Key_Escape);
+        QCOMPARE(counter->property("escapes").toInt(), 1);
+
+        scene.click(find(scene, QStringLiteral("infoButton"), true));
+        QTRY_VERIFY(find(scene, QStringLiteral("explanationView"), true));
+        QQuickItem *list = find(scene, QStringLiteral("categoryList"));
+        QVERIFY(list->property("contentHeight").toDouble() > list->height());
+        list->setProperty("contentY", 60);
+        QTRY_VERIFY(!find(scene, QStringLiteral("explanationView"), true));
+        delete counter;
+    }
+
     // Opening an empty module scans; then list, ticks, confirmation,
     // removal and result, all by clicks.
     void wholeCycle()
@@ -204,7 +261,7 @@ private slots:
         scene.click(remove);
         QTRY_VERIFY(find(scene, QStringLiteral("confirmMessage"), true));
         QCOMPARE(find(scene, QStringLiteral("confirmMessage"), true)->property("text").toString(),
-                 QStringLiteral("1 elementi (%1) verranno spostati nel Cestino. Potrai recuperarli dal Cestino.")
+                 QStringLiteral("1 elemento (%1) verrà spostato nel Cestino. Potrai recuperarli dal Cestino.")
                      .arg(Formatting::byteCount(1000)));
         scene.click(find(scene, QStringLiteral("cancelButton"), true));
         QTRY_VERIFY(!find(scene, QStringLiteral("confirmMessage"), true));
@@ -215,9 +272,10 @@ private slots:
         scene.click(find(scene, QStringLiteral("confirmButton"), true));
         QTRY_VERIFY(find(scene, QStringLiteral("resultCard"))->isVisible());
         QCOMPARE(module.record->log.size(), 1);
-        QVERIFY(textsUnder(find(scene, QStringLiteral("resultCard")))
-                    .constFirst()
-                    .startsWith(QStringLiteral("1 elementi spostati nel Cestino · ")));
+        QVERIFY(find(scene, QStringLiteral("resultText"))
+                    ->property("text")
+                    .toString()
+                    .startsWith(QStringLiteral("1 elemento spostato nel Cestino · ")));
         QCOMPARE(findAll(scene, QStringLiteral("itemCheckBox")).size(), 1);
         QVERIFY(!remove->isEnabled());
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(errorsOf(scene)));

@@ -2,7 +2,12 @@
 #include "symbols.h"
 
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRawFont>
+
+#include <cmath>
 #include <QTest>
 
 // Every system symbol that the program's screens name, by their system names.
@@ -78,6 +83,53 @@ private slots:
         QVERIFY(symbolFont().supportsCharacter(fallback));
         // Names are matched exactly.
         QVERIFY(!Symbols::contains(QStringLiteral("Trash")));
+    }
+
+    // A symbol named as a filled circle draws a solid disc, so that siblings
+    // such as the three symbols of an explanation look alike; the plain
+    // circles that the font has in outline draw an outline.
+    void circlesAreFilledOrOutlinedAsNamed_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const QString &name : Symbols::names()) {
+            if (name.endsWith(QLatin1String(".circle.fill")))
+                QTest::newRow(qPrintable(name)) << name;
+        }
+        for (const char *name : {"arrow.down.circle", "checkmark.circle", "info.circle", "questionmark.circle"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void circlesAreFilledOrOutlinedAsNamed()
+    {
+        QFETCH(QString, name);
+        const QRawFont font = symbolFont();
+        const QList<quint32> glyphs = font.glyphIndexesForString(Symbols::glyph(name));
+        QCOMPARE(glyphs.size(), 1);
+        const QPainterPath path = font.pathForGlyph(glyphs.first());
+        const QRectF box = path.boundingRect();
+        QVERIFY(!box.isEmpty());
+        // The share of the glyph's circle that it inks.
+        QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-box.topLeft() * (48 / box.width()));
+        painter.scale(48 / box.width(), 48 / box.height());
+        painter.fillPath(path, Qt::black);
+        painter.end();
+        int inked = 0, inside = 0;
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 0; x < 48; ++x) {
+                if (std::hypot(x + 0.5 - 24, y + 0.5 - 24) > 22)
+                    continue;
+                ++inside;
+                inked += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+            }
+        }
+        const double share = double(inked) / inside;
+        if (name.endsWith(QLatin1String(".fill")))
+            QVERIFY2(share > 0.6, qPrintable(QString::number(share)));
+        else
+            QVERIFY2(share < 0.5, qPrintable(QString::number(share)));
     }
 
     void filledAndPlainVariantsBothResolve()

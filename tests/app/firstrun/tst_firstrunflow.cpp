@@ -45,7 +45,9 @@ private slots:
         QTest::addColumn<FirstRunFlow::Phase>("phase");
         using P = FirstRunFlow::Phase;
         QTest::newRow("not accepted") << false << false << false << P::Consent;
-        QTest::newRow("not accepted, showcase") << false << true << true << P::Consent;
+        QTest::newRow("not accepted, showcase asks for the consent card") << false << true << true << P::Consent;
+        // The showcase's other pictures show the screens, also on a fresh home.
+        QTest::newRow("not accepted, showcase without the variable") << false << true << false << P::Ready;
         QTest::newRow("accepted") << true << false << false << P::Ready;
         QTest::newRow("accepted, showcase without the variable") << true << true << false << P::Ready;
         QTest::newRow("accepted, variable outside showcase") << true << false << true << P::Ready;

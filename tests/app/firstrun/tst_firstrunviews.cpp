@@ -34,6 +34,7 @@ ConsentController::Actions recording(Calls &calls)
 const QByteArray hostSource = R"(
 import QtQuick
 import Tidora.App
+import Tidora.Ui
 RootView {
     width: 1000
     height: 680
@@ -42,6 +43,7 @@ RootView {
             objectName: "content"
             color: "steelblue"
             property int clicks: 0
+            property bool decorationsMove: DecorativeMotion.motion
             MouseArea { anchors.fill: parent; onClicked: parent.clicks++ }
         }
     }
@@ -123,6 +125,8 @@ private slots:
         QVERIFY(!scene.findItem(QStringLiteral("welcomeCard")));
         QVERIFY(scene.findItem(QStringLiteral("firstRunScrim"))->isVisible());
         QVERIFY(!content->isEnabled());
+        // Nothing moves behind the card.
+        QVERIFY(!content->property("decorationsMove").toBool());
 
         // The window behind the card does not react.
         scene.click(content, QPointF(20, 20));
@@ -143,6 +147,7 @@ private slots:
         QVERIFY(!scene.findItem(QStringLiteral("welcomeCard")));
         QVERIFY(!scene.findItem(QStringLiteral("firstRunScrim"))->isVisible());
         QVERIFY(content->isEnabled());
+        QVERIFY(content->property("decorationsMove").toBool());
         scene.click(content, QPointF(20, 20));
         QCOMPARE(content->property("clicks").toInt(), 1);
         QCOMPARE(*ConsentStore::acceptedDate(), accepted); // "Inizia" stores nothing
@@ -306,7 +311,8 @@ private slots:
         QQuickItem *link = scene.findItem(QStringLiteral("consentLink_privacy"));
         const QQuickItem *label = link->property("contentItem").value<QQuickItem *>();
         const QColor linkColour = label->property("color").value<QColor>();
-        QCOMPARE(linkColour.rgba(), (dark ? AppTheme::info() : AppTheme::accent()).rgba());
+        QCOMPARE(linkColour.rgba(),
+                 (dark ? AppTheme::instance()->infoText() : AppTheme::instance()->accentText()).rgba());
         // The card stands out of the scrim at its centre.
         const QColor centre = consent.pixelColor(consent.width() / 2, consent.height() / 2);
         QVERIFY2(dark ? centre.lightness() > 25 : centre.lightness() > 180, qPrintable(centre.name()));

@@ -2,6 +2,7 @@
 #include "applanguage.h"
 #include "demodata.h"
 #include "demomode.h"
+#include "itemexplanations.h"
 #include "testsupport.h"
 #include "translations.h"
 
@@ -115,9 +116,13 @@ private slots:
             for (const CleanableItem &item : category.items) {
                 QVERIFY(item.isSelected);
                 QVERIFY(!item.riskOverride);
-                QCOMPARE(item.path(), QStringLiteral("/Users/demo/Library/Caches/") + item.name);
             }
         }
+        // Each where such an item lies on a Mac.
+        QCOMPARE(junk[0].items[0].path(), QStringLiteral("/Users/demo/Library/Caches/com.apple.Safari"));
+        QCOMPARE(junk[1].items[0].path(), QStringLiteral("/Users/demo/Library/Logs/DiagnosticReports"));
+        QVERIFY(junk[2].items[0].path().startsWith(
+            QStringLiteral("/Users/demo/Library/Developer/Xcode/DerivedData/Progetto-demo-")));
 
         QVERIFY(Translations::install(QString::fromLatin1(Translations::english)));
         QVERIFY(DemoData::prefersEnglish());
@@ -125,7 +130,8 @@ private slots:
         QCOMPARE(english[0].name, QStringLiteral("User caches"));
         QCOMPARE(names(english[0]).mid(2, 3),
                  (QStringList{QStringLiteral("Music"), QStringLiteral("Photos"), QStringLiteral("Maps")}));
-        QCOMPARE(english[2].items[0].path(), QStringLiteral("/Users/demo/Library/Caches/Demo-Project"));
+        QVERIFY(english[2].items[0].path().startsWith(
+            QStringLiteral("/Users/demo/Library/Developer/Xcode/DerivedData/Demo-Project-")));
     }
 
     void privacySamples()
@@ -153,7 +159,40 @@ private slots:
         QVERIFY(Translations::install(QString::fromLatin1(Translations::english)));
         const QList<CleanableCategory> english = DemoData::privacyCategories();
         QCOMPARE(english[0].items[0].name, QStringLiteral("History"));
-        QCOMPARE(english[0].items[0].path(), QStringLiteral("/Users/demo/Library/Caches/History"));
+        QCOMPARE(english[0].items[0].path(), QStringLiteral("/Users/demo/Library/Safari/History.db"));
+    }
+
+    // With the sample home installed, the samples are explained as what
+    // they stand for: caches and logs as such, browser histories and
+    // personal files not as caches.
+    void samplesAreExplainedAsWhatTheyAre_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("risk"); // -1: no explanation
+        const auto junk = DemoData::junkCategories();
+        const auto privacy = DemoData::privacyCategories();
+        const auto large = DemoData::categoriesForTab(QStringLiteral("File grandi"))->first();
+        QTest::newRow("application cache") << junk[0].items[1].path() << int(CleanRisk::everyday);
+        QTest::newRow("logs") << junk[1].items[0].path() << int(CleanRisk::everyday);
+        QTest::newRow("derived data") << junk[2].items[0].path() << int(CleanRisk::rebuilds);
+        QTest::newRow("Safari history") << privacy[0].items[0].path() << -1;
+        QTest::newRow("Chrome cookies") << privacy[1].items[1].path() << -1;
+        QTest::newRow("Chrome browsing cache") << privacy[1].items[2].path() << int(CleanRisk::everyday);
+        QTest::newRow("Firefox history") << privacy[2].items[0].path() << -1;
+        QTest::newRow("a film") << large.items[0].path() << -1;
+        QTest::newRow("a download") << large.items[1].path() << int(CleanRisk::youChoose);
+    }
+    void samplesAreExplainedAsWhatTheyAre()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, risk);
+        DemoData::installSampleHome(); // showcase off: nothing changes
+        QCOMPARE(ItemExplanations::homeDirectory(), QDir::homePath());
+        ItemExplanations::setHomeDirectory(QString::fromLatin1(DemoData::sampleHome));
+        const std::optional<CleanRisk> found =
+            ItemExplanations::risk(CleanableItem::atPath(QStringLiteral("x"), path, 1, true));
+        ItemExplanations::setHomeDirectory(QString());
+        QCOMPARE(found ? int(*found) : -1, risk);
     }
 
     void largeFilesTab()

@@ -256,6 +256,45 @@ private slots:
         sheet->close();
     }
 
+    // The form taller than the window shows its scroll bar; the language
+    // menu is as wide as its longest choice; Escape closes an open menu
+    // first, then the window, and so do the system's close-window keys.
+    void scrollBarMenuAndCloseKeys()
+    {
+        AppLanguage::installInterfaceLanguageCode(QStringLiteral("en"));
+        Calls calls;
+        SettingsController controller(recording(calls));
+        QuickScene scene;
+        QVERIFY2(load(scene, &controller), qPrintable(problemsOf(scene)));
+        QMetaObject::invokeMethod(scene.rootObject(), "open");
+        QVERIFY(QTest::qWaitForWindowActive(scene.window()));
+        scene.settle(100);
+        QQuickItem *scroller = item(scene, "settingsScroller");
+        QVERIFY(scroller->property("contentHeight").toDouble() > scroller->height());
+        QVERIFY(item(scene, "settingsScrollBar")->isVisible());
+
+        scene.click(item(scene, "settingsLanguage"));
+        scene.settle(50);
+        QQuickItem *automatic = item(scene, "languageItem_system");
+        QVERIFY(automatic && automatic->isVisible());
+        QCOMPARE(automatic->property("text").toString(), QStringLiteral("Automatic (same as the Mac)"));
+        QVERIFY2(automatic->width() >= automatic->implicitWidth(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(automatic->width()).arg(automatic->implicitWidth())));
+
+        QTest::keyClick(scene.window(), Qt::Key_Escape);
+        scene.settle(50);
+        QVERIFY(!automatic->isVisible());
+        QVERIFY(scene.window()->isVisible());
+        QTest::keyClick(scene.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!scene.window()->isVisible());
+
+        QMetaObject::invokeMethod(scene.rootObject(), "open");
+        QVERIFY(QTest::qWaitForWindowActive(scene.window()));
+        QTest::keySequence(scene.window(), QKeySequence::Close);
+        QTRY_VERIFY(!scene.window()->isVisible());
+        AppLanguage::installInterfaceLanguageCode(QStringLiteral("it"));
+    }
+
     // The window in both languages (and the viewer it opens), as pictures.
     void windowRenders_data()
     {

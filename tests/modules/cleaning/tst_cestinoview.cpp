@@ -123,6 +123,15 @@ private slots:
         QVERIFY(isShown(scene, "permanentWarning"));
         QVERIFY(isShown(scene, "footer"));
         QVERIFY(!isShown(scene, "startCard"));
+        // The rows line up with the cards above and below them.
+        QQuickItem *list = scene.findItem(QStringLiteral("itemList"));
+        QQuickItem *footer = scene.findItem(QStringLiteral("footer"));
+        QQuickItem *firstRow = list->property("contentItem").value<QQuickItem *>()->childItems().value(0);
+        QVERIFY(firstRow);
+        const QRectF rowBox = firstRow->mapRectToScene(firstRow->boundingRect());
+        const QRectF footerBox = footer->mapRectToScene(footer->boundingRect());
+        QCOMPARE(rowBox.left(), footerBox.left());
+        QCOMPARE(rowBox.right(), footerBox.right());
         controller->setSelected(3, false);
         savePicture(scene, QStringLiteral("trash-list"));
 

@@ -194,8 +194,8 @@ private slots:
             QVERIFY2(QFileInfo::exists(home.filePath(path)), qPrintable(path));
 
         QCOMPARE(screen.record->log.size(), 3);
-        const QStringList details{QStringLiteral("Safari: 1 elementi"), QStringLiteral("Google Chrome: 1 elementi"),
-                                  QStringLiteral("Firefox: 1 elementi")};
+        const QStringList details{QStringLiteral("Safari: 1 elemento"), QStringLiteral("Google Chrome: 1 elemento"),
+                                  QStringLiteral("Firefox: 1 elemento")};
         const QList<qint64> bytes{safariHistory.sizeBytes, chromeCookies.sizeBytes, firefoxCookies.sizeBytes};
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(screen.record->log[i].moduleName, QStringLiteral("Privacy"));
@@ -213,9 +213,9 @@ private slots:
         QCOMPARE(screen.record->dockCount(Activity::cleaning, false), 1);
     }
 
-    // What the Trash refuses leaves the list all the same: with nothing
-    // moved the message asks to close the browsers; with one of two moved,
-    // the entry counts that one.
+    // What is gone before its turn leaves the list and counts as not moved:
+    // with nothing moved the message asks to close the browsers; with one of
+    // two moved, the entry counts that one.
     void refusedItems()
     {
         FixtureHome home;
@@ -233,16 +233,19 @@ private slots:
         tickOnly(state, {recent});
         QVERIFY(screen.remove());
         QVERIFY(screen.record->log.isEmpty());
-        QCOMPARE(state->lastResultMessage(), std::optional<QString>(nothingMoved));
+        QCOMPARE(state->lastResultMessage(),
+                 std::optional<QString>(nothingMoved + QStringLiteral("\n1 elemento non è stato spostato.")));
+        QVERIFY(state->lastResultHadFailures());
         QVERIFY(itemOf(state, QStringLiteral("Elementi recenti"), QStringLiteral("textedit")).path().isEmpty());
 
         QVERIFY(QFile::remove(history.path()));
         tickOnly(state, {history, cookies});
         QVERIFY(screen.remove());
         QCOMPARE(screen.record->log.size(), 1);
-        QCOMPARE(screen.record->log[0].details, QStringLiteral("Google Chrome: 1 elementi"));
+        QCOMPARE(screen.record->log[0].details, QStringLiteral("Google Chrome: 1 elemento"));
         QCOMPARE(screen.record->log[0].bytesFreed, cookies.sizeBytes);
-        QCOMPARE(state->lastResultMessage(), std::optional<QString>(QStringLiteral("1 elementi spostati nel Cestino")));
+        QCOMPARE(state->lastResultMessage(), std::optional<QString>(QStringLiteral("1 elemento spostato nel Cestino\n"
+                                                                                   "1 elemento non è stato spostato.")));
         QCOMPARE(categoryNamed(state, QStringLiteral("Google Chrome"))->items.size(), 1);
     }
 

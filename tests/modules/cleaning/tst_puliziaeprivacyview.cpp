@@ -204,14 +204,14 @@ private slots:
         QTRY_VERIFY(find(scene, QStringLiteral("confirmMessage"), true));
         QCOMPARE(find(scene, QStringLiteral("confirmMessage"), true)->property("text").toString(),
                  controller->confirmMessage());
-        QVERIFY(controller->confirmMessage().startsWith(QStringLiteral("1 elementi ")));
+        QVERIFY(controller->confirmMessage().startsWith(QStringLiteral("1 elemento ")));
         savePicture(scene, picture + QStringLiteral("-confirm"));
 
         QSignalSpy finished(controller, &CleaningModuleController::removalFinished);
         scene.click(find(scene, QStringLiteral("confirmButton"), true));
         QVERIFY(finished.size() == 1 || finished.wait(60000));
         QTRY_VERIFY(isShown(scene, "resultCard"));
-        QVERIFY(controller->resultMessage().startsWith(QStringLiteral("1 elementi spostati nel Cestino")));
+        QVERIFY(controller->resultMessage().startsWith(QStringLiteral("1 elemento spostato nel Cestino")));
         QCOMPARE(controller->state()->selectedCount(), 0);
         if (first.items.size() == 1)
             QVERIFY(controller->state()->categories().first().id != first.id);

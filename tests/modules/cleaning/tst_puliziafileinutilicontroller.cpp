@@ -228,7 +228,7 @@ private slots:
         QCOMPARE(screen.record->log[0].action, trashAction);
         QCOMPARE(screen.record->log[0].details, QStringLiteral("Cache utente: 2 elementi"));
         QCOMPARE(screen.record->log[0].bytesFreed, cacheA.sizeBytes + cacheB.sizeBytes);
-        QCOMPARE(screen.record->log[1].details, QStringLiteral("Log: 1 elementi"));
+        QCOMPARE(screen.record->log[1].details, QStringLiteral("Log: 1 elemento"));
         QCOMPARE(screen.record->log[1].bytesFreed, logA.sizeBytes);
 
         const qint64 freed = cacheA.sizeBytes + cacheB.sizeBytes + logA.sizeBytes;
@@ -246,9 +246,9 @@ private slots:
         QVERIFY(!state->isDeleting());
     }
 
-    // Items the Trash refuses still leave the list; their category writes no
-    // entry and the result counts nothing for it.
-    void refusedItemsLeaveTheListUnlogged()
+    // An item gone from its place before its turn leaves the list; its
+    // category writes no entry and the result says it did not move.
+    void goneItemLeavesTheListUnlogged()
     {
         FixtureHome home;
         home.typicalMacHome();
@@ -265,12 +265,48 @@ private slots:
         QVERIFY(screen.remove());
         QVERIFY(screen.record->log.isEmpty());
         QCOMPARE(state->lastResultMessage(),
-                 std::optional<QString>(QStringLiteral("0 elementi spostati nel Cestino · %1 (si liberano svuotandolo)")
+                 std::optional<QString>(QStringLiteral("0 elementi spostati nel Cestino · %1 (si liberano svuotandolo)\n"
+                                                       "1 elemento non è stato spostato.")
                                             .arg(Formatting::byteCount(0))));
+        QVERIFY(state->lastResultHadFailures());
         for (const CleanableCategory &category : state->categories()) {
             for (const CleanableItem &item : category.items)
                 QVERIFY(item.url != gone.url);
         }
+    }
+
+    // An item the Trash refuses stays listed, still ticked, and the result
+    // names it with the Trash's reason on the warning tint.
+    void refusedItemStaysListedAndNamed()
+    {
+        FixtureHome home;
+        home.typicalMacHome();
+        QVERIFY(home.ok());
+        Screen screen;
+        CleaningModuleState *state = screen.state();
+        QVERIFY(screen.scan());
+        const CleanableCategory *logs = categoryNamed(state, QStringLiteral("Log"));
+        QVERIFY(logs);
+        const CleanableItem refused = logs->items[0];
+        tickOnly(state, {refused.path()});
+        // A Trash that cannot be made refuses everything.
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", "/proc/tidora-impossible/share");
+        const bool removed = screen.remove();
+        qputenv("XDG_DATA_HOME", dataHome);
+        QVERIFY(removed);
+        QVERIFY(QFileInfo::exists(refused.path()));
+        QVERIFY(screen.record->log.isEmpty());
+        const QString message = state->lastResultMessage().value_or(QString());
+        const QString named = QStringLiteral("\n1 elemento non è stato spostato e resta nell'elenco: %1 (").arg(refused.name);
+        QVERIFY2(message.contains(named), qPrintable(message));
+        QVERIFY(state->lastResultHadFailures());
+        const CleanableCategory *logsAfter = categoryNamed(state, QStringLiteral("Log"));
+        QVERIFY(logsAfter);
+        const auto stayed = std::find_if(logsAfter->items.cbegin(), logsAfter->items.cend(),
+                                         [&](const CleanableItem &item) { return item.url == refused.url; });
+        QVERIFY(stayed != logsAfter->items.cend());
+        QVERIFY(stayed->isSelected);
     }
 
     // Showcase: the samples at once, no scan, no progress; a removal acts

@@ -148,8 +148,8 @@ private slots:
                                                                    daysAgo(0, QTime(0, 0)))})));
         RegistroAttivitaController controller(*m_logger);
         controller.reload();
-        QVERIFY(controller.totalsText().startsWith(QStringLiteral("1 operazioni · ")));
-        QCOMPARE(controller.totalsText(), QStringLiteral("1 operazioni · %1 liberati · %2 spostati nel Cestino")
+        QVERIFY(controller.totalsText().startsWith(QStringLiteral("1 operazione · ")));
+        QCOMPARE(controller.totalsText(), QStringLiteral("1 operazione · %1 liberati · %2 spostati nel Cestino")
                                               .arg(Formatting::byteCount(0), Formatting::byteCount(2'000'000)));
         const QVariantList groups = controller.dayGroups();
         QCOMPARE(groups.size(), 1);
@@ -193,7 +193,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, actionText);
         QFETCH(bool, showsBytes);
-        Translations::install(language); // Italian has no tables of its own: the keys show
+        Translations::install(language);
         const ActivityEntry entry(module, action, QStringLiteral("Dettagli «invariati»"), bytes,
                                   QDateTime(QDate(2025, 3, 31), QTime(14, 5)));
         const QVariantMap row = RegistroAttivitaController::entryRow(entry);
@@ -202,7 +202,9 @@ private slots:
         QCOMPARE(row.value(QStringLiteral("moduleTitle")).toString(), title);
         QCOMPARE(row.value(QStringLiteral("actionText")).toString(), actionText);
         QCOMPARE(row.value(QStringLiteral("details")).toString(), QStringLiteral("Dettagli «invariati»"));
-        QCOMPARE(row.value(QStringLiteral("timeText")).toString(), QStringLiteral("14:05"));
+        // The time in the interface language's style, hours and minutes.
+        QCOMPARE(row.value(QStringLiteral("timeText")).toString(),
+                 language == QLatin1String("it") ? QStringLiteral("14:05") : Formatting::shortTime(QTime(14, 5)));
         QCOMPARE(row.value(QStringLiteral("showsBytes")).toBool(), showsBytes);
     }
 

@@ -73,8 +73,14 @@ private slots:
         QVERIFY2(load(scene, &state), qPrintable(scene.errors().join('\n')));
         QCOMPARE(controllerOf(scene)->scanState(), &state);
 
-        // First launch: the start card.
+        // First launch: the start card, its row at least 260 high inside a
+        // padding of 32, the round button pulled up 36 over its lower edge
+        // and clear of the texts.
         QVERIFY(isShown(scene, "startFace"));
+        QQuickItem *card = scene.findItem(QStringLiteral("startCard"));
+        QQuickItem *button = scene.findItem(QStringLiteral("roundScanButton"));
+        QCOMPARE(card->height(), 324.0);
+        QCOMPARE(button->mapToItem(card, QPointF(0, 0)).y(), 324.0 - 36);
         QVERIFY(!isShown(scene, "headerCard"));
         QVERIFY(!isShown(scene, "resultCard"));
         savePicture(scene, QStringLiteral("smart-scan-start"));

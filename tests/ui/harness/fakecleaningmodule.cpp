@@ -98,12 +98,12 @@ CleaningModule::Removal FakeCleaningModule::removalOf(const std::shared_ptr<Reco
         }
         if (record->outcome)
             return record->outcome(items);
-        TrashService::Counts counts;
+        CleaningModule::RemovalOutcome moved;
         for (const CleanableItem &item : items) {
-            ++counts.movedCount;
-            counts.bytesFreed += item.sizeBytes;
+            ++moved.movedCount;
+            moved.bytesFreed += item.sizeBytes;
         }
-        return counts;
+        return moved;
     };
 }
 

@@ -55,10 +55,10 @@ public:
         std::atomic<int> scanRuns = 0;
         std::atomic<int> scansWaiting = 0;
 
-        // The removal: per call, how many items move (all of them, none,
-        // or what `outcome` says). With holdRemoval each call waits for one
-        // releaseRemoval().
-        std::function<TrashService::Counts(const QList<CleanableItem> &)> outcome;
+        // The removal: per call, what moved and what stayed (everything
+        // moves unless `outcome` says otherwise). With holdRemoval each call
+        // waits for one releaseRemoval().
+        std::function<CleaningModule::RemovalOutcome(const QList<CleanableItem> &)> outcome;
         bool holdRemoval = false;
         QSemaphore removalGate;
         std::atomic<int> removalsWaiting = 0;

@@ -7,7 +7,7 @@
 // Pictures: start (the scan found nothing), scanning, list (sections, rows
 // with their risk tags, level bar), level (after "Consigliato"),
 // explanation (the popover of a row), confirm (the alert), result (after
-// the removal). Run under xvfb-run for the shadows.
+// the removal), failed (a removal in which an item stayed). Run under xvfb-run for the shadows.
 //
 // Later screens can copy the approach: make the module's controller with a
 // fake scan and removal (FakeCleaningModule), hand it to a small QML page as
@@ -105,6 +105,31 @@ QList<Picture> pictures()
                                       ->property("showDeleteConfirm").toBool(); });
          }},
         {QStringLiteral("result"), sample,
+         [](FakeCleaningModule &module, QuickScene &scene) {
+             if (!listShown(module, scene))
+                 return false;
+             QSignalSpy finished(module.controller(), &CleaningModuleController::removalFinished);
+             module.controller()->removeSelected();
+             return finished.wait(5000) || finished.size() == 1;
+         }},
+        // A removal in which one item stayed: the warning tint, the item
+        // named and still listed.
+        {QStringLiteral("failed"),
+         [sample](FakeCleaningModule &module) {
+             sample(module);
+             module.record->outcome = [](const QList<CleanableItem> &items) {
+                 CleaningModule::RemovalOutcome outcome;
+                 for (const CleanableItem &item : items) {
+                     if (outcome.failed.isEmpty()) {
+                         outcome.failed.append({item, QStringLiteral("Operation not permitted")});
+                     } else {
+                         ++outcome.movedCount;
+                         outcome.bytesFreed += item.sizeBytes;
+                     }
+                 }
+                 return outcome;
+             };
+         },
          [](FakeCleaningModule &module, QuickScene &scene) {
              if (!listShown(module, scene))
                  return false;

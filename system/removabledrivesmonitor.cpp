@@ -1,0 +1,184 @@
+#include "removabledrivesmonitor.h"
+
+#include "l10n.h"
+#include "systeminfoengine.h"
+
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+struct RemovableDrivesMonitor::EjectAllRun
+{
+    QList<DiskInfo> drives; // the list when eject-all began
+    qsizetype next = 0;
+    QStringList failures;
+    QPromise<void> promise;
+};
+
+RemovableDrivesMonitor::RemovableDrivesMonitor(QObject *parent)
+    : RemovableDrivesMonitor(RemovableDrivePlatform::system(), [] { return SystemInfoEngine::volumes(false); },
+                             parent)
+{
+}
+
+RemovableDrivesMonitor::RemovableDrivesMonitor(std::shared_ptr<RemovableDrivePlatform> platform, VolumeList volumes,
+                                               QObject *parent)
+    : ObservableState(parent)
+    , m_platform(std::move(platform))
+    , m_volumes(std::move(volumes))
+{
+}
+
+RemovableDrivesMonitor::~RemovableDrivesMonitor()
+{
+    m_watcher.reset();
+}
+
+QStringList RemovableDrivesMonitor::ejectingList() const
+{
+    QStringList ids(m_ejecting.cbegin(), m_ejecting.cend());
+    ids.sort();
+    return ids;
+}
+
+QString RemovableDrivesMonitor::notEjectableMessage(const QString &name)
+{
+    return Tidora::tr("«%1» non è un disco espellibile.").arg(name);
+}
+
+QString RemovableDrivesMonitor::ejectFailedMessage(const QString &name, const QString &reason)
+{
+    return Tidora::tr("Non è stato possibile espellere «%1»: %2 Chiudi i programmi che stanno usando il disco e "
+                      "riprova.")
+        .arg(name, reason);
+}
+
+void RemovableDrivesMonitor::start()
+{
+    if (!m_watcher && m_platform) {
+        m_watcher = m_platform->watch();
+        if (m_watcher) {
+            // Every change gets its own refresh; the numbering keeps the
+            // newest list.
+            connect(m_watcher.get(), &VolumeChangeWatcher::volumesChanged, this, [this] { refresh(); });
+            emit startedChanged();
+        }
+    }
+    refresh();
+}
+
+void RemovableDrivesMonitor::stop()
+{
+    if (!m_watcher)
+        return;
+    m_watcher.reset();
+    emit startedChanged();
+}
+
+QFuture<void> RemovableDrivesMonitor::refresh()
+{
+    const quint64 number = ++m_refreshesStarted;
+    return QtConcurrent::run([volumes = m_volumes] {
+               QList<DiskInfo> external;
+               if (volumes) {
+                   const QList<DiskInfo> all = volumes();
+                   std::copy_if(all.cbegin(), all.cend(), std::back_inserter(external),
+                                [](const DiskInfo &volume) { return volume.isExternal(); });
+               }
+               return external;
+           })
+        .then(this, [this, number](QList<DiskInfo> drives) { publishRefresh(number, std::move(drives)); });
+}
+
+void RemovableDrivesMonitor::publishRefresh(quint64 number, QList<DiskInfo> drives)
+{
+    // An answer that a later refresh already overtook would bring back a
+    // list that is no longer true.
+    if (number < m_refreshPublished)
+        return;
+    m_refreshPublished = number;
+
+    QSet<QString> listed;
+    for (const DiskInfo &drive : std::as_const(drives))
+        listed.insert(drive.id());
+    publish(m_drives, drives, &RemovableDrivesMonitor::drivesChanged);
+    setEjecting(m_ejecting & listed);
+}
+
+QFuture<bool> RemovableDrivesMonitor::eject(const DiskInfo &drive)
+{
+    if (!drive.isExternal()) {
+        setLastError(notEjectableMessage(drive.name));
+        return QtFuture::makeReadyFuture(false);
+    }
+    setLastError(std::nullopt);
+    const QString id = drive.id();
+    setEjecting(m_ejecting + QSet<QString>{id});
+
+    // The mount point as a path of the file system.
+    const QString mountPoint = drive.url.isLocalFile() ? drive.url.toLocalFile() : id;
+    return QtConcurrent::run([platform = m_platform, mountPoint]() -> std::optional<QString> {
+               if (!platform)
+                   return Tidora::tr("L'espulsione non è disponibile su questo sistema.");
+               return platform->eject(mountPoint);
+           })
+        .then(this, [this, id, name = drive.name](std::optional<QString> failure) {
+            if (failure)
+                setLastError(ejectFailedMessage(name, *failure));
+            refresh();
+            QSet<QString> marked = m_ejecting;
+            marked.remove(id);
+            setEjecting(std::move(marked));
+            return !failure.has_value();
+        });
+}
+
+QFuture<void> RemovableDrivesMonitor::ejectAll()
+{
+    setLastError(std::nullopt);
+    auto run = std::make_shared<EjectAllRun>();
+    run->drives = m_drives;
+    run->promise.start();
+    QFuture<void> future = run->promise.future();
+    ejectNext(run);
+    return future;
+}
+
+void RemovableDrivesMonitor::ejectNext(const std::shared_ptr<EjectAllRun> &run)
+{
+    while (run->next < run->drives.size() && !run->drives.at(run->next).isExternal())
+        ++run->next;
+    if (run->next >= run->drives.size()) {
+        setLastError(run->failures.isEmpty() ? std::nullopt
+                                             : std::optional<QString>(run->failures.join(QLatin1Char('\n'))));
+        run->promise.finish();
+        return;
+    }
+    const DiskInfo drive = run->drives.at(run->next++);
+    eject(drive).then(this, [this, run](bool ejected) {
+        if (!ejected && m_lastError)
+            run->failures.append(*m_lastError);
+        ejectNext(run);
+    });
+}
+
+void RemovableDrivesMonitor::ejectDrive(const DiskInfo &drive)
+{
+    eject(drive);
+}
+
+void RemovableDrivesMonitor::ejectAllDrives()
+{
+    ejectAll();
+}
+
+void RemovableDrivesMonitor::setLastError(const std::optional<QString> &message)
+{
+    publish(m_lastError, message, &RemovableDrivesMonitor::lastErrorChanged);
+}
+
+void RemovableDrivesMonitor::setEjecting(QSet<QString> ejecting)
+{
+    publish(m_ejecting, ejecting, &RemovableDrivesMonitor::ejectingChanged);
+}

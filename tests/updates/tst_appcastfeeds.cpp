@@ -1,0 +1,371 @@
+#include "appcastfeeds.h"
+#include "localhttpserver.h"
+
+#include <QFile>
+#include <QtTest>
+
+#include <limits>
+
+using AppUpdatesEngine::AppcastParser;
+using AppUpdatesEngine::Candidate;
+using Entry = AppcastParser::Entry;
+using Status = AppUpdateInfo::Status;
+
+Q_DECLARE_METATYPE(std::optional<Entry>)
+Q_DECLARE_METATYPE(Status)
+Q_DECLARE_METATYPE(std::optional<qint64>)
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QFINDTESTDATA(QStringLiteral("data/") + name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A feed of the given items.
+QByteArray feed(const QByteArray &items)
+{
+    return "<?xml version=\"1.0\"?>\n<rss version=\"2.0\" "
+           "xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel><title>T</title>"
+           + items + "</channel></rss>\n";
+}
+
+// An item with a version element and an optional enclosure address.
+QByteArray item(const QByteArray &version, const QByteArray &enclosure = QByteArray(), const QByteArray &extra = {})
+{
+    QByteArray text = "<item><sparkle:shortVersionString>" + version + "</sparkle:shortVersionString>" + extra;
+    if (!enclosure.isEmpty())
+        text += "<enclosure url=\"" + enclosure + "\" length=\"10\"/>";
+    return text + "</item>";
+}
+
+std::optional<Entry> entry(const QString &version, const char *link = nullptr,
+                           std::optional<DirectDownload> download = std::nullopt)
+{
+    Entry e;
+    e.version = version;
+    if (link)
+        e.link = QUrl(QString::fromLatin1(link));
+    e.download = std::move(download);
+    return e;
+}
+
+DirectDownload download(const char *url, const QString &version, std::optional<qint64> length = std::nullopt,
+                        std::optional<QString> signature = std::nullopt,
+                        std::optional<QString> installationType = std::nullopt,
+                        std::optional<QString> minimumSystemVersion = std::nullopt)
+{
+    return DirectDownload(QUrl(QString::fromLatin1(url)), version, length, std::move(signature),
+                          std::move(installationType), std::move(minimumSystemVersion));
+}
+
+Candidate candidate(const QString &name, const QString &version, std::optional<QUrl> feedURL)
+{
+    Candidate c;
+    c.app = InstalledApp(name, QStringLiteral("org.example.") + name.toLower(),
+                         QUrl::fromLocalFile(QStringLiteral("/Applications/") + name + QStringLiteral(".app")), 0,
+                         false, version, false, std::nullopt);
+    c.version = version;
+    c.source = AppUpdateInfo::Source::feed;
+    c.feedURL = std::move(feedURL);
+    return c;
+}
+
+} // namespace
+
+class TestAppcastFeeds : public QObject
+{
+    Q_OBJECT
+
+    LocalHttpServer m_https;
+    LocalHttpServer m_http{LocalHttpServer::Transport::plainHttp};
+
+    UpdateSourceEnvironment environment() const
+    {
+        UpdateSourceEnvironment e;
+        e.tls = TestCertificate::shared().trustingConfiguration();
+        e.systemVersion = QStringLiteral("14.5.0");
+        e.feedLimits = {1500, 3000, 1024 * 1024};
+        return e;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_https.isListening());
+        QVERIFY(m_http.isListening());
+    }
+
+    void readsARealisticFeed()
+    {
+        const std::optional<Entry> newest = AppcastParser::newestEntry(fixture(QStringLiteral("feed-appcast.xml")));
+        // 2.4.1 twice: the first in the document wins; its delta enclosure
+        // does not replace the archive; the CDATA version counts for nothing.
+        const std::optional<Entry> expected = entry(
+            QStringLiteral("2.4.1"), "https://nimbus.example.org/release/2.4.1",
+            download("https://downloads.example.org/nimbus/Nimbus-2.4.1.dmg", QStringLiteral("2.4.1"), 50331648,
+                     QStringLiteral("pgRf0m2pc1GTCrPNS3iVqyxo0uLUDJZ3dQMrF8u1j3yExOZjVJ8P1m2fH9fKf0Vh6z0m2kpXqkOQ+2j6oP6sDA=="),
+                     QStringLiteral("application"), QStringLiteral("13.0")));
+        QCOMPARE(newest, expected);
+    }
+
+    void newestEntry_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<std::optional<Entry>>("expected");
+
+        QTest::newRow("random order: greatest version")
+            << feed(item("1.9") + item("1.10") + item("1.2")) << entry(QStringLiteral("1.10"));
+        QTest::newRow("equal versions: first in the document")
+            << feed(item("2.0", "https://e.org/a.zip") + item("2.0.0", "https://e.org/b.zip"))
+            << entry(QStringLiteral("2.0"), "https://e.org/a.zip",
+                     download("https://e.org/a.zip", QStringLiteral("2.0"), 10));
+        QTest::newRow("short version before build version")
+            << feed("<item><sparkle:version>300</sparkle:version>"
+                    "<sparkle:shortVersionString>3.0</sparkle:shortVersionString></item>")
+            << entry(QStringLiteral("3.0"));
+        QTest::newRow("build version alone") << feed("<item><sparkle:version>300</sparkle:version></item>")
+                                             << entry(QStringLiteral("300"));
+        QTest::newRow("no version: dropped")
+            << feed("<item><title>1.0</title><enclosure url=\"https://e.org/a.zip\"/></item>") << std::optional<Entry>();
+        QTest::newRow("empty short version attribute counts")
+            << feed("<item><sparkle:version>5</sparkle:version>"
+                    "<enclosure url=\"https://e.org/a.zip\" sparkle:shortVersionString=\"\"/></item>")
+            << entry(QString(), "https://e.org/a.zip", download("https://e.org/a.zip", QString()));
+        QTest::newRow("empty short version element is ignored")
+            << feed("<item><sparkle:shortVersionString> </sparkle:shortVersionString>"
+                    "<sparkle:version>7</sparkle:version></item>")
+            << entry(QStringLiteral("7"));
+        QTest::newRow("two enclosures: the first usable gives the archive")
+            << feed("<item><enclosure url=\"not a url\" length=\"1\"/>"
+                    "<enclosure url=\"https://e.org/one.zip\" length=\"20\" sparkle:edSignature=\"c2ln\""
+                    " sparkle:shortVersionString=\"1.0\" sparkle:installationType=\"application\"/>"
+                    "<enclosure url=\"https://e.org/two.zip\" length=\"30\" sparkle:edSignature=\"b3RoZXI=\""
+                    " sparkle:shortVersionString=\"1.1\" sparkle:installationType=\"package\"/></item>")
+            << entry(QStringLiteral("1.1"), "https://e.org/one.zip",
+                     download("https://e.org/one.zip", QStringLiteral("1.1"), 20, QStringLiteral("c2ln"),
+                              QStringLiteral("application")));
+        QTest::newRow("nested enclosure counts")
+            << feed("<item><sparkle:version>9</sparkle:version><sparkle:deltas>"
+                    "<enclosure url=\"https://e.org/9-8.delta\" length=\"5\"/></sparkle:deltas></item>")
+            << entry(QStringLiteral("9"), "https://e.org/9-8.delta",
+                     download("https://e.org/9-8.delta", QStringLiteral("9"), 5));
+        QTest::newRow("page link after the enclosure wins")
+            << feed("<item><sparkle:shortVersionString>4.0</sparkle:shortVersionString>"
+                    "<enclosure url=\"https://e.org/a.zip\" length=\"10\"/><link>https://e.org/page</link></item>")
+            << entry(QStringLiteral("4.0"), "https://e.org/page",
+                     download("https://e.org/a.zip", QStringLiteral("4.0"), 10));
+        QTest::newRow("empty link element with an address attribute")
+            << feed(item("4.0", "https://e.org/a.zip", "<link href=\"https://e.org/page\"/>"))
+            << entry(QStringLiteral("4.0"), "https://e.org/a.zip",
+                     download("https://e.org/a.zip", QStringLiteral("4.0"), 10));
+        QTest::newRow("entity references in a link")
+            << feed(item("1", QByteArray(), "<link>https://e.org/?a=1&amp;b=2</link>"))
+            << entry(QStringLiteral("1"), "https://e.org/?a=1&b=2");
+        QTest::newRow("version in CDATA is not text")
+            << feed("<item><sparkle:version><![CDATA[12]]></sparkle:version></item>") << std::optional<Entry>();
+        QTest::newRow("minimum system version after the enclosure")
+            << feed("<item><enclosure url=\"https://e.org/a.zip\" sparkle:version=\"2\"/>"
+                    "<sparkle:minimumSystemVersion> 15.1 </sparkle:minimumSystemVersion></item>")
+            << entry(QStringLiteral("2"), "https://e.org/a.zip",
+                     download("https://e.org/a.zip", QStringLiteral("2"), std::nullopt, std::nullopt, std::nullopt,
+                              QStringLiteral("15.1")));
+        QTest::newRow("channel-level link and minimum have no effect")
+            << QByteArray("<rss xmlns:sparkle=\"s\"><channel><link>https://e.org/home</link>"
+                          "<sparkle:minimumSystemVersion>99</sparkle:minimumSystemVersion>"
+                          "<item><enclosure url=\"https://e.org/a.zip\" sparkle:version=\"3\"/></item></channel></rss>")
+            << entry(QStringLiteral("3"), "https://e.org/a.zip", download("https://e.org/a.zip", QStringLiteral("3")));
+        QTest::newRow("undeclared prefix still read")
+            << QByteArray("<rss><channel><item><sparkle:version>8</sparkle:version></item></channel></rss>")
+            << entry(QStringLiteral("8"));
+        QTest::newRow("another prefix is not understood")
+            << QByteArray("<rss xmlns:su=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel>"
+                          "<item><su:version>8</su:version></item></channel></rss>")
+            << std::optional<Entry>();
+        QTest::newRow("cut off inside the third item")
+            << fixture(QStringLiteral("feed-appcast.xml")).left(fixture(QStringLiteral("feed-appcast.xml")).indexOf("rebuilt"))
+            << std::optional<Entry>();
+        QTest::newRow("well-formed HTML page")
+            << QByteArray("<html><head><title>Not Found</title></head><body><h1>404</h1></body></html>")
+            << std::optional<Entry>();
+        QTest::newRow("HTML that is not XML")
+            << QByteArray("<!DOCTYPE html><html><body><p>Oops<br></body></html>") << std::optional<Entry>();
+        QTest::newRow("empty") << QByteArray() << std::optional<Entry>();
+    }
+
+    void newestEntry()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(std::optional<Entry>, expected);
+        QCOMPARE(AppcastParser::newestEntry(document), expected);
+    }
+
+    void enclosureLength_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<qint64>>("length");
+        QTest::newRow("plain") << "48213376" << std::optional<qint64>(48213376);
+        QTest::newRow("plus") << "+42" << std::optional<qint64>(42);
+        QTest::newRow("minus") << "-42" << std::optional<qint64>(-42);
+        QTest::newRow("fraction") << "4.2" << std::optional<qint64>();
+        QTest::newRow("empty") << "" << std::optional<qint64>();
+        QTest::newRow("sign alone") << "+" << std::optional<qint64>();
+        QTest::newRow("space") << " 42" << std::optional<qint64>();
+        QTest::newRow("largest") << "9223372036854775807" << std::optional<qint64>(9223372036854775807LL);
+        QTest::newRow("too large") << "9223372036854775808" << std::optional<qint64>();
+        QTest::newRow("smallest") << "-9223372036854775808"
+                                  << std::optional<qint64>(std::numeric_limits<qint64>::min());
+        QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("٤٢") << std::optional<qint64>();
+    }
+
+    void enclosureLength()
+    {
+        QFETCH(QString, text);
+        QFETCH(std::optional<qint64>, length);
+        QCOMPARE(AppcastParser::parseLength(text), length);
+    }
+
+    void judging_data()
+    {
+        QTest::addColumn<std::optional<Entry>>("newest");
+        QTest::addColumn<QString>("installed");
+        QTest::addColumn<Status>("status");
+        QTest::addColumn<bool>("withDownload");
+
+        const auto archive = [](std::optional<QString> minimum) {
+            return download("https://e.org/a.zip", QStringLiteral("2.0"), 10, std::nullopt, std::nullopt,
+                            std::move(minimum));
+        };
+        const QUrl page(QStringLiteral("https://e.org/page"));
+        QTest::newRow("nothing") << std::optional<Entry>() << "1.0"
+                                 << Status::unverifiable(QStringLiteral("Feed di aggiornamento non raggiungibile"))
+                                 << false;
+        QTest::newRow("newer needs newer macOS")
+            << entry(QStringLiteral("2.0"), "https://e.org/page", archive(QStringLiteral("99.0"))) << "1.0"
+            << Status::updateRequiresNewerOS(QStringLiteral("2.0"), QStringLiteral("99.0"), page) << false;
+        QTest::newRow("minimum equal to the running system")
+            << entry(QStringLiteral("2.0"), "https://e.org/page", archive(QStringLiteral("14.5"))) << "1.0"
+            << Status::updateAvailable(QStringLiteral("2.0"), page) << true;
+        QTest::newRow("newer without archive") << entry(QStringLiteral("2.0"), "https://e.org/page") << "1.0"
+                                               << Status::updateAvailable(QStringLiteral("2.0"), page) << false;
+        QTest::newRow("same version") << entry(QStringLiteral("2.0"), nullptr, archive(std::nullopt)) << "2.0.0"
+                                      << Status::upToDate() << false;
+        QTest::newRow("installed is newer") << entry(QStringLiteral("2.0")) << "2.1b" << Status::upToDate() << false;
+        QTest::newRow("installed version unknown") << entry(QStringLiteral("0.1")) << "?"
+                                                   << Status::updateAvailable(QStringLiteral("0.1")) << false;
+    }
+
+    void judging()
+    {
+        QFETCH(std::optional<Entry>, newest);
+        QFETCH(QString, installed);
+        QFETCH(Status, status);
+        QFETCH(bool, withDownload);
+        const AppUpdateInfo record = AppUpdatesEngine::feedRecord(
+            candidate(QStringLiteral("Nimbus"), installed, QUrl(QStringLiteral("https://e.org/feed"))), newest,
+            QStringLiteral("14.5.0"));
+        QCOMPARE(record.source, AppUpdateInfo::Source::feed);
+        QCOMPARE(record.installedVersion, installed);
+        QCOMPARE(record.status, status);
+        QCOMPARE(record.download.has_value(), withDownload);
+        if (withDownload)
+            QCOMPARE(record.download, newest->download);
+    }
+
+    void feedPhase()
+    {
+        const QByteArray appcast = fixture(QStringLiteral("feed-appcast.xml"));
+        m_https.setRoute("/nimbus.xml", HttpRoute::ok(appcast, "application/rss+xml"));
+        HttpRoute chunked = HttpRoute::ok(appcast, "application/xml");
+        chunked.chunkSize = 333;
+        m_https.setRoute("/chunked.xml", chunked);
+        m_https.setRoute("/error-with-feed.xml", HttpRoute::withStatus(500, appcast, "application/xml"));
+        m_https.setRoute("/missing.xml", HttpRoute::withStatus(404, "<html><body>Not Found</body></html>"));
+        m_https.setRoute("/stalled.xml", HttpRoute::stalled());
+        m_https.setRoute("/trickle.xml", HttpRoute::trickled(appcast, 1, 20));
+        m_https.setRoute("/truncated.xml", HttpRoute::ok(appcast.left(appcast.indexOf("rebuilt"))));
+        m_https.setRoute("/macos99.xml", HttpRoute::ok(feed(item("3.0", "https://e.org/n.zip",
+                                                                 "<sparkle:minimumSystemVersion>99.0"
+                                                                 "</sparkle:minimumSystemVersion>"))));
+        m_http.setRoute("/plain.xml", HttpRoute::ok(appcast));
+        m_https.setRoute("/downgrade.xml", HttpRoute::redirect(m_http.url("/plain.xml").toEncoded()));
+        m_https.clearRequests();
+        m_http.clearRequests();
+
+        const QString unreachable = QStringLiteral("Feed di aggiornamento non raggiungibile");
+        const QList<std::tuple<Candidate, Status::Kind>> cases{
+            {candidate(QStringLiteral("Fast"), QStringLiteral("2.3.0"), m_https.url("/nimbus.xml")),
+             Status::Kind::updateAvailable},
+            {candidate(QStringLiteral("Chunked"), QStringLiteral("2.3.0"), m_https.url("/chunked.xml")),
+             Status::Kind::updateAvailable},
+            {candidate(QStringLiteral("Current"), QStringLiteral("2.4.1"), m_https.url("/nimbus.xml")),
+             Status::Kind::upToDate},
+            {candidate(QStringLiteral("ErrorStatus"), QStringLiteral("2.3.0"), m_https.url("/error-with-feed.xml")),
+             Status::Kind::updateAvailable},
+            {candidate(QStringLiteral("Missing"), QStringLiteral("1.0"), m_https.url("/missing.xml")),
+             Status::Kind::unverifiable},
+            {candidate(QStringLiteral("Stalled"), QStringLiteral("1.0"), m_https.url("/stalled.xml")),
+             Status::Kind::unverifiable},
+            {candidate(QStringLiteral("Trickle"), QStringLiteral("1.0"), m_https.url("/trickle.xml")),
+             Status::Kind::unverifiable},
+            {candidate(QStringLiteral("Truncated"), QStringLiteral("1.0"), m_https.url("/truncated.xml")),
+             Status::Kind::unverifiable},
+            {candidate(QStringLiteral("Future"), QStringLiteral("1.0"), m_https.url("/macos99.xml")),
+             Status::Kind::updateRequiresNewerOS},
+            {candidate(QStringLiteral("Downgrade"), QStringLiteral("1.0"), m_https.url("/downgrade.xml")),
+             Status::Kind::unverifiable},
+            {candidate(QStringLiteral("PlainHttp"), QStringLiteral("2.3.0"), m_http.url("/plain.xml")),
+             Status::Kind::updateAvailable},
+            {candidate(QStringLiteral("Zero"), QStringLiteral("1.0"), QUrl(QStringLiteral("file:///dev/zero"))),
+             Status::Kind::unverifiable},
+            {candidate(QStringLiteral("Resource"), QStringLiteral("1.0"), QUrl(QStringLiteral("qrc:/feed.xml"))),
+             Status::Kind::unverifiable},
+            {candidate(QStringLiteral("Inline"), QStringLiteral("1.0"),
+                       QUrl(QStringLiteral("data:application/xml,<rss><channel><item><sparkle:version>9"
+                                           "</sparkle:version></item></channel></rss>"))),
+             Status::Kind::unverifiable},
+            {candidate(QStringLiteral("NoFeed"), QStringLiteral("1.0"), std::nullopt), Status::Kind::unverifiable},
+        };
+        QList<Candidate> candidates;
+        for (const auto &[c, kind] : cases)
+            candidates << c;
+
+        AppUpdatesEngine::Results results;
+        AppUpdatesEngine::checkFeeds(candidates, results, environment());
+
+        QCOMPARE(results.size(), cases.size());
+        for (const auto &[c, kind] : cases) {
+            const AppUpdateInfo record = results.value(c.app.url);
+            QVERIFY2(record.status.kind == kind, qPrintable(c.app.name));
+            QCOMPARE(record.source, AppUpdateInfo::Source::feed);
+            QCOMPARE(record.installedVersion, c.version);
+            if (kind == Status::Kind::unverifiable)
+                QCOMPARE(record.status.reason, unreachable);
+        }
+        const AppUpdateInfo fast = results.value(candidates.at(0).app.url);
+        QCOMPARE(fast.status.latest, QStringLiteral("2.4.1"));
+        QCOMPARE(fast.download->url, QUrl(QStringLiteral("https://downloads.example.org/nimbus/Nimbus-2.4.1.dmg")));
+        const AppUpdateInfo future = results.value(candidates.at(8).app.url);
+        QCOMPARE(future.status.requiredOS, QStringLiteral("99.0"));
+        QVERIFY(!future.download);
+
+        QCOMPARE(m_https.requestCount("/nimbus.xml"), 2);
+        QCOMPARE(m_http.requestCount("/plain.xml"), 1); // the http feed itself, not the refused redirect
+    }
+
+    void oneFeed()
+    {
+        m_https.setRoute("/one.xml", HttpRoute::ok(feed(item("5.0", "https://e.org/five.zip"))));
+        const auto [url, record] = AppUpdatesEngine::checkFeed(
+            candidate(QStringLiteral("One"), QStringLiteral("4.0"), m_https.url("/one.xml")), environment());
+        QCOMPARE(url, QUrl::fromLocalFile(QStringLiteral("/Applications/One.app")));
+        QCOMPARE(record.status, Status::updateAvailable(QStringLiteral("5.0"), QUrl(QStringLiteral("https://e.org/five.zip"))));
+        QVERIFY(record.canInstallDirectly());
+
+        QVERIFY(!AppUpdatesEngine::fetchAppcast(QUrl(QStringLiteral("file:///dev/zero")), environment()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppcastFeeds)
+#include "tst_appcastfeeds.moc"

@@ -1,0 +1,268 @@
+#include "localhttpserver.h"
+#include "testsupport.h"
+#include "updatehttpclient.h"
+#include "updatesourceenvironment.h"
+
+#include "appsettings.h"
+
+#include <QtConcurrent>
+#include <QtTest>
+
+using Outcome = UpdateHttpClient::Response::Outcome;
+
+Q_DECLARE_METATYPE(Outcome)
+
+class TestUpdateHttpClient : public QObject
+{
+    Q_OBJECT
+
+    LocalHttpServer m_https;
+    LocalHttpServer m_http{LocalHttpServer::Transport::plainHttp};
+
+    static UpdateHttpClient::Request request(const QUrl &url, int transferMs = 3000, int deadlineMs = 8000,
+                                             qint64 cap = 1024 * 1024)
+    {
+        UpdateHttpClient::Request r;
+        r.url = url;
+        r.transferTimeoutMs = transferMs;
+        r.deadlineMs = deadlineMs;
+        r.maximumBodyBytes = cap;
+        return r;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_https.isListening());
+        QVERIFY(m_http.isListening());
+        m_https.setRoute("/target", HttpRoute::ok("{\"moved\":true}"));
+        m_http.setRoute("/plain", HttpRoute::ok("plain answer", "text/plain"));
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<HttpRoute>("route");
+        QTest::addColumn<int>("transferMs");
+        QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<qint64>("cap");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+
+        const QByteArray json = "{\"results\":[]}";
+        const QByteArray kilobyte(1000, 'x');
+        QTest::newRow("200 with body") << HttpRoute::ok(json) << 3000 << 8000 << qint64(1024) << Outcome::received
+                                       << 200 << json;
+        QTest::newRow("500 keeps its body") << HttpRoute::withStatus(500, json, "application/json") << 3000 << 8000
+                                            << qint64(1024) << Outcome::received << 500 << json;
+        QTest::newRow("404 page") << HttpRoute::withStatus(404, "<html>no</html>") << 3000 << 8000 << qint64(1024)
+                                  << Outcome::received << 404 << QByteArray("<html>no</html>");
+        HttpRoute chunked = HttpRoute::ok(kilobyte);
+        chunked.chunkSize = 7;
+        QTest::newRow("chunked") << chunked << 3000 << 8000 << qint64(4096) << Outcome::received << 200 << kilobyte;
+        QTest::newRow("redirect within https") << HttpRoute::redirect("/target") << 3000 << 8000 << qint64(1024)
+                                               << Outcome::received << 200 << QByteArray("{\"moved\":true}");
+        HttpRoute delayed = HttpRoute::ok(json);
+        delayed.delayMs = 150;
+        QTest::newRow("slow but in time") << delayed << 3000 << 8000 << qint64(1024) << Outcome::received << 200
+                                          << json;
+        QTest::newRow("stalled: transfer time-out") << HttpRoute::stalled() << 300 << 8000 << qint64(1024)
+                                                    << Outcome::timedOut << 0 << QByteArray();
+        QTest::newRow("trickled: deadline") << HttpRoute::trickled(kilobyte, 1, 40) << 3000 << 600 << qint64(4096)
+                                            << Outcome::deadlineExceeded << 200 << QByteArray();
+        QTest::newRow("declared length over the cap") << HttpRoute::ok(kilobyte) << 3000 << 8000 << qint64(100)
+                                                      << Outcome::bodyTooLarge << 200 << QByteArray();
+        HttpRoute chunkedLarge = HttpRoute::ok(kilobyte);
+        chunkedLarge.chunkSize = 64;
+        QTest::newRow("chunked body over the cap") << chunkedLarge << 3000 << 8000 << qint64(100)
+                                                   << Outcome::bodyTooLarge << 200 << QByteArray();
+        HttpRoute truncated = HttpRoute::ok(QByteArray(100, 'y'));
+        truncated.declaredLength = 500;
+        QTest::newRow("connection closed mid-body") << truncated << 3000 << 8000 << qint64(1024)
+                                                    << Outcome::transportError << 200 << QByteArray();
+        QTest::newRow("redirect loop") << HttpRoute::redirect("/case") << 3000 << 8000 << qint64(1024)
+                                       << Outcome::tooManyRedirects << 302 << QByteArray();
+    }
+
+    void answers()
+    {
+        QFETCH(HttpRoute, route);
+        QFETCH(int, transferMs);
+        QFETCH(int, deadlineMs);
+        QFETCH(qint64, cap);
+        QFETCH(Outcome, outcome);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+
+        m_https.setRoute("/case", route);
+        UpdateHttpClient client(TestCertificate::shared().trustingConfiguration());
+        const UpdateHttpClient::Response response = client.get(request(m_https.url("/case"), transferMs, deadlineMs, cap));
+        QCOMPARE(response.outcome, outcome);
+        QCOMPARE(response.received(), outcome == Outcome::received);
+        if (outcome == Outcome::received || status == 0)
+            QCOMPARE(response.status, status);
+        QCOMPARE(response.body, body);
+    }
+
+    void redirectToPlainHttpIsRefused()
+    {
+        const QUrl plain = m_http.url("/plain");
+        m_https.setRoute("/downgrade", HttpRoute::redirect(plain.toEncoded(), 301));
+        m_http.clearRequests();
+        UpdateHttpClient client(TestCertificate::shared().trustingConfiguration());
+        const UpdateHttpClient::Response response = client.get(request(m_https.url("/downgrade")));
+        QCOMPARE(response.outcome, Outcome::insecureRedirect);
+        QCOMPARE(response.refusedRedirect, plain);
+        QVERIFY(response.body.isEmpty());
+        QCOMPARE(m_http.requestCount("/plain"), 0);
+    }
+
+    void plainHttpAndUpgradeAreFetched()
+    {
+        UpdateHttpClient client(TestCertificate::shared().trustingConfiguration());
+        UpdateHttpClient::Response response = client.get(request(m_http.url("/plain")));
+        QVERIFY(response.received());
+        QCOMPARE(response.body, QByteArray("plain answer"));
+
+        m_http.setRoute("/upgrade", HttpRoute::redirect(m_https.url("/target").toEncoded()));
+        response = client.get(request(m_http.url("/upgrade")));
+        QVERIFY(response.received());
+        QCOMPARE(response.finalUrl, m_https.url("/target"));
+    }
+
+    void onlyHttpAddressesAreFetched_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::newRow("file") << QUrl(QStringLiteral("file:///dev/zero")) << Outcome::unsupportedScheme;
+        QTest::newRow("qrc") << QUrl(QStringLiteral("qrc:/i18n/en/updates.qm")) << Outcome::unsupportedScheme;
+        QTest::newRow("data") << QUrl(QStringLiteral("data:text/xml,<rss/>")) << Outcome::unsupportedScheme;
+        QTest::newRow("ftp") << QUrl(QStringLiteral("ftp://127.0.0.1/feed.xml")) << Outcome::unsupportedScheme;
+        QTest::newRow("no scheme") << QUrl(QStringLiteral("127.0.0.1/feed.xml")) << Outcome::unsupportedScheme;
+        QTest::newRow("empty") << QUrl() << Outcome::invalidAddress;
+    }
+
+    void onlyHttpAddressesAreFetched()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(Outcome, outcome);
+        UpdateHttpClient client(TestCertificate::shared().trustingConfiguration());
+        const UpdateHttpClient::Response response = client.get(request(url));
+        QCOMPARE(response.outcome, outcome);
+        QVERIFY(response.body.isEmpty());
+    }
+
+    void certificateIsTrustedOnlyThroughTheConfiguration()
+    {
+        m_https.clearRequests();
+        UpdateHttpClient systemTrust; // the system's trust store does not know the test certificate
+        const UpdateHttpClient::Response refused = systemTrust.get(request(m_https.url("/target")));
+        QCOMPARE(refused.outcome, Outcome::transportError);
+        QCOMPARE(m_https.requestCount("/target"), 0);
+
+        UpdateHttpClient trusting(TestCertificate::shared().trustingConfiguration());
+        QVERIFY(trusting.get(request(m_https.url("/target"))).received());
+        QCOMPARE(m_https.requestCount("/target"), 1);
+
+    }
+
+    void getAllRunsTogetherAndReportsAsTheyEnd()
+    {
+        HttpRoute slow = HttpRoute::ok("slow");
+        slow.delayMs = 800;
+        m_https.setRoute("/slow", slow);
+        m_https.setRoute("/fast", HttpRoute::ok("fast"));
+        m_https.setRoute("/stall", HttpRoute::stalled());
+
+        UpdateHttpClient client(TestCertificate::shared().trustingConfiguration());
+        QList<qsizetype> order;
+        const QList<UpdateHttpClient::Response> responses =
+            client.getAll({request(m_https.url("/slow")), request(m_https.url("/stall"), 2000),
+                           request(QUrl(QStringLiteral("file:///etc/hostname"))), request(m_https.url("/fast"))},
+                          [&](qsizetype index, const UpdateHttpClient::Response &) { order << index; });
+        QCOMPARE(order, (QList<qsizetype>{2, 3, 0, 1}));
+        QCOMPARE(responses.size(), 4);
+        QCOMPARE(responses.at(0).body, QByteArray("slow"));
+        QCOMPARE(responses.at(1).outcome, Outcome::timedOut);
+        QCOMPARE(responses.at(2).outcome, Outcome::unsupportedScheme);
+        QCOMPARE(responses.at(3).body, QByteArray("fast"));
+        QVERIFY(client.getAll({}).isEmpty());
+    }
+
+    void worksFromABackgroundThread()
+    {
+        // The update check runs its requests away from the main thread, which
+        // may wait meanwhile; the server answers from its own thread.
+        const QUrl url = m_https.url("/target");
+        QFuture<UpdateHttpClient::Response> future = QtConcurrent::run([url] {
+            UpdateHttpClient client(TestCertificate::shared().trustingConfiguration());
+            return client.get(request(url));
+        });
+        future.waitForFinished();
+        QVERIFY(future.result().received());
+        QCOMPARE(future.result().body, QByteArray("{\"moved\":true}"));
+    }
+
+    void localeRegion_data()
+    {
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<QString>("region");
+        QTest::newRow("it_IT") << "it_IT" << "it";
+        QTest::newRow("language only") << "it" << QString();
+        QTest::newRow("script and region") << "zh_Hans_CN" << "cn";
+        QTest::newRow("numeric region") << "es_419" << "419";
+        QTest::newRow("POSIX variant") << "en_US_POSIX" << "us";
+        QTest::newRow("keywords") << "en_GB@calendar=gregorian" << "gb";
+        QTest::newRow("hyphenated") << "de-CH" << "ch";
+        QTest::newRow("script without region") << "sr_Latn" << QString();
+    }
+
+    void localeRegion()
+    {
+        QFETCH(QString, identifier);
+        QFETCH(QString, region);
+        QCOMPARE(UpdateSources::localeRegion(identifier).value_or(QString()), region);
+    }
+
+    void serviceAddresses()
+    {
+        const QUrl base(QStringLiteral("https://example.org/prefix/"));
+        QCOMPARE(UpdateSources::serviceAddress(base, QStringLiteral("/api/cask.json")),
+                 QUrl(QStringLiteral("https://example.org/prefix/api/cask.json")));
+        QCOMPARE(UpdateSources::serviceAddress(QUrl(QStringLiteral("https://example.org")), QStringLiteral("/a?b=1")),
+                 QUrl(QStringLiteral("https://example.org/a?b=1")));
+        QVERIFY(!UpdateSources::serviceAddress(QUrl(), QStringLiteral("/x")).isValid());
+        QVERIFY(!UpdateSources::serviceAddress(base, QStringLiteral("/a b")).isValid());
+
+        QVERIFY(!UpdateSources::urlFromText(QString()));
+        QVERIFY(!UpdateSources::urlFromText(QStringLiteral("https://exa mple.org/")));
+        QCOMPARE(UpdateSources::urlFromText(QStringLiteral("https://example.org/a")),
+                 QUrl(QStringLiteral("https://example.org/a")));
+    }
+
+    void addressesComeFromTheSettings()
+    {
+        ScopedHome home;
+        {
+            AppSettings settings;
+            settings.setValue(QString::fromLatin1(UpdateSourceEnvironment::caskIndexKey),
+                              QStringLiteral("https://mirror.example.org/brew"));
+            settings.setValue(QString::fromLatin1(UpdateSourceEnvironment::appStoreLookupKey),
+                              QStringLiteral("file:///etc"));
+            settings.setValue(QString::fromLatin1(UpdateSourceEnvironment::chromePageKey), QStringLiteral("not an address"));
+        }
+        const UpdateSourceEnvironment::Addresses defaults = UpdateSourceEnvironment::Addresses::defaults();
+        const UpdateSourceEnvironment::Addresses read = UpdateSourceEnvironment::current().addresses;
+        QCOMPARE(read.caskIndex, QUrl(QStringLiteral("https://mirror.example.org/brew")));
+        QCOMPARE(read.appStoreLookup, defaults.appStoreLookup);
+        QCOMPARE(read.chromePage, defaults.chromePage);
+        QCOMPARE(read.firefoxVersions, defaults.firefoxVersions);
+        for (const QUrl &url : {defaults.appStoreLookup, defaults.chromeVersions, defaults.firefoxVersions,
+                                defaults.chromeDownloads, defaults.firefoxDownloads, defaults.chromePage,
+                                defaults.firefoxPage, defaults.caskIndex})
+            QCOMPARE(url.scheme(), QStringLiteral("https"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdateHttpClient)
+#include "tst_updatehttpclient.moc"

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "appupdateinfo.h"
+#include "directdownload.h"
+#include "updatesourceenvironment.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <QUrl>
+
+#include <optional>
+#include <utility>
+
+class QXmlStreamAttributes;
+
+namespace AppUpdatesEngine {
+
+// Reads an application's update feed (an RSS appcast with the "sparkle:"
+// elements and attributes) and keeps its usable items. Names are matched as
+// written, prefix included: namespaces are not processed, so a feed that
+// binds the namespace to another prefix is not understood. Only "item"
+// elements count, wherever they stand; CDATA sections are not text.
+// One parser reads one document.
+class AppcastParser
+{
+public:
+    // One usable item of a feed.
+    struct Entry
+    {
+        QString version;                        // short version, else build version
+        std::optional<QUrl> link;               // the item's page, else its first enclosure address
+        std::optional<DirectDownload> download; // from the item's first usable enclosure
+
+        friend bool operator==(const Entry &, const Entry &) = default;
+    };
+
+    // The item with the greatest version (the first in the document among
+    // equal ones); none when the document is not well-formed XML, even after
+    // items were read, or holds no item with a version.
+    static std::optional<Entry> newestEntry(const QByteArray &feed);
+
+    // The parse events, as the reader delivers them.
+    void startElement(QStringView name, const QXmlStreamAttributes &attributes);
+    void characters(QStringView text);
+    void endElement(QStringView name);
+
+    // The current item's download for `enclosureURL`: none without an
+    // address; otherwise the enclosure's length, signature and installation
+    // type and the item's minimum system version, the kind left to the file
+    // name.
+    std::optional<DirectDownload> makeDownload(const std::optional<QUrl> &enclosureURL, const QString &version) const;
+
+    // The usable items, in document order.
+    const QList<Entry> &entries() const { return m_entries; }
+
+    // The decimal value of an enclosure's "length": ASCII digits with an
+    // optional leading "+" or "-"; none for anything else or a value that
+    // does not fit 64 bits.
+    static std::optional<qint64> parseLength(QStringView text);
+
+private:
+    QList<Entry> m_entries;
+    bool m_inItem = false;
+    QString m_currentText;
+    std::optional<QString> m_shortVersion;
+    std::optional<QString> m_buildVersion;
+    std::optional<QUrl> m_link;
+    std::optional<QUrl> m_pageLink;
+    std::optional<QUrl> m_enclosureURL;
+    std::optional<qint64> m_enclosureLength;
+    std::optional<QString> m_edSignature;
+    std::optional<QString> m_installationType;
+    std::optional<QString> m_minimumSystemVersion;
+};
+
+// The newest entry of the feed at `feedURL`: fetched (http and https only;
+// any other address is not fetched), whatever the HTTP status, and parsed.
+// None on any failure. Blocking.
+std::optional<AppcastParser::Entry> fetchAppcast(const QUrl &feedURL, const UpdateSourceEnvironment &environment);
+std::optional<AppcastParser::Entry> fetchAppcast(UpdateHttpClient &client, const QUrl &feedURL,
+                                                 const UpdateSourceEnvironment &environment);
+
+// The record of a feed candidate given its newest entry (none when the feed
+// yielded nothing) and the running macOS version.
+AppUpdateInfo feedRecord(const Candidate &candidate, const std::optional<AppcastParser::Entry> &entry,
+                         const QString &systemVersion);
+
+// One feed candidate: its application URL and record. Blocking.
+std::pair<QUrl, AppUpdateInfo> checkFeed(const Candidate &candidate, const UpdateSourceEnvironment &environment);
+
+// The feed phase: every candidate's feed requested at once; each record is
+// stored in `results` under its application URL as its feed ends. Returns
+// when the last one has ended. Blocking.
+void checkFeeds(const QList<Candidate> &candidates, Results &results, const UpdateSourceEnvironment &environment);
+
+} // namespace AppUpdatesEngine
