@@ -21,6 +21,12 @@ Item {
     width: implicitWidth
     height: implicitHeight
 
+    // The gradient's last colour is a little translucent: a dark base keeps
+    // the panel the same over any window colour.
+    Rectangle {
+        anchors.fill: parent
+        color: view.theme.windowBackground
+    }
     ThemeShape {
         anchors.fill: parent
         fillGradient: AppTheme.backgroundGradient
@@ -127,7 +133,7 @@ Item {
                             PanelRoundButton {
                                 objectName: "freeMemoryButton"
                                 Layout.alignment: Qt.AlignTop
-                                icon: "bolt.fill"
+                                symbolName: "bolt.fill"
                                 help: qsTranslate("Tidora", "Libera la RAM (chiede la password di amministratore)")
                                 busy: view.controller.isFreeingMemory
                                 tint: AppTheme.success
@@ -310,7 +316,7 @@ Item {
                     PanelRoundButton {
                         objectName: "trashButton"
                         Layout.alignment: Qt.AlignTop
-                        icon: "trash"
+                        symbolName: "trash"
                         help: qsTranslate("Tidora", "Svuota il Cestino")
                         busy: view.controller.isTrashBusy
                         enabled: view.controller.canCheckTrash
@@ -468,7 +474,7 @@ Item {
                                 PanelRoundButton {
                                     anchors.centerIn: parent
                                     visible: driveRow.modelData.control === "eject"
-                                    icon: "eject.fill"
+                                    symbolName: "eject.fill"
                                     help: driveRow.modelData.ejectHelp
                                     tint: AppTheme.success
                                     enabled: !view.controller.isEjecting
@@ -498,6 +504,7 @@ Item {
                 tint: AppTheme.success
                 onClicked: view.controller.openWebsite()
                 MenuBarIcon {
+                    z: 1
                     anchors.centerIn: parent
                     width: 16
                     height: 16
@@ -534,7 +541,7 @@ Item {
             Item { Layout.fillWidth: true }
             PanelRoundButton {
                 objectName: "gearButton"
-                icon: "gearshape.fill"
+                symbolName: "gearshape.fill"
                 contentSize: 14
                 tint: AppTheme.success
                 // Above the button: the panel's window ends below the footer.

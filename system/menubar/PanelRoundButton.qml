@@ -4,13 +4,13 @@ import Tidora.Ui
 import Tidora.MenuBar
 
 // The panel's round icon button: 30 points, the tint's gloss, the symbol
-// `icon` in white (a spinner while busy, when it is also disabled), the
+// `symbolName` in white (a spinner while busy, when it is also disabled), the
 // help text as its tooltip. Children are drawn over the chrome (a label of
 // another kind).
 CircleActionButton {
     id: button
 
-    property string icon
+    property string symbolName
     property bool busy: false
     property string help
 
@@ -18,7 +18,7 @@ CircleActionButton {
     contentSize: 13
     enabled: !busy
     opacity: enabled || busy ? 1 : 0.5
-    symbol: busy ? "" : icon
+    symbol: busy ? "" : symbolName
     text: ""
     Accessible.name: help
 
@@ -27,6 +27,7 @@ CircleActionButton {
     Controls.ToolTip.text: help
 
     PanelSpinner {
+        z: 1
         anchors.centerIn: parent
         visible: button.busy
         size: 13
