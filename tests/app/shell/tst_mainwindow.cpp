@@ -60,6 +60,8 @@ QString expectedScreen(SweepoModule module)
         return QStringLiteral("manutenzioneView");
     case SweepoModule::cestino:
         return QStringLiteral("cestinoView");
+    case SweepoModule::aggiornamenti:
+        return QStringLiteral("aggiornamentiAppView");
     default:
         return QStringLiteral("modulePlaceholder");
     }

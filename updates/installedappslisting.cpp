@@ -1,0 +1,10 @@
+#include "installedappslisting.h"
+
+namespace InstalledAppsListing {
+
+QList<InstalledApp> installedAppsWithMeasuredSizes()
+{
+    return {};
+}
+
+} // namespace InstalledAppsListing
