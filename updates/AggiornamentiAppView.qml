@@ -159,8 +159,11 @@ Item {
                             tint: modelData.tinted ? view.colourOf(modelData.colour) : undefined
 
                             Row {
+                                id: chipContent
+                                width: parent.width
                                 spacing: 12
                                 SymbolIcon {
+                                    id: chipSymbol
                                     anchors.verticalCenter: parent.verticalCenter
                                     name: modelData.symbol
                                     size: 26
@@ -168,6 +171,7 @@ Item {
                                 }
                                 Column {
                                     anchors.verticalCenter: parent.verticalCenter
+                                    width: chipContent.width - chipSymbol.width - chipContent.spacing
                                     spacing: 2
                                     Text {
                                         text: modelData.count
@@ -176,9 +180,11 @@ Item {
                                         textFormat: Text.PlainText
                                     }
                                     Text {
+                                        width: parent.width
                                         text: modelData.label
                                         font: AppTheme.captionFont
                                         color: AppTheme.secondaryText
+                                        wrapMode: Text.WordWrap
                                         textFormat: Text.PlainText
                                     }
                                 }

@@ -63,7 +63,7 @@ Item {
                 color: AppTheme.primaryText
                 textFormat: Text.PlainText
             }
-            Button {
+            UpdatesBorderedButton {
                 id: copyButton
                 objectName: "copyButton"
                 anchors.right: parent.right

@@ -184,22 +184,21 @@ GlassCard {
                     Row {
                         anchors.right: parent.right
                         spacing: 8
-                        Button {
+                        UpdatesLinkButton {
                             objectName: "dismissButton"
-                            flat: true
-                            font: AppTheme.captionFont
+                            anchors.verticalCenter: parent.verticalCenter
                             text: qsTranslate("Tidora", "Chiudi")
                             onClicked: card.controller.dismiss(card.row.url)
                         }
-                        Button {
+                        UpdatesLinkButton {
                             objectName: "detailsButton"
+                            anchors.verticalCenter: parent.verticalCenter
                             visible: card.row.failureHasDetail === true
-                            flat: true
-                            font: AppTheme.captionFont
                             text: qsTranslate("Tidora", "Dettagli")
                             onClicked: card.controller.showDetails(card.row.url)
                         }
-                        Button {
+                        UpdatesBorderedButton {
+                            anchors.verticalCenter: parent.verticalCenter
                             font: AppTheme.captionFont
                             text: card.row.sourceButtonTitle
                             onClicked: card.controller.openSource(card.row.url)
@@ -237,13 +236,20 @@ GlassCard {
                         color: AppTheme.secondaryText
                         textFormat: Text.PlainText
                     }
-                    ProgressBar {
+                    Rectangle {
+                        objectName: "downloadBar"
                         anchors.right: parent.right
                         visible: card.row.hasDownloadFraction
                         width: 160
-                        from: 0
-                        to: 1
-                        value: card.row.downloadFraction
+                        height: 6
+                        radius: 3
+                        color: AppTheme.withOpacity(AppTheme.secondaryAccent, 0.2)
+                        Rectangle {
+                            width: parent.width * Math.max(0, Math.min(1, card.row.downloadFraction))
+                            height: parent.height
+                            radius: parent.radius
+                            color: AppTheme.secondaryAccent
+                        }
                     }
                 }
             }
@@ -266,19 +272,14 @@ GlassCard {
                     ToolTip.delay: 600
                     ToolTip.text: qsTranslate("Tidora", "Scarica l'archivio firmato dallo sviluppatore, ne verifica firma e notarizzazione, poi sostituisce l'app. La versione precedente finisce nel Cestino.")
                 }
-                Button {
+                UpdatesBorderedButton {
                     objectName: "openSourceIconButton"
                     visible: card.row.canInstallDirectly
                     anchors.verticalCenter: parent.verticalCenter
-                    contentItem: SymbolIcon {
-                        name: "arrow.up.forward.app"
-                        size: 13
-                        color: AppTheme.primaryText
-                    }
+                    symbol: "arrow.up.forward.app"
+                    font: AppTheme.font(14)
+                    toolTip: card.row.sourceHint
                     onClicked: card.controller.openSource(card.row.url)
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 600
-                    ToolTip.text: card.row.sourceHint
                 }
                 PrimaryButton {
                     objectName: "openSourceButton"
