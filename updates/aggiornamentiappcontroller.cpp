@@ -2,10 +2,10 @@
 
 #include "activitylogger.h"
 #include "activitynames.h"
+#include "disinstallazioneengine.h"
 #include "dockiconcontroller.h"
 #include "formatting.h"
 #include "herofeature.h"
-#include "installedappslisting.h"
 #include "l10n.h"
 #include "log.h"
 #include "soundplayer.h"
@@ -26,7 +26,7 @@ using Kind = AppUpdateInfo::Status::Kind;
 AggiornamentiAppController::Services withDefaults(AggiornamentiAppController::Services services)
 {
     if (!services.listApps)
-        services.listApps = [] { return InstalledAppsListing::installedAppsWithMeasuredSizes(); };
+        services.listApps = [] { return DisinstallazioneEngine::installedAppsWithMeasuredSizes(); };
     if (!services.check) {
         services.check = [](const QList<InstalledApp> &apps, const AppUpdatesEngine::Progress &progress) {
             return AppUpdatesEngine::check(apps, progress);
