@@ -34,6 +34,9 @@ Q_IMPORT_QML_PLUGIN(Tidora_AppsPlugin)
 #ifdef TIDORA_RENDER_FILES
 Q_IMPORT_QML_PLUGIN(Tidora_FilesPlugin)
 #endif
+#ifdef TIDORA_RENDER_UPDATES
+Q_IMPORT_QML_PLUGIN(Tidora_UpdatesPlugin)
+#endif
 
 namespace {
 
