@@ -285,11 +285,6 @@ bool isExcluded(const QString &low)
                        [&low](const QString &prefix) { return low.startsWith(prefix); });
 }
 
-bool isAsciiAlphanumeric(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-}
-
 } // namespace
 
 bool looksLikeIdentifier(const QString &text)

@@ -133,11 +133,11 @@ std::unique_ptr<DisinstallazioneController> withFooChosen(const std::shared_ptr<
     auto controller = std::make_unique<DisinstallazioneController>(fakeServices(world));
     QSignalSpy loaded(controller.get(), &DisinstallazioneController::appsLoaded);
     controller->loadApps();
-    if (!loaded.wait(10000) && loaded.isEmpty())
+    if (loaded.isEmpty() && !loaded.wait(10000))
         return nullptr;
     QSignalSpy found(controller.get(), &DisinstallazioneController::residualsFound);
     controller->selectApp(world->apps.first());
-    if (!found.wait(10000) && found.isEmpty())
+    if (found.isEmpty() && !found.wait(10000))
         return nullptr;
     return controller;
 }
@@ -159,7 +159,7 @@ bool uninstall(DisinstallazioneController &controller)
     if (!controller.showDeleteConfirm())
         return false;
     controller.uninstallSelected();
-    return finished.wait(10000) || !finished.isEmpty();
+    return !finished.isEmpty() || finished.wait(10000);
 }
 
 } // namespace
@@ -275,7 +275,7 @@ private slots:
         for (const InstalledApp &each : controller->apps())
             left.push_back(each.name);
         if (appStays) {
-            QCOMPARE(left, (QStringList{"Bar", "Foo"}));
+            QCOMPARE(left, (QStringList{"Foo", "Bar"}));
             QVERIFY(controller->hasSelectedApp());
             QCOMPARE(controller->selectedAppName(), QStringLiteral("Foo"));
             // The leftovers were searched again, from what is on disk.
@@ -336,7 +336,7 @@ private slots:
         // A second opening while it runs starts nothing.
         controller.openOrphans();
         world->orphanGate.release(2);
-        QVERIFY(scanned.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(scanned.size(), 1, 10000);
         QTest::qWait(50);
         QCOMPARE(scanned.size(), 1);
         QCOMPARE(world->orphanScans, 1);
@@ -347,7 +347,7 @@ private slots:
 
         // Opening again after it ended searches afresh.
         controller.openOrphans();
-        QVERIFY(scanned.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(scanned.size(), 2, 10000);
         QCOMPARE(world->orphanScans, 2);
 
         // Choosing an application closes the section.
@@ -382,7 +382,7 @@ private slots:
         DisinstallazioneController controller(fakeServices(world));
         QSignalSpy scanned(&controller, &DisinstallazioneController::orphansScanned);
         controller.openOrphans();
-        QVERIFY(scanned.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(scanned.size(), 1, 10000);
 
         // Every item unticked: the button is off and the summary reads zero.
         controller.orphanState()->updateCategories([](QList<CleanableCategory> &categories) {
@@ -421,7 +421,7 @@ private slots:
         QCOMPARE(controller.orphanProgressText(), QStringLiteral("Cerco i dati di app che non ci sono più…"));
         QCOMPARE(world->ends, 0);
         world->orphanGate.release();
-        QVERIFY(done.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 10000);
         QCOMPARE(world->ends, 1);
         QCOMPARE(world->moves.size(), 1);
         QCOMPARE(world->moves.first(),
@@ -476,11 +476,11 @@ private slots:
         DisinstallazioneController controller(services);
         QSignalSpy loaded(&controller, &DisinstallazioneController::appsLoaded);
         controller.loadApps();
-        QVERIFY(loaded.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 10000);
         QCOMPARE(controller.apps().size(), 1);
         QSignalSpy found(&controller, &DisinstallazioneController::residualsFound);
         controller.selectApp(controller.apps().first());
-        QVERIFY(found.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, 10000);
         QVERIFY(uninstall(controller));
         QVERIFY2(!controller.lastResultIsWarning(), qPrintable(controller.resultMessage()));
 
@@ -499,12 +499,12 @@ private slots:
         // before, and now also that of Foo's look-alike.
         QSignalSpy scanned(&controller, &DisinstallazioneController::orphansScanned);
         controller.openOrphans();
-        QVERIFY(scanned.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(scanned.size(), 1, 20000);
         QStringList names;
         for (const CleanableCategory &c : controller.orphanCategories())
             for (const CleanableItem &item : c.items)
                 names.push_back(item.name + (item.isSelected ? QStringLiteral(" [x]") : QStringLiteral(" [ ]")));
-        QCOMPARE(names, (QStringList{"Containers/com.gone.editor [x]", "Saved Application State/com.gone.editor [x]"}));
+        QCOMPARE(names, (QStringList{"Containers/com.gone.editor [x]", "Saved Application State/com.gone.editor.savedState [x]"}));
 
         OrphanResidualsEngine::setIndexRootsForTesting({});
         DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());

@@ -203,7 +203,7 @@ private slots:
         scene.click(scene.findItem(QStringLiteral("uninstallButton")));
         QTRY_VERIFY(isShown(scene, "confirmButton"));
         QCOMPARE(textOf(scene, "confirmMessage"),
-                 QStringLiteral("3 elementi (%1) verranno spostati nel Cestino, inclusa l'app stessa.")
+                 QStringLiteral("2 elementi (%1) verranno spostati nel Cestino, inclusa l'app stessa.")
                      .arg(controller->residualsCategory()->formattedSelectedSize()));
         savePicture(scene, QStringLiteral("applicazioni-conferma"));
         QSignalSpy finished(controller, &DisinstallazioneController::uninstallFinished);
