@@ -10,6 +10,7 @@
 #include "trashservice.h"
 
 #include <QMutex>
+#include <QProcess>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
@@ -505,6 +506,79 @@ private slots:
             for (const CleanableItem &item : c.items)
                 names.push_back(item.name + (item.isSelected ? QStringLiteral(" [x]") : QStringLiteral(" [ ]")));
         QCOMPARE(names, (QStringList{"Containers/com.gone.editor [x]", "Saved Application State/com.gone.editor.savedState [x]"}));
+
+        OrphanResidualsEngine::setIndexRootsForTesting({});
+        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());
+    }
+
+    void sampleHome()
+    {
+        // The sample applications and their data, as scripts/make-sample-home
+        // lays them out; on this system no signature can be read.
+        FixtureHome home;
+        QProcess script;
+        script.start(QStringLiteral("python3"),
+                     {QString::fromUtf8(TIDORA_SOURCE_DIR) + QStringLiteral("/scripts/sample-home.d/20-apps"), home.path()});
+        QVERIFY(script.waitForFinished(60000));
+        QCOMPARE(script.exitCode(), 0);
+        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(home.filePath(QStringLiteral("none")));
+        OrphanResidualsEngine::setIndexRootsForTesting({home.filePath(QStringLiteral("Applications"))});
+        ActivityLogger logger(QUrl::fromLocalFile(home.filePath(QStringLiteral("registro.json"))),
+                              [](ActivityLogger::Sound) {});
+        Disinstallazione::Services services = Disinstallazione::Services::standard();
+        services.isShowcaseActive = [] { return false; };
+        services.log = [&logger](const QString &m, const QString &a, const QString &d, qint64 b) { logger.log(m, a, d, b); };
+        services.beginCleaning = [] {};
+        services.endCleaning = [] {};
+        DisinstallazioneController controller(services);
+
+        // The removed-apps section: the editor of a maker with nothing
+        // installed, ticked where proven; the notes cache and the team
+        // container beside Orbit's unticked; nothing of the sample applications.
+        QSignalSpy scanned(&controller, &DisinstallazioneController::orphansScanned);
+        controller.openOrphans();
+        QTRY_COMPARE_WITH_TIMEOUT(scanned.size(), 1, 30000);
+        QHash<QString, QStringList> found;
+        for (const CleanableCategory &c : controller.orphanCategories())
+            for (const CleanableItem &item : c.items)
+                found[c.name].push_back(item.name + (item.isSelected ? QStringLiteral(" [x]") : QStringLiteral(" [ ]")));
+        QCOMPARE(found.value(QStringLiteral("PhotoEditor, Shared")),
+                 (QStringList{"Containers/com.acmesoft.PhotoEditor [x]",
+                              "Group Containers/QWERT67890.com.acmesoft.shared [x]",
+                              "Caches/com.acmesoft.PhotoEditor [x]", "Preferences/com.acmesoft.PhotoEditor.plist [x]",
+                              "Saved Application State/com.acmesoft.PhotoEditor.savedState [x]",
+                              "Application Support/AcmeSoft PhotoEditor [ ]"}));
+        QCOMPARE(found.value(QStringLiteral("Notes")), QStringList{"Caches/net.tinyapps.notes [ ]"});
+        QCOMPARE(found.value(QStringLiteral("OrbitSync")), QStringList{"Group Containers/ABCDE12345.OrbitSync [ ]"});
+        QCOMPARE(found.size(), 3);
+
+        // Uninstalling Foo moves exactly its bundle and its ticked data.
+        QSignalSpy loaded(&controller, &DisinstallazioneController::appsLoaded);
+        controller.loadApps();
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 10000);
+        const auto foo = std::find_if(controller.apps().cbegin(), controller.apps().cend(),
+                                      [](const InstalledApp &a) { return a.name == QLatin1String("Foo"); });
+        QVERIFY(foo != controller.apps().cend());
+        QSignalSpy residuals(&controller, &DisinstallazioneController::residualsFound);
+        controller.selectApp(*foo);
+        QTRY_COMPARE_WITH_TIMEOUT(residuals.size(), 1, 10000);
+        QStringList expected;
+        const CleanableCategory chosen = *controller.residualsCategory();
+        for (const CleanableItem &item : chosen.items)
+            expected.push_back(QFileInfo(item.path()).fileName());
+        QCOMPARE(expected.size(), 9);
+        QVERIFY(uninstall(controller));
+        QVERIFY2(!controller.lastResultIsWarning(), qPrintable(controller.resultMessage()));
+        QStringList trashed = QDir(TrashService::homeTrashFolder() + QStringLiteral("/files"))
+                                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        // The Trash renames a second item of the same name.
+        QCOMPARE(trashed.size(), expected.size());
+        QVERIFY(trashed.contains(QStringLiteral("Foo.app")));
+        QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("Library/Caches/com.example.foobar"))));
+        QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("Applications/Foo Bar.app"))));
+        logger.waitForPendingWrites();
+        QCOMPARE(logger.load().size(), 1);
+        QCOMPARE(logger.load().first().details, QStringLiteral("Foo: 9 elementi"));
 
         OrphanResidualsEngine::setIndexRootsForTesting({});
         DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());
