@@ -16,6 +16,7 @@ QtObject {
         "Privacy": modulesPath + "Cleaning/PrivacyView.qml",
         "Manutenzione": modulesPath + "Cleaning/ManutenzioneView.qml",
         "Svuota Cestino": modulesPath + "Cleaning/CestinoView.qml",
+        "Il mio Mac": modulesPath + "MyMac/IlMioMacView.qml",
     })
 
     // The activity-log screen, opened from the "Il mio Mac" screen (it

@@ -20,6 +20,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
+Q_IMPORT_QML_PLUGIN(Tidora_MyMacPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
 
 namespace {

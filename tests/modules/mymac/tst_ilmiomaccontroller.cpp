@@ -1,0 +1,474 @@
+// The "Il mio Mac" controller with fake readings, purge, activity log and a
+// drive monitor on a fake platform: loading, refresh (and the refresh that
+// follows one asked for meanwhile), the drive list, freeing memory, ejecting
+// and the activity-log sheet.
+#include "formatting.h"
+#include "ilmiomaccontroller.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+using namespace IlMioMac;
+
+namespace {
+
+DiskInfo volume(const QString &name, const QString &path, bool internal, bool ejectable = false)
+{
+    DiskInfo disk;
+    disk.name = name;
+    disk.url = QUrl::fromLocalFile(path);
+    disk.totalBytes = 500'000'000'000;
+    disk.availableBytes = 200'000'000'000;
+    disk.isInternal = internal;
+    disk.isEjectable = ejectable;
+    return disk;
+}
+
+const DiskInfo bootVolume = volume(QStringLiteral("Macintosh HD"), QStringLiteral("/"), true);
+
+DiskInfo stick(const QString &name)
+{
+    return volume(name, QStringLiteral("/media/") + name, false, true);
+}
+
+// Everything the controller reads and runs, thread-safe (the slow parts run
+// on the thread pool). A volume listing can be held at a gate.
+struct FakeSystem
+{
+    QMutex mutex;
+    QList<DiskInfo> volumes{bootVolume};
+    std::optional<BatteryInfo> battery;
+    SystemInfoEngine::PurgeResult purge{true, QStringLiteral("Memoria liberata.")};
+    QList<ActivityEntry> log;
+    QList<QSemaphore *> volumeGates;
+    QSemaphore *purgeGate = nullptr;
+    QMap<QString, QString> ejectFailures; // mount point -> reason
+    std::atomic<int> memoryReads{0};
+    std::atomic<int> volumeReads{0};
+    std::atomic<int> logReads{0};
+    std::atomic<int> ejections{0};
+    quint64 usedMemory = 4ull << 30;
+
+    QList<DiskInfo> listVolumes()
+    {
+        QSemaphore *gate = nullptr;
+        QList<DiskInfo> answer;
+        {
+            QMutexLocker lock(&mutex);
+            answer = volumes;
+            if (!volumeGates.isEmpty())
+                gate = volumeGates.takeFirst();
+        }
+        ++volumeReads;
+        if (gate && !gate->tryAcquire(1, 10'000))
+            qWarning("volume listing held too long");
+        return answer;
+    }
+    void setVolumes(QList<DiskInfo> list)
+    {
+        QMutexLocker lock(&mutex);
+        volumes = std::move(list);
+    }
+    QList<DiskInfo> externalVolumes()
+    {
+        QList<DiskInfo> external;
+        for (const DiskInfo &disk : listVolumes()) {
+            if (disk.isExternal())
+                external.append(disk);
+        }
+        return external;
+    }
+};
+
+class FakePlatform : public RemovableDrivePlatform
+{
+public:
+    explicit FakePlatform(std::shared_ptr<FakeSystem> system)
+        : m_system(std::move(system))
+    {
+    }
+    std::unique_ptr<VolumeChangeWatcher> watch() override
+    {
+        auto watcher = std::make_unique<VolumeChangeWatcher>();
+        m_watcher = watcher.get();
+        return watcher;
+    }
+    std::optional<QString> eject(const QString &mountPoint) override
+    {
+        ++m_system->ejections;
+        QMutexLocker lock(&m_system->mutex);
+        if (m_system->ejectFailures.contains(mountPoint))
+            return m_system->ejectFailures.value(mountPoint);
+        m_system->volumes.removeIf([&](const DiskInfo &d) { return d.id() == mountPoint; });
+        return std::nullopt;
+    }
+    // A mount or unmount happened.
+    void announce()
+    {
+        if (m_watcher)
+            emit m_watcher->volumesChanged();
+    }
+
+private:
+    std::shared_ptr<FakeSystem> m_system;
+    QPointer<VolumeChangeWatcher> m_watcher;
+};
+
+struct Fixture
+{
+    std::shared_ptr<FakeSystem> system = std::make_shared<FakeSystem>();
+    std::shared_ptr<FakePlatform> platform = std::make_shared<FakePlatform>(system);
+    QList<ActivityEntry> written;
+
+    Services services()
+    {
+        Services s;
+        auto sys = system;
+        s.memory = [sys] {
+            ++sys->memoryReads;
+            return MemoryInfo::fromInUse(16ull << 30, sys->usedMemory);
+        };
+        s.volumes = [sys] { return sys->listVolumes(); };
+        s.battery = [sys] {
+            QMutexLocker lock(&sys->mutex);
+            return sys->battery;
+        };
+        s.purge = [sys] {
+            QSemaphore *gate = nullptr;
+            SystemInfoEngine::PurgeResult result;
+            {
+                QMutexLocker lock(&sys->mutex);
+                result = sys->purge;
+                gate = sys->purgeGate;
+            }
+            if (gate && !gate->tryAcquire(1, 10'000))
+                qWarning("purge held too long");
+            return result;
+        };
+        s.loadLog = [sys] {
+            ++sys->logReads;
+            QMutexLocker lock(&sys->mutex);
+            return sys->log;
+        };
+        s.log = [sys](const QString &module, const QString &action, const QString &details, qint64 bytes) {
+            QMutexLocker lock(&sys->mutex);
+            sys->log.append(ActivityEntry(module, action, details, bytes));
+        };
+        s.firstUseDate = [] { return QDateTime(QDate(2025, 3, 3), QTime(10, 0)); };
+        s.model = [] { return MacModelCategory::macBookPro; };
+        s.systemText = [] { return QStringLiteral("macOS 14.5.0"); };
+        auto platformCopy = platform;
+        s.makeDrives = [sys, platformCopy](QObject *parent) {
+            return new RemovableDrivesMonitor(platformCopy, [sys] { return sys->listVolumes(); }, parent);
+        };
+        return s;
+    }
+};
+
+QStringList names(const QList<DiskInfo> &disks)
+{
+    QStringList list;
+    for (const DiskInfo &disk : disks)
+        list.append(disk.name);
+    return list;
+}
+
+StatusTileValues tileOf(const IlMioMacController &controller, const QString &key)
+{
+    for (const StatusTileValues &tile : controller.tiles()) {
+        if (tile.key == key)
+            return tile;
+    }
+    return {};
+}
+
+} // namespace
+
+class TestIlMioMacController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Formatting::setInterfaceLanguage(QStringLiteral("it")); }
+    // Fire-and-forget tasks may still use the fakes.
+    void cleanup() { QThreadPool::globalInstance()->waitForDone(10'000); }
+
+    void headerAndInitialState()
+    {
+        Fixture fixture;
+        IlMioMacController controller(fixture.services());
+        QCOMPARE(controller.title(), QStringLiteral("Il mio MacBook Pro"));
+        QCOMPARE(controller.subtitle(), QStringLiteral("In uso dal 3 marzo 2025"));
+        QCOMPARE(firstUseText(QDateTime(QDate(2025, 3, 3), QTime()), QLocale(QLocale::English, QLocale::UnitedStates)),
+                 QStringLiteral("In uso dal March 3, 2025"));
+        QVERIFY(controller.disks().isEmpty());
+        QVERIFY(!controller.memory());
+        QVERIFY(!controller.battery());
+        QVERIFY(!controller.isRefreshing());
+        QVERIFY(!controller.showRegistro() && !controller.showFreeConfirm());
+        QVERIFY(!controller.showDiskDetail() && !controller.showCleanedDetail());
+        QVERIFY(!controller.drives()->isStarted());
+        // Without a memory reading "Libera" does nothing.
+        controller.askToFreeMemory();
+        QVERIFY(!controller.showFreeConfirm());
+    }
+
+    void appearLoadsEverything()
+    {
+        Fixture fixture;
+        BatteryInfo battery;
+        battery.percentage = 87;
+        battery.cycleCount = 312;
+        fixture.system->battery = battery;
+        fixture.system->log = {ActivityEntry(QString::fromLatin1(ActivityNames::moduleSvuotaCestino),
+                                             QString::fromLatin1(ActivityNames::actionCestinoSvuotato), QString(),
+                                             1'000'000)};
+        IlMioMacController controller(fixture.services());
+        QSignalSpy volumes(&controller, &IlMioMacController::volumesLoaded);
+        QSignalSpy batteries(&controller, &IlMioMacController::batteryLoaded);
+
+        controller.appear();
+        // Memory and the log are read at once; the volumes end the refresh.
+        QVERIFY(controller.memory());
+        QCOMPARE(controller.entries().size(), 1);
+        QVERIFY(controller.isRefreshing());
+        QVERIFY(controller.drives()->isStarted());
+        QVERIFY(volumes.wait(5000));
+        QVERIFY(!controller.isRefreshing());
+        QCOMPARE(names(controller.disks()), QStringList{"Macintosh HD"});
+        QTRY_COMPARE_WITH_TIMEOUT(batteries.count(), 1, 5000);
+        QCOMPARE(controller.battery(), std::optional(battery));
+        QCOMPARE(tileOf(controller, QStringLiteral("battery")).value, QStringLiteral("87%"));
+        QCOMPARE(tileOf(controller, QStringLiteral("freed")).value, Formatting::byteCount(1'000'000));
+
+        controller.disappear();
+        QVERIFY(!controller.drives()->isStarted());
+    }
+
+    void refreshAskedWhileOneRunsFollowsOnce()
+    {
+        Fixture fixture;
+        IlMioMacController controller(fixture.services());
+        QSemaphore gate;
+        fixture.system->volumeGates.append(&gate);
+        QSignalSpy volumes(&controller, &IlMioMacController::volumesLoaded);
+
+        controller.refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.system->volumeReads.load(), 1, 5000);
+        // Three more requests while the listing is held: one follow-up.
+        fixture.system->setVolumes({bootVolume, stick(QStringLiteral("Dati"))});
+        controller.refresh();
+        controller.refresh();
+        controller.refresh();
+        QVERIFY(controller.isRefreshPending());
+        QCOMPARE(fixture.system->memoryReads.load(), 1);
+
+        gate.release();
+        QTRY_COMPARE_WITH_TIMEOUT(volumes.count(), 2, 5000);
+        QVERIFY(!controller.isRefreshing());
+        QVERIFY(!controller.isRefreshPending());
+        QCOMPARE(fixture.system->volumeReads.load(), 2);
+        QCOMPARE(fixture.system->memoryReads.load(), 2);
+        // The follow-up saw the volume that the first listing missed.
+        QCOMPARE(names(controller.disks()), (QStringList{"Macintosh HD", "Dati"}));
+    }
+
+    void aDriveChangeRefreshesTheScreen()
+    {
+        Fixture fixture;
+        IlMioMacController controller(fixture.services());
+        QSignalSpy volumes(&controller, &IlMioMacController::volumesLoaded);
+        controller.appear();
+        QVERIFY(volumes.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRefreshing(), 5000);
+        QCOMPARE(tileOf(controller, QStringLiteral("drives")).value, QStringLiteral("0"));
+        const int before = fixture.system->volumeReads.load();
+
+        // A stick is plugged in: the monitor's list changes, the screen reads again.
+        fixture.system->setVolumes({bootVolume, stick(QStringLiteral("Backup"))});
+        fixture.platform->announce();
+        QTRY_COMPARE_WITH_TIMEOUT(controller.drives()->drives().size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(names(controller.disks()), (QStringList{"Macintosh HD", "Backup"}), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRefreshing(), 5000);
+        const StatusTileValues drives = tileOf(controller, QStringLiteral("drives"));
+        QCOMPARE(drives.value, QStringLiteral("1"));
+        QCOMPARE(drives.caption, std::optional(QStringLiteral("Backup")));
+
+        // A change that leaves the list as it was does not refresh the screen
+        // (each refresh of the screen reads memory; the monitor does not).
+        QVERIFY(fixture.system->volumeReads.load() > before);
+        const int refreshes = fixture.system->memoryReads.load();
+        const int reads = fixture.system->volumeReads.load();
+        fixture.platform->announce();
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.system->volumeReads.load() > reads, 5000);
+        QTest::qWait(50);
+        QCOMPARE(fixture.system->memoryReads.load(), refreshes);
+        QVERIFY(!controller.isRefreshing());
+    }
+
+    void freeingMemory_data()
+    {
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("freed") << true << "Memoria liberata.";
+        QTest::newRow("prompt cancelled") << false << "L'utente ha annullato l'operazione.";
+        QTest::newRow("not available") << false << "La liberazione della memoria non è disponibile su questo sistema.";
+    }
+    void freeingMemory()
+    {
+        QFETCH(bool, success);
+        QFETCH(QString, message);
+        Fixture fixture;
+        fixture.system->purge = {success, message};
+        QSemaphore gate;
+        fixture.system->purgeGate = &gate;
+        IlMioMacController controller(fixture.services());
+        QSignalSpy volumes(&controller, &IlMioMacController::volumesLoaded);
+        controller.appear();
+        QVERIFY(volumes.wait(5000));
+        controller.toastState()->showFailure(QStringLiteral("vecchio messaggio"));
+
+        controller.askToFreeMemory();
+        QVERIFY(controller.showFreeConfirm());
+        QSignalSpy finished(&controller, &IlMioMacController::purgeFinished);
+        controller.freeMemory();
+        QVERIFY(!controller.showFreeConfirm());
+        QVERIFY(controller.isFreeingMemory());
+        QVERIFY(!controller.toastState()->isShown());
+        // A second purge cannot start while one runs.
+        controller.freeMemory();
+
+        fixture.system->usedMemory = 2ull << 30;
+        gate.release();
+        QVERIFY(finished.wait(5000));
+        QVERIFY(!controller.isFreeingMemory());
+        QVERIFY(controller.toastState()->isShown());
+        QCOMPARE(controller.toastState()->toast()->text, message);
+        QCOMPARE(controller.toastState()->toast()->isFailure(), !success);
+        // The refresh after it shows the new reading; the freed space does not change.
+        QCOMPARE(controller.memory()->usedBytes, 2ull << 30);
+        QCOMPARE(tileOf(controller, QStringLiteral("freed")).value, Formatting::byteCount(0));
+
+        QMutexLocker lock(&fixture.system->mutex);
+        if (success) {
+            QCOMPARE(fixture.system->log.size(), 1);
+            const ActivityEntry &entry = fixture.system->log.first();
+            QCOMPARE(entry.moduleName, QStringLiteral("Il mio Mac"));
+            QCOMPARE(entry.action, QStringLiteral("RAM liberata"));
+            QCOMPARE(entry.details, message);
+            QCOMPARE(entry.bytesFreed, 0);
+        } else {
+            QVERIFY(fixture.system->log.isEmpty());
+        }
+    }
+
+    void aPurgeOutlivesTheScreen()
+    {
+        Fixture fixture;
+        QSemaphore gate;
+        fixture.system->purgeGate = &gate;
+        auto controller = std::make_unique<IlMioMacController>(fixture.services());
+        controller->refresh();
+        controller->freeMemory();
+        controller.reset();
+        gate.release();
+        QTRY_COMPARE_WITH_TIMEOUT(([&] {
+                                      QMutexLocker lock(&fixture.system->mutex);
+                                      return fixture.system->log.size();
+                                  }()),
+                                  1, 5000);
+    }
+
+    void ejectingDrives()
+    {
+        Fixture fixture;
+        const DiskInfo photos = stick(QStringLiteral("Foto"));
+        const DiskInfo busy = stick(QStringLiteral("Occupato"));
+        fixture.system->setVolumes({bootVolume, photos, busy});
+        fixture.system->ejectFailures.insert(busy.id(), QStringLiteral("Il volume è in uso."));
+        IlMioMacController controller(fixture.services());
+        controller.appear();
+        QTRY_COMPARE_WITH_TIMEOUT(controller.disks().size(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(controller.drives()->drives().size(), 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRefreshing(), 5000);
+
+        QSignalSpy ejected(&controller, &IlMioMacController::ejectFinished);
+        controller.ejectVolume(photos.id());
+        QVERIFY(controller.drives()->ejecting().contains(photos.id()));
+        QVERIFY(ejected.wait(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(names(controller.disks()), (QStringList{"Macintosh HD", "Occupato"}), 5000);
+        QVERIFY(!controller.drives()->lastError());
+
+        controller.ejectVolume(busy.id());
+        QVERIFY(ejected.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRefreshing(), 5000);
+        QVERIFY(controller.drives()->lastError());
+        QVERIFY(controller.drives()->lastError()->contains(QStringLiteral("Il volume è in uso.")));
+        QCOMPARE(names(controller.disks()), (QStringList{"Macintosh HD", "Occupato"}));
+        QCOMPARE(fixture.system->ejections.load(), 2);
+
+        // An id that is not listed does nothing.
+        controller.ejectVolume(QStringLiteral("/nowhere"));
+        QTest::qWait(20);
+        QCOMPARE(fixture.system->ejections.load(), 2);
+    }
+
+    void activityLogSheet()
+    {
+        Fixture fixture;
+        fixture.system->log = {ActivityEntry(QString::fromLatin1(ActivityNames::moduleSvuotaCestino),
+                                             QString::fromLatin1(ActivityNames::actionCestinoSvuotato), QString(),
+                                             5'000'000)};
+        IlMioMacController controller(fixture.services());
+        QSignalSpy volumes(&controller, &IlMioMacController::volumesLoaded);
+        controller.appear();
+        QVERIFY(volumes.wait(5000));
+        QCOMPARE(tileOf(controller, QStringLiteral("freed")).value, Formatting::byteCount(5'000'000));
+
+        controller.openRegistro();
+        QVERIFY(controller.showRegistro());
+        // The log is cleared inside the sheet, then the sheet is closed.
+        {
+            QMutexLocker lock(&fixture.system->mutex);
+            fixture.system->log.clear();
+        }
+        const int reads = fixture.system->logReads.load();
+        controller.registroClosed();
+        QVERIFY(!controller.showRegistro());
+        QCOMPARE(fixture.system->logReads.load(), reads + 1);
+        const StatusTileValues freed = tileOf(controller, QStringLiteral("freed"));
+        QCOMPARE(freed.value, Formatting::byteCount(0));
+        QCOMPARE(freed.caption, std::optional(QStringLiteral("da quando usi l'app")));
+        for (const CategoryRow &row : categoryRows(controller.entries()))
+            QCOMPARE(row.bytesText, Formatting::byteCount(0));
+        // Closing again (the sheet's content went away twice) reads nothing more.
+        controller.registroClosed();
+        QCOMPARE(fixture.system->logReads.load(), reads + 1);
+    }
+
+    void expandableCards()
+    {
+        Fixture fixture;
+        IlMioMacController controller(fixture.services());
+        QSignalSpy disk(&controller, &IlMioMacController::showDiskDetailChanged);
+        controller.toggleDiskDetail();
+        QVERIFY(controller.showDiskDetail());
+        controller.toggleDiskDetail();
+        QVERIFY(!controller.showDiskDetail());
+        QCOMPARE(disk.count(), 2);
+        controller.toggleCleanedDetail();
+        QVERIFY(controller.showCleanedDetail());
+        QVERIFY(!controller.showDiskDetail());
+    }
+};
+
+QTEST_MAIN(TestIlMioMacController)
+#include "tst_ilmiomaccontroller.moc"
