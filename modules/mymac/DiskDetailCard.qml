@@ -28,7 +28,9 @@ ColumnLayout {
     readonly property color dataColor: AppTheme.accent
     readonly property color systemColor: Qt.rgba(0.55, 0.55, 0.62, 1)
     readonly property color purgeableColor: AppTheme.warning
-    readonly property color freeColor: Qt.rgba(1, 1, 1, 0.35)
+    // Free space is the bar's empty track; its dot is white at 35 % (on a
+    // light card, the ink at 25 %, which shows there).
+    readonly property color freeColor: AppTheme.isDark ? Qt.rgba(1, 1, 1, 0.35) : AppTheme.withOpacity(AppTheme.ink, 0.25)
 
     spacing: 12
 
@@ -85,12 +87,11 @@ ColumnLayout {
                         color: AppTheme.secondaryText
                         textFormat: Text.PlainText
                     }
-                    BusyIndicator {
+                    WorkingBadge {
                         objectName: "ejectProgress"
                         visible: row.showsEject && row.isEjecting
-                        running: visible
-                        implicitWidth: 18
-                        implicitHeight: 18
+                        size: 20
+                        showParticles: false
                     }
                     T.Button {
                         id: ejectButton

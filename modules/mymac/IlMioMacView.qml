@@ -93,6 +93,16 @@ Item {
                     readonly property real gap: 12
                     readonly property int columnCount: Math.max(1, Math.floor((body.width + gap) / (155 + gap)))
                     readonly property real tileWidth: Math.min(260, (body.width - gap * (columnCount - 1)) / columnCount)
+                    // Tiles of a grid share the height of the tallest.
+                    readonly property real tileHeight: {
+                        let tallest = 226
+                        for (let i = 0; i < children.length; ++i) {
+                            const child = children[i]
+                            if (child.objectName.startsWith("tile:"))
+                                tallest = Math.max(tallest, child.implicitHeight)
+                        }
+                        return tallest
+                    }
                     Layout.alignment: Qt.AlignHCenter
                     columns: columnCount
                     columnSpacing: gap
@@ -104,6 +114,7 @@ Item {
                             required property var modelData
                             objectName: "tile:" + modelData.key
                             width: tileGrid.tileWidth
+                            height: tileGrid.tileHeight
                             title: modelData.title
                             value: modelData.value
                             caption: modelData.caption
@@ -369,6 +380,8 @@ Item {
 
     // The sheet and the alert follow the controller's flags.
     function syncPopups() {
+        if (!view.Window.window)
+            return
         if (controller.showRegistro && !sheet.opened)
             sheet.open()
         else if (!controller.showRegistro && sheet.visible)
@@ -378,6 +391,8 @@ Item {
         else if (!controller.showFreeConfirm && freeAlert.visible)
             freeAlert.close()
     }
+    // A popup asked for before the screen is in a window opens with it.
+    onWindowChanged: Qt.callLater(syncPopups)
     Connections {
         target: view.controller
         function onShowRegistroChanged() { view.syncPopups() }
