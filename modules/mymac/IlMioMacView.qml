@@ -148,16 +148,18 @@ Item {
                             ejectAction: function(disk) { view.controller.ejectVolume(disk.id) }
                         }
                         GlassCard {
+                            id: ejectError
                             objectName: "ejectError"
                             readonly property var message: view.controller.drives.lastError
-                            visible: message !== undefined && message !== null
+                            readonly property bool hasMessage: message !== undefined && message !== null
+                            visible: hasMessage
                             Layout.fillWidth: true
                             padding: 10
                             cornerRadius: 10
                             tint: AppTheme.warning
                             Text {
                                 width: parent.width
-                                text: parent.visible ? parent.message : ""
+                                text: ejectError.hasMessage ? ejectError.message : ""
                                 font: AppTheme.captionFont
                                 color: AppTheme.primaryText
                                 wrapMode: Text.WordWrap
