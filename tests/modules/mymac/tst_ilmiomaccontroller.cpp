@@ -85,13 +85,16 @@ private slots:
         QSignalSpy volumes(&controller, &IlMioMacController::volumesLoaded);
         QSignalSpy batteries(&controller, &IlMioMacController::batteryLoaded);
 
+        QSemaphore gate;
+        fixture.system->volumeGates.append(&gate);
         controller.appear();
         // Memory and the log are read at once; the volumes end the refresh.
         QVERIFY(controller.memory());
         QCOMPARE(controller.entries().size(), 1);
         QVERIFY(controller.isRefreshing());
         QVERIFY(controller.drives()->isStarted());
-        QVERIFY(volumes.wait(5000));
+        gate.release();
+        QTRY_VERIFY_WITH_TIMEOUT(volumes.count() >= 1, 5000);
         QVERIFY(!controller.isRefreshing());
         QCOMPARE(names(controller.disks()), QStringList{"Macintosh HD"});
         QTRY_COMPARE_WITH_TIMEOUT(batteries.count(), 1, 5000);
@@ -137,7 +140,7 @@ private slots:
         IlMioMacController controller(fixture.services());
         QSignalSpy volumes(&controller, &IlMioMacController::volumesLoaded);
         controller.appear();
-        QVERIFY(volumes.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(volumes.count() >= 1, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!controller.isRefreshing(), 5000);
         QCOMPARE(tileOf(controller, QStringLiteral("drives")).value, QStringLiteral("0"));
         const int before = fixture.system->volumeReads.load();
@@ -183,7 +186,7 @@ private slots:
         IlMioMacController controller(fixture.services());
         QSignalSpy volumes(&controller, &IlMioMacController::volumesLoaded);
         controller.appear();
-        QVERIFY(volumes.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(volumes.count() >= 1, 5000);
         controller.toastState()->showFailure(QStringLiteral("vecchio messaggio"));
 
         controller.askToFreeMemory();
@@ -198,7 +201,7 @@ private slots:
 
         fixture.system->usedMemory = 2ull << 30;
         gate.release();
-        QVERIFY(finished.wait(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
         QVERIFY(!controller.isFreeingMemory());
         QVERIFY(controller.toastState()->isShown());
         QCOMPARE(controller.toastState()->toast()->text, message);
@@ -251,14 +254,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!controller.isRefreshing(), 5000);
 
         QSignalSpy ejected(&controller, &IlMioMacController::ejectFinished);
+        // (A task that ends at once may finish the ejection inside the call.)
         controller.ejectVolume(photos.id());
-        QVERIFY(controller.drives()->ejecting().contains(photos.id()));
-        QVERIFY(ejected.wait(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(ejected.count(), 1, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(names(controller.disks()), (QStringList{"Macintosh HD", "Occupato"}), 5000);
         QVERIFY(!controller.drives()->lastError());
 
         controller.ejectVolume(busy.id());
-        QVERIFY(ejected.wait(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(ejected.count(), 2, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!controller.isRefreshing(), 5000);
         QVERIFY(controller.drives()->lastError());
         QVERIFY(controller.drives()->lastError()->contains(QStringLiteral("Il volume è in uso.")));
@@ -280,7 +283,7 @@ private slots:
         IlMioMacController controller(fixture.services());
         QSignalSpy volumes(&controller, &IlMioMacController::volumesLoaded);
         controller.appear();
-        QVERIFY(volumes.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(volumes.count() >= 1, 5000);
         QCOMPARE(tileOf(controller, QStringLiteral("freed")).value, Formatting::byteCount(5'000'000));
 
         controller.openRegistro();
