@@ -108,10 +108,13 @@ Item {
                     columnSpacing: gap
                     rowSpacing: gap
 
+                    // The tiles stay while their values change (a fresh list
+                    // of values would otherwise make them anew).
                     Repeater {
-                        model: view.controller.tiles
+                        model: view.controller.tiles.length
                         delegate: StatusTile {
-                            required property var modelData
+                            required property int index
+                            readonly property var modelData: view.controller.tiles[index]
                             objectName: "tile:" + modelData.key
                             width: tileGrid.tileWidth
                             height: tileGrid.tileHeight

@@ -58,6 +58,7 @@ IlMioMacController::IlMioMacController(Services services, QObject *parent)
     // Asking for the date stores it the first time the screen is shown.
     m_subtitle = firstUseText(m_services.firstUseDate(), Formatting::locale());
     connect(m_drives, &RemovableDrivesMonitor::drivesChanged, this, &IlMioMacController::drivesListChanged);
+    updateCards();
 }
 
 IlMioMacController::~IlMioMacController() = default;
@@ -82,20 +83,15 @@ Readings IlMioMacController::readings() const
     return readings;
 }
 
-QVariantList IlMioMacController::tileList() const
+void IlMioMacController::updateCards()
 {
-    QVariantList list;
+    m_tileList.clear();
     for (const StatusTileValues &tile : tiles())
-        list.append(QVariant::fromValue(tile));
-    return list;
-}
-
-QVariantList IlMioMacController::categoryRowList() const
-{
-    QVariantList list;
+        m_tileList.append(QVariant::fromValue(tile));
+    m_categoryRowList.clear();
     for (const CategoryRow &row : categoryRows(m_entries))
-        list.append(QVariant::fromValue(row));
-    return list;
+        m_categoryRowList.append(QVariant::fromValue(row));
+    emit cardsChanged();
 }
 
 void IlMioMacController::appear()
@@ -123,7 +119,7 @@ void IlMioMacController::refresh()
     m_memory = m_services.memory();
     m_entries = m_services.loadLog();
     emit memoryChanged();
-    emit cardsChanged();
+    updateCards();
     loadVolumes();
     loadBattery();
 }
@@ -136,7 +132,7 @@ void IlMioMacController::loadVolumes()
             if (!self)
                 return;
             self->publishAlways(self->m_disks, disks, &IlMioMacController::disksChanged);
-            emit self->cardsChanged();
+            self->updateCards();
             self->setRefreshing(false);
             emit self->volumesLoaded();
             if (self && self->m_refreshPending) {
@@ -159,7 +155,7 @@ void IlMioMacController::loadBattery()
                 self->m_batteryLoadShown = number;
                 if (self->m_battery != battery) {
                     self->publish(self->m_battery, battery, &IlMioMacController::batteryChanged);
-                    emit self->cardsChanged();
+                    self->updateCards();
                 }
             }
             emit self->batteryLoaded();

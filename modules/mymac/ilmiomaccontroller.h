@@ -120,8 +120,8 @@ public:
 
     IlMioMac::Readings readings() const;
     QList<IlMioMac::StatusTileValues> tiles() const { return IlMioMac::tiles(readings()); }
-    QVariantList tileList() const;
-    QVariantList categoryRowList() const;
+    QVariantList tileList() const { return m_tileList; }
+    QVariantList categoryRowList() const { return m_categoryRowList; }
     QString trashRowTextValue() const { return IlMioMac::trashRowText(m_entries).value_or(QString()); }
 
     // The screen is shown: a refresh, then the drive monitor starts.
@@ -178,6 +178,8 @@ private:
     void loadVolumes();
     void loadBattery();
     void drivesListChanged();
+    // Makes the tiles and rows again from the readings; cardsChanged().
+    void updateCards();
     void setRefreshing(bool value);
     void setFreeingMemory(bool value);
     void setFlag(bool &field, bool value, void (IlMioMacController::*changed)());
@@ -195,6 +197,8 @@ private:
     std::optional<BatteryInfo> m_battery;
     QList<ActivityEntry> m_entries;
     QList<DiskInfo> m_seenDrives; // the monitor's list last seen
+    QVariantList m_tileList;        // the cards as QML reads them
+    QVariantList m_categoryRowList;
 
     bool m_appeared = false;
     bool m_isRefreshing = false;
