@@ -16,6 +16,7 @@ QtObject {
         "Privacy": modulesPath + "Cleaning/PrivacyView.qml",
         "Manutenzione": modulesPath + "Cleaning/ManutenzioneView.qml",
         "Svuota Cestino": modulesPath + "Cleaning/CestinoView.qml",
+        "Applicazioni": modulesPath + "Apps/DisinstallazioneView.qml",
         "Il mio Mac": modulesPath + "MyMac/IlMioMacView.qml",
     })
 

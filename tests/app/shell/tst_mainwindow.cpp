@@ -22,6 +22,7 @@
 Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_MyMacPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Tidora_AppsPlugin)
 
 namespace {
 
@@ -61,6 +62,8 @@ QString expectedScreen(SweepoModule module)
         return QStringLiteral("manutenzioneView");
     case SweepoModule::cestino:
         return QStringLiteral("cestinoView");
+    case SweepoModule::disinstallazione:
+        return QStringLiteral("disinstallazioneView");
     case SweepoModule::ilMioMac:
         return QStringLiteral("ilMioMacView");
     default:
