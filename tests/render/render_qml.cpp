@@ -25,11 +25,20 @@ Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
 #ifdef TIDORA_RENDER_MYMAC
 Q_IMPORT_QML_PLUGIN(Tidora_MyMacPlugin)
 #endif
+#ifdef TIDORA_RENDER_MENUBARPANEL
+Q_IMPORT_QML_PLUGIN(Tidora_MenuBarPlugin)
+#endif
 #ifdef TIDORA_RENDER_APP
 Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
 #endif
 #ifdef TIDORA_RENDER_APPS
 Q_IMPORT_QML_PLUGIN(Tidora_AppsPlugin)
+#endif
+#ifdef TIDORA_RENDER_FILES
+Q_IMPORT_QML_PLUGIN(Tidora_FilesPlugin)
+#endif
+#ifdef TIDORA_RENDER_UPDATES
+Q_IMPORT_QML_PLUGIN(Tidora_UpdatesPlugin)
 #endif
 
 namespace {
