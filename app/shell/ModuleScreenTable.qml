@@ -19,6 +19,7 @@ QtObject {
         "Applicazioni": modulesPath + "Apps/DisinstallazioneView.qml",
         "File grandi e duplicati": modulesPath + "Files/FileGrandiDuplicatiView.qml",
         "Aggiornamenti app": modulesPath + "Updates/AggiornamentiAppView.qml",
+        "Il mio Mac": modulesPath + "MyMac/IlMioMacView.qml",
         "Elementi di login": modulesPath + "Startup/ElementiDiLoginView.qml",
         "Controllo minacce": modulesPath + "Startup/ControlloMinacceView.qml",
     })
