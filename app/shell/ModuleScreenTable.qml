@@ -16,6 +16,7 @@ QtObject {
         "Privacy": modulesPath + "Cleaning/PrivacyView.qml",
         "Manutenzione": modulesPath + "Cleaning/ManutenzioneView.qml",
         "Svuota Cestino": modulesPath + "Cleaning/CestinoView.qml",
+        "Applicazioni": modulesPath + "Apps/DisinstallazioneView.qml",
     })
 
     // The activity-log screen, opened from the "Il mio Mac" screen (it

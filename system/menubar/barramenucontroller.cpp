@@ -318,9 +318,14 @@ void BarraMenuController::freeMemory()
     m_isFreeingMemory = true;
     m_memoryMessage.reset();
     emit stateChanged();
+    // The continuations run in the application object's context and check
+    // that the panel still exists: a panel destroyed before its work ended
+    // must not be the context of the finished future (Qt asserts on that).
     QtConcurrent::run([purge = m_services.purgeMemory] {
         return purge ? purge() : SystemInfoEngine::PurgeResult{};
-    }).then(this, [this](const SystemInfoEngine::PurgeResult &result) {
+    }).then(QCoreApplication::instance(), [this, self = QPointer(this)](const SystemInfoEngine::PurgeResult &result) {
+        if (!self)
+            return;
         if (result.success && m_services.log) {
             m_services.log(QString::fromUtf8(ActivityNames::moduleIlMioMac),
                            QString::fromUtf8(ActivityNames::actionRamLiberata),
@@ -343,7 +348,9 @@ void BarraMenuController::checkTrash()
     emit stateChanged();
     QtConcurrent::run([scan = m_services.scanTrash] {
         return scan ? scan() : QList<CleanableItem>();
-    }).then(this, [this](const QList<CleanableItem> &items) {
+    }).then(QCoreApplication::instance(), [this, self = QPointer(this)](const QList<CleanableItem> &items) {
+        if (!self)
+            return;
         m_isCheckingTrash = false;
         if (items.isEmpty())
             m_trashMessage = Tidora::tr("Il Cestino è già vuoto.");
@@ -372,7 +379,9 @@ void BarraMenuController::emptyTrash()
     actions()->beginCleaning();
     QtConcurrent::run([empty = m_services.emptyTrash, items] {
         return empty ? empty(items) : CestinoEngine::EmptyOutcome{0, 0, static_cast<int>(items.size())};
-    }).then(this, [this](const CestinoEngine::EmptyOutcome &outcome) {
+    }).then(QCoreApplication::instance(), [this, self = QPointer(this)](const CestinoEngine::EmptyOutcome &outcome) {
+        if (!self)
+            return;
         if (outcome.deleted > 0 && m_services.log) {
             m_services.log(QString::fromUtf8(ActivityNames::moduleSvuotaCestino),
                            QString::fromUtf8(ActivityNames::actionCestinoSvuotato),

@@ -28,6 +28,9 @@ Q_IMPORT_QML_PLUGIN(Tidora_MenuBarPlugin)
 #ifdef TIDORA_RENDER_APP
 Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
 #endif
+#ifdef TIDORA_RENDER_APPS
+Q_IMPORT_QML_PLUGIN(Tidora_AppsPlugin)
+#endif
 
 namespace {
 

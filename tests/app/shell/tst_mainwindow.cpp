@@ -21,6 +21,7 @@
 
 Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Tidora_AppsPlugin)
 
 namespace {
 
@@ -60,6 +61,8 @@ QString expectedScreen(SweepoModule module)
         return QStringLiteral("manutenzioneView");
     case SweepoModule::cestino:
         return QStringLiteral("cestinoView");
+    case SweepoModule::disinstallazione:
+        return QStringLiteral("disinstallazioneView");
     default:
         return QStringLiteral("modulePlaceholder");
     }

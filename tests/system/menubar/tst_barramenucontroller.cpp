@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTest>
 #include <QWindow>
 
@@ -203,6 +204,8 @@ class TestBarraMenuController : public QObject
             auto *drivesMonitor = new RemovableDrivesMonitor(drives, [d = drives] { return d->list(); });
             panel = std::make_unique<BarraMenuController>(services, fakeMonitor(sampling), drivesMonitor, &actions);
         }
+        // The drives monitor's listings still running end before it goes.
+        ~Fixture() { QThreadPool::globalInstance()->waitForDone(10000); }
     };
 
 private slots:

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(Tidora_MenuBarPlugin)
@@ -151,6 +152,8 @@ class TestBarraMenuView : public QObject
 
 private slots:
     void initTestCase() { AppLanguage::installInterfaceLanguageCode(QStringLiteral("it")); }
+    // Listings still running end before the next test.
+    void cleanup() { QThreadPool::globalInstance()->waitForDone(10000); }
 
     void cardsAndControls()
     {
