@@ -132,7 +132,9 @@ void MenuBarPanelHost::showPanel(const QRect &iconGeometry)
         createPanel();
     placePanel(iconGeometry);
     m_view->show();
-    m_view->raise();
+    // Windows without a screen have no order to raise in (and say so).
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        m_view->raise();
     m_view->requestActivate();
 }
 

@@ -9,6 +9,7 @@
 #include "barramenucontroller.h"
 #include "dockiconcontroller.h"
 #include "helperapp.h"
+#include "menubarhelpercontroller.h"
 #include "testsupport.h"
 
 #include <QDeadlineTimer>
@@ -48,13 +49,6 @@ QStringList recordedLines(const QString &record, int wanted)
         QTest::qWait(20);
     }
     return lines;
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 } // namespace
@@ -134,6 +128,42 @@ private slots:
         QCOMPARE(m_quits, before + 1);
         // The about panel is this program's.
         QVERIFY(aboutText(HelperPanelActions::version()).contains(QLatin1String("TidoraCleanMenuBar")));
+    }
+
+    // The real program, offscreen (no tray): it says so once, shows its
+    // panel in a window and runs until asked to quit; quitting it leaves
+    // other programs alone.
+    void realProgramOffscreen()
+    {
+        QTemporaryDir runtime;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        QProcess bystander;
+        bystander.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        QVERIFY(bystander.waitForStarted(5000));
+        QProcess helper;
+        helper.setProcessEnvironment(environment);
+        helper.start(QStringLiteral(TIDORA_MENUBAR_EXECUTABLE));
+        QVERIFY(helper.waitForStarted(10000));
+        const QString socket = QDir(runtime.path()).filePath(QStringLiteral("com.korvel.TidoraClean.MenuBar.socket"));
+        QDeadlineTimer deadline(20000);
+        bool listening = false;
+        while (!deadline.hasExpired() && !listening) {
+            listening = SystemMenuBarHelperPlatform::probe(socket).has_value();
+            if (!listening)
+                QTest::qWait(50);
+        }
+        QVERIFY(listening);
+        QVERIFY(SystemMenuBarHelperPlatform::sendQuitRequest(socket));
+        QVERIFY(helper.waitForFinished(10000));
+        QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(helper.exitCode(), 0);
+        const QString errors = QString::fromUtf8(helper.readAllStandardError());
+        QCOMPARE(errors.count(QLatin1String("nessuna area di notifica")), 1);
+        QCOMPARE(bystander.state(), QProcess::Running);
+        bystander.kill();
+        bystander.waitForFinished(5000);
     }
 
     // Emptying the Trash from the panel writes its entry (marked as coming
