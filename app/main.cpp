@@ -31,6 +31,8 @@ Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_MenuBarPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_AppsPlugin)
+Q_IMPORT_QML_PLUGIN(Tidora_FilesPlugin)
+Q_IMPORT_QML_PLUGIN(Tidora_UpdatesPlugin)
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "kitfonts.h"
 #include "usagebars.h"
 
+#include <QFontDatabase>
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QtGlobal>
@@ -111,6 +112,14 @@ QFont AppTheme::systemFont(qreal pixelSize, int weight, bool rounded)
     font.setWeight(QFont::Weight(qBound(1, weight, 1000)));
     font.setPixelSize(qMax(1, qRound(pixelSize)));
     font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+QFont AppTheme::monospacedFont(qreal pixelSize, int weight) const
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(qMax(1, qRound(pixelSize)));
+    font.setWeight(QFont::Weight(weight));
     return font;
 }
 

@@ -196,6 +196,9 @@ public:
     {
         return systemFont(pixelSize, weight, rounded);
     }
+    // QML: AppTheme.monospacedFont(12, Font.Bold): the system's fixed-pitch
+    // font (version numbers, technical details).
+    Q_INVOKABLE QFont monospacedFont(qreal pixelSize, int weight = QFont::Normal) const;
     // QML: `color` at `opacity` times its own alpha.
     Q_INVOKABLE QColor withOpacity(const QColor &color, qreal opacity) const;
     // QML: the platform's standard gradient of a colour (slightly lighter at

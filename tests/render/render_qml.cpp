@@ -31,6 +31,12 @@ Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
 #ifdef TIDORA_RENDER_APPS
 Q_IMPORT_QML_PLUGIN(Tidora_AppsPlugin)
 #endif
+#ifdef TIDORA_RENDER_FILES
+Q_IMPORT_QML_PLUGIN(Tidora_FilesPlugin)
+#endif
+#ifdef TIDORA_RENDER_UPDATES
+Q_IMPORT_QML_PLUGIN(Tidora_UpdatesPlugin)
+#endif
 
 namespace {
 
