@@ -32,9 +32,16 @@ MenuBarPanelHost::MenuBarPanelHost(BarraMenuActions *actions, Options options, Q
 
 MenuBarPanelHost::~MenuBarPanelHost()
 {
+    // Let go of the window before it goes: its destructor still sends
+    // events, which must not reach filters that look at it as a view.
+    if (m_observer)
+        m_observer->setWindow(nullptr);
     if (m_controller)
         m_controller->visibilityChanged(false);
-    delete m_view.data();
+    if (m_view) {
+        m_view->removeEventFilter(this);
+        delete m_view.data();
+    }
 }
 
 bool MenuBarPanelHost::install()
