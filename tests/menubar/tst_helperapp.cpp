@@ -201,7 +201,9 @@ private slots:
             QTRY_COMPARE(emptied.size(), 1);
             QCOMPARE(panel->trashMessageText(), QStringLiteral("Cestino svuotato: liberati 1 kB."));
         }
-        QVERIFY(writer.waitForFinished(30000));
+        // The writer may have ended (and been reaped) while the loop ran.
+        QVERIFY(writer.state() == QProcess::NotRunning || writer.waitForFinished(30000));
+        QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
         QCOMPARE(writer.exitCode(), 0);
         ActivityLogger::shared().waitForPendingWrites();
 
