@@ -17,6 +17,7 @@ QtObject {
         "Manutenzione": modulesPath + "Cleaning/ManutenzioneView.qml",
         "Svuota Cestino": modulesPath + "Cleaning/CestinoView.qml",
         "File grandi e duplicati": modulesPath + "Files/FileGrandiDuplicatiView.qml",
+        "Componenti sviluppo": modulesPath + "Files/ComponentiSviluppoView.qml",
     })
 
     // The activity-log screen, opened from the "Il mio Mac" screen (it
