@@ -3,6 +3,7 @@
 #include "foldersize.h"
 #include "l10n.h"
 #include "log.h"
+#include "parallelwork.h"
 #include "trashservice.h"
 
 #include <QDir>
