@@ -213,6 +213,11 @@ private slots:
         QVERIFY(categoryWithIcon(categories, QStringLiteral("iphone.and.arrow.forward")));
         QVERIFY(categoryWithIcon(categories, QStringLiteral("shippingbox")));
         savePicture(scene, QStringLiteral("componenti-sviluppo-progetti"));
+        // The stale projects open, the unsafe ones with their warnings.
+        screen->progetti()->categoryModel()->setExpanded(0, false);
+        screen->progetti()->categoryModel()->setExpanded(1, true);
+        scene.settle(300);
+        savePicture(scene, QStringLiteral("componenti-sviluppo-progetti-fermi"));
 
         clickTab(scene, QStringLiteral("Xcode e simulatori"));
         QTRY_VERIFY_WITH_TIMEOUT(xcodeScans.size() == 1, 60000);

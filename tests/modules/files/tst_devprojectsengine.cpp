@@ -178,8 +178,10 @@ private slots:
             .text("Developer/android/build.gradle.kts", "")
             .file("Developer/android/build/out.bin", 11 * MiB)
             .file("Developer/plain/build/out.bin", 11 * MiB)
+            .text("Developer/py/main.py", "print()")
             .text("Developer/py/.venv/pyvenv.cfg", "home = /usr/bin\n")
             .file("Developer/py/.venv/lib/x.so", 11 * MiB)
+            .text("Developer/py2/main.py", "print()")
             .file("Developer/py2/.venv/lib/x.so", 11 * MiB)
             .text("Developer/lib/Library/app/package.json", "{}")
             .file("Developer/lib/Library/app/node_modules/c.js", 11 * MiB)
@@ -218,9 +220,10 @@ private slots:
         QVERIFY(home.ok());
         ::age(home.filePath("Code/app"), days(100));
         const auto touch = [&home](const char *relative) {
-            QFile file(home.filePath(QString::fromLatin1(relative)));
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(now.addSecs(-60), QFileDevice::FileModificationTime));
+            const QByteArray name = QFile::encodeName(home.filePath(QString::fromLatin1(relative)));
+            const qint64 secs = now.addSecs(-60).toSecsSinceEpoch();
+            const struct timespec times[2] = {{secs, 0}, {secs, 0}};
+            QVERIFY(::utimensat(AT_FDCWD, name.constData(), times, 0) == 0);
         };
         touch("Code/app/src/deep/file.js");
         touch("Code/app/node_modules/x/index.js");
