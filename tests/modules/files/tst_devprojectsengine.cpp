@@ -14,6 +14,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -451,6 +453,37 @@ private slots:
         QCOMPARE(outcome.bytesFreed, expected);
         for (auto it = blobs.cbegin(); it != blobs.cend(); ++it)
             QCOMPARE(QFileInfo::exists(ollama.blobPath(it.value())), blobsLeft.contains(it.key()));
+    }
+
+    // A manifest the Trash refuses: it counts nothing, and no blob moves in
+    // that call (the other model's manifest still goes).
+    void ollamaManifestRefused()
+    {
+        FixtureHome home;
+        Ollama ollama(home);
+        const QString shared = ollama.blob("s", 2 * MiB);
+        const QString own = ollama.blob("l", 3 * MiB);
+        const QString other = ollama.blob("m", 4 * MiB);
+        const QString stuck = ollama.manifest("llama3/8b", {shared, own});
+        ollama.manifest("mistral/7b", {shared, other});
+        QVERIFY(home.ok());
+        const QList<CleanableItem> models = findOllamaModels(home.path());
+        QCOMPARE(models.size(), 2);
+        // An immutable file cannot be renamed, not even by the administrator.
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), stuck}) != 0)
+            QSKIP("chattr +i is not available here");
+        const auto unlock = qScopeGuard([&stuck] { QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), stuck}); });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("removeSelected errore")));
+        const CleaningModule::RemovalOutcome outcome = remove(models, home.path(), checkTable({}));
+        QCOMPARE(outcome.movedCount, 1);
+        QCOMPARE(outcome.failed.size(), 1);
+        QCOMPARE(outcome.failed[0].item.path(), stuck);
+        for (const CleanableItem &item : models) {
+            if (item.path() != stuck)
+                QCOMPARE(outcome.bytesFreed, item.sizeBytes);
+        }
+        for (const QString &digest : {shared, own, other})
+            QVERIFY(QFileInfo::exists(ollama.blobPath(digest)));
     }
 };
 
