@@ -545,4 +545,27 @@ Result measure(const QString &path, const Options &options)
     return measureEach(QStringList{path}, options).front();
 }
 
+Options visibleLogicalSize()
+{
+    Options options;
+    options.size = Size::logical;
+    options.skipHidden = true;
+    options.countFiles = false;
+    return options;
+}
+
+qint64 visibleSizeOf(const QString &path)
+{
+    return measure(path, visibleLogicalSize()).bytes;
+}
+
+QList<qint64> visibleSizesOf(const QStringList &paths, const std::function<void(qsizetype measured)> &measured)
+{
+    QList<qint64> sizes;
+    sizes.reserve(paths.size());
+    for (const Result &result : measureEach(paths, visibleLogicalSize(), measured))
+        sizes.push_back(result.bytes);
+    return sizes;
+}
+
 } // namespace FolderSize

@@ -85,4 +85,11 @@ Result measure(const QString &path, const Options &options = {});
 QList<Result> measureEach(const QStringList &paths, const Options &options = {},
     const std::function<void(qsizetype measured)> &measured = {});
 
+// The rule of the cleaning scans: logical sizes of the visible regular files
+// (hidden files not counted, hidden folders not entered), no file count.
+Options visibleLogicalSize();
+// measure / measureEach with visibleLogicalSize(), bytes only.
+qint64 visibleSizeOf(const QString &path);
+QList<qint64> visibleSizesOf(const QStringList &paths, const std::function<void(qsizetype measured)> &measured = {});
+
 } // namespace FolderSize

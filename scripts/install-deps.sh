@@ -29,10 +29,11 @@ PACKAGES=(
   coreutils python3
   # administrator prompt on Linux (maintenance commands, removals from the Trash)
   pkexec polkitd
+  # a private message bus for the udisks2 and file-manager tests (dbus-run-session),
+  # vmstat beside the monitor benchmark
+  dbus-daemon dbus-bin procps
   # duplicate finder benchmark peers
   jdupes rmlint
-  # a private message bus for the udisks2 tests, vmstat beside the monitor benchmark
-  dbus-daemon procps
 )
 
 missing=()

@@ -16,6 +16,7 @@ QtObject {
         "Privacy": modulesPath + "Cleaning/PrivacyView.qml",
         "Manutenzione": modulesPath + "Cleaning/ManutenzioneView.qml",
         "Svuota Cestino": modulesPath + "Cleaning/CestinoView.qml",
+        "Applicazioni": modulesPath + "Apps/DisinstallazioneView.qml",
         "File grandi e duplicati": modulesPath + "Files/FileGrandiDuplicatiView.qml",
         "Componenti sviluppo": modulesPath + "Files/ComponentiSviluppoView.qml",
     })

@@ -54,14 +54,8 @@ QList<CleanableItem> scan(const QStringList &folders)
             entries.push_back(dir.filePath(name));
     }
 
-    // Every entry in one walk over all cores, with the options of sizeOfItem.
-    FolderSize::Options options;
-    options.size = FolderSize::Size::logical;
-    options.skipHidden = true;
-    options.countFiles = false;
-    QList<qint64> sizes;
-    for (const FolderSize::Result &result : FolderSize::measureEach(entries, options))
-        sizes.push_back(result.bytes);
+    // Every entry in one walk over all cores, as sizeOfItem measures it.
+    const QList<qint64> sizes = FolderSize::visibleSizesOf(entries);
     QList<CleanableItem> items;
     items.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i)
@@ -73,11 +67,7 @@ QList<CleanableItem> scan(const QStringList &folders)
 
 qint64 sizeOfItem(const QString &path)
 {
-    FolderSize::Options options;
-    options.size = FolderSize::Size::logical;
-    options.skipHidden = true;
-    options.countFiles = false;
-    return FolderSize::measure(path, options).bytes;
+    return FolderSize::visibleSizeOf(path);
 }
 
 EmptyOutcome emptySelected(const QList<CleanableItem> &items)

@@ -361,11 +361,7 @@ std::optional<qint64> fileSize(const QString &path)
 
 qint64 folderSize(const QString &folder)
 {
-    FolderSize::Options options;
-    options.size = FolderSize::Size::logical;
-    options.skipHidden = true;
-    options.countFiles = false;
-    return FolderSize::measure(folder, options).bytes;
+    return FolderSize::visibleSizeOf(folder);
 }
 
 // ---- SQLite companions and removal ------------------------------------------------------------

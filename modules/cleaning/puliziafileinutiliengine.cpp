@@ -58,16 +58,7 @@ bool parseInteger(const QString &text, bool allowSign, qint64 *value)
 
 QList<qint64> sizesOfItems(const QStringList &paths, const std::function<void(qsizetype)> &measured)
 {
-    // The options of sizeOfItem.
-    FolderSize::Options options;
-    options.size = FolderSize::Size::logical;
-    options.skipHidden = true;
-    options.countFiles = false;
-    QList<qint64> sizes;
-    sizes.reserve(paths.size());
-    for (const FolderSize::Result &result : FolderSize::measureEach(paths, options, measured))
-        sizes.push_back(result.bytes);
-    return sizes;
+    return FolderSize::visibleSizesOf(paths, measured);
 }
 
 std::optional<CleanableCategory> measureAndBuild(const ListedCategory &listed, const QSet<QString> &running)
@@ -387,13 +378,7 @@ std::optional<CleanableCategory> oldGradleVersionsCategory(const QString &home)
 
 qint64 sizeOfItem(const QString &path)
 {
-    // Logical sizes of the visible regular files; a link is measured as a
-    // link (0), so a link to a folder elsewhere never adds that folder.
-    FolderSize::Options options;
-    options.size = FolderSize::Size::logical;
-    options.skipHidden = true;
-    options.countFiles = false;
-    return FolderSize::measure(path, options).bytes;
+    return FolderSize::visibleSizeOf(path);
 }
 
 void sortLargestFirst(QList<CleanableItem> &items)

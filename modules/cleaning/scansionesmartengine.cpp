@@ -110,11 +110,7 @@ QStringList existingPaths(const QStringList &paths)
 
 qint64 sizeOfItem(const QString &path)
 {
-    FolderSize::Options options;
-    options.size = FolderSize::Size::logical;
-    options.skipHidden = true;
-    options.countFiles = false;
-    return FolderSize::measure(path, options).bytes;
+    return FolderSize::visibleSizeOf(path);
 }
 
 qint64 directorySize(const QString &folder)
@@ -143,15 +139,7 @@ QStringList childrenToMeasure(const QString &folder)
 // FolderSize::measureEach.
 QList<qint64> sizesOfItems(const QStringList &paths, const std::function<void(qsizetype)> &measured = {})
 {
-    FolderSize::Options options;
-    options.size = FolderSize::Size::logical;
-    options.skipHidden = true;
-    options.countFiles = false;
-    QList<qint64> sizes;
-    sizes.reserve(paths.size());
-    for (const FolderSize::Result &result : FolderSize::measureEach(paths, options, measured))
-        sizes.push_back(result.bytes);
-    return sizes;
+    return FolderSize::visibleSizesOf(paths, measured);
 }
 
 } // namespace

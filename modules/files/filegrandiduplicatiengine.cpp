@@ -1,6 +1,7 @@
 #include "filegrandiduplicatiengine.h"
 
 #include "digest.h"
+#include "disinstallazioneengine.h"
 #include "filegrandiduplicatiwalk.h"
 #include "foldersize.h"
 #include "formatting.h"
@@ -282,10 +283,8 @@ qint64 packageSize(const QString &path)
 
 std::optional<qint64> fileSize(const QString &path)
 {
-    struct stat status;
-    if (path.isEmpty() || !Walk::readStatus(Walk::toNative(path), status, false) || S_ISDIR(status.st_mode))
-        return std::nullopt;
-    return qint64(status.st_size);
+    // The uninstaller's measure: the same rule for an item's own size.
+    return DisinstallazioneEngine::fileSize(path);
 }
 
 // ---- Services -------------------------------------------------------------------

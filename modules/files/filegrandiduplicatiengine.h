@@ -144,7 +144,7 @@ QList<DatedFile> collectDatedFiles(const QString &folder);
 qint64 packageSize(const QString &path);
 
 // The file size of the item at `path` itself (a link's own size); none when
-// nothing can be read there or it is a folder.
+// nothing can be read there or it is a folder (DisinstallazioneEngine::fileSize).
 std::optional<qint64> fileSize(const QString &path);
 
 // ---- Replaceable services -------------------------------------------------------

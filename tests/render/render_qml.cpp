@@ -25,6 +25,9 @@ Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
 #ifdef TIDORA_RENDER_APP
 Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
 #endif
+#ifdef TIDORA_RENDER_APPS
+Q_IMPORT_QML_PLUGIN(Tidora_AppsPlugin)
+#endif
 #ifdef TIDORA_RENDER_FILES
 Q_IMPORT_QML_PLUGIN(Tidora_FilesPlugin)
 #endif

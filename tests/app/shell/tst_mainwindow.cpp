@@ -21,6 +21,7 @@
 
 Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Tidora_AppsPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_FilesPlugin)
 
 namespace {
@@ -61,6 +62,8 @@ QString expectedScreen(SweepoModule module)
         return QStringLiteral("manutenzioneView");
     case SweepoModule::cestino:
         return QStringLiteral("cestinoView");
+    case SweepoModule::disinstallazione:
+        return QStringLiteral("disinstallazioneView");
     case SweepoModule::fileGrandi:
         return QStringLiteral("fileGrandiDuplicatiView");
     default:

@@ -1,0 +1,352 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import Tidora.Ui
+import Tidora.Apps
+
+// The "Applicazioni" screen: the installed applications on the left (search,
+// order, sizes being measured), and on the right the start card, or the
+// chosen application's card with the leftovers that would go with it. It
+// owns its controller; the list loads as soon as the screen is shown.
+Item {
+    id: view
+    objectName: "disinstallazioneView"
+
+    readonly property alias controller: controller
+    // False: the screen does not load the list by itself when shown (tests
+    // and pictures drive the controller).
+    property bool loadsOnAppear: true
+
+    implicitWidth: 900
+    implicitHeight: 640
+
+    DisinstallazioneController {
+        id: controller
+    }
+
+    CategoryListModel {
+        id: residualsModel
+        state: controller.residualsState
+    }
+
+    Component.onCompleted: {
+        if (loadsOnAppear)
+            controller.appear()
+    }
+
+    ModuleBackground {
+        anchors.fill: parent
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.margins: 24
+        spacing: 16
+
+        // ---- The list column --------------------------------------------------
+        GlassCard {
+            objectName: "listColumn"
+            Layout.preferredWidth: 320
+            Layout.maximumWidth: 320
+            Layout.fillHeight: true
+            padding: 16
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 12
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    ThemeText {
+                        text: qsTranslate("Tidora", "App installate")
+                        font: AppTheme.titleFont
+                        Layout.alignment: Qt.AlignBaseline
+                    }
+                    Item { Layout.fillWidth: true }
+                    Text {
+                        objectName: "headerCaption"
+                        visible: controller.appCount > 0
+                        Layout.alignment: Qt.AlignBaseline
+                        text: controller.headerCaption
+                        font: AppTheme.captionFont
+                        color: AppTheme.secondaryText
+                        textFormat: Text.PlainText
+                    }
+                }
+
+                AppsSearchField {
+                    objectName: "searchField"
+                    Layout.fillWidth: true
+                    placeholderText: qsTranslate("Tidora", "Cerca…")
+                    text: controller.searchText
+                    onTextEdited: controller.searchText = text
+                }
+
+                AppsOrderPicker {
+                    objectName: "orderPicker"
+                    Layout.fillWidth: true
+                    segments: controller.sortOrders
+                    selection: controller.sortOrder
+                    onActivated: function(rawValue) { controller.sortOrder = rawValue }
+                }
+
+                // The entry of the section for leftovers of removed applications.
+                GlassCard {
+                    objectName: "orphansEntry"
+                    visible: controller.offersOrphans
+                    Layout.fillWidth: true
+                    cornerRadius: 10
+                    tint: controller.showingOrphans ? AppTheme.accent : undefined
+                    padding: 10
+                    RowLayout {
+                        anchors.fill: parent
+                        spacing: 10
+                        Item {
+                            Layout.preferredWidth: 30
+                            Layout.preferredHeight: 30
+                            AppsGradientSymbol {
+                                anchors.centerIn: parent
+                                symbol: "shippingbox"
+                                size: 18
+                            }
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Text {
+                                Layout.fillWidth: true
+                                text: qsTranslate("Tidora", "Resti di app già disinstallate")
+                                font: AppTheme.font(12, Font.Medium)
+                                color: AppTheme.primaryText
+                                elide: Text.ElideRight
+                                textFormat: Text.PlainText
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                text: qsTranslate("Tidora", "Dati rimasti in ~/Library")
+                                font: AppTheme.font(10)
+                                color: AppTheme.secondaryText
+                                elide: Text.ElideRight
+                                textFormat: Text.PlainText
+                            }
+                        }
+                    }
+                }
+
+                GlassCard {
+                    objectName: "sizeProgressBox"
+                    visible: controller.isMeasuringSizes
+                    Layout.fillWidth: true
+                    cornerRadius: 10
+                    padding: 10
+                    RowLayout {
+                        anchors.fill: parent
+                        spacing: 10
+                        WorkingBadge { size: 26 }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 4
+                            Text {
+                                objectName: "sizeProgressText"
+                                Layout.fillWidth: true
+                                text: controller.sizeProgressText
+                                font: AppTheme.captionFont
+                                color: AppTheme.secondaryText
+                                elide: Text.ElideRight
+                                textFormat: Text.PlainText
+                            }
+                            AppsProgressBar {
+                                objectName: "sizeProgressBar"
+                                Layout.fillWidth: true
+                                value: controller.sizeProgressDone
+                                total: controller.sizeProgressTotal < 2 ? 1 : controller.sizeProgressTotal
+                                tint: AppTheme.success
+                            }
+                        }
+                    }
+                }
+
+                // Loading: this Mac's symbol under a magnifying glass.
+                Item {
+                    objectName: "loadingApps"
+                    visible: controller.isLoadingApps
+                    Layout.fillWidth: true
+                    implicitHeight: loading.implicitHeight + 30 + 24 + 24
+                    Column {
+                        id: loading
+                        y: 30 + 24
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: 28
+                        AnimatedModuleIcon {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 110
+                            height: 110
+                            size: 110
+                            symbol: controller.loadingSymbol
+                            showParticles: true
+                            spinsSymbol: false
+                            limitedDuration: true
+                            overlaySymbol: controller.loadingHasBuiltInDisplay ? "magnifyingglass" : ""
+                            orbitSymbol: controller.loadingHasBuiltInDisplay ? "" : "magnifyingglass"
+                        }
+                        ThemeText {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: qsTranslate("Tidora", "Cerco le app installate…")
+                            color: AppTheme.secondaryText
+                        }
+                    }
+                }
+                Item {
+                    visible: controller.isLoadingApps
+                    Layout.fillHeight: true
+                }
+
+                ListView {
+                    id: appList
+                    objectName: "appList"
+                    visible: !controller.isLoadingApps
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    spacing: 6
+                    model: controller.visibleAppsModel
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; visible: appList.contentHeight > appList.height }
+
+                    delegate: InstalledAppRow {
+                        width: ListView.view.width - 10
+                        onChosen: function(appId) { controller.selectApp(appId) }
+                    }
+                }
+            }
+        }
+
+        // ---- The detail column ------------------------------------------------
+        ColumnLayout {
+            objectName: "detailColumn"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.alignment: Qt.AlignTop
+            spacing: 16
+
+            GlassCard {
+                objectName: "resultCard"
+                visible: controller.hasResultMessage
+                Layout.fillWidth: true
+                padding: 12
+                cornerRadius: 12
+                tint: controller.lastResultIsWarning ? AppTheme.warning : AppTheme.success
+                ThemeText {
+                    objectName: "resultText"
+                    anchors.fill: parent
+                    text: controller.resultMessage
+                    wrapMode: Text.WordWrap
+                }
+            }
+
+            ModuleHeroCard {
+                objectName: "startCard"
+                visible: !controller.showingOrphans && !controller.hasSelectedApp
+                Layout.fillWidth: true
+                icon: "app.badge.checkmark"
+                title: qsTranslate("Tidora", "Applicazioni")
+                subtitle: qsTranslate("Tidora", "Seleziona un'app a sinistra: vedrai la sua scheda e i file residui in ~/Library, pronti da spostare nel Cestino insieme a lei.")
+                features: controller.heroFeatures
+                buttonLabel: controller.startButtonLabel
+                onAction: controller.loadApps()
+            }
+
+            SelectedAppCard {
+                visible: !controller.showingOrphans && controller.hasSelectedApp
+                Layout.fillWidth: true
+                controller: controller
+            }
+
+            // The leftovers being searched.
+            GlassCard {
+                objectName: "residualsScanning"
+                visible: !controller.showingOrphans && controller.hasSelectedApp && controller.isScanningResiduals
+                Layout.fillWidth: true
+                padding: 40
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 10
+                    AppScanAnimation {
+                        Layout.alignment: Qt.AlignHCenter
+                        appURL: controller.selectedAppUrl
+                    }
+                    ThemeText {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        text: controller.scanningResidualsText
+                        color: AppTheme.secondaryText
+                        wrapMode: Text.WordWrap
+                    }
+                }
+            }
+
+            // The bundle and its leftovers, then the removal footer.
+            Flickable {
+                id: residualsList
+                objectName: "residualsList"
+                readonly property bool shown: !controller.showingOrphans && controller.hasSelectedApp
+                                              && !controller.isScanningResiduals && controller.hasResiduals
+                visible: shown
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                contentWidth: width
+                contentHeight: sections.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; visible: residualsList.contentHeight > residualsList.height }
+
+                Column {
+                    id: sections
+                    width: residualsList.width - 12
+                    spacing: 10
+                    Repeater {
+                        model: residualsModel
+                        CategorySection {
+                            width: sections.width
+                            categoryModel: residualsModel
+                            showsSelectAll: true
+                        }
+                    }
+                }
+            }
+
+            GlassCard {
+                objectName: "uninstallFooter"
+                visible: residualsList.shown
+                Layout.fillWidth: true
+                padding: 16
+                tint: AppTheme.accent
+                RowLayout {
+                    anchors.fill: parent
+                    ThemeText {
+                        objectName: "residualsSummary"
+                        text: controller.residualsSummary
+                        font: AppTheme.headlineFont
+                    }
+                    Item { Layout.fillWidth: true }
+                    WorkingBadge {
+                        visible: controller.isDeleting
+                        size: 34
+                    }
+                    PrimaryButton {
+                        objectName: "uninstallButton"
+                        text: controller.uninstallButtonLabel
+                        enabled: controller.canUninstall
+                        opacity: enabled ? (down ? 0.85 : 1) : 0.45
+                    }
+                }
+            }
+
+            Item {
+                visible: !residualsList.shown
+                Layout.fillHeight: true
+            }
+        }
+    }
+}

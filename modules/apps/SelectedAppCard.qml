@@ -1,0 +1,154 @@
+import QtQuick
+import QtQuick.Layouts
+import Tidora.Ui
+import Tidora.Apps
+import QtQuick.Templates as T
+
+// The card of the chosen application: its icon, name (with the App Store
+// badge), version, size and last use, the bundle's path, and "Mostra nel
+// Finder".
+GlassCard {
+    id: card
+
+    required property DisinstallazioneController controller
+
+    objectName: "appCard"
+    padding: 16
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 16
+
+        Image {
+            Layout.preferredWidth: 64
+            Layout.preferredHeight: 64
+            Layout.alignment: Qt.AlignVCenter
+            source: AppIcons.source(card.controller.selectedAppUrl)
+            sourceSize: Qt.size(128, 128)
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 6
+
+            // The name, as wide as it needs (elided only when the card is
+            // narrow), then the App Store badge.
+            Item {
+                id: nameRow
+                Layout.fillWidth: true
+                implicitWidth: nameText.implicitWidth + (storeBadge.visible ? storeBadge.implicitWidth + 8 : 0)
+                implicitHeight: Math.max(nameText.implicitHeight, storeBadge.implicitHeight)
+                Text {
+                    id: nameText
+                    objectName: "appCardName"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, nameRow.width - (storeBadge.visible ? storeBadge.width + 8 : 0))
+                    text: card.controller.selectedAppName
+                    font: AppTheme.font(20, Font.Bold, true)
+                    color: AppTheme.primaryText
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                }
+                ThemeShape {
+                    id: storeBadge
+                    objectName: "appStoreBadge"
+                    x: nameText.width + 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: card.controller.selectedAppIsFromAppStore
+                    shape: ThemeShape.Capsule
+                    continuous: true
+                    fillColor: AppTheme.withOpacity(AppTheme.accent, 0.25)
+                    width: implicitWidth
+                    height: implicitHeight
+                    implicitWidth: badge.implicitWidth + 14
+                    implicitHeight: badge.implicitHeight + 6
+                    Row {
+                        id: badge
+                        anchors.centerIn: parent
+                        spacing: 3
+                        SymbolIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "storefront"
+                            size: AppTheme.caption2Font.pixelSize
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: qsTranslate("Tidora", "App Store")
+                            font: AppTheme.caption2Font
+                            color: AppTheme.primaryText
+                            textFormat: Text.PlainText
+                        }
+                    }
+                }
+            }
+
+            Flow {
+                Layout.fillWidth: true
+                spacing: 14
+                Fact { symbol: "number"; text: card.controller.selectedAppVersionText; objectName: "versionFact" }
+                Fact { symbol: "internaldrive"; text: card.controller.selectedAppSizeText; objectName: "sizeFact" }
+                Fact { symbol: "clock"; text: card.controller.selectedAppLastUsedText; objectName: "lastUsedFact" }
+            }
+
+            Text {
+                objectName: "appCardPath"
+                Layout.fillWidth: true
+                text: card.controller.selectedAppPath
+                font: AppTheme.caption2Font
+                color: AppTheme.secondaryText
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+                textFormat: Text.PlainText
+            }
+        }
+
+        T.AbstractButton {
+            id: reveal
+            objectName: "revealButton"
+            Layout.alignment: Qt.AlignVCenter
+            implicitWidth: implicitContentWidth
+            implicitHeight: implicitContentHeight
+            opacity: down ? 0.7 : 1
+            Accessible.name: qsTranslate("Tidora", "Mostra nel Finder")
+            onClicked: card.controller.revealSelectedInFinder()
+            background: Item {}
+            contentItem: Row {
+                spacing: 4
+                AppsGradientSymbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: "folder"
+                    size: AppTheme.captionFont.pixelSize
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTranslate("Tidora", "Mostra nel Finder")
+                    font: AppTheme.captionFont
+                    color: AppTheme.accent
+                    textFormat: Text.PlainText
+                }
+            }
+            PointingHandOnHover {}
+        }
+    }
+
+    // One fact of the card: a gradient symbol and a caption.
+    component Fact: Row {
+        property string symbol
+        property string text
+        spacing: 4
+        AppsGradientSymbol {
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: parent.symbol
+            size: AppTheme.captionFont.pixelSize
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: parent.text
+            font: AppTheme.captionFont
+            color: AppTheme.secondaryText
+            textFormat: Text.PlainText
+        }
+    }
+}

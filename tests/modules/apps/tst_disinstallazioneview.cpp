@@ -1,0 +1,223 @@
+// The "Applicazioni" screen in a window, on fixture bundles and a fixture
+// Library: it loads and measures by itself when shown, a click on a row shows
+// the application's card and its leftovers, and each state is drawn into a
+// PNG (under screens/ in the build folder) to look at.
+#include "appfixtures.h"
+#include "disinstallazionecontroller.h"
+#include "fixturehome.h"
+#include "quickscene.h"
+#include "translations.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QtTest>
+
+#include <QtQml/QQmlExtensionPlugin>
+Q_IMPORT_QML_PLUGIN(Tidora_AppsPlugin)
+
+using namespace AppFixtures;
+
+namespace {
+
+const QSize screenSize(1000, 700);
+
+QString screensFolder()
+{
+    const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/screens");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void savePicture(QuickScene &scene, const QString &name)
+{
+    const QImage dark = scene.grab(300);
+    AppTheme::instance()->setAppearance(AppTheme::Appearance::Light);
+    const QImage light = scene.grab(300);
+    AppTheme::instance()->setAppearance(AppTheme::Appearance::Dark);
+    QVERIFY(!QuickRender::isBlank(dark));
+    QVERIFY(QuickRender::sideBySide(light, dark).save(screensFolder() + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
+bool isShown(QuickScene &scene, const char *objectName)
+{
+    QQuickItem *item = scene.findItem(QString::fromLatin1(objectName));
+    return item && item->isVisible();
+}
+
+QString textOf(QuickScene &scene, const char *objectName)
+{
+    QQuickItem *item = scene.findItem(QString::fromLatin1(objectName));
+    return item ? item->property("text").toString() : QString();
+}
+
+// The rows the list shows now, by name.
+QList<QQuickItem *> rows(QuickScene &scene)
+{
+    QList<QQuickItem *> found;
+    QQuickItem *list = scene.findItem(QStringLiteral("appList"));
+    if (!list)
+        return found;
+    const QList<QQuickItem *> children = list->property("contentItem").value<QQuickItem *>()->childItems();
+    for (QQuickItem *child : children) {
+        if (child->objectName() == QLatin1String("appRow") && child->isVisible())
+            found.push_back(child);
+    }
+    std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+    return found;
+}
+
+DisinstallazioneController *controllerOf(QuickScene &scene)
+{
+    return qobject_cast<DisinstallazioneController *>(scene.rootObject()->property("controller").value<QObject *>());
+}
+
+} // namespace
+
+class TestDisinstallazioneView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Translations::install(QString::fromLatin1(Translations::italian)); }
+
+    void listCardAndLeftovers()
+    {
+        FixtureHome home;
+        const QString system = home.filePath(QStringLiteral("System Applications"));
+        QDir().mkpath(system);
+        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(system);
+        makeBundle(home.filePath(QStringLiteral("Applications/Foo.app")),
+                   infoPlist({{"CFBundleName", QStringLiteral("Foo")},
+                              {"CFBundleIdentifier", QStringLiteral("com.example.foo")},
+                              {"CFBundleShortVersionString", QStringLiteral("2.3.1")}}),
+                   300000, true);
+        makeBundle(home.filePath(QStringLiteral("Applications/Foo Bar.app")),
+                   infoPlist({{"CFBundleName", QStringLiteral("Foo Bar")},
+                              {"CFBundleIdentifier", QStringLiteral("com.example.foobar")}},
+                             true),
+                   900000);
+        makeBundle(system + QStringLiteral("/Scatola.app"), QByteArray(), 5000);
+        home.file(QStringLiteral("Library/Caches/com.example.foo/cache.db"), 40000)
+            .file(QStringLiteral("Library/Caches/com.example.foobar/cache.db"), 80000)
+            .file(QStringLiteral("Library/Application Support/com.example.foo/state"), 1200)
+            .file(QStringLiteral("Library/Preferences/com.example.foo.plist"), 700)
+            .file(QStringLiteral("Library/Logs/Scatola.log"), 300);
+        QVERIFY(home.ok());
+
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = screenSize;
+        options.appearance = AppTheme::Appearance::Dark;
+        QVERIFY2(scene.loadSource("import Tidora.Apps\nDisinstallazioneView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        DisinstallazioneController *controller = controllerOf(scene);
+        QVERIFY(controller);
+
+        // Shown: the list loads, then the sizes arrive.
+        QTRY_VERIFY(controller->appCount() == 3 && !controller->isMeasuringSizes());
+        QVERIFY(isShown(scene, "startCard"));
+        QVERIFY(!isShown(scene, "appCard"));
+        QVERIFY(!isShown(scene, "orphansEntry"));
+        QVERIFY(textOf(scene, "headerCaption").startsWith(QStringLiteral("3 · ")));
+        QTRY_COMPARE(rows(scene).size(), 3);
+        QCOMPARE(rows(scene)[0]->property("name").toString(), QStringLiteral("Foo"));
+        QCOMPARE(rows(scene)[2]->property("name").toString(), QStringLiteral("Scatola"));
+        savePicture(scene, QStringLiteral("applicazioni-elenco"));
+
+        // A click on a row: the card and the leftovers, the look-alike's data not among them.
+        QSignalSpy found(controller, &DisinstallazioneController::residualsFound);
+        scene.click(rows(scene)[0]);
+        QTRY_COMPARE(found.size(), 1);
+        QVERIFY(!isShown(scene, "startCard"));
+        QVERIFY(isShown(scene, "appCard"));
+        QVERIFY(isShown(scene, "appStoreBadge"));
+        QCOMPARE(textOf(scene, "appCardName"), QStringLiteral("Foo"));
+        QVERIFY(isShown(scene, "residualsList"));
+        QVERIFY(isShown(scene, "uninstallFooter"));
+        QVERIFY(rows(scene)[0]->property("isSelected").toBool());
+        QStringList leftovers;
+        const CleanableCategory shown = *controller->residualsCategory();
+        for (const CleanableItem &item : shown.items)
+            leftovers.push_back(item.name);
+        QCOMPARE(leftovers, (QStringList{QStringLiteral("Foo.app"), QStringLiteral("Application Support/com.example.foo"),
+                                         QStringLiteral("Caches/com.example.foo"),
+                                         QStringLiteral("Preferences/com.example.foo.plist")}));
+        QVERIFY(textOf(scene, "residualsSummary").startsWith(QStringLiteral("Selezionati: 4 elementi")));
+        QQuickItem *uninstall = scene.findItem(QStringLiteral("uninstallButton"));
+        QVERIFY(uninstall && !uninstall->isEnabled());
+        savePicture(scene, QStringLiteral("applicazioni-scheda"));
+
+        // Without an identifier: matched by name, unticked, with the warning.
+        scene.click(rows(scene)[2]);
+        QTRY_COMPARE(found.size(), 2);
+        QCOMPARE(controller->residualsCategory()->items.size(), 2);
+        QVERIFY(!controller->residualsCategory()->items[1].isSelected);
+        QVERIFY(isShown(scene, "warningCallout"));
+        QVERIFY(!isShown(scene, "appStoreBadge"));
+        QCOMPARE(scene.findItem(QStringLiteral("versionFact"))->property("text").toString(),
+                 QStringLiteral("versione n/d"));
+        savePicture(scene, QStringLiteral("applicazioni-per-nome"));
+
+        // The search narrows the rows.
+        controller->setSearchText(QStringLiteral("bar"));
+        QTRY_COMPARE(rows(scene).size(), 1);
+        QVERIFY(textOf(scene, "headerCaption").startsWith(QStringLiteral("3 · ")));
+
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());
+    }
+
+    void loadingAndMeasuring()
+    {
+        // A list that never arrives shows the loading animation; the measuring
+        // box shows while sizes are measured (drawn from a held controller).
+        FixtureHome home;
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = screenSize;
+        options.appearance = AppTheme::Appearance::Dark;
+        options.properties.insert(QStringLiteral("loadsOnAppear"), false);
+        QVERIFY2(scene.loadSource("import Tidora.Apps\nDisinstallazioneView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        DisinstallazioneController *controller = controllerOf(scene);
+        QSemaphore listGate;
+        QSemaphore measureGate;
+        Disinstallazione::Services services;
+        services.listApps = [&listGate] {
+            listGate.tryAcquire(1, 20000);
+            QList<InstalledApp> apps;
+            for (int i = 0; i < 12; ++i)
+                apps.push_back(InstalledApp(QStringLiteral("App %1").arg(i, 2, 10, QLatin1Char('0')),
+                                            QStringLiteral("com.example.app%1").arg(i),
+                                            QUrl::fromLocalFile(QStringLiteral("/Applications/App%1.app").arg(i)),
+                                            i % 3 == 0 ? 1000000 * i : 0, i % 3 == 0, QStringLiteral("1.%1").arg(i),
+                                            i == 4, std::nullopt));
+            return apps;
+        };
+        services.measureMissingSizes = [&measureGate](const QList<InstalledApp> &apps,
+                                                      const DisinstallazioneEngine::Progress &progress) {
+            progress(3, int(apps.size()));
+            measureGate.tryAcquire(1, 20000);
+            return QHash<QUrl, qint64>();
+        };
+        controller->setServices(services);
+        controller->loadApps();
+        QTRY_VERIFY(isShown(scene, "loadingApps"));
+        QVERIFY(!isShown(scene, "appList"));
+        QCOMPARE(scene.findItem(QStringLiteral("startCard"))->property("buttonLabel").toString(),
+                 QStringLiteral("Aggiorno…"));
+        savePicture(scene, QStringLiteral("applicazioni-caricamento"));
+
+        listGate.release();
+        QTRY_VERIFY(isShown(scene, "sizeProgressBox"));
+        QTRY_COMPARE(textOf(scene, "sizeProgressText"), QStringLiteral("Calcolo le dimensioni… 3 di 8"));
+        QCOMPARE(textOf(scene, "headerCaption"), QStringLiteral("12 app"));
+        savePicture(scene, QStringLiteral("applicazioni-misura"));
+        measureGate.release();
+        QTRY_VERIFY(!isShown(scene, "sizeProgressBox"));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+};
+
+QTEST_MAIN(TestDisinstallazioneView)
+#include "tst_disinstallazioneview.moc"
