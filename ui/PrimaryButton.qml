@@ -41,7 +41,7 @@ T.Button {
             spacing: control.symbol ? control.spacing : 0
             SymbolIcon {
                 visible: control.symbol !== ""
-                width: visible ? implicitWidth : 0
+                width: control.symbol !== "" ? implicitWidth : 0
                 anchors.verticalCenter: parent.verticalCenter
                 name: control.symbol
                 size: control.font.pixelSize + 2

@@ -3,6 +3,7 @@
 #include "kitfonts.h"
 #include "usagebars.h"
 
+#include <QFontDatabase>
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QtGlobal>
@@ -114,6 +115,14 @@ QFont AppTheme::systemFont(qreal pixelSize, int weight, bool rounded)
     return font;
 }
 
+QFont AppTheme::monospacedFont(qreal pixelSize, int weight) const
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(qMax(1, qRound(pixelSize)));
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
 QFont AppTheme::titleFont() { return systemFont(20, QFont::DemiBold, true); }
 QFont AppTheme::headlineFont() { return systemFont(14, QFont::DemiBold, true); }
 QFont AppTheme::bodyFont() { return systemFont(13, QFont::Normal, false); }
@@ -130,6 +139,16 @@ void AppTheme::setAppearance(Appearance appearance)
         return;
     m_appearance = appearance;
     emit appearanceChanged();
+}
+
+AppTheme *AppTheme::dark() const
+{
+    static AppTheme *theme = [] {
+        auto *made = new AppTheme(instance());
+        made->setAppearance(Appearance::Dark);
+        return made;
+    }();
+    return theme;
 }
 
 QColor AppTheme::primaryText() const

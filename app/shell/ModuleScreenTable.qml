@@ -18,6 +18,7 @@ QtObject {
         "Svuota Cestino": modulesPath + "Cleaning/CestinoView.qml",
         "Applicazioni": modulesPath + "Apps/DisinstallazioneView.qml",
         "File grandi e duplicati": modulesPath + "Files/FileGrandiDuplicatiView.qml",
+        "Aggiornamenti app": modulesPath + "Updates/AggiornamentiAppView.qml",
         "Componenti sviluppo": modulesPath + "Files/ComponentiSviluppoView.qml",
     })
 

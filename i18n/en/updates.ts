@@ -187,5 +187,345 @@
         <source>Installazione non riuscita. La versione precedente è stata rimessa al suo posto.</source>
         <translation>Installation failed. The previous version has been put back in place.</translation>
     </message>
+    <message>
+        <source>Aggiornamenti app</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Confronta le versioni installate con quelle disponibili e, dove lo sviluppatore pubblica un archivio firmato, aggiorna l'app qui dentro.</source>
+        <translation>Compares the installed versions with the ones available and, where the developer publishes a signed archive, updates the app right here.</translation>
+    </message>
+    <message>
+        <source>Controlla aggiornamenti</source>
+        <translation>Check for Updates</translation>
+    </message>
+    <message>
+        <source>Da aggiornare</source>
+        <translation>To update</translation>
+    </message>
+    <message>
+        <source>Scarica, verifica e installa le app che pubblicano un archivio firmato, una dopo l'altra.</source>
+        <translation>Downloads, verifies and installs the apps that publish a signed archive, one after another.</translation>
+    </message>
+    <message>
+        <source>Apri Aggiornamenti dell'App Store</source>
+        <translation>Open App Store Updates</translation>
+    </message>
+    <message>
+        <source>«Catalogo» indica solo da dove abbiamo letto il numero di versione — il catalogo pubblico di Homebrew, che elenca le versioni correnti di migliaia di app. Non vuol dire che l'app sia stata installata con Homebrew.</source>
+        <translation>“Catalogue” only tells where we read the version number — Homebrew's public catalogue, which lists the current versions of thousands of apps. It does not mean the app was installed with Homebrew.</translation>
+    </message>
+    <message>
+        <source>Tutte le app verificabili sono aggiornate.</source>
+        <translation>Every app that can be checked is up to date.</translation>
+    </message>
+    <message>
+        <source>Nuova versione, ma richiede un macOS più recente</source>
+        <translation>New version, but it needs a newer macOS</translation>
+    </message>
+    <message>
+        <source>Hai macOS %1</source>
+        <translation>You have macOS %1</translation>
+    </message>
+    <message>
+        <source>L'App Store non le mostra tra gli aggiornamenti: per averle serve aggiornare macOS.</source>
+        <translation>The App Store does not list them among the updates: to get them, update macOS.</translation>
+    </message>
+    <message>
+        <source>Aggiornate</source>
+        <translation>Up to date</translation>
+    </message>
+    <message>
+        <source>Non verificabili da qui</source>
+        <translation>Cannot be checked from here</translation>
+    </message>
+    <message>
+        <source>Aggiorna</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Verranno scaricate e verificate una alla volta. Le app aperte tra queste verranno chiuse, e ogni versione precedente finisce nel Cestino. Se una verifica non passa, quella app viene saltata e le altre proseguono.</source>
+        <translation>They are downloaded and verified one at a time. Those of them that are open will be quit, and each previous version goes to the Trash. If a check fails, that app is skipped and the others go on.</translation>
+    </message>
+    <message>
+        <source>Aggiorna tutte</source>
+        <translation>Update All</translation>
+    </message>
+    <message>
+        <source>Annulla</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Dettagli tecnici</source>
+        <translation>Technical details</translation>
+    </message>
+    <message>
+        <source>Copia</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Chiudi</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Dettagli</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Scarica l'archivio firmato dallo sviluppatore, ne verifica firma e notarizzazione, poi sostituisce l'app. La versione precedente finisce nel Cestino.</source>
+        <translation>Downloads the archive signed by the developer, verifies its signature and notarization, then replaces the app. The previous version goes to the Trash.</translation>
+    </message>
+    <message>
+        <source>Cerco le app installate…</source>
+        <translation>Looking for installed apps…</translation>
+    </message>
+    <message>
+        <source>%1 da aggiornare su %2 app</source>
+        <translation>%1 to update out of %2 apps</translation>
+    </message>
+    <message>
+        <source>Scopri quali app hanno una versione più recente</source>
+        <translation>Find out which apps have a newer version</translation>
+    </message>
+    <message>
+        <source>Ultimo controllo: %1</source>
+        <translation>Last check: %1</translation>
+    </message>
+    <message>
+        <source>Controllo in corso…</source>
+        <translation>Checking…</translation>
+    </message>
+    <message>
+        <source>Controlla di nuovo</source>
+        <translation>Check Again</translation>
+    </message>
+    <message>
+        <source>App dell'App Store</source>
+        <translation>App Store apps</translation>
+    </message>
+    <message>
+        <source>Versione corrente letta dal catalogo pubblico di Apple</source>
+        <translation>Current version read from Apple's public catalogue</translation>
+    </message>
+    <message>
+        <source>Aggiornamento diretto</source>
+        <translation>Direct update</translation>
+    </message>
+    <message>
+        <source>Archivio firmato dallo sviluppatore: scaricato, verificato e installato da qui</source>
+        <translation>Archive signed by the developer: downloaded, verified and installed from here</translation>
+    </message>
+    <message>
+        <source>Catalogo pubblico e API dei produttori</source>
+        <translation>Public catalogue and vendors' services</translation>
+    </message>
+    <message>
+        <source>Versioni correnti di migliaia di app fuori dall'App Store, anche senza Homebrew installato</source>
+        <translation>Current versions of thousands of apps outside the App Store, even without Homebrew installed</translation>
+    </message>
+    <message>
+        <source>Verifica prima di installare</source>
+        <translation>Verified before installing</translation>
+    </message>
+    <message>
+        <source>Stesso sviluppatore e notarizzazione Apple, altrimenti non si installa</source>
+        <translation>Same developer and Apple notarization, or it is not installed</translation>
+    </message>
+    <message>
+        <source>da aggiornare</source>
+        <translation>to update</translation>
+    </message>
+    <message>
+        <source>aggiornate</source>
+        <translation>up to date</translation>
+    </message>
+    <message>
+        <source>non verificabili</source>
+        <translation>cannot be checked</translation>
+    </message>
+    <message>
+        <source>richiedono macOS più recente</source>
+        <translation>need a newer macOS</translation>
+    </message>
+    <message>
+        <source>Produttore</source>
+        <translation>Vendor</translation>
+    </message>
+    <message>
+        <source>Catalogo</source>
+        <translation>Catalogue</translation>
+    </message>
+    <message>
+        <source>Altro</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>Versione letta dal catalogo pubblico dell'App Store di Apple.</source>
+        <translation>Version read from Apple's public App Store catalogue.</translation>
+    </message>
+    <message>
+        <source>Versione letta dal feed di aggiornamento pubblicato dallo sviluppatore.</source>
+        <translation>Version read from the update feed the developer publishes.</translation>
+    </message>
+    <message>
+        <source>Versione letta dall'API ufficiale del produttore.</source>
+        <translation>Version read from the vendor's official service.</translation>
+    </message>
+    <message>
+        <source>Versione letta dal catalogo pubblico di Homebrew, usato qui solo come elenco di riferimento delle versioni. Non significa che l'app sia stata installata con Homebrew.</source>
+        <translation>Version read from Homebrew's public catalogue, used here only as a reference list of versions. It does not mean the app was installed with Homebrew.</translation>
+    </message>
+    <message>
+        <source>Nessuna fonte pubblica da interrogare per questa app.</source>
+        <translation>No public source to ask about this app.</translation>
+    </message>
+    <message>
+        <source>Apri nell'App Store</source>
+        <translation>Open in App Store</translation>
+    </message>
+    <message>
+        <source>Apri l'app</source>
+        <translation>Open the App</translation>
+    </message>
+    <message>
+        <source>Sito del produttore</source>
+        <translation>Developer's Website</translation>
+    </message>
+    <message>
+        <source>Apre la pagina dell'app nell'App Store, dove si installa.</source>
+        <translation>Opens the app's page in the App Store, where it is installed.</translation>
+    </message>
+    <message>
+        <source>Apre l'app: con Sparkle propone lei l'aggiornamento, verificato con la firma dello sviluppatore.</source>
+        <translation>Opens the app: with Sparkle it offers the update itself, verified with the developer's signature.</translation>
+    </message>
+    <message>
+        <source>Versione secondo il catalogo pubblico di Homebrew, che può restare indietro di qualche giorno rispetto al produttore. Scarica dal sito ufficiale.</source>
+        <translation>Version according to Homebrew's public catalogue, which can lag a few days behind the developer. Download from the official website.</translation>
+    </message>
+    <message>
+        <source>Controlla dal menu dell'app.</source>
+        <translation>Check from the app's own menu.</translation>
+    </message>
+    <message>
+        <source>stesso sviluppatore (%1)</source>
+        <translation>same developer (%1)</translation>
+    </message>
+    <message>
+        <source>notarizzata da Apple</source>
+        <translation>notarized by Apple</translation>
+    </message>
+    <message>
+        <source>firma dell'archivio valida</source>
+        <translation>archive signature valid</translation>
+    </message>
+    <message>
+        <source>versione precedente nel Cestino</source>
+        <translation>previous version in the Trash</translation>
+    </message>
+    <message>
+        <source>App universale: se l'App Store non la propone, richiede un macOS più recente del tuo (%1).</source>
+        <translation>Universal app: if the App Store does not offer it, it needs a newer macOS than yours (%1).</translation>
+    </message>
+    <message>
+        <source>%1 → %2 · richiede macOS %3</source>
+        <translation>%1 → %2 · needs macOS %3</translation>
+    </message>
+    <message>
+        <source>Aggiornata alla %1</source>
+        <translation>Updated to %1</translation>
+    </message>
+    <message>
+        <source>Il produttore annunciava la %1, ma oggi distribuisce questa.</source>
+        <translation>The developer announced %1, but ships this one today.</translation>
+    </message>
+    <message>
+        <source>Aggiorna tutte (%1)</source>
+        <translation>Update All (%1)</translation>
+    </message>
+    <message>
+        <source>Aggiornare %1?</source>
+        <translation>Update %1?</translation>
+    </message>
+    <message>
+        <source>Tidora Ridar scarica l'archivio pubblicato dallo sviluppatore, ne verifica la firma, controlla che sia firmato dallo stesso sviluppatore dell'app installata e notarizzato da Apple.</source>
+        <translation>Tidora Ridar downloads the archive the developer publishes, verifies its signature, and checks that it is signed by the same developer as the installed app and notarized by Apple.</translation>
+    </message>
+    <message>
+        <source>Tidora Ridar scarica l'archivio pubblicato dallo sviluppatore, controlla che sia firmato dallo stesso sviluppatore dell'app installata e notarizzato da Apple.</source>
+        <translation>Tidora Ridar downloads the archive the developer publishes and checks that it is signed by the same developer as the installed app and notarized by Apple.</translation>
+    </message>
+    <message>
+        <source>Questa app si aggiorna con un pacchetto installer del produttore: verrà eseguito con privilegi di amministratore e ti sarà chiesta la password.</source>
+        <translation>This app updates with the developer's installer package: it runs with administrator privileges and you will be asked for your password.</translation>
+    </message>
+    <message>
+        <source>Se %1 è aperta verrà chiusa, e la versione %2 finirà nel Cestino: da lì puoi rimetterla al suo posto se qualcosa non va.</source>
+        <translation>If %1 is open it will be quit, and version %2 goes to the Trash: from there you can put it back if something goes wrong.</translation>
+    </message>
+    <message>
+        <source>Aggiornare %1 app?</source>
+        <translation>Update %1 apps?</translation>
+    </message>
+    <message>
+        <source>Non disponibile su questo sistema</source>
+        <translation>Not available on this system</translation>
+    </message>
+    <message>
+        <source>Leggo le versioni installate…</source>
+        <translation>Reading the installed versions…</translation>
+    </message>
+    <message>
+        <source>Chiedo all'App Store le versioni correnti…</source>
+        <translation>Asking the App Store for the current versions…</translation>
+    </message>
+    <message>
+        <source>Leggo i feed di aggiornamento delle app…</source>
+        <translation>Reading the apps' update feeds…</translation>
+    </message>
+    <message>
+        <source>Chiedo ai produttori le versioni correnti…</source>
+        <translation>Asking the vendors for the current versions…</translation>
+    </message>
+    <message>
+        <source>Consulto il catalogo pubblico delle versioni…</source>
+        <translation>Looking up the public catalogue of versions…</translation>
+    </message>
+    <message>
+        <source>Controllo completato</source>
+        <translation>Check complete</translation>
+    </message>
+    <message>
+        <source> (firma verificata: team %1)</source>
+        <translation> (signature verified: team %1)</translation>
+    </message>
+    <message>
+        <source>In attesa…</source>
+        <translation>Waiting…</translation>
+    </message>
+    <message>
+        <source>Scarico…</source>
+        <translation>Downloading…</translation>
+    </message>
+    <message>
+        <source>Scarico… %1 di %2</source>
+        <translation>Downloading… %1 of %2</translation>
+    </message>
+    <message>
+        <source>Preparo l'aggiornamento…</source>
+        <translation>Preparing the update…</translation>
+    </message>
+    <message>
+        <source>Estraggo l'archivio…</source>
+        <translation>Extracting the archive…</translation>
+    </message>
+    <message>
+        <source>Installo…</source>
+        <translation>Installing…</translation>
+    </message>
+    <message>
+        <source>Fatto.</source>
+        <translation>Done.</translation>
+    </message>
 </context>
 </TS>

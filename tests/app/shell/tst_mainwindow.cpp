@@ -66,6 +66,8 @@ QString expectedScreen(SweepoModule module)
         return QStringLiteral("disinstallazioneView");
     case SweepoModule::fileGrandi:
         return QStringLiteral("fileGrandiDuplicatiView");
+    case SweepoModule::aggiornamenti:
+        return QStringLiteral("aggiornamentiAppView");
     default:
         return QStringLiteral("modulePlaceholder");
     }

@@ -1,0 +1,248 @@
+// The "Aggiornamenti app" screen in a window on a controller with recording
+// services: the start card, the progress card, the results with rows in
+// every install state, the lists opened, the confirmation and the details;
+// each face is drawn in both appearances into a PNG (screens/ in the build
+// folder) to look at.
+#include "activitylogger.h"
+#include "aggiornamentiappcontroller.h"
+#include "quickscene.h"
+#include "translations.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QQuickItem>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <QtQml/QQmlExtensionPlugin>
+Q_IMPORT_QML_PLUGIN(Tidora_UpdatesPlugin)
+
+namespace {
+
+using Status = AppUpdateInfo::Status;
+using Source = AppUpdateInfo::Source;
+
+const QSize screenSize(900, 760);
+
+QString screensFolder()
+{
+    const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/screens");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void savePicture(QuickScene &scene, const QString &name)
+{
+    const QImage dark = scene.grab(300);
+    AppTheme::instance()->setAppearance(AppTheme::Appearance::Light);
+    const QImage light = scene.grab(300);
+    AppTheme::instance()->setAppearance(AppTheme::Appearance::Dark);
+    QVERIFY(!QuickRender::isBlank(dark));
+    QVERIFY(QuickRender::sideBySide(light, dark)
+                .save(screensFolder() + QStringLiteral("/aggiornamenti-") + name + QStringLiteral(".png")));
+}
+
+bool isShown(QuickScene &scene, const char *objectName)
+{
+    QQuickItem *item = scene.findItem(QString::fromLatin1(objectName));
+    return item && item->isVisible();
+}
+
+InstalledApp app(const QString &name)
+{
+    return InstalledApp(name, QStringLiteral("com.example.") + name.toLower().remove(QLatin1Char(' ')),
+                        QUrl::fromLocalFile(QStringLiteral("/Applications/") + name + QStringLiteral(".app")), 0, false,
+                        std::nullopt, false, std::nullopt);
+}
+
+DirectDownload zip(const QString &version)
+{
+    return DirectDownload(QUrl(QStringLiteral("https://dl.example.org/App-%1.zip").arg(version)), version, std::nullopt,
+                          QStringLiteral("c2lnbg=="), std::nullopt, std::nullopt);
+}
+
+// Installs: Nimbus Notes waits for the test, Orbit succeeds, Scatola fails
+// with a long tool output.
+class ScriptedBackend : public UpdateInstaller::Backend
+{
+public:
+    UpdateInstaller::Outcome install(const DirectDownload &download, const InstalledApp &app,
+                                     const UpdateInstaller::PhaseSink &phases) override
+    {
+        if (app.name == QLatin1String("Nimbus Notes")) {
+            phases(UpdateInstaller::Phase::downloadProgress(18'000'000, 48'000'000));
+            gate.tryAcquire(1, 20'000);
+            return QStringLiteral("interrotto");
+        }
+        if (app.name == QLatin1String("Scatola")) {
+            return UpdateInstaller::Failure::notNotarized(
+                QStringLiteral("/Applications/Scatola.app: rejected\nsource=Unnotarized Developer ID\norigin=Developer "
+                               "ID Application: Example (ABCDE12345)"));
+        }
+        return UpdateInstaller::Report{app.name, QStringLiteral("1.0"), download.version, QStringLiteral("3.0.0"),
+                                       QStringLiteral("ABCDE12345"), true, true, false};
+    }
+    QSemaphore gate;
+};
+
+} // namespace
+
+class TestAggiornamentiAppView : public QObject
+{
+    Q_OBJECT
+
+    std::shared_ptr<ScriptedBackend> m_backend = std::make_shared<ScriptedBackend>();
+    std::shared_ptr<QSemaphore> m_listingGate = std::make_shared<QSemaphore>(0);
+    QList<QUrl> m_opened;
+
+    AggiornamentiAppController *makeController(QObject *parent)
+    {
+        const QList<InstalledApp> apps{app("Arc"), app("Figma"), app("Google Chrome"), app("Nimbus Notes"),
+                                       app("Orbit"), app("Pages"), app("Safari"), app("Scatola"), app("Slack")};
+        AppUpdatesEngine::Results results;
+        results.insert(app("Arc").url, AppUpdateInfo("1.20", Source::feed,
+                                                     Status::updateAvailable("1.22", QUrl("https://arc.example.org"))));
+        results.insert(app("Figma").url, AppUpdateInfo("124.1", Source::homebrew,
+                                                       Status::updateAvailable("125.0", QUrl("https://figma.example.org")),
+                                                       zip("125.0")));
+        results.insert(app("Google Chrome").url, AppUpdateInfo("130.0.1", Source::vendor, Status::upToDate()));
+        results.insert(app("Nimbus Notes").url, AppUpdateInfo("2.3.0", Source::feed,
+                                                              Status::updateAvailable("2.4.1", std::nullopt),
+                                                              zip("2.4.1")));
+        results.insert(app("Orbit").url, AppUpdateInfo("2.9", Source::feed, Status::updateAvailable("3.0", std::nullopt),
+                                                       zip("3.0")));
+        results.insert(app("Pages").url, AppUpdateInfo("13.1", Source::appStore,
+                                                       Status::updateRequiresNewerOS("14.0", "15.4", std::nullopt)));
+        results.insert(app("Safari").url,
+                       AppUpdateInfo("17.0", Source::unknown,
+                                     Status::unverifiable(AppUpdateInfo::reasonText(
+                                         AppUpdateInfo::UnverifiableReason::appleApplication))));
+        results.insert(app("Scatola").url, AppUpdateInfo("1.0", Source::homebrew,
+                                                         Status::updateAvailable("1.1", std::nullopt), zip("1.1")));
+        results.insert(app("Slack").url, AppUpdateInfo("4.40", Source::appStore,
+                                                       Status::updateCompatibilityUnknown("4.41", std::nullopt)));
+
+        AggiornamentiAppController::Services services;
+        auto gate = m_listingGate;
+        services.listApps = [apps, gate] {
+            gate->tryAcquire(1, 20'000);
+            return apps;
+        };
+        services.check = [results](const QList<InstalledApp> &, const AppUpdatesEngine::Progress &progress) {
+            progress(QStringLiteral("Controllo completato"), 1.0);
+            return results;
+        };
+        services.openURL = [this](const QUrl &url) { m_opened.append(url); };
+        services.copyText = [](const QString &) {};
+        services.beginScanning = [] {};
+        services.endScanning = [] {};
+        services.playScan = [] {};
+        services.now = [] { return QDateTime(QDate(2026, 3, 5), QTime(14, 7)); };
+        services.installer = m_backend;
+        services.installerServices.beginCleaning = [] {};
+        services.installerServices.endCleaning = [] {};
+        static std::unique_ptr<ActivityLogger> logger;
+        static QTemporaryDir logDir;
+        if (!logger)
+            logger = std::make_unique<ActivityLogger>(QUrl::fromLocalFile(logDir.filePath("registro.json")),
+                                                      [](ActivityLogger::Sound) {});
+        services.logger = logger.get();
+        services.installerServices.logger = logger.get();
+        return new AggiornamentiAppController(services, parent);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Translations::install(QString::fromLatin1(Translations::italian));
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    }
+
+    void cleanupTestCase()
+    {
+        m_backend->gate.release(10);
+        m_listingGate->release(10);
+        QThreadPool::globalInstance()->waitForDone(20'000);
+    }
+
+    void everyFace()
+    {
+        QObject owner;
+        AggiornamentiAppController *controller = makeController(&owner);
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = screenSize;
+        options.appearance = AppTheme::Appearance::Dark;
+        options.properties.insert(QStringLiteral("controller"), QVariant::fromValue(static_cast<QObject *>(controller)));
+        QVERIFY2(scene.loadSource("import Tidora.Updates\nAggiornamentiAppView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+
+        // Start card; nothing runs.
+        QVERIFY(isShown(scene, "startCard"));
+        QVERIFY(!isShown(scene, "progressCard"));
+        QVERIFY(!isShown(scene, "resultsArea"));
+        savePicture(scene, "01-start");
+
+        // Checking.
+        scene.click(scene.findItem(QStringLiteral("checkButton")));
+        QVERIFY(controller->isChecking());
+        QVERIFY(isShown(scene, "progressCard"));
+        QVERIFY(!isShown(scene, "startCard"));
+        QCOMPARE(scene.findItem(QStringLiteral("progressText"))->property("text").toString(),
+                 QStringLiteral("Cerco le app installate…"));
+        QVERIFY(!scene.findItem(QStringLiteral("checkButton"))->isEnabled());
+        savePicture(scene, "02-checking");
+
+        // Results.
+        QSignalSpy finished(controller, &AggiornamentiAppController::checkFinished);
+        m_listingGate->release();
+        QVERIFY(finished.wait(5000));
+        QVERIFY(isShown(scene, "resultsArea"));
+        QVERIFY(isShown(scene, "installAllButton"));
+        QVERIFY(!isShown(scene, "appStoreButton"));
+        QVERIFY(isShown(scene, "catalogueNote"));
+        QVERIFY(isShown(scene, "newerOSCard"));
+        QCOMPARE(scene.findItem(QStringLiteral("installAllButton"))->property("text").toString(),
+                 QStringLiteral("Aggiorna tutte (4)"));
+        savePicture(scene, "03-results");
+
+        // The single confirmation.
+        controller->requestInstall(app("Orbit").url);
+        QVERIFY(isShown(scene, "installAlert"));
+        savePicture(scene, "04-confirm");
+        scene.click(QuickScene::findInItems(scene.findItem(QStringLiteral("installAlert")), QStringLiteral("cancelButton")));
+        QVERIFY(!controller->hasPendingInstall());
+
+        // Installs in every state: Orbit done, Scatola failed, Nimbus Notes
+        // downloading, Figma queued behind it.
+        QSignalSpy installed(controller->installer(), &UpdateInstallCoordinator::installFinished);
+        controller->installer()->install(zip("3.0"), app("Orbit"));
+        QVERIFY(installed.wait(5000));
+        controller->installer()->install(zip("1.1"), app("Scatola"));
+        QVERIFY(installed.wait(5000));
+        controller->installer()->installAll({{zip("2.4.1"), app("Nimbus Notes")}, {zip("125.0"), app("Figma")}});
+        QTRY_VERIFY_WITH_TIMEOUT(controller->installer()->downloadFraction(app("Nimbus Notes").url).has_value(), 5000);
+        QVERIFY(!scene.findItem(QStringLiteral("installAllButton"))->isEnabled());
+        controller->setShowUpToDate(true);
+        controller->setShowUnverifiable(true);
+        savePicture(scene, "05-installs");
+        auto *flickable = scene.findItem(QStringLiteral("resultsArea"))->property("contentItem").value<QQuickItem *>();
+        QVERIFY(flickable);
+        flickable->setProperty("contentY", flickable->property("contentHeight").toReal() - flickable->height());
+        savePicture(scene, "05-lists");
+        flickable->setProperty("contentY", 0);
+
+        controller->showDetails(app("Scatola").url);
+        QVERIFY(isShown(scene, "detailsSheet"));
+        savePicture(scene, "06-details");
+        controller->closeDetails();
+        QVERIFY(!isShown(scene, "detailsSheet"));
+
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+        m_backend->gate.release();
+    }
+};
+
+QTEST_MAIN(TestAggiornamentiAppView)
+#include "tst_aggiornamentiappview.moc"
