@@ -7,6 +7,7 @@
 #include "systemsettingslink.h"
 
 #include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -160,6 +161,22 @@ struct Reading
     bool isSample = false;
 };
 
+// Calls `handler` with the result of `future` on the main thread, always
+// from the event loop, never inside this call (a continuation attached with
+// QFuture::then may run at once when the work has already finished, before
+// the caller has shown that it started).
+template<typename T, typename Handler>
+void whenFinished(const QFuture<T> &future, Handler handler)
+{
+    auto *watcher = new QFutureWatcher<T>(QCoreApplication::instance());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
+                     [watcher, handler = std::move(handler)]() mutable {
+                         watcher->deleteLater();
+                         handler(watcher->result());
+                     });
+    watcher->setFuture(future);
+}
+
 } // namespace
 
 LoginItemsTabController::LoginItemsTabController(QObject *parent)
@@ -298,7 +315,7 @@ void LoginItemsTabController::startReading(std::function<void()> then)
 
     const bool showcase = m_services.isShowcase && m_services.isShowcase();
     const QPointer<LoginItemsTabController> self = this;
-    QtConcurrent::run([services = m_services, showcase] {
+    whenFinished(QtConcurrent::run([services = m_services, showcase] {
         if (showcase) {
             return Reading{LoginItemsEngine::ScanResult::available(
                                services.showcaseItems ? services.showcaseItems() : QList<LoginItemEntry>()),
@@ -307,7 +324,7 @@ void LoginItemsTabController::startReading(std::function<void()> then)
         if (!services.backend)
             return Reading{LoginItemsEngine::ScanResult::unavailable(), false};
         return Reading{LoginItemsEngine::scan(*services.backend), false};
-    }).then(QCoreApplication::instance(), [self, then = std::move(then)](const Reading &reading) {
+    }), [self, then = std::move(then)](const Reading &reading) {
         if (self) {
             self->m_model->setEntries(reading.result.entries);
             self->m_isUnavailable = !reading.result.isAvailable;
@@ -347,14 +364,14 @@ void LoginItemsTabController::removeSelected()
     const Services services = m_services;
     const int requested = int(selected.size());
     const QPointer<LoginItemsTabController> self = this;
-    QtConcurrent::run([backend = services.backend, selected] {
+    whenFinished(QtConcurrent::run([backend = services.backend, selected] {
         int removed = 0;
         for (const LoginItemEntry &entry : selected) {
             if (backend && LoginItemsEngine::remove(*backend, entry))
                 ++removed;
         }
         return removed;
-    }).then(QCoreApplication::instance(), [self, services, requested](int removed) {
+    }), [self, services, requested](int removed) {
         const QString message = removed > 0 ? removedMessage(removed) : noneRemovedMessage();
         if (removed > 0 && services.log)
             services.log(QString::fromLatin1(moduleLogName), QString::fromLatin1(logAction), message, 0);
