@@ -3,10 +3,44 @@
 #include "l10n.h"
 #include "systeminfoengine.h"
 
+#include <QFutureWatcher>
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <type_traits>
+
+namespace {
+
+// Runs `handler` on the owner's thread once `work` has finished, and returns
+// a future of its result. The wait is a watcher owned by `owner`: when the
+// owner goes away first, the watcher goes with it, the handler never runs
+// and the returned future ends cancelled. (QFuture::then(context, ...)
+// cannot be used here: in Qt 6.4 the task's thread still calls on the
+// context after it has been destroyed.) The handler never runs inside this
+// call, even when `work` has already finished.
+template<typename T, typename Handler>
+auto whenFinished(QObject *owner, const QFuture<T> &work, Handler handler)
+{
+    using Result = std::invoke_result_t<Handler &, const QFuture<T> &>;
+    auto promise = std::make_shared<QPromise<Result>>();
+    promise->start();
+    QFuture<Result> result = promise->future();
+    auto *watcher = new QFutureWatcher<T>(owner);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
+                     [watcher, promise, handler = std::move(handler)]() mutable {
+                         if constexpr (std::is_void_v<Result>)
+                             handler(watcher->future());
+                         else
+                             promise->addResult(handler(watcher->future()));
+                         promise->finish();
+                         watcher->deleteLater();
+                     });
+    watcher->setFuture(work);
+    return result;
+}
+
+} // namespace
 
 struct RemovableDrivesMonitor::EjectAllRun
 {
@@ -33,6 +67,11 @@ RemovableDrivesMonitor::RemovableDrivesMonitor(std::shared_ptr<RemovableDrivePla
 RemovableDrivesMonitor::~RemovableDrivesMonitor()
 {
     m_watcher.reset();
+    // The refreshes and ejections still running on the thread pool finish
+    // there without us: their waits go now, while the monitor is still
+    // whole, and the futures handed out end cancelled.
+    while (auto *wait = findChild<QFutureWatcherBase *>(QString(), Qt::FindDirectChildrenOnly))
+        delete wait;
 }
 
 QStringList RemovableDrivesMonitor::ejectingList() const
@@ -79,16 +118,18 @@ void RemovableDrivesMonitor::stop()
 QFuture<void> RemovableDrivesMonitor::refresh()
 {
     const quint64 number = ++m_refreshesStarted;
-    return QtConcurrent::run([volumes = m_volumes] {
-               QList<DiskInfo> external;
-               if (volumes) {
-                   const QList<DiskInfo> all = volumes();
-                   std::copy_if(all.cbegin(), all.cend(), std::back_inserter(external),
-                                [](const DiskInfo &volume) { return volume.isExternal(); });
-               }
-               return external;
-           })
-        .then(this, [this, number](QList<DiskInfo> drives) { publishRefresh(number, std::move(drives)); });
+    const QFuture<QList<DiskInfo>> listing = QtConcurrent::run([volumes = m_volumes] {
+        QList<DiskInfo> external;
+        if (volumes) {
+            const QList<DiskInfo> all = volumes();
+            std::copy_if(all.cbegin(), all.cend(), std::back_inserter(external),
+                         [](const DiskInfo &volume) { return volume.isExternal(); });
+        }
+        return external;
+    });
+    return whenFinished(this, listing, [this, number](const QFuture<QList<DiskInfo>> &done) {
+        publishRefresh(number, done.result());
+    });
 }
 
 void RemovableDrivesMonitor::publishRefresh(quint64 number, QList<DiskInfo> drives)
@@ -118,20 +159,23 @@ QFuture<bool> RemovableDrivesMonitor::eject(const DiskInfo &drive)
 
     // The mount point as a path of the file system.
     const QString mountPoint = drive.url.isLocalFile() ? drive.url.toLocalFile() : id;
-    return QtConcurrent::run([platform = m_platform, mountPoint]() -> std::optional<QString> {
-               if (!platform)
-                   return Tidora::tr("L'espulsione non è disponibile su questo sistema.");
-               return platform->eject(mountPoint);
-           })
-        .then(this, [this, id, name = drive.name](std::optional<QString> failure) {
-            if (failure)
-                setLastError(ejectFailedMessage(name, *failure));
-            refresh();
-            QSet<QString> marked = m_ejecting;
-            marked.remove(id);
-            setEjecting(std::move(marked));
-            return !failure.has_value();
+    const QFuture<std::optional<QString>> ejection =
+        QtConcurrent::run([platform = m_platform, mountPoint]() -> std::optional<QString> {
+            if (!platform)
+                return Tidora::tr("L'espulsione non è disponibile su questo sistema.");
+            return platform->eject(mountPoint);
         });
+    auto finish = [this, id, name = drive.name](const QFuture<std::optional<QString>> &done) {
+        const std::optional<QString> failure = done.result();
+        if (failure)
+            setLastError(ejectFailedMessage(name, *failure));
+        refresh();
+        QSet<QString> marked = m_ejecting;
+        marked.remove(id);
+        setEjecting(std::move(marked));
+        return !failure.has_value();
+    };
+    return whenFinished(this, ejection, std::move(finish));
 }
 
 QFuture<void> RemovableDrivesMonitor::ejectAll()
@@ -156,7 +200,8 @@ void RemovableDrivesMonitor::ejectNext(const std::shared_ptr<EjectAllRun> &run)
         return;
     }
     const DiskInfo drive = run->drives.at(run->next++);
-    eject(drive).then(this, [this, run](bool ejected) {
+    whenFinished(this, eject(drive), [this, run](const QFuture<bool> &done) {
+        const bool ejected = done.isValid() && done.resultCount() > 0 && done.result();
         if (!ejected && m_lastError)
             run->failures.append(*m_lastError);
         ejectNext(run);

@@ -26,6 +26,11 @@
 // after every ejection, on the thread pool; each refresh is numbered and an
 // answer older than one already published is dropped, so a slow listing
 // never brings back a drive that a later one no longer showed.
+//
+// The monitor may go away (its screen closed) while a refresh or an
+// ejection still runs on the thread pool: that work holds only the platform
+// and the listing, finishes there without touching the monitor, and the
+// futures the monitor handed out end cancelled.
 class RemovableDrivesMonitor : public ObservableState
 {
     Q_OBJECT
@@ -68,6 +73,8 @@ public:
     // Reads the external drives again and publishes them (unless a later
     // refresh was published first); then drops from `ejecting` the ids no
     // longer listed.
+    // The future ends cancelled when the monitor goes away first (as do
+    // those of eject() and ejectAll()).
     QFuture<void> refresh();
 
     // Ejects one drive: refused with a message for a volume that is not

@@ -37,7 +37,11 @@
 //           return;
 //       state->setProgress(fraction);
 //       state->setCurrentStepDescription(text);
-//   }).then(state, [state](const QList<CleanableCategory> &categories) {
+//   }).then(QCoreApplication::instance(), [state = QPointer(state)](const QList<CleanableCategory> &categories) {
+//       // Not `then(state, …)`: Qt 6.4 does not drop that continuation when
+//       // the state goes away while the scan runs.
+//       if (!state)
+//           return;
 //       state->setCategories(categories);
 //       state->setIsScanning(false);
 //   });

@@ -44,7 +44,8 @@ QStringList names(const QList<DiskInfo> &drives)
 }
 
 // The mounted volumes, as the engine would list them; a call can be held
-// at a gate after it has taken its answer.
+// at a gate after it has taken its answer. The gates are shared with the
+// calls they hold, which may outlive the test that set them.
 class FakeVolumes
 {
 public:
@@ -58,16 +59,16 @@ public:
         QMutexLocker lock(&m_mutex);
         m_list.removeIf([&](const DiskInfo &d) { return d.id() == id; });
     }
-    void holdNextCall(QSemaphore *gate)
+    void holdNextCall(std::shared_ptr<QSemaphore> gate)
     {
         QMutexLocker lock(&m_mutex);
-        m_gates.append(gate);
+        m_gates.append(std::move(gate));
     }
     int calls() const { return m_calls.load(); }
 
     QList<DiskInfo> list()
     {
-        QSemaphore *gate = nullptr;
+        std::shared_ptr<QSemaphore> gate;
         QList<DiskInfo> answer;
         {
             QMutexLocker lock(&m_mutex);
@@ -84,7 +85,7 @@ public:
 private:
     QMutex m_mutex;
     QList<DiskInfo> m_list;
-    QList<QSemaphore *> m_gates;
+    QList<std::shared_ptr<QSemaphore>> m_gates;
     std::atomic<int> m_calls{0};
 };
 
@@ -116,7 +117,7 @@ public:
     std::atomic<int> liveWatchers{0};
     QPointer<VolumeChangeWatcher> watcher;
     QHash<QString, QString> refusals; // mount point -> reason; set before ejecting
-    QSemaphore *gate = nullptr;       // holds every ejection when set
+    std::shared_ptr<QSemaphore> gate; // holds every ejection when set
     std::atomic<int> running{0};
     std::atomic<int> mostAtOnce{0};
 
@@ -137,7 +138,7 @@ public:
             QMutexLocker lock(&m_mutex);
             m_ejected.append(mountPoint);
         }
-        if (gate && !gate->tryAcquire(1, 10'000))
+        if (const std::shared_ptr<QSemaphore> held = gate; held && !held->tryAcquire(1, 10'000))
             qWarning("ejection held too long");
         std::optional<QString> result;
         if (refusals.contains(mountPoint))
@@ -300,8 +301,8 @@ private slots:
         s.monitor.eject(bootVolume);
         QVERIFY(s.monitor.lastError());
 
-        QSemaphore gate;
-        s.platform->gate = &gate;
+        auto gate = std::make_shared<QSemaphore>();
+        s.platform->gate = gate;
         QFuture<bool> result = s.monitor.eject(drive);
         QVERIFY(!s.monitor.lastError());
         QCOMPARE(s.monitor.ejectingList(), QStringList{QStringLiteral("/media/utente/Chiavetta")});
@@ -309,7 +310,7 @@ private slots:
         QTRY_COMPARE(s.platform->ejected(), QStringList{QStringLiteral("/media/utente/Chiavetta")});
         QVERIFY(!result.isFinished());
 
-        gate.release();
+        gate->release();
         QTRY_VERIFY(result.isFinished());
         QCOMPARE(result.result(), true);
         QVERIFY(!s.monitor.isEjecting());
@@ -391,8 +392,8 @@ private slots:
         s.monitor.start();
         QTRY_COMPARE(s.monitor.drives().size(), 1);
 
-        QSemaphore gate;
-        s.platform->gate = &gate;
+        auto gate = std::make_shared<QSemaphore>();
+        s.platform->gate = gate;
         QFuture<bool> result = s.monitor.eject(first);
         s.volumes->set({first, second});
         emit s.platform->watcher->volumesChanged();
@@ -405,7 +406,7 @@ private slots:
         QVERIFY(!s.monitor.isEjecting());
         QVERIFY(!result.isFinished());
 
-        gate.release();
+        gate->release();
         QTRY_VERIFY(result.isFinished());
         QCOMPARE(result.result(), true);
     }
@@ -417,8 +418,8 @@ private slots:
         Setup s;
         const DiskInfo drive = stick(QStringLiteral("Chiavetta"));
         s.volumes->set({drive});
-        QSemaphore gate;
-        s.volumes->holdNextCall(&gate);
+        auto gate = std::make_shared<QSemaphore>();
+        s.volumes->holdNextCall(gate);
         QFuture<void> older = s.monitor.refresh();
         QTRY_COMPARE(s.volumes->calls(), 1);
 
@@ -428,7 +429,7 @@ private slots:
         QVERIFY(!s.monitor.hasDrives());
 
         QSignalSpy drives(&s.monitor, &RemovableDrivesMonitor::drivesChanged);
-        gate.release();
+        gate->release();
         QTRY_VERIFY(older.isFinished());
         QVERIFY(!s.monitor.hasDrives());
         QCOMPARE(drives.count(), 0);
@@ -438,6 +439,43 @@ private slots:
         QFuture<void> third = s.monitor.refresh();
         QTRY_VERIFY(third.isFinished());
         QCOMPARE(names(s.monitor.drives()), QStringList{QStringLiteral("Chiavetta")});
+    }
+
+    // A monitor that goes away (its screen closed) while a refresh and an
+    // ejection still run on the thread pool: the work ends there without
+    // touching it, nothing is refreshed for it afterwards, and the futures it
+    // handed out end cancelled instead of never.
+    void destroyedWhileWorkRuns()
+    {
+        auto volumes = std::make_shared<FakeVolumes>();
+        auto platform = std::make_shared<FakePlatform>(volumes);
+        auto monitor = std::make_unique<RemovableDrivesMonitor>(platform, [volumes] { return volumes->list(); });
+        const DiskInfo drive = stick(QStringLiteral("Chiavetta"));
+        volumes->set({drive});
+        QFuture<void> first = monitor->refresh();
+        QTRY_VERIFY(first.isFinished());
+        QVERIFY(monitor->hasDrives());
+
+        auto listing = std::make_shared<QSemaphore>();
+        volumes->holdNextCall(listing);
+        QFuture<void> refresh = monitor->refresh();
+        auto ejection = std::make_shared<QSemaphore>();
+        platform->gate = ejection;
+        QFuture<void> all = monitor->ejectAll();
+        QTRY_COMPARE(volumes->calls(), 2);
+        QTRY_COMPARE(platform->ejected(), QStringList{drive.id()});
+
+        monitor.reset();
+        QVERIFY(refresh.isFinished());
+        QVERIFY(refresh.isCanceled());
+        QVERIFY(all.isFinished());
+        QVERIFY(all.isCanceled());
+
+        listing->release();
+        ejection->release();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10'000));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(volumes->calls(), 2);
     }
 
     // This machine's monitor follows its real mounts; its list holds only
