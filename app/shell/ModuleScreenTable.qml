@@ -21,6 +21,8 @@ QtObject {
         "Aggiornamenti app": modulesPath + "Updates/AggiornamentiAppView.qml",
         "Il mio Mac": modulesPath + "MyMac/IlMioMacView.qml",
         "Componenti sviluppo": modulesPath + "Files/ComponentiSviluppoView.qml",
+        "Elementi di login": modulesPath + "Startup/ElementiDiLoginView.qml",
+        "Controllo minacce": modulesPath + "Startup/ControlloMinacceView.qml",
     })
 
     // The activity-log screen, opened from the "Il mio Mac" screen (it

@@ -40,6 +40,9 @@ Q_IMPORT_QML_PLUGIN(Tidora_FilesPlugin)
 #ifdef TIDORA_RENDER_UPDATES
 Q_IMPORT_QML_PLUGIN(Tidora_UpdatesPlugin)
 #endif
+#ifdef TIDORA_RENDER_STARTUP
+Q_IMPORT_QML_PLUGIN(Tidora_StartupPlugin)
+#endif
 
 namespace {
 

@@ -21,6 +21,7 @@
 
 Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_MyMacPlugin)
+Q_IMPORT_QML_PLUGIN(Tidora_StartupPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_AppsPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_FilesPlugin)
@@ -71,6 +72,10 @@ QString expectedScreen(SweepoModule module)
         return QStringLiteral("aggiornamentiAppView");
     case SweepoModule::ilMioMac:
         return QStringLiteral("ilMioMacView");
+    case SweepoModule::login:
+        return QStringLiteral("elementiDiLoginView");
+    case SweepoModule::minacce:
+        return QStringLiteral("controlloMinacceView");
     default:
         return QStringLiteral("modulePlaceholder");
     }

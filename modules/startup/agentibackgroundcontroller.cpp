@@ -1,0 +1,66 @@
+#include "agentibackgroundcontroller.h"
+
+#include "agentremoval.h"
+#include "demodata.h"
+#include "demomode.h"
+#include "l10n.h"
+
+namespace AgentiBackground {
+
+QList<HeroFeature> heroFeatures()
+{
+    return {
+        // The folder is shown as it is written, in every language.
+        HeroFeature(QStringLiteral("person"), Tidora::tr("LaunchAgents personali"),
+                    QStringLiteral("~/Library/LaunchAgents")),
+        HeroFeature(QStringLiteral("lock.shield"), Tidora::tr("LaunchAgents di terze parti"),
+                    Tidora::tr("Richiedono permessi admin")),
+        HeroFeature(QStringLiteral("stop.circle"), Tidora::tr("Fermati prima di rimuoverli"),
+                    Tidora::tr("launchctl unload, poi Cestino")),
+    };
+}
+
+CleaningModule::Options options(std::function<bool()> isShowcase)
+{
+    if (!isShowcase)
+        isShowcase = DemoMode::isActive;
+    CleaningModule::Options options;
+    options.moduleLogName = QString::fromUtf8(moduleLogName);
+    options.wording = RemovalWording::trash();
+    options.showcaseCategories = [isShowcase, name = options.moduleLogName]()
+        -> std::optional<QList<CleanableCategory>> {
+        if (!isShowcase())
+            return std::nullopt;
+        return DemoData::categoriesForTab(name);
+    };
+    options.actsOutSampleRemoval = true;
+    return options;
+}
+
+CleaningModule::Scan scan(std::optional<AgentiBackgroundEngine::Folders> folders)
+{
+    return [folders](const CleaningModule::Progress &progress) {
+        return AgentiBackgroundEngine::scan(progress, folders.value_or(AgentiBackgroundEngine::defaultFolders()));
+    };
+}
+
+CleaningModule::Removal removal(LaunchAgents::RemovalServices services)
+{
+    return AgentRemoval::removal(
+        [services](const QList<CleanableItem> &items) { return AgentiBackgroundEngine::remove(items, services); });
+}
+
+} // namespace AgentiBackground
+
+AgentiBackgroundController::AgentiBackgroundController(QObject *parent)
+    : CleaningModuleController(nullptr, AgentiBackground::options(), AgentiBackground::scan(),
+                               AgentiBackground::removal(), parent)
+{
+    setTitle(Tidora::tr("Agenti in background"));
+    setSubtitle(Tidora::tr("Processi che le app avviano automaticamente insieme al sistema, senza comparire nel Dock"));
+    setEmptyIcon(QStringLiteral("gearshape.2"));
+    setEmptyText(Tidora::tr("Nessun agente di terze parti trovato"));
+    setConfirmMessageSuffix(Tidora::tr("L'agente verrà prima fermato, poi spostato nel Cestino."));
+    setHeroFeatures(AgentiBackground::heroFeatures());
+    setShowsCleanLevels(false);
+}

@@ -1,0 +1,80 @@
+#include "controllominaccecontroller.h"
+
+#include "agentremoval.h"
+#include "demodata.h"
+#include "demomode.h"
+#include "l10n.h"
+#include "systemsettingslink.h"
+
+namespace ControlloMinacce {
+
+QList<HeroFeature> heroFeatures()
+{
+    return {
+        HeroFeature(QStringLiteral("list.bullet.clipboard"), Tidora::tr("Pattern noti, non firme aggiornate"),
+                    Tidora::tr("Confronto su famiglie di adware documentate")),
+        HeroFeature(QStringLiteral("stop.circle"), Tidora::tr("Fermato prima di rimuoverlo"),
+                    Tidora::tr("launchctl unload, poi Cestino")),
+        HeroFeature(QStringLiteral("exclamationmark.triangle"), Tidora::tr("Non sostituisce un antivirus"),
+                    Tidora::tr("Per una protezione completa serve un prodotto dedicato")),
+    };
+}
+
+CleaningModule::Options options(std::function<bool()> isShowcase)
+{
+    if (!isShowcase)
+        isShowcase = DemoMode::isActive;
+    CleaningModule::Options options;
+    options.moduleLogName = QString::fromUtf8(moduleLogName);
+    options.wording = RemovalWording::trash();
+    options.showcaseCategories = [isShowcase, name = options.moduleLogName]()
+        -> std::optional<QList<CleanableCategory>> {
+        if (!isShowcase())
+            return std::nullopt;
+        return DemoData::categoriesForTab(name);
+    };
+    options.actsOutSampleRemoval = true;
+    return options;
+}
+
+CleaningModule::Scan scan(std::optional<QStringList> folders)
+{
+    return [folders](const CleaningModule::Progress &progress) {
+        return ControlloMinacceEngine::scan(progress, folders.value_or(ControlloMinacceEngine::defaultFolders()));
+    };
+}
+
+CleaningModule::Removal removal(LaunchAgents::RemovalServices services)
+{
+    return AgentRemoval::removal(
+        [services](const QList<CleanableItem> &items) { return ControlloMinacceEngine::remove(items, services); });
+}
+
+} // namespace ControlloMinacce
+
+ControlloMinacceController::ControlloMinacceController(QObject *parent)
+    : CleaningModuleController(nullptr, ControlloMinacce::options(), ControlloMinacce::scan(),
+                               ControlloMinacce::removal(), parent)
+    , m_openSettings([](const QString &address) {
+        SystemSettingsLink::open(address, QStringLiteral("ControlloMinacceView.openProfilesSettings"));
+    })
+{
+    setTitle(Tidora::tr("Controllo minacce"));
+    setSubtitle(Tidora::tr("Cerca pattern noti di adware tra le voci di avvio automatico — non è un antivirus completo"));
+    setEmptyIcon(QStringLiteral("checkmark.shield.fill"));
+    setEmptyText(Tidora::tr("Nessun pattern di adware noto trovato tra le voci di avvio automatico."));
+    setConfirmMessageSuffix(Tidora::tr("L'elemento verrà prima fermato, poi spostato nel Cestino."));
+    setHeroFeatures(ControlloMinacce::heroFeatures());
+    setShowsCleanLevels(false);
+}
+
+void ControlloMinacceController::setSettingsOpener(std::function<void(const QString &address)> opener)
+{
+    m_openSettings = std::move(opener);
+}
+
+void ControlloMinacceController::openProfilesSettings()
+{
+    if (m_openSettings)
+        m_openSettings(QString::fromLatin1(SystemSettingsLink::profilesPane));
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "activitynames.h"
+#include "cleaningmodulecontroller.h"
+#include "controllominacceengine.h"
+#include "herofeature.h"
+#include "launchagents.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+// The logic of the "Controllo minacce" screen (ControlloMinacceView.qml):
+// the cleaning cycle of CleaningModuleController on the adware check of
+// ControlloMinacceEngine (every finding ticked, no level bar), whose removal
+// stops each finding before moving it to the Trash; plus the link to the
+// Profiles pane of System Settings.
+namespace ControlloMinacce {
+
+// Module name and action of the activity-log entries (fixed texts, never
+// translated when stored).
+inline constexpr const char *moduleLogName = ActivityNames::moduleControlloMinacce;
+inline constexpr const char *logAction = ActivityNames::actionSpostatiNelCestino;
+
+// The three lines of the start card.
+QList<HeroFeature> heroFeatures();
+
+// How the cleaning cycle runs for this screen (see AgentiBackground::options).
+CleaningModule::Options options(std::function<bool()> isShowcase = {});
+// The check of `folders` (none: ControlloMinacceEngine::defaultFolders()
+// when the check starts).
+CleaningModule::Scan scan(std::optional<QStringList> folders = std::nullopt);
+// The removal: ControlloMinacceEngine::remove.
+CleaningModule::Removal removal(LaunchAgents::RemovalServices services = {});
+
+} // namespace ControlloMinacce
+
+class ControlloMinacceController : public CleaningModuleController
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    // The screen's controller: options, scan, removal and texts, on a state
+    // of its own.
+    explicit ControlloMinacceController(QObject *parent = nullptr);
+
+    // Opens a System Settings pane by its address (SystemSettingsLink::open
+    // by default); tests replace it.
+    void setSettingsOpener(std::function<void(const QString &address)> opener);
+
+    // "Apri Impostazioni" of the profiles card: the Profiles pane.
+    Q_INVOKABLE void openProfilesSettings();
+
+private:
+    std::function<void(const QString &address)> m_openSettings;
+};

@@ -1,0 +1,122 @@
+#include "launchagents.h"
+
+#include "applanguage.h"
+#include "l10n.h"
+#include "log.h"
+#include "privilegedcommandrunner.h"
+#include "propertylist.h"
+#include "tooltable.h"
+#include "trashservice.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+// Whether anything stands at `path`, a dangling symbolic link included.
+bool existsAtPath(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+namespace LaunchAgents {
+
+QFileInfoList propertyLists(const QString &folder)
+{
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists() || !dir.isReadable())
+        return {};
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    QFileInfoList lists;
+    for (const QFileInfo &entry : entries) {
+        // Exactly "plist", in lower case, after a name of its own (".plist"
+        // alone is a hidden name without extension).
+        if (entry.suffix() == QLatin1String("plist") && !entry.completeBaseName().isEmpty()) {
+            if (!entry.isDir())
+                lists.append(entry);
+        }
+    }
+    return lists;
+}
+
+QString label(const QFileInfo &entry)
+{
+    const QVariant top = PropertyList::fromFile(entry.filePath());
+    if (top.typeId() == QMetaType::QVariantMap) {
+        const QVariant value = top.toMap().value(QStringLiteral("Label"));
+        if (value.typeId() == QMetaType::QString)
+            return value.toString();
+    }
+    return entry.completeBaseName();
+}
+
+qint64 size(const QFileInfo &entry)
+{
+    QFileInfo fresh(entry.filePath());
+    fresh.setCaching(false);
+    return fresh.exists() ? qMax<qint64>(0, fresh.size()) : 0;
+}
+
+void sortByName(QList<CleanableItem> &items)
+{
+    QCollator collator{QLocale(AppLanguage::interfaceLanguage())};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    std::stable_sort(items.begin(), items.end(), [&collator](const CleanableItem &a, const CleanableItem &b) {
+        return collator.compare(a.name, b.name) < 0;
+    });
+}
+
+RemovalOutcome unloadThenTrash(const QList<CleanableItem> &items, const QString &owner,
+                               const RemovalServices &services)
+{
+    RemovalOutcome outcome;
+    if (items.isEmpty())
+        return outcome;
+
+    // 1. Stop every agent before the first file moves.
+    QList<bool> unloaded(items.size(), false);
+    const QString launchctl = QString::fromLatin1(launchctlPath);
+    if (!ToolTable::isAvailable(launchctl)) {
+        qCWarning(lcTidora).noquote()
+            << QStringLiteral("Tidora Ridar %1.remove errore launchctl: non disponibile su questo sistema").arg(owner);
+    } else {
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const PrivilegedCommandRunner::CommandResult result = PrivilegedCommandRunner::run(
+                launchctl, {QStringLiteral("unload"), items[i].path()}, services.unloadTimeLimit);
+            unloaded[i] = result.success;
+        }
+    }
+
+    // 2. Then every property list to the Trash.
+    const auto move = services.moveToTrash ? services.moveToTrash : [](const QString &path, QString *reason) {
+        return TrashService::moveItemToTrash(path, reason);
+    };
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const CleanableItem &item = items[i];
+        const QString path = item.path();
+        if (path.isEmpty() || !existsAtPath(path))
+            continue; // gone already: neither moved nor failed
+        QString reason;
+        if (move(path, &reason)) {
+            ++outcome.movedCount;
+            outcome.bytesFreed += item.sizeBytes;
+            continue;
+        }
+        qCWarning(lcTidora).noquote()
+            << QStringLiteral("Tidora Ridar TrashService: %1 non spostato: %2").arg(path, reason);
+        // The agent no longer runs but its file stays: say so, so that the
+        // user knows it will start again at the next login.
+        const QString shown = unloaded[i] ? Tidora::tr("fermato ma non spostato nel Cestino: %1").arg(reason) : reason;
+        outcome.failed.append(FailedAgent{item, shown});
+    }
+    return outcome;
+}
+
+} // namespace LaunchAgents

@@ -1,0 +1,390 @@
+#include "loginitemscontroller.h"
+
+#include "activitylogger.h"
+#include "demodata.h"
+#include "demomode.h"
+#include "l10n.h"
+#include "systemsettingslink.h"
+
+#include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace LoginItemsTab {
+
+Services Services::standard()
+{
+    Services services;
+    services.backend = LoginItemsEngine::systemBackend();
+    services.log = [](const QString &moduleName, const QString &action, const QString &details, qint64 bytesFreed) {
+        ActivityLogger::shared().log(moduleName, action, details, bytesFreed);
+    };
+    services.isShowcase = &DemoMode::isActive;
+    services.showcaseItems = &DemoData::loginItems;
+    services.openSystemSettings = [](const QString &address) {
+        SystemSettingsLink::open(address, QStringLiteral("LoginItemsTabView.openLoginItemsSettings"));
+    };
+    return services;
+}
+
+QString removedMessage(int count)
+{
+    return Tidora::tr("%n voci rimosse dall'avvio automatico", nullptr, count);
+}
+
+QString noneRemovedMessage()
+{
+    return Tidora::tr("Nessuna voce rimossa: verifica il permesso di automazione verso System Events");
+}
+
+QString selectionText(int selected, int total)
+{
+    return Tidora::tr("Selezionate: %1 di %2").arg(QString::number(selected), QString::number(total));
+}
+
+QString confirmMessage(int count)
+{
+    return Tidora::tr("%n app non si apriranno più da sole all'accensione. Le app in sé non vengono toccate.",
+                      nullptr, count);
+}
+
+QList<HeroFeature> unavailableFeatures()
+{
+    return {
+        HeroFeature(QStringLiteral("lock.shield"), Tidora::tr("Non è un permesso da concedere"),
+                    Tidora::tr("Nessun popup da approvare per questa funzione")),
+        HeroFeature(QStringLiteral("arrow.up.forward.app"), Tidora::tr("Stesso elenco, un tap più in là"),
+                    Tidora::tr("Generali → Elementi di login")),
+    };
+}
+
+QList<HeroFeature> emptyFeatures()
+{
+    return {
+        HeroFeature(QStringLiteral("gearshape"), Tidora::tr("Impostazioni di Sistema"),
+                    Tidora::tr("Stessa lista di Generali → Elementi di login")),
+        HeroFeature(QStringLiteral("app.badge"), Tidora::tr("Rimuove solo l'apertura automatica"),
+                    Tidora::tr("L'app in sé non viene toccata")),
+    };
+}
+
+} // namespace LoginItemsTab
+
+// ---- LoginItemsListModel -----------------------------------------------------------
+
+int LoginItemsListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant LoginItemsListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const LoginItemEntry &entry = m_entries[index.row()];
+    switch (role) {
+    case IdRole:
+        return entry.id.toString(QUuid::WithoutBraces);
+    case Qt::DisplayRole:
+    case NameRole:
+        return entry.name;
+    case PathRole:
+        return entry.path.value_or(QString());
+    case IsSelectedRole:
+        return entry.isSelected;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> LoginItemsListModel::roleNames() const
+{
+    return {{IdRole, "entryId"}, {NameRole, "name"}, {PathRole, "path"}, {IsSelectedRole, "isSelected"}};
+}
+
+void LoginItemsListModel::setEntries(QList<LoginItemEntry> entries)
+{
+    beginResetModel();
+    m_entries = std::move(entries);
+    endResetModel();
+    emit selectionChanged();
+}
+
+bool LoginItemsListModel::setSelected(int row, bool selected)
+{
+    if (row < 0 || row >= m_entries.size() || m_entries[row].isSelected == selected)
+        return false;
+    m_entries[row].isSelected = selected;
+    const QModelIndex changed = index(row);
+    emit dataChanged(changed, changed, {IsSelectedRole});
+    emit selectionChanged();
+    return true;
+}
+
+QList<LoginItemEntry> LoginItemsListModel::selectedEntries() const
+{
+    QList<LoginItemEntry> selected;
+    for (const LoginItemEntry &entry : m_entries) {
+        if (entry.isSelected)
+            selected.append(entry);
+    }
+    return selected;
+}
+
+int LoginItemsListModel::selectedCount() const
+{
+    int count = 0;
+    for (const LoginItemEntry &entry : m_entries)
+        count += entry.isSelected ? 1 : 0;
+    return count;
+}
+
+// ---- LoginItemsTabController ---------------------------------------------------------
+
+using namespace LoginItemsTab;
+
+namespace {
+
+QVariantList featureList(const QList<HeroFeature> &features)
+{
+    QVariantList list;
+    for (const HeroFeature &feature : features)
+        list.append(QVariant::fromValue(feature));
+    return list;
+}
+
+// What one reading gave.
+struct Reading
+{
+    LoginItemsEngine::ScanResult result;
+    bool isSample = false;
+};
+
+// Calls `handler` with the result of `future` on the main thread, always
+// from the event loop, never inside this call (a continuation attached with
+// QFuture::then may run at once when the work has already finished, before
+// the caller has shown that it started).
+template<typename T, typename Handler>
+void whenFinished(const QFuture<T> &future, Handler handler)
+{
+    auto *watcher = new QFutureWatcher<T>(QCoreApplication::instance());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
+                     [watcher, handler = std::move(handler)]() mutable {
+                         watcher->deleteLater();
+                         handler(watcher->result());
+                     });
+    watcher->setFuture(future);
+}
+
+} // namespace
+
+LoginItemsTabController::LoginItemsTabController(QObject *parent)
+    : LoginItemsTabController(Services::standard(), parent)
+{
+}
+
+LoginItemsTabController::LoginItemsTabController(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_model(new LoginItemsListModel(this))
+{
+    connect(m_model, &LoginItemsListModel::selectionChanged, this, &LoginItemsTabController::viewChanged);
+}
+
+void LoginItemsTabController::setServices(Services services)
+{
+    m_services = std::move(services);
+}
+
+LoginItemsTabController::Face LoginItemsTabController::face() const
+{
+    if (m_model->rowCount() > 0)
+        return Face::List;
+    if (m_isLoading)
+        return Face::Nothing;
+    return m_isUnavailable ? Face::Unavailable : Face::Empty;
+}
+
+int LoginItemsTabController::itemCount() const
+{
+    return m_model->rowCount();
+}
+
+int LoginItemsTabController::selectedCount() const
+{
+    return m_model->selectedCount();
+}
+
+QString LoginItemsTabController::selectionText() const
+{
+    return LoginItemsTab::selectionText(selectedCount(), itemCount());
+}
+
+bool LoginItemsTabController::canReload() const
+{
+    return !m_isLoading && !m_isRemoving;
+}
+
+QString LoginItemsTabController::reloadButtonLabel() const
+{
+    return m_isLoading ? Tidora::tr("Aggiorno…") : Tidora::tr("Aggiorna elenco");
+}
+
+bool LoginItemsTabController::canRemove() const
+{
+    return selectedCount() > 0 && !m_isRemoving;
+}
+
+QString LoginItemsTabController::removeButtonLabel() const
+{
+    return m_isRemoving ? Tidora::tr("Rimozione in corso…") : Tidora::tr("Rimuovi selezionate");
+}
+
+QString LoginItemsTabController::confirmMessage() const
+{
+    return LoginItemsTab::confirmMessage(selectedCount());
+}
+
+QVariantList LoginItemsTabController::unavailableFeatures() const
+{
+    return featureList(LoginItemsTab::unavailableFeatures());
+}
+
+QVariantList LoginItemsTabController::emptyFeatures() const
+{
+    return featureList(LoginItemsTab::emptyFeatures());
+}
+
+void LoginItemsTabController::setLoading(bool value)
+{
+    if (m_isLoading == value)
+        return;
+    m_isLoading = value;
+    emit viewChanged();
+}
+
+void LoginItemsTabController::setRemoving(bool value)
+{
+    if (m_isRemoving == value)
+        return;
+    m_isRemoving = value;
+    emit viewChanged();
+}
+
+void LoginItemsTabController::setResult(std::optional<QString> message, bool isWarning)
+{
+    m_lastResultMessage = std::move(message);
+    m_resultIsWarning = isWarning;
+    emit viewChanged();
+}
+
+void LoginItemsTabController::setSelected(int row, bool selected)
+{
+    if (!m_isRemoving)
+        m_model->setSelected(row, selected);
+}
+
+void LoginItemsTabController::openLoginItemsSettings()
+{
+    if (m_services.openSystemSettings)
+        m_services.openSystemSettings(QString::fromLatin1(SystemSettingsLink::loginItemsPane));
+}
+
+void LoginItemsTabController::appear()
+{
+    if (m_model->rowCount() == 0 && !m_isLoading)
+        reload();
+}
+
+void LoginItemsTabController::reload()
+{
+    if (m_isLoading || m_isRemoving)
+        return;
+    const QPointer<LoginItemsTabController> self = this;
+    startReading([self] {
+        if (self)
+            emit self->reloadFinished();
+    });
+}
+
+void LoginItemsTabController::startReading(std::function<void()> then)
+{
+    setLoading(true);
+    setResult(std::nullopt, false);
+
+    const bool showcase = m_services.isShowcase && m_services.isShowcase();
+    const QPointer<LoginItemsTabController> self = this;
+    whenFinished(QtConcurrent::run([services = m_services, showcase] {
+        if (showcase) {
+            return Reading{LoginItemsEngine::ScanResult::available(
+                               services.showcaseItems ? services.showcaseItems() : QList<LoginItemEntry>()),
+                           true};
+        }
+        if (!services.backend)
+            return Reading{LoginItemsEngine::ScanResult::unavailable(), false};
+        return Reading{LoginItemsEngine::scan(*services.backend), false};
+    }), [self, then = std::move(then)](const Reading &reading) {
+        if (self) {
+            self->m_model->setEntries(reading.result.entries);
+            self->m_isUnavailable = !reading.result.isAvailable;
+            self->m_listIsSample = reading.isSample;
+            self->setLoading(false);
+            emit self->viewChanged();
+        }
+        if (then)
+            then();
+    });
+}
+
+void LoginItemsTabController::removeSelected()
+{
+    if (m_isRemoving || m_isLoading)
+        return;
+    const QList<LoginItemEntry> selected = m_model->selectedEntries();
+    if (selected.isEmpty())
+        return;
+    setRemoving(true);
+
+    if (m_listIsSample) {
+        // Showcase samples: the removal is only acted out; nothing is asked
+        // of the system and nothing is logged.
+        QList<LoginItemEntry> left;
+        for (const LoginItemEntry &entry : m_model->entries()) {
+            if (!entry.isSelected)
+                left.append(entry);
+        }
+        m_model->setEntries(left);
+        setRemoving(false);
+        setResult(removedMessage(int(selected.size())), false);
+        emit removalFinished();
+        return;
+    }
+
+    const Services services = m_services;
+    const int requested = int(selected.size());
+    const QPointer<LoginItemsTabController> self = this;
+    whenFinished(QtConcurrent::run([backend = services.backend, selected] {
+        int removed = 0;
+        for (const LoginItemEntry &entry : selected) {
+            if (backend && LoginItemsEngine::remove(*backend, entry))
+                ++removed;
+        }
+        return removed;
+    }), [self, services, requested](int removed) {
+        const QString message = removed > 0 ? removedMessage(removed) : noneRemovedMessage();
+        if (removed > 0 && services.log)
+            services.log(QString::fromLatin1(moduleLogName), QString::fromLatin1(logAction), message, 0);
+        if (!self)
+            return;
+        const bool isWarning = removed < requested;
+        self->setRemoving(false);
+        // The message goes up once the fresh list is in.
+        self->startReading([self, message, isWarning] {
+            if (!self)
+                return;
+            self->setResult(message, isWarning);
+            emit self->removalFinished();
+        });
+    });
+}

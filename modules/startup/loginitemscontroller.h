@@ -1,0 +1,195 @@
+#pragma once
+
+#include "activitynames.h"
+#include "herofeature.h"
+#include "loginitemsengine.h"
+#include "modulerecords.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The logic of the "Voci di avvio" tab of "Elementi di login"
+// (LoginItemsTabView.qml): read the login items, let the user tick them,
+// remove the ticked ones after a confirmation, write one activity-log entry
+// for the batch, report and read the list again. The tab owns it; a new tab
+// (after switching tabs) starts empty and reads the list again.
+namespace LoginItemsTab {
+
+// Module name and action of the activity-log entry (fixed texts, never
+// translated when stored).
+inline constexpr const char *moduleLogName = ActivityNames::moduleElementiDiLogin;
+inline constexpr const char *logAction = ActivityNames::actionRimosseVociDiAvvio;
+
+// What the tab calls outside itself; tests replace them.
+struct Services
+{
+    // Where the login items come from (LoginItemsEngine::systemBackend());
+    // called on the thread pool.
+    std::shared_ptr<LoginItemsEngine::Backend> backend;
+    // One activity-log entry (ActivityLogger::shared().log).
+    std::function<void(const QString &moduleName, const QString &action, const QString &details, qint64 bytesFreed)>
+        log;
+    // Whether the showcase mode is on (DemoMode::isActive), asked at every
+    // reading; then the list is DemoData::loginItems().
+    std::function<bool()> isShowcase;
+    std::function<QList<LoginItemEntry>()> showcaseItems;
+    // Opens a System Settings pane by its address (SystemSettingsLink::open).
+    std::function<void(const QString &address)> openSystemSettings;
+
+    static Services standard();
+};
+
+// "N voci rimosse dall'avvio automatico".
+QString removedMessage(int count);
+// The message when nothing could be removed.
+QString noneRemovedMessage();
+// The footer: "Selezionate: N di M".
+QString selectionText(int selected, int total);
+// The confirmation's message for `count` entries.
+QString confirmMessage(int count);
+// The lines of the unavailable panel and of the empty-list card.
+QList<HeroFeature> unavailableFeatures();
+QList<HeroFeature> emptyFeatures();
+
+} // namespace LoginItemsTab
+
+// The listed login items, one row each, in list order.
+class LoginItemsListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by LoginItemsTabController")
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        NameRole,
+        PathRole, // empty when the entry has none
+        IsSelectedRole,
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const QList<LoginItemEntry> &entries() const { return m_entries; }
+    void setEntries(QList<LoginItemEntry> entries);
+    // False when `row` is out of range or already so.
+    bool setSelected(int row, bool selected);
+    QList<LoginItemEntry> selectedEntries() const;
+    int selectedCount() const;
+
+signals:
+    // Any change of the entries or of their ticks.
+    void selectionChanged();
+
+private:
+    QList<LoginItemEntry> m_entries;
+};
+
+class LoginItemsTabController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(LoginItemsListModel *items READ items CONSTANT)
+    Q_PROPERTY(Face face READ face NOTIFY viewChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY viewChanged)
+    Q_PROPERTY(bool isRemoving READ isRemoving NOTIFY viewChanged)
+    Q_PROPERTY(bool isUnavailable READ isUnavailable NOTIFY viewChanged)
+    Q_PROPERTY(bool hasResultMessage READ hasResultMessage NOTIFY viewChanged)
+    Q_PROPERTY(QString resultMessage READ resultMessage NOTIFY viewChanged)
+    // The last removal left some ticked entry in place (the warning tint).
+    Q_PROPERTY(bool resultIsWarning READ resultIsWarning NOTIFY viewChanged)
+    Q_PROPERTY(int itemCount READ itemCount NOTIFY viewChanged)
+    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY viewChanged)
+    Q_PROPERTY(QString selectionText READ selectionText NOTIFY viewChanged)
+    Q_PROPERTY(bool canReload READ canReload NOTIFY viewChanged)
+    Q_PROPERTY(QString reloadButtonLabel READ reloadButtonLabel NOTIFY viewChanged)
+    Q_PROPERTY(bool canRemove READ canRemove NOTIFY viewChanged)
+    Q_PROPERTY(QString removeButtonLabel READ removeButtonLabel NOTIFY viewChanged)
+    Q_PROPERTY(QString confirmMessage READ confirmMessage NOTIFY viewChanged)
+    Q_PROPERTY(QVariantList unavailableFeatures READ unavailableFeatures CONSTANT)
+    Q_PROPERTY(QVariantList emptyFeatures READ emptyFeatures CONSTANT)
+
+public:
+    // What the tab shows under the header and the cards.
+    enum class Face {
+        List,        // entries present: the list and the footer
+        Unavailable, // no entries, the system refused the list
+        Empty,       // no entries, the list was read
+        Nothing,     // no entries while reading
+    };
+    Q_ENUM(Face)
+
+    explicit LoginItemsTabController(QObject *parent = nullptr);
+    explicit LoginItemsTabController(LoginItemsTab::Services services, QObject *parent = nullptr);
+
+    void setServices(LoginItemsTab::Services services);
+
+    LoginItemsListModel *items() const { return m_model; }
+    Face face() const;
+    bool isLoading() const { return m_isLoading; }
+    bool isRemoving() const { return m_isRemoving; }
+    bool isUnavailable() const { return m_isUnavailable; }
+    bool hasResultMessage() const { return m_lastResultMessage.has_value(); }
+    QString resultMessage() const { return m_lastResultMessage.value_or(QString()); }
+    bool resultIsWarning() const { return m_resultIsWarning; }
+    int itemCount() const;
+    int selectedCount() const;
+    QString selectionText() const;
+    bool canReload() const;
+    QString reloadButtonLabel() const;
+    bool canRemove() const;
+    QString removeButtonLabel() const;
+    QString confirmMessage() const;
+    QVariantList unavailableFeatures() const;
+    QVariantList emptyFeatures() const;
+
+    // The tab is shown: reads the list when it holds no entries.
+    Q_INVOKABLE void appear();
+    // "Aggiorna elenco": reads the list again (clears the result message).
+    // Nothing while a reading or a removal runs.
+    Q_INVOKABLE void reload();
+    // The confirmation's "Rimuovi": removes the ticked entries one after
+    // another, logs the batch, reads the list again and then shows the
+    // result. Nothing while a reading or a removal runs, or with no tick.
+    Q_INVOKABLE void removeSelected();
+    // A row's checkbox.
+    Q_INVOKABLE void setSelected(int row, bool selected);
+    // "Apri Impostazioni" of the unavailable panel.
+    Q_INVOKABLE void openLoginItemsSettings();
+
+signals:
+    void viewChanged();
+    // A reading has ended.
+    void reloadFinished();
+    // A removal has ended, after its reading (the message is set).
+    void removalFinished();
+
+private:
+    void startReading(std::function<void()> then);
+    void setLoading(bool value);
+    void setRemoving(bool value);
+    void setResult(std::optional<QString> message, bool isWarning);
+
+    LoginItemsTab::Services m_services;
+    LoginItemsListModel *m_model;
+    bool m_isLoading = false;
+    bool m_isRemoving = false;
+    bool m_isUnavailable = false;
+    // The list shown came from the showcase samples.
+    bool m_listIsSample = false;
+    std::optional<QString> m_lastResultMessage;
+    bool m_resultIsWarning = false;
+};

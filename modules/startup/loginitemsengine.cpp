@@ -1,0 +1,502 @@
+#include "loginitemsengine.h"
+
+#include "applanguage.h"
+#include "log.h"
+#include "loginitem.h"
+#include "privilegedcommandrunner.h"
+#include "trashservice.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcessEnvironment>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace LoginItemsEngine {
+
+namespace {
+
+const QString separator = QStringLiteral("||");
+
+void logFailure(const char *operation, const QString &what, const QString &error)
+{
+    qCWarning(lcTidora).noquote()
+        << QStringLiteral("Tidora Ridar LoginItemsEngine.%1 errore %2: %3").arg(QLatin1String(operation), what, error);
+}
+
+// ---- AppleScript source form ----------------------------------------------
+
+// Reads the string literal that starts at text[pos] (a double quote); moves
+// pos past its closing quote. False when it never closes.
+bool readString(const QString &text, qsizetype &pos, QString *value)
+{
+    QString result;
+    ++pos; // the opening quote
+    while (pos < text.size()) {
+        const QChar c = text[pos];
+        if (c == QLatin1Char('"')) {
+            ++pos;
+            *value = result;
+            return true;
+        }
+        if (c == QLatin1Char('\\') && pos + 1 < text.size()) {
+            const QChar next = text[pos + 1];
+            switch (next.unicode()) {
+            case 'n':
+                result += QLatin1Char('\n');
+                break;
+            case 'r':
+                result += QLatin1Char('\r');
+                break;
+            case 't':
+                result += QLatin1Char('\t');
+                break;
+            default: // \" \\ and anything else stand for the character itself
+                result += next;
+                break;
+            }
+            pos += 2;
+            continue;
+        }
+        result += c;
+        ++pos;
+    }
+    return false;
+}
+
+} // namespace
+
+Backend::~Backend() = default;
+
+std::shared_ptr<Backend> systemBackend()
+{
+#if defined(Q_OS_DARWIN)
+    return std::make_shared<OsascriptBackend>();
+#else
+    return std::make_shared<XdgAutostartBackend>();
+#endif
+}
+
+ScanResult scan(Backend &backend)
+{
+    ScanResult result = backend.list();
+    if (!result.isAvailable)
+        return ScanResult::unavailable();
+    for (LoginItemEntry &entry : result.entries)
+        entry.isSelected = false;
+    sortByName(result.entries);
+    return result;
+}
+
+bool remove(Backend &backend, const LoginItemEntry &entry)
+{
+    return backend.remove(entry);
+}
+
+void sortByName(QList<LoginItemEntry> &entries)
+{
+    QCollator collator{QLocale(AppLanguage::interfaceLanguage())};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(entries.begin(), entries.end(), [&collator](const LoginItemEntry &a, const LoginItemEntry &b) {
+        return collator.compare(a.name, b.name) < 0;
+    });
+}
+
+QString listScript()
+{
+    return QStringLiteral("tell application \"System Events\"\n"
+                          "    set itemList to {}\n"
+                          "    repeat with itm in login items\n"
+                          "        set end of itemList to ((name of itm) & \"||\" & (path of itm))\n"
+                          "    end repeat\n"
+                          "    return itemList\n"
+                          "end tell");
+}
+
+QString removeScript(const QString &name)
+{
+    return QStringLiteral("tell application \"System Events\" to delete login item \"")
+           + PrivilegedCommandRunner::escapedForAppleScript(name) + QLatin1Char('"');
+}
+
+std::optional<QList<SourceElement>> parseSourceList(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (!trimmed.startsWith(QLatin1Char('{')))
+        return std::nullopt;
+
+    QList<SourceElement> elements;
+    qsizetype pos = 1;
+    const auto skipSpace = [&] {
+        while (pos < trimmed.size() && trimmed[pos].isSpace())
+            ++pos;
+    };
+    skipSpace();
+    if (pos < trimmed.size() && trimmed[pos] == QLatin1Char('}'))
+        return pos + 1 == trimmed.size() ? std::optional(elements) : std::nullopt;
+
+    // One element per round: a lone string literal is a text; anything else
+    // (numbers, constants, nested lists and records, «data», …) is skipped
+    // to the next comma of this level.
+    while (pos < trimmed.size()) {
+        skipSpace();
+        int depth = 0;
+        int strings = 0;
+        bool other = false;
+        QString value;
+        bool ended = false; // the list's closing brace was reached
+        while (true) {
+            if (pos >= trimmed.size())
+                return std::nullopt;
+            const QChar c = trimmed[pos];
+            if (c == QLatin1Char('"')) {
+                QString literal;
+                if (!readString(trimmed, pos, &literal))
+                    return std::nullopt;
+                if (depth == 0) {
+                    ++strings;
+                    value = literal;
+                }
+                continue;
+            }
+            if (c == QChar(0x00AB)) { // «…»
+                const qsizetype close = trimmed.indexOf(QChar(0x00BB), pos);
+                if (close < 0)
+                    return std::nullopt;
+                other = true;
+                pos = close + 1;
+                continue;
+            }
+            if (c == QLatin1Char('{')) {
+                ++depth;
+                other = true;
+            } else if (c == QLatin1Char('}')) {
+                if (depth == 0) {
+                    ended = true;
+                    ++pos;
+                    break;
+                }
+                --depth;
+            } else if (c == QLatin1Char(',') && depth == 0) {
+                ++pos;
+                break;
+            } else if (!c.isSpace()) {
+                other = true;
+            }
+            ++pos;
+        }
+        if (strings == 1 && !other)
+            elements.append(value);
+        else
+            elements.append(std::nullopt);
+        if (ended)
+            return pos == trimmed.size() ? std::optional(elements) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+LoginItemEntry entryFromElement(const QString &element)
+{
+    const QStringList pieces = element.split(separator);
+    const QString name = pieces.value(0);
+    std::optional<QString> path;
+    if (pieces.size() >= 2 && !pieces[1].isEmpty())
+        path = pieces[1];
+    return LoginItemEntry(name, path, false);
+}
+
+std::optional<QList<LoginItemEntry>> entriesFromOutput(const QString &text)
+{
+    const std::optional<QList<SourceElement>> elements = parseSourceList(text);
+    if (!elements)
+        return std::nullopt;
+    QList<LoginItemEntry> entries;
+    for (const SourceElement &element : *elements) {
+        if (element)
+            entries.append(entryFromElement(*element));
+    }
+    return entries;
+}
+
+// ---- System Events ----------------------------------------------------------
+
+ScanResult OsascriptBackend::list()
+{
+    const PrivilegedCommandRunner::CommandResult result = PrivilegedCommandRunner::run(
+        QString::fromLatin1(osascriptPath), {QStringLiteral("-s"), QStringLiteral("s"), QStringLiteral("-e"), listScript()});
+    if (!result.success) {
+        logFailure("scan", QStringLiteral("System Events"), result.errorMessage.value_or(QString()).trimmed());
+        return ScanResult::unavailable();
+    }
+    std::optional<QList<LoginItemEntry>> entries = entriesFromOutput(result.output);
+    if (!entries) {
+        logFailure("scan", QStringLiteral("System Events"),
+                   QStringLiteral("risposta non leggibile: %1").arg(result.output.left(200).trimmed()));
+        return ScanResult::unavailable();
+    }
+    return ScanResult::available(std::move(*entries));
+}
+
+bool OsascriptBackend::remove(const LoginItemEntry &entry)
+{
+    const PrivilegedCommandRunner::CommandResult result = PrivilegedCommandRunner::run(
+        QString::fromLatin1(osascriptPath), {QStringLiteral("-e"), removeScript(entry.name)});
+    if (!result.success) {
+        logFailure("remove", QStringLiteral("System Events"), result.errorMessage.value_or(QString()).trimmed());
+        return false;
+    }
+    return true;
+}
+
+// ---- XDG autostart ------------------------------------------------------------
+
+namespace {
+
+QString unescapedValue(const QString &value)
+{
+    QString result;
+    result.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c != QLatin1Char('\\') || i + 1 >= value.size()) {
+            result += c;
+            continue;
+        }
+        const QChar next = value[++i];
+        switch (next.unicode()) {
+        case 's':
+            result += QLatin1Char(' ');
+            break;
+        case 'n':
+            result += QLatin1Char('\n');
+            break;
+        case 't':
+            result += QLatin1Char('\t');
+            break;
+        case 'r':
+            result += QLatin1Char('\r');
+            break;
+        case '\\':
+            result += QLatin1Char('\\');
+            break;
+        default:
+            result += QLatin1Char('\\');
+            result += next;
+            break;
+        }
+    }
+    return result;
+}
+
+bool isTrue(const QString &value)
+{
+    return value.trimmed() == QLatin1String("true");
+}
+
+bool isFalse(const QString &value)
+{
+    return value.trimmed() == QLatin1String("false");
+}
+
+const QString desktopGroup = QStringLiteral("[Desktop Entry]");
+const QString desktopSuffix = QStringLiteral(".desktop");
+
+// The contents of a desktop file with "Hidden=true" in its [Desktop Entry]
+// group (any earlier Hidden line of that group dropped).
+QByteArray withHidden(const QByteArray &contents)
+{
+    const QList<QByteArray> lines = contents.split('\n');
+    QList<QByteArray> out;
+    bool inGroup = false;
+    bool written = false;
+    for (const QByteArray &line : lines) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith('[')) {
+            inGroup = trimmed == desktopGroup.toUtf8();
+            out.append(line);
+            if (inGroup && !written) {
+                out.append("Hidden=true");
+                written = true;
+            }
+            continue;
+        }
+        if (inGroup && trimmed.startsWith("Hidden") && trimmed.mid(6).trimmed().startsWith('='))
+            continue;
+        out.append(line);
+    }
+    if (!written)
+        out.prepend("[Desktop Entry]\nHidden=true");
+    return out.join('\n');
+}
+
+// Replaces the file (or link) at `path` by a file holding `contents`; the
+// file appears whole or not at all, and a link is replaced, never followed.
+bool replaceFile(const QString &path, const QByteArray &contents, QString *reason)
+{
+    QTemporaryFile temporary(QFileInfo(path).absolutePath() + QStringLiteral("/.tidora-XXXXXX"));
+    temporary.setAutoRemove(true);
+    if (!temporary.open() || temporary.write(contents) != contents.size() || !temporary.flush()) {
+        *reason = temporary.errorString();
+        return false;
+    }
+    temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                             | QFileDevice::ReadOther);
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    temporary.setAutoRemove(false);
+    return true;
+}
+
+QByteArray readSmallFile(const QString &path, bool *ok)
+{
+    constexpr qint64 limit = 1024 * 1024;
+    QFile file(path);
+    *ok = false;
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > limit || !file.open(QIODevice::ReadOnly))
+        return {};
+    *ok = true;
+    return file.read(limit);
+}
+
+} // namespace
+
+DesktopEntry parseDesktopEntry(const QByteArray &contents, const QString &language)
+{
+    DesktopEntry entry;
+    QString plainName;
+    QString localizedName;
+    const QString localizedKey = QStringLiteral("Name[%1]").arg(language);
+    bool inGroup = false;
+    const QStringList lines = QString::fromUtf8(contents).split(QLatin1Char('\n'));
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            inGroup = line == desktopGroup;
+            continue;
+        }
+        if (!inGroup)
+            continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == QLatin1String("Name"))
+            plainName = unescapedValue(value);
+        else if (key == localizedKey)
+            localizedName = unescapedValue(value);
+        else if (key == QLatin1String("Hidden"))
+            entry.hidden = isTrue(value);
+        else if (key == QLatin1String("X-GNOME-Autostart-enabled"))
+            entry.disabled = isFalse(value);
+    }
+    entry.name = localizedName.isEmpty() ? plainName : localizedName;
+    return entry;
+}
+
+XdgAutostartBackend::XdgAutostartBackend(QString folder)
+    : m_folder(folder.isEmpty() ? XdgAutostartLoginItem::autostartFolder() : QDir::cleanPath(folder))
+{
+}
+
+QString XdgAutostartBackend::helperEntryName()
+{
+    return QString::fromLatin1(HelperSocket::menuBarHelperIdentifier) + desktopSuffix;
+}
+
+QStringList XdgAutostartBackend::systemFolders()
+{
+    QString dirs = QProcessEnvironment::systemEnvironment().value(QStringLiteral("XDG_CONFIG_DIRS"));
+    if (dirs.trimmed().isEmpty())
+        dirs = QStringLiteral("/etc/xdg");
+    QStringList folders;
+    for (const QString &dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(dir))
+            folders.append(QDir::cleanPath(dir) + QStringLiteral("/autostart"));
+    }
+    return folders;
+}
+
+ScanResult XdgAutostartBackend::list()
+{
+    const QFileInfo folderInfo(m_folder);
+    if (!folderInfo.exists())
+        return ScanResult::available({});
+    const QDir dir(m_folder);
+    if (!folderInfo.isDir() || !folderInfo.isReadable() || !dir.isReadable()) {
+        logFailure("scan", QStringLiteral("autostart"), QStringLiteral("%1 non leggibile").arg(m_folder));
+        return ScanResult::unavailable();
+    }
+    const QString language = AppLanguage::interfaceLanguage();
+    QList<LoginItemEntry> entries;
+    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.desktop")}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &file : files) {
+        if (file.fileName() == helperEntryName() || !file.fileName().endsWith(desktopSuffix))
+            continue;
+        bool ok = false;
+        const QByteArray contents = readSmallFile(file.filePath(), &ok);
+        if (!ok)
+            continue;
+        const DesktopEntry entry = parseDesktopEntry(contents, language);
+        if (!entry.startsAtLogin())
+            continue;
+        const QString name = entry.name.isEmpty() ? file.fileName().chopped(desktopSuffix.size()) : entry.name;
+        entries.append(LoginItemEntry(name, file.filePath(), false));
+    }
+    return ScanResult::available(entries);
+}
+
+bool XdgAutostartBackend::remove(const LoginItemEntry &entry)
+{
+    const auto refuse = [&entry](const QString &why) {
+        logFailure("remove", QStringLiteral("autostart"), QStringLiteral("%1: %2").arg(entry.name, why));
+        return false;
+    };
+    if (!entry.path || !QDir::isAbsolutePath(*entry.path))
+        return refuse(QStringLiteral("nessun file indicato"));
+    const QString path = QDir::cleanPath(*entry.path);
+    const QFileInfo info(path);
+    // Only a file listed from our folder, never anything else named alike.
+    if (info.absolutePath() != m_folder || !info.fileName().endsWith(desktopSuffix)
+        || info.fileName() == helperEntryName())
+        return refuse(QStringLiteral("%1 non è una voce di avvio dell'utente").arg(path));
+    bool ok = false;
+    const QByteArray contents = readSmallFile(path, &ok);
+    if (!ok)
+        return refuse(QStringLiteral("%1 non leggibile").arg(path));
+    if (!parseDesktopEntry(contents, AppLanguage::interfaceLanguage()).startsAtLogin())
+        return refuse(QStringLiteral("%1 è già disattivata").arg(path));
+
+    // A system entry of the same name would start again once the user's
+    // file is gone: turn both off with the user's own switch instead.
+    bool shadowsSystemEntry = false;
+    for (const QString &folder : systemFolders()) {
+        bool readable = false;
+        const QByteArray system = readSmallFile(folder + QLatin1Char('/') + info.fileName(), &readable);
+        if (readable && parseDesktopEntry(system, AppLanguage::interfaceLanguage()).startsAtLogin())
+            shadowsSystemEntry = true;
+    }
+    QString reason;
+    if (shadowsSystemEntry) {
+        if (!replaceFile(path, withHidden(contents), &reason))
+            return refuse(QStringLiteral("%1 non modificata: %2").arg(path, reason));
+        return true;
+    }
+    if (!TrashService::moveItemToTrash(path, &reason))
+        return refuse(QStringLiteral("%1 non spostata nel Cestino: %2").arg(path, reason));
+    return true;
+}
+
+} // namespace LoginItemsEngine

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "modulerecords.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+// The user's login items (the applications that open by themselves at
+// login): listing them and removing one. The engine sorts and shapes what a
+// backend of this system reports:
+//   - on macOS, System Events through AppleScript (osascript), the items
+//     named as System Events names them;
+//   - elsewhere, the user's XDG autostart entries
+//     ($XDG_CONFIG_HOME/autostart/*.desktop).
+// Every call blocks its caller until the system has answered, so the screen
+// calls them away from the main thread.
+namespace LoginItemsEngine {
+
+// What a listing gave: the items (possibly none), or "unavailable" when the
+// system did not let us read them (an empty list is not unavailable).
+struct ScanResult
+{
+    bool isAvailable = false;
+    QList<LoginItemEntry> entries;
+
+    static ScanResult available(QList<LoginItemEntry> entries) { return {true, std::move(entries)}; }
+    static ScanResult unavailable() { return {false, {}}; }
+};
+
+// Where the login items come from. Implementations are stateless and may be
+// called from any thread.
+class Backend
+{
+public:
+    virtual ~Backend();
+    // The items in the system's order, not selected; unavailable when the
+    // system refused (the backend writes the system-log line).
+    virtual ScanResult list() = 0;
+    // Removes one listed item; false when it stayed (logged).
+    virtual bool remove(const LoginItemEntry &entry) = 0;
+};
+
+// The backend of this system (see above).
+std::shared_ptr<Backend> systemBackend();
+
+// The items of `backend`, sorted by name (sortByName).
+ScanResult scan(Backend &backend);
+// Removes `entry` through `backend`.
+bool remove(Backend &backend, const LoginItemEntry &entry);
+
+// Sorts by name, ascending, with the interface language's case-insensitive
+// comparison; stable, so names that compare equal keep their order.
+void sortByName(QList<LoginItemEntry> &entries);
+
+// ---- AppleScript (System Events) ------------------------------------------
+
+// The list script: seven lines, each element "<name>||<path>".
+QString listScript();
+// The removal script of the item named `name` (one line; the name escaped
+// for an AppleScript string: backslashes doubled, then quotes escaped).
+QString removeScript(const QString &name);
+
+// One element of a list printed in AppleScript's source form: the text of a
+// string element, none for any other value (a number, "missing value", a
+// nested list or record, …).
+using SourceElement = std::optional<QString>;
+// The elements of the list that `osascript -s s` printed for a script
+// result, e.g. {"Notes||/Applications/Notes.app", "Bar, Baz||/x"}; none when
+// the text is not one list.
+std::optional<QList<SourceElement>> parseSourceList(const QString &text);
+
+// The entry of one list element "<name>||<path>": the name before the first
+// "||", the path between the first and the second (none when there is no
+// "||" or nothing follows it); not selected.
+LoginItemEntry entryFromElement(const QString &element);
+
+// The entries of a printed list: every string element, in order (other
+// elements left out); none when the text is not a list.
+std::optional<QList<LoginItemEntry>> entriesFromOutput(const QString &text);
+
+// System Events through osascript (resolved through the tool table):
+// lists with "osascript -s s -e <listScript()>", removes with
+// "osascript -e <removeScript(name)>"; the path is never sent back. A
+// failure writes "Tidora Ridar LoginItemsEngine.scan errore System Events:
+// <error>" (or ".remove") to the system log.
+class OsascriptBackend final : public Backend
+{
+public:
+    static constexpr const char *osascriptPath = "/usr/bin/osascript";
+
+    ScanResult list() override;
+    bool remove(const LoginItemEntry &entry) override;
+};
+
+// ---- XDG autostart --------------------------------------------------------
+
+// What a desktop entry says about itself, as far as the list needs it.
+struct DesktopEntry
+{
+    // "Name" of the [Desktop Entry] group, in the given language when it has
+    // a "Name[<language>]"; empty when there is none.
+    QString name;
+    // "Hidden=true": the user deleted the entry (and with it any entry of
+    // the same name from the system's folders).
+    bool hidden = false;
+    // "X-GNOME-Autostart-enabled=false": the user turned it off.
+    bool disabled = false;
+
+    // Whether the entry starts a program at login.
+    bool startsAtLogin() const { return !hidden && !disabled; }
+};
+// Reads the [Desktop Entry] group of a desktop file (the escapes of values
+// decoded); `language` is the interface language ("it", "en").
+DesktopEntry parseDesktopEntry(const QByteArray &contents, const QString &language);
+
+// The user's autostart entries. Lists the *.desktop files directly in
+// `folder` that start a program at login (entries the user turned off are
+// the user's own switches and are not offered; the program's own helper
+// entry is never offered), named by their Name (the file name without
+// ".desktop" when there is none), with the file as path. An absent folder
+// lists nothing; one that cannot be read is unavailable. Removal acts on the
+// listed file only: it must still lie directly in the folder and still
+// start a program; then it goes to the Trash, or, when a system folder of
+// $XDG_CONFIG_DIRS holds an entry of the same name that the user's file
+// stood in for, it is rewritten with "Hidden=true" (which turns both off).
+class XdgAutostartBackend final : public Backend
+{
+public:
+    // `folder` empty: the user's autostart folder
+    // (XdgAutostartLoginItem::autostartFolder()).
+    explicit XdgAutostartBackend(QString folder = QString());
+
+    QString folder() const { return m_folder; }
+    // The file name of the program's own helper entry.
+    static QString helperEntryName();
+    // The system folders of autostart entries: "<dir>/autostart" for each
+    // absolute dir of $XDG_CONFIG_DIRS (default /etc/xdg).
+    static QStringList systemFolders();
+
+    ScanResult list() override;
+    bool remove(const LoginItemEntry &entry) override;
+
+private:
+    QString m_folder;
+};
+
+} // namespace LoginItemsEngine

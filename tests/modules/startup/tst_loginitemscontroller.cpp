@@ -1,0 +1,278 @@
+#include "loginitemscontroller.h"
+#include "systemsettingslink.h"
+#include "translations.h"
+
+#include <QMutex>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using Face = LoginItemsTabController::Face;
+
+namespace {
+
+struct LogEntry
+{
+    QString moduleName;
+    QString action;
+    QString details;
+    qint64 bytesFreed;
+};
+
+// A system of login items the test controls: it lists what it holds (or is
+// unavailable), and removes what it does not refuse.
+class FakeBackend final : public LoginItemsEngine::Backend
+{
+public:
+    LoginItemsEngine::ScanResult list() override
+    {
+        QMutexLocker lock(&mutex);
+        ++lists;
+        if (!available)
+            return LoginItemsEngine::ScanResult::unavailable();
+        QList<LoginItemEntry> entries;
+        for (const QString &name : items)
+            entries.append(LoginItemEntry(name, QStringLiteral("/Applications/%1.app").arg(name), false));
+        return LoginItemsEngine::ScanResult::available(entries);
+    }
+
+    bool remove(const LoginItemEntry &entry) override
+    {
+        if (hold)
+            gate.tryAcquire(1, 20000);
+        QMutexLocker lock(&mutex);
+        removals << entry.name;
+        if (refused.contains(entry.name) || !items.contains(entry.name))
+            return false;
+        items.removeAll(entry.name);
+        return true;
+    }
+
+    QMutex mutex;
+    // Hold each removal until released (at most 20 s).
+    bool hold = false;
+    QSemaphore gate;
+    bool available = true;
+    QStringList items;
+    QStringList refused;
+    int lists = 0;
+    QStringList removals;
+};
+
+struct World
+{
+    std::shared_ptr<FakeBackend> backend = std::make_shared<FakeBackend>();
+    QList<LogEntry> log;
+    bool showcase = false;
+    QStringList opened;
+};
+
+LoginItemsTab::Services fakeServices(const std::shared_ptr<World> &world)
+{
+    LoginItemsTab::Services services;
+    services.backend = world->backend;
+    World *w = world.get();
+    services.log = [w](const QString &module, const QString &action, const QString &details, qint64 bytes) {
+        w->log.push_back({module, action, details, bytes});
+    };
+    services.isShowcase = [w] { return w->showcase; };
+    services.showcaseItems = [] {
+        return QList<LoginItemEntry>{LoginItemEntry(QStringLiteral("Note Rapide"), QStringLiteral("/Applications/Note Rapide.app"), false),
+                                     LoginItemEntry(QStringLiteral("Podcast Pro"), QStringLiteral("/Applications/Podcast Pro.app"), true)};
+    };
+    services.openSystemSettings = [w](const QString &address) { w->opened << address; };
+    return services;
+}
+
+QStringList names(const LoginItemsListModel *model)
+{
+    QStringList list;
+    for (const LoginItemEntry &entry : model->entries())
+        list << entry.name;
+    return list;
+}
+
+// Reads the list and waits for it.
+bool read(LoginItemsTabController &controller)
+{
+    QSignalSpy done(&controller, &LoginItemsTabController::reloadFinished);
+    controller.reload();
+    return done.size() == 1 || done.wait(10000);
+}
+
+bool removeTicked(LoginItemsTabController &controller)
+{
+    QSignalSpy done(&controller, &LoginItemsTabController::removalFinished);
+    controller.removeSelected();
+    return done.size() == 1 || done.wait(10000);
+}
+
+} // namespace
+
+class TestLoginItemsController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Translations::install(QString::fromLatin1(Translations::italian)); }
+
+    void firstAppearanceListsSortedUnticked()
+    {
+        auto world = std::make_shared<World>();
+        world->backend->items = {QStringLiteral("zeta"), QStringLiteral("Alpha"), QStringLiteral("beta")};
+        LoginItemsTabController controller(fakeServices(world));
+        QCOMPARE(controller.face(), Face::Empty);
+        QSignalSpy done(&controller, &LoginItemsTabController::reloadFinished);
+        controller.appear();
+        QVERIFY(controller.isLoading());
+        QCOMPARE(controller.face(), Face::Nothing);
+        QCOMPARE(controller.reloadButtonLabel(), QStringLiteral("Aggiorno…"));
+        QVERIFY(!controller.canReload());
+        QVERIFY(done.wait(10000));
+
+        QCOMPARE(controller.face(), Face::List);
+        QCOMPARE(names(controller.items()),
+                 (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("zeta")}));
+        QCOMPARE(controller.selectionText(), QStringLiteral("Selezionate: 0 di 3"));
+        QVERIFY(!controller.canRemove());
+        QCOMPARE(controller.reloadButtonLabel(), QStringLiteral("Aggiorna elenco"));
+        QCOMPARE(controller.items()->data(controller.items()->index(0), LoginItemsListModel::PathRole).toString(),
+                 QStringLiteral("/Applications/Alpha.app"));
+
+        controller.appear(); // entries listed: not read again
+        QTest::qWait(50);
+        QCOMPARE(world->backend->lists, 1);
+    }
+
+    void unavailableThenEmptyThenList()
+    {
+        auto world = std::make_shared<World>();
+        world->backend->available = false;
+        LoginItemsTabController controller(fakeServices(world));
+        QVERIFY(read(controller));
+        QCOMPARE(controller.face(), Face::Unavailable);
+        QVERIFY(controller.isUnavailable());
+        QCOMPARE(controller.unavailableFeatures().size(), 2);
+        controller.openLoginItemsSettings();
+        QCOMPARE(world->opened, QStringList{QString::fromLatin1(SystemSettingsLink::loginItemsPane)});
+
+        world->backend->available = true;
+        QVERIFY(read(controller));
+        QCOMPARE(controller.face(), Face::Empty); // an empty list is no refusal
+        QCOMPARE(controller.emptyFeatures().size(), 2);
+
+        world->backend->items = {QStringLiteral("Notes")};
+        QVERIFY(read(controller));
+        QCOMPARE(controller.face(), Face::List);
+        QVERIFY(!controller.isUnavailable());
+    }
+
+    void removingTwoOfThree()
+    {
+        auto world = std::make_shared<World>();
+        world->backend->items = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+        LoginItemsTabController controller(fakeServices(world));
+        QVERIFY(read(controller));
+        controller.setSelected(0, true);
+        controller.setSelected(2, true);
+        QCOMPARE(controller.selectionText(), QStringLiteral("Selezionate: 2 di 3"));
+        QVERIFY(controller.canRemove());
+        QCOMPARE(controller.confirmMessage(),
+                 QStringLiteral("2 app non si apriranno più da sole all'accensione. Le app in sé non vengono toccate."));
+
+        QSignalSpy done(&controller, &LoginItemsTabController::removalFinished);
+        world->backend->hold = true;
+        controller.removeSelected();
+        QVERIFY(controller.isRemoving());
+        QCOMPARE(controller.removeButtonLabel(), QStringLiteral("Rimozione in corso…"));
+        QVERIFY(!controller.canReload());
+        QVERIFY(!controller.canRemove());
+        controller.setSelected(1, true); // ticks are frozen while removing
+        QCOMPARE(controller.selectedCount(), 2);
+        world->backend->gate.release(2);
+        QVERIFY(done.wait(10000));
+
+        QCOMPARE(world->backend->removals, (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+        QCOMPARE(names(controller.items()), QStringList{QStringLiteral("B")}); // read again
+        QCOMPARE(controller.resultMessage(), QStringLiteral("2 voci rimosse dall'avvio automatico"));
+        QVERIFY(!controller.resultIsWarning());
+        QCOMPARE(int(world->log.size()), 1);
+        QCOMPARE(world->log[0].moduleName, QStringLiteral("Elementi di login"));
+        QCOMPARE(world->log[0].action, QStringLiteral("Rimosse voci di avvio"));
+        QCOMPARE(world->log[0].details, controller.resultMessage());
+        QCOMPARE(world->log[0].bytesFreed, 0);
+
+        // The message stays until the next reading.
+        QVERIFY(read(controller));
+        QVERIFY(!controller.hasResultMessage());
+    }
+
+    void removalOutcomes_data()
+    {
+        QTest::addColumn<QStringList>("refused");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("warning");
+        QTest::addColumn<int>("logEntries");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("every one rejected")
+            << QStringList{QStringLiteral("A"), QStringLiteral("B")}
+            << QStringLiteral("Nessuna voce rimossa: verifica il permesso di automazione verso System Events") << true
+            << 0 << QStringList{QStringLiteral("A"), QStringLiteral("B")};
+        QTest::newRow("one rejected") << QStringList{QStringLiteral("B")}
+                                      << QStringLiteral("1 voce rimossa dall'avvio automatico") << true << 1
+                                      << QStringList{QStringLiteral("B")};
+    }
+
+    void removalOutcomes()
+    {
+        QFETCH(QStringList, refused);
+        QFETCH(QString, message);
+        QFETCH(bool, warning);
+        QFETCH(int, logEntries);
+        QFETCH(QStringList, left);
+        auto world = std::make_shared<World>();
+        world->backend->items = {QStringLiteral("A"), QStringLiteral("B")};
+        world->backend->refused = refused;
+        LoginItemsTabController controller(fakeServices(world));
+        QVERIFY(read(controller));
+        controller.setSelected(0, true);
+        controller.setSelected(1, true);
+        QVERIFY(removeTicked(controller));
+        QCOMPARE(controller.resultMessage(), message);
+        QCOMPARE(controller.resultIsWarning(), warning);
+        QCOMPARE(int(world->log.size()), logEntries);
+        QCOMPARE(world->backend->lists, 2); // read again after the removal
+        QCOMPARE(names(controller.items()), left);
+        QCOMPARE(controller.selectedCount(), 0);
+    }
+
+    void showcaseShowsTheSamplesAndTouchesNothing()
+    {
+        auto world = std::make_shared<World>();
+        world->showcase = true;
+        world->backend->available = false; // never asked
+        LoginItemsTabController controller(fakeServices(world));
+        QVERIFY(read(controller));
+        QCOMPARE(controller.face(), Face::List);
+        QCOMPARE(names(controller.items()), (QStringList{QStringLiteral("Note Rapide"), QStringLiteral("Podcast Pro")}));
+        QCOMPARE(controller.selectedCount(), 1);
+        QVERIFY(removeTicked(controller));
+        QCOMPARE(names(controller.items()), QStringList{QStringLiteral("Note Rapide")});
+        QCOMPARE(controller.resultMessage(), QStringLiteral("1 voce rimossa dall'avvio automatico"));
+        QCOMPARE(world->backend->lists, 0);
+        QVERIFY(world->backend->removals.isEmpty());
+        QVERIFY(world->log.isEmpty());
+    }
+
+    void englishTexts()
+    {
+        Translations::install(QString::fromLatin1(Translations::english));
+        QCOMPARE(LoginItemsTab::removedMessage(2), QStringLiteral("2 items removed from login"));
+        QCOMPARE(LoginItemsTab::selectionText(1, 4), QStringLiteral("Selected: 1 of 4"));
+    }
+};
+
+QTEST_MAIN(TestLoginItemsController)
+#include "tst_loginitemscontroller.moc"

@@ -1,0 +1,377 @@
+#include "fixturehome.h"
+#include "loginitemsengine.h"
+#include "systemsettingslink.h"
+#include "toolreplay.h"
+#include "trashservice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using LoginItemsEngine::SourceElement;
+
+namespace {
+
+QStringList names(const QList<LoginItemEntry> &entries)
+{
+    QStringList list;
+    for (const LoginItemEntry &entry : entries)
+        list << entry.name;
+    return list;
+}
+
+QString pathOf(const LoginItemEntry &entry)
+{
+    return entry.path.value_or(QStringLiteral("<none>"));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A desktop entry that starts `name` at login, with extra lines.
+QByteArray desktopEntry(const QByteArray &name, const QByteArray &extra = {})
+{
+    return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/usr/bin/" + name.toLower() + "\n" + extra;
+}
+
+} // namespace
+
+class TestLoginItemsEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // ---- scripts ----------------------------------------------------------------
+
+    void listScriptIsSevenLines()
+    {
+        const QString script = LoginItemsEngine::listScript();
+        QCOMPARE(script.split(QLatin1Char('\n')),
+                 (QStringList{QStringLiteral("tell application \"System Events\""),
+                              QStringLiteral("    set itemList to {}"),
+                              QStringLiteral("    repeat with itm in login items"),
+                              QStringLiteral("        set end of itemList to ((name of itm) & \"||\" & (path of itm))"),
+                              QStringLiteral("    end repeat"), QStringLiteral("    return itemList"),
+                              QStringLiteral("end tell")}));
+        QVERIFY(!script.endsWith(QLatin1Char('\n')));
+    }
+
+    void removeScriptEscapesTheName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("literal"); // what stands between the quotes
+        QTest::newRow("plain") << QStringLiteral("Notes") << QStringLiteral("Notes");
+        QTest::newRow("quote") << QStringLiteral("Say \"hi\"") << QStringLiteral("Say \\\"hi\\\"");
+        QTest::newRow("backslash alone") << QStringLiteral("\\") << QStringLiteral("\\\\");
+        QTest::newRow("backslash before quote") << QStringLiteral("a\\\"b") << QStringLiteral("a\\\\\\\"b");
+        QTest::newRow("comma and space") << QStringLiteral("Foo, Bar") << QStringLiteral("Foo, Bar");
+        QTest::newRow("non-ASCII") << QStringLiteral("Café Über 日本") << QStringLiteral("Café Über 日本");
+        QTest::newRow("script text") << QStringLiteral("x\" to quit\n--")
+                                     << QStringLiteral("x\\\" to quit\n--");
+    }
+
+    void removeScriptEscapesTheName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, literal);
+        QCOMPARE(LoginItemsEngine::removeScript(name),
+                 QStringLiteral("tell application \"System Events\" to delete login item \"") + literal
+                     + QLatin1Char('"'));
+    }
+
+    // ---- the printed list ----------------------------------------------------------
+
+    void parsesTheSourceForm_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("isList");
+        QTest::addColumn<QStringList>("elements"); // "<other>" for a non-text element
+
+        const QString other = QStringLiteral("<other>");
+        QTest::newRow("empty list") << QStringLiteral("{}\n") << true << QStringList();
+        QTest::newRow("two items") << QStringLiteral("{\"Notes||/Applications/Notes.app\", \"Mail||/x\"}\n") << true
+                                   << QStringList{QStringLiteral("Notes||/Applications/Notes.app"),
+                                                  QStringLiteral("Mail||/x")};
+        QTest::newRow("comma-space inside a name")
+            << QStringLiteral("{\"Foo, Bar||/A/Foo, Bar.app\", \"Baz||/b\"}") << true
+            << QStringList{QStringLiteral("Foo, Bar||/A/Foo, Bar.app"), QStringLiteral("Baz||/b")};
+        QTest::newRow("escaped quote and backslash")
+            << QStringLiteral("{\"Say \\\"hi\\\"||/a\\\\b\"}") << true << QStringList{QStringLiteral("Say \"hi\"||/a\\b")};
+        QTest::newRow("braces and commas in a string")
+            << QStringLiteral("{\"{a}, {b}||/p\"}") << true << QStringList{QStringLiteral("{a}, {b}||/p")};
+        QTest::newRow("non-ASCII") << QStringLiteral("{\"Café 日本||/Applications/Café.app\"}") << true
+                                   << QStringList{QStringLiteral("Café 日本||/Applications/Café.app")};
+        QTest::newRow("line break escapes") << QStringLiteral("{\"a\\nb\\tc||/p\"}") << true
+                                            << QStringList{QStringLiteral("a\nb\tc||/p")};
+        QTest::newRow("missing value and a nested list")
+            << QStringLiteral("{missing value, {\"Ghost||\", missing value}, \"Real||/r\", 42, «class abcd»}") << true
+            << QStringList{other, other, QStringLiteral("Real||/r"), other, other};
+        QTest::newRow("record") << QStringLiteral("{{name:\"x\"}, \"y\"}") << true
+                                << QStringList{other, QStringLiteral("y")};
+        QTest::newRow("not a list") << QStringLiteral("\"Notes||/x\"") << false << QStringList();
+        QTest::newRow("nothing") << QString() << false << QStringList();
+        QTest::newRow("unclosed list") << QStringLiteral("{\"a\", \"b\"") << false << QStringList();
+        QTest::newRow("unclosed string") << QStringLiteral("{\"a}") << false << QStringList();
+        QTest::newRow("text after the list") << QStringLiteral("{\"a\"} junk") << false << QStringList();
+    }
+
+    void parsesTheSourceForm()
+    {
+        QFETCH(QString, output);
+        QFETCH(bool, isList);
+        QFETCH(QStringList, elements);
+        const std::optional<QList<SourceElement>> parsed = LoginItemsEngine::parseSourceList(output);
+        QCOMPARE(parsed.has_value(), isList);
+        if (!parsed)
+            return;
+        QStringList got;
+        for (const SourceElement &element : *parsed)
+            got << element.value_or(QStringLiteral("<other>"));
+        QCOMPARE(got, elements);
+    }
+
+    void splitsNameAndPath_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("name and path") << QStringLiteral("Notes||/Applications/Notes.app") << QStringLiteral("Notes")
+                                       << QStringLiteral("/Applications/Notes.app");
+        QTest::newRow("no separator") << QStringLiteral("Lonely") << QStringLiteral("Lonely")
+                                      << QStringLiteral("<none>");
+        QTest::newRow("separator in the name") << QStringLiteral("a||b||/c") << QStringLiteral("a")
+                                               << QStringLiteral("b");
+        QTest::newRow("empty path") << QStringLiteral("Ghost||") << QStringLiteral("Ghost") << QStringLiteral("<none>");
+        QTest::newRow("empty text") << QString() << QString() << QStringLiteral("<none>");
+    }
+
+    void splitsNameAndPath()
+    {
+        QFETCH(QString, element);
+        QFETCH(QString, name);
+        QFETCH(QString, path);
+        const LoginItemEntry entry = LoginItemsEngine::entryFromElement(element);
+        QCOMPARE(entry.name, name);
+        QCOMPARE(pathOf(entry), path);
+        QVERIFY(!entry.isSelected);
+    }
+
+    void sortsCaseInsensitivelyKeepingTies()
+    {
+        QList<LoginItemEntry> entries{LoginItemEntry(QStringLiteral("beta"), std::nullopt, false),
+                                      LoginItemEntry(QStringLiteral("Alpha"), std::nullopt, false),
+                                      LoginItemEntry(QStringLiteral("alpha"), std::nullopt, false),
+                                      LoginItemEntry(QStringLiteral("Zeta"), std::nullopt, false),
+                                      LoginItemEntry(QStringLiteral("Éclair"), std::nullopt, false)};
+        LoginItemsEngine::sortByName(entries);
+        QCOMPARE(names(entries), (QStringList{QStringLiteral("Alpha"), QStringLiteral("alpha"), QStringLiteral("beta"),
+                                              QStringLiteral("Éclair"), QStringLiteral("Zeta")}));
+    }
+
+    // ---- System Events through osascript -----------------------------------------------
+
+    void osascriptBackendListsAndRemoves()
+    {
+        ScopedHome home;
+        FakeTools tools;
+        addReplayingTool(tools, QStringLiteral("osascript"),
+                         {{{QStringLiteral("-s"), QStringLiteral("s")},
+                           {"{\"beta||/Applications/beta.app\", \"Foo, Bar||/Applications/Foo, Bar.app\", "
+                            "\"Alpha||/Applications/Alpha.app\"}\n",
+                            {},
+                            0}},
+                          {{QStringLiteral("-e")}, {{}, {}, 0}}});
+        LoginItemsEngine::OsascriptBackend backend;
+        const LoginItemsEngine::ScanResult result = LoginItemsEngine::scan(backend);
+        QVERIFY(result.isAvailable);
+        QCOMPARE(names(result.entries),
+                 (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("Foo, Bar")}));
+        QCOMPARE(pathOf(result.entries[2]), QStringLiteral("/Applications/Foo, Bar.app"));
+
+        QVERIFY(LoginItemsEngine::remove(backend, result.entries[2]));
+        const QList<QStringList> calls = replayedCalls(tools, QStringLiteral("osascript"));
+        QCOMPARE(calls.size(), 2);
+        // The script goes as one argument; the recording splits it at line feeds.
+        QCOMPARE(calls[0], QStringList({QStringLiteral("-s"), QStringLiteral("s"), QStringLiteral("-e")})
+                               + LoginItemsEngine::listScript().split(QLatin1Char('\n')));
+        QCOMPARE(calls[1], (QStringList{QStringLiteral("-e"), LoginItemsEngine::removeScript(QStringLiteral("Foo, Bar"))}));
+    }
+
+    void osascriptBackendFailures_data()
+    {
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("available");
+        QTest::addColumn<int>("count");
+        QTest::newRow("no items") << QByteArray("{}\n") << 0 << true << 0;
+        QTest::newRow("refused") << QByteArray() << 1 << false << 0;
+        QTest::newRow("unreadable answer") << QByteArray("Notes, Mail\n") << 0 << false << 0;
+    }
+
+    void osascriptBackendFailures()
+    {
+        QFETCH(QByteArray, output);
+        QFETCH(int, exitCode);
+        QFETCH(bool, available);
+        QFETCH(int, count);
+        ScopedHome home;
+        FakeTools tools;
+        addReplayingTool(tools, QStringLiteral("osascript"),
+                         {{{}, {output, "execution error: Not authorized to send Apple events (-1743)\n", exitCode}}});
+        LoginItemsEngine::OsascriptBackend backend;
+        const LoginItemsEngine::ScanResult result = LoginItemsEngine::scan(backend);
+        QCOMPARE(result.isAvailable, available);
+        QCOMPARE(result.entries.size(), count);
+        QCOMPARE(LoginItemsEngine::remove(backend, LoginItemEntry(QStringLiteral("Notes"), std::nullopt, false)),
+                 exitCode == 0);
+    }
+
+    // ---- XDG autostart ----------------------------------------------------------------
+
+    void parsesDesktopEntries_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("startsAtLogin");
+        QTest::newRow("plain") << desktopEntry("Notes") << QStringLiteral("Notes") << true;
+        QTest::newRow("localized name") << desktopEntry("Notes", "Name[it]=Appunti\nName[de]=Notizen\n")
+                                        << QStringLiteral("Appunti") << true;
+        QTest::newRow("escapes") << QByteArray("[Desktop Entry]\nName=A\\sB\\\\C\n") << QStringLiteral("A B\\C") << true;
+        QTest::newRow("hidden") << desktopEntry("Notes", "Hidden=true\n") << QStringLiteral("Notes") << false;
+        QTest::newRow("hidden false") << desktopEntry("Notes", "Hidden=false\n") << QStringLiteral("Notes") << true;
+        QTest::newRow("turned off") << desktopEntry("Notes", "X-GNOME-Autostart-enabled=false\n")
+                                    << QStringLiteral("Notes") << false;
+        QTest::newRow("keys of another group")
+            << QByteArray("[Desktop Entry]\nName=Real\n[Desktop Action x]\nName=Other\nHidden=true\n")
+            << QStringLiteral("Real") << true;
+        QTest::newRow("comments and no name") << QByteArray("# Name=Nope\n[Desktop Entry]\nExec=x\n") << QString()
+                                              << true;
+    }
+
+    void parsesDesktopEntries()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, name);
+        QFETCH(bool, startsAtLogin);
+        const LoginItemsEngine::DesktopEntry entry = LoginItemsEngine::parseDesktopEntry(contents, QStringLiteral("it"));
+        QCOMPARE(entry.name, name);
+        QCOMPARE(entry.startsAtLogin(), startsAtLogin);
+    }
+
+    void autostartListsWhatStartsAtLogin()
+    {
+        FixtureHome home;
+        home.text(QStringLiteral(".config/autostart/zeta.desktop"), desktopEntry("Zeta"))
+            .text(QStringLiteral(".config/autostart/notes.desktop"), desktopEntry("Notes", "Name[it]=Appunti\n"))
+            .text(QStringLiteral(".config/autostart/noname.desktop"), "[Desktop Entry]\nExec=/bin/true\n")
+            .text(QStringLiteral(".config/autostart/off.desktop"), desktopEntry("Off", "Hidden=true\n"))
+            .text(QStringLiteral(".config/autostart/gnome-off.desktop"),
+                  desktopEntry("GnomeOff", "X-GNOME-Autostart-enabled=false\n"))
+            .text(QStringLiteral(".config/autostart/com.korvel.TidoraClean.MenuBar.desktop"), desktopEntry("Tidora"))
+            .text(QStringLiteral(".config/autostart/readme.txt"), "not an entry");
+        QVERIFY(home.ok());
+        LoginItemsEngine::XdgAutostartBackend backend(home.filePath(QStringLiteral(".config/autostart")));
+        const LoginItemsEngine::ScanResult result = LoginItemsEngine::scan(backend);
+        QVERIFY(result.isAvailable);
+        QCOMPARE(names(result.entries),
+                 (QStringList{QStringLiteral("Appunti"), QStringLiteral("noname"), QStringLiteral("Zeta")}));
+        QCOMPARE(pathOf(result.entries[0]), home.filePath(QStringLiteral(".config/autostart/notes.desktop")));
+    }
+
+    void autostartFolderStates()
+    {
+        FixtureHome home;
+        LoginItemsEngine::XdgAutostartBackend missing(home.filePath(QStringLiteral(".config/autostart")));
+        LoginItemsEngine::ScanResult result = LoginItemsEngine::scan(missing);
+        QVERIFY(result.isAvailable);
+        QVERIFY(result.entries.isEmpty());
+
+        // A file where the folder should be cannot be listed.
+        home.text(QStringLiteral(".config/autostart"), "not a folder");
+        LoginItemsEngine::XdgAutostartBackend broken(home.filePath(QStringLiteral(".config/autostart")));
+        result = LoginItemsEngine::scan(broken);
+        QVERIFY(!result.isAvailable);
+    }
+
+    void autostartRemovalActsOnTheListedFileOnly()
+    {
+        FixtureHome home;
+        home.text(QStringLiteral(".config/autostart/notes.desktop"), desktopEntry("Notes"))
+            .text(QStringLiteral(".config/autostart/off.desktop"), desktopEntry("Off", "Hidden=true\n"))
+            .text(QStringLiteral(".config/autostart/com.korvel.TidoraClean.MenuBar.desktop"), desktopEntry("Tidora"))
+            .text(QStringLiteral("elsewhere/notes.desktop"), desktopEntry("Notes"));
+        QVERIFY(home.ok());
+        qputenv("XDG_CONFIG_DIRS", home.filePath(QStringLiteral("etc-xdg")).toUtf8());
+        const QString folder = home.filePath(QStringLiteral(".config/autostart"));
+        LoginItemsEngine::XdgAutostartBackend backend(folder);
+        const auto entry = [](const QString &name, const QString &path) {
+            return LoginItemEntry(name, path, false);
+        };
+
+        // Not ours to remove: a path elsewhere, a path sneaking out of the
+        // folder, no path, an entry already off, the program's own helper.
+        QVERIFY(!backend.remove(entry(QStringLiteral("Notes"), home.filePath(QStringLiteral("elsewhere/notes.desktop")))));
+        QVERIFY(!backend.remove(entry(QStringLiteral("Notes"), folder + QStringLiteral("/../../elsewhere/notes.desktop"))));
+        QVERIFY(!backend.remove(LoginItemEntry(QStringLiteral("Notes"), std::nullopt, false)));
+        QVERIFY(!backend.remove(entry(QStringLiteral("Off"), folder + QStringLiteral("/off.desktop"))));
+        QVERIFY(!backend.remove(entry(QStringLiteral("Tidora"), folder + QStringLiteral("/com.korvel.TidoraClean.MenuBar.desktop"))));
+        QVERIFY(QFile::exists(home.filePath(QStringLiteral("elsewhere/notes.desktop"))));
+        QVERIFY(QFile::exists(folder + QStringLiteral("/off.desktop")));
+        QVERIFY(QFile::exists(folder + QStringLiteral("/com.korvel.TidoraClean.MenuBar.desktop")));
+
+        // The listed entry goes to the Trash, whatever name it is shown by.
+        QVERIFY(backend.remove(entry(QStringLiteral("Shown name"), folder + QStringLiteral("/notes.desktop"))));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/notes.desktop")));
+        QVERIFY(QFile::exists(TrashService::homeTrashFolder() + QStringLiteral("/files/notes.desktop")));
+        // Gone already: nothing to remove.
+        QVERIFY(!backend.remove(entry(QStringLiteral("Notes"), folder + QStringLiteral("/notes.desktop"))));
+        qunsetenv("XDG_CONFIG_DIRS");
+    }
+
+    void settingsPanesOpenNothingHere()
+    {
+#if defined(Q_OS_DARWIN)
+        QSKIP("macOS opens the pane itself");
+#else
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Tidora Ridar Owner.open errore Impostazioni di Sistema: "
+                                                               "non disponibili su questo sistema")));
+        QVERIFY(!SystemSettingsLink::open(QString::fromLatin1(SystemSettingsLink::profilesPane),
+                                          QStringLiteral("Owner.open")));
+        // Not an address at all: nothing opens, nothing is said.
+        QVERIFY(!SystemSettingsLink::open(QStringLiteral("no address"), QStringLiteral("Owner.open")));
+#endif
+    }
+
+    void autostartRemovalTurnsOffASystemEntry()
+    {
+        // The user's entry stands in for a system one of the same name: once
+        // gone, the system's would start the program again. It is turned
+        // off instead (and the system entry with it), and no longer listed.
+        FixtureHome home;
+        home.text(QStringLiteral(".config/autostart/sync.desktop"), desktopEntry("Sync", "Hidden=false\n"))
+            .text(QStringLiteral("etc-xdg/autostart/sync.desktop"), desktopEntry("Sync"));
+        QVERIFY(home.ok());
+        qputenv("XDG_CONFIG_DIRS", home.filePath(QStringLiteral("etc-xdg")).toUtf8());
+        const QString folder = home.filePath(QStringLiteral(".config/autostart"));
+        LoginItemsEngine::XdgAutostartBackend backend(folder);
+        QCOMPARE(LoginItemsEngine::XdgAutostartBackend::systemFolders(),
+                 QStringList{home.filePath(QStringLiteral("etc-xdg/autostart"))});
+
+        QVERIFY(backend.remove(LoginItemEntry(QStringLiteral("Sync"), folder + QStringLiteral("/sync.desktop"), false)));
+        const QByteArray contents = readAll(folder + QStringLiteral("/sync.desktop"));
+        QVERIFY(!LoginItemsEngine::parseDesktopEntry(contents, QStringLiteral("it")).startsAtLogin());
+        QCOMPARE(contents.count("Hidden="), 1);
+        QVERIFY(contents.contains("Exec=/usr/bin/sync"));
+        QVERIFY(LoginItemsEngine::scan(backend).entries.isEmpty());
+        QCOMPARE(readAll(home.filePath(QStringLiteral("etc-xdg/autostart/sync.desktop"))), desktopEntry("Sync"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sync.desktop")});
+        qunsetenv("XDG_CONFIG_DIRS");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLoginItemsEngine)
+#include "tst_loginitemsengine.moc"

@@ -1,0 +1,238 @@
+// The "Elementi di login" and "Controllo minacce" screens in windows, on a
+// fixture home: the login items of the home's autostart folder and the
+// agents of its LaunchAgents folder. Each state is drawn into a PNG (under
+// screens/ in the build folder) to look at.
+#include "agentibackgroundcontroller.h"
+#include "controllominaccecontroller.h"
+#include "fakecleaningmodule.h"
+#include "fixturehome.h"
+#include "loginitemscontroller.h"
+#include "quickscene.h"
+#include "testsupport.h"
+#include "translations.h"
+#include "trashservice.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QQuickItem>
+#include <QtTest>
+
+#include <QtQml/QQmlExtensionPlugin>
+Q_IMPORT_QML_PLUGIN(Tidora_StartupPlugin)
+
+namespace {
+
+const QSize screenSize(900, 700);
+
+QString screensFolder()
+{
+    const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/screens");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void savePicture(QuickScene &scene, const QString &name)
+{
+    const QImage dark = scene.grab(300);
+    AppTheme::instance()->setAppearance(AppTheme::Appearance::Light);
+    const QImage light = scene.grab(300);
+    AppTheme::instance()->setAppearance(AppTheme::Appearance::Dark);
+    QVERIFY(!QuickRender::isBlank(dark));
+    QVERIFY(QuickRender::sideBySide(light, dark).save(screensFolder() + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
+QQuickItem *shownIn(QQuickItem *item, const QString &objectName)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == objectName)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = shownIn(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+// The item of that name that is on screen (a module's card may exist twice,
+// under the list and under the start card).
+QQuickItem *shownItem(QuickScene &scene, const char *objectName)
+{
+    return shownIn(scene.window()->contentItem(), QString::fromLatin1(objectName));
+}
+
+bool isShown(QuickScene &scene, const char *objectName)
+{
+    return shownItem(scene, objectName) != nullptr;
+}
+
+QByteArray xmlPlist(const QByteArray &label)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>Label</key><string>" + label
+           + "</string></dict></plist>\n";
+}
+
+QByteArray desktopEntry(const QByteArray &name)
+{
+    return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/usr/bin/true\n";
+}
+
+bool load(QuickScene &scene, const QByteArray &qml)
+{
+    QuickScene::Options options;
+    options.size = screenSize;
+    options.appearance = AppTheme::Appearance::Dark;
+    return scene.loadSource("import Tidora.Startup\n" + qml, options);
+}
+
+LoginItemsTabController *loginController(QuickScene &scene)
+{
+    QQuickItem *tab = scene.findItem(QStringLiteral("loginItemsTab"));
+    return tab ? qobject_cast<LoginItemsTabController *>(tab->property("controller").value<QObject *>()) : nullptr;
+}
+
+} // namespace
+
+class TestStartupScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Translations::install(QString::fromLatin1(Translations::italian)); }
+
+    void loginItemsAndAgentsTabs()
+    {
+        FixtureHome home;
+        home.text(QStringLiteral(".config/autostart/notes.desktop"), desktopEntry("Note Rapide"))
+            .text(QStringLiteral(".config/autostart/podcast.desktop"), desktopEntry("Podcast Pro"))
+            .text(QStringLiteral("Library/LaunchAgents/com.example.sync.plist"), xmlPlist("com.example.sync"))
+            .text(QStringLiteral("Library/LaunchAgents/com.apple.hidden.plist"), xmlPlist("com.apple.hidden"));
+        QVERIFY(home.ok());
+        QuickScene scene;
+        QVERIFY2(load(scene, "ElementiDiLoginView {}"), qPrintable(scene.errors().join('\n')));
+        QObject *view = scene.rootObject();
+
+        // The login items are read as the screen opens.
+        QTRY_VERIFY(isShown(scene, "itemList"));
+        LoginItemsTabController *first = loginController(scene);
+        QVERIFY(first);
+        QCOMPARE(first->itemCount(), 2);
+        QVERIFY(isShown(scene, "footer"));
+        QVERIFY(!scene.findItem(QStringLiteral("removeButton"))->isEnabled());
+        savePicture(scene, QStringLiteral("login-items"));
+
+        // The agents tab scans by itself.
+        view->setProperty("selectedTab", QStringLiteral("Agenti in background"));
+        auto *agents = view->property("agentsController").value<AgentiBackgroundController *>();
+        QVERIFY(agents);
+        QTRY_VERIFY(isShown(scene, "listBody"));
+        QCOMPARE(agents->state()->categories().size(), 1);
+        QCOMPARE(agents->state()->categories()[0].items.size(), 1);
+        const QVariant scanned = agents->state()->property("lastScanDate");
+        savePicture(scene, QStringLiteral("login-agents"));
+
+        // Back to the login items: a new tab reads the list again.
+        home.text(QStringLiteral(".config/autostart/budget.desktop"), desktopEntry("Budget Casa"));
+        view->setProperty("selectedTab", QStringLiteral("Voci di avvio"));
+        QTRY_VERIFY(loginController(scene) && loginController(scene)->itemCount() == 3);
+
+        // And to the agents again: their results are still there, not rescanned.
+        view->setProperty("selectedTab", QStringLiteral("Agenti in background"));
+        QTRY_VERIFY(isShown(scene, "listBody"));
+        QCOMPARE(agents->state()->property("lastScanDate"), scanned);
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    void loginItemsEmptyAndUnavailable()
+    {
+        FixtureHome home;
+        QuickScene scene;
+        QVERIFY2(load(scene, "ElementiDiLoginView {}"), qPrintable(scene.errors().join('\n')));
+        QTRY_VERIFY(isShown(scene, "emptyCard"));
+        QVERIFY(!isShown(scene, "unavailablePanel"));
+        savePicture(scene, QStringLiteral("login-empty"));
+
+        // A file where the autostart folder should be: the list is unavailable.
+        home.text(QStringLiteral(".config/autostart"), "not a folder");
+        LoginItemsTabController *controller = loginController(scene);
+        controller->setServices(LoginItemsTab::Services::standard());
+        QSignalSpy done(controller, &LoginItemsTabController::reloadFinished);
+        scene.click(scene.findItem(QStringLiteral("reloadButton")));
+        QVERIFY(done.size() == 1 || done.wait(10000));
+        QVERIFY(isShown(scene, "unavailablePanel"));
+        QVERIFY(!isShown(scene, "emptyCard"));
+        savePicture(scene, QStringLiteral("login-unavailable"));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    void threatCheckFindings()
+    {
+        FixtureHome home;
+        home.text(QStringLiteral("Library/LaunchAgents/com.pirrit.agent.plist"), xmlPlist("com.pirrit.agent"))
+            .text(QStringLiteral("Library/LaunchAgents/com.mediaplayerapp.update.plist"),
+                  xmlPlist("com.mediaplayerapp.update"))
+            .text(QStringLiteral("Library/LaunchAgents/org.fine.plist"), xmlPlist("org.fine"));
+        QVERIFY(home.ok());
+        QuickScene scene;
+        QVERIFY2(load(scene, "ControlloMinacceView {}"), qPrintable(scene.errors().join('\n')));
+        QTRY_VERIFY(isShown(scene, "listBody"));
+        QVERIFY(isShown(scene, "profilesCard"));
+        auto *controller = scene.rootObject()->property("controller").value<ControlloMinacceController *>();
+        QCOMPARE(controller->state()->selectedCount(), 2);
+        QVERIFY(scene.findItem(QStringLiteral("removeButton"))->isEnabled());
+        savePicture(scene, QStringLiteral("threats-found"));
+
+        // The Trash refuses one stopped finding: it stays listed and ticked,
+        // the result card names it on the warning tint.
+        FakeTools tools;
+        tools.add(QStringLiteral("launchctl"), "exit 0\n");
+        LaunchAgents::RemovalServices services;
+        services.moveToTrash = [](const QString &path, QString *reason) {
+            if (path.endsWith(QStringLiteral("/com.pirrit.agent.plist"))) {
+                *reason = QStringLiteral("Operation not permitted");
+                return false;
+            }
+            return TrashService::moveItemToTrash(path, reason);
+        };
+        controller->setRemoval(ControlloMinacce::removal(services));
+        controller->setServices(FakeCleaningModule::recordingServices(std::make_shared<FakeCleaningModule::Record>()));
+        QSignalSpy removed(controller, &CleaningModuleController::removalFinished);
+        controller->removeSelected();
+        QVERIFY(removed.size() == 1 || removed.wait(10000));
+        QTRY_VERIFY(isShown(scene, "resultCard"));
+        QVERIFY(controller->resultIsWarning());
+        QVERIFY(shownItem(scene, "resultText")->property("text").toString().contains(
+            QStringLiteral("com.pirrit.agent (LaunchAgents) (fermato ma non spostato nel Cestino")));
+        QVERIFY(isShown(scene, "listBody"));
+        QCOMPARE(controller->state()->selectedCount(), 1);
+        savePicture(scene, QStringLiteral("threats-refused"));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    void threatCheckNothingFound()
+    {
+        FixtureHome home;
+        home.text(QStringLiteral("Library/LaunchAgents/org.fine.plist"), xmlPlist("org.fine"));
+        QuickScene scene;
+        QVERIFY2(load(scene, "ControlloMinacceView {}"), qPrintable(scene.errors().join('\n')));
+        QTRY_VERIFY(isShown(scene, "startCard"));
+        QVERIFY(isShown(scene, "profilesCard"));
+        auto *controller = scene.rootObject()->property("controller").value<ControlloMinacceController *>();
+        QStringList opened;
+        controller->setSettingsOpener([&opened](const QString &address) { opened << address; });
+        QQuickItem *button = shownItem(scene, "profilesButton");
+        QVERIFY(button);
+        scene.click(button);
+        QCOMPARE(opened, QStringList{QStringLiteral("x-apple.systempreferences:com.apple.preference.profiles")});
+        QCOMPARE(controller->state()->examinedSummary().value_or(QString()),
+                 QStringLiteral("Esaminata 1 voce di avvio in 3 cartelle"));
+        // The start card says that the check ran and found nothing.
+        QVERIFY(isShown(scene, "heroStatus"));
+        QVERIFY(controller->nothingFoundText().startsWith(QStringLiteral("Ultima scansione alle ")));
+        savePicture(scene, QStringLiteral("threats-none"));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+};
+
+QTEST_MAIN(TestStartupScreens)
+#include "tst_startupscreens.moc"
