@@ -527,5 +527,17 @@
         <source>Fatto.</source>
         <translation>Done.</translation>
     </message>
+    <message>
+        <source>indirizzo sconosciuto</source>
+        <translation>unknown address</translation>
+    </message>
+    <message>
+        <source>il server ha risposto %1</source>
+        <translation>the server answered %1</translation>
+    </message>
+    <message>
+        <source>Impossibile creare la cartella %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
 </context>
 </TS>
