@@ -147,7 +147,7 @@ DownloadResult downloadArchive(const DirectDownload &download, const QString &wo
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
-    const QByteArray rest = reply->readAll();
+    const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
     if (!rest.isEmpty() && part.write(rest) != rest.size())
         writeError = part.errorString();
     part.close();

@@ -58,6 +58,8 @@ const QByteArray archiveBytes = QByteArray("PK\x03\x04 an archive made for the t
 
 } // namespace
 
+Q_DECLARE_METATYPE(UpdateInstaller::Failure)
+
 class TestUpdateDownload : public QObject
 {
     Q_OBJECT
@@ -306,7 +308,7 @@ private slots:
         FakeTools tools;
         macTools(tools);
         HttpRoute route = HttpRoute::ok(archiveBytes);
-        route.headers.append({"Content-Disposition", "attachment; filename=\"../../escape.zip\""});
+        route.headers.append(std::pair<QByteArray, QByteArray>("Content-Disposition", "attachment; filename=\"../../escape.zip\""));
         m_server.setRoute("/Named.zip", route);
         const QString outside = m_dir.filePath(QStringLiteral("escape.zip"));
         QVERIFY(writeFile(outside, "keep me"));
@@ -371,8 +373,6 @@ private slots:
         QDir(other).removeRecursively();
     }
 };
-
-Q_DECLARE_METATYPE(UpdateInstaller::Failure)
 
 QTEST_GUILESS_MAIN(TestUpdateDownload)
 #include "tst_updatedownload.moc"
