@@ -539,5 +539,29 @@
         <source>Impossibile creare la cartella %1</source>
         <translation>Cannot create the folder %1</translation>
     </message>
+    <message>
+        <source>l'archivio contiene troppi elementi</source>
+        <translation>the archive holds too many items</translation>
+    </message>
+    <message>
+        <source>l'archivio contiene un percorso non ammesso: %1</source>
+        <translation>the archive holds a path that is not allowed: %1</translation>
+    </message>
+    <message>
+        <source>l'archivio è più grande di quanto ammesso</source>
+        <translation>the archive is larger than allowed</translation>
+    </message>
+    <message>
+        <source>estrazione dello zip non riuscita</source>
+        <translation>unpacking the zip failed</translation>
+    </message>
+    <message>
+        <source>estrazione dell'archivio non riuscita</source>
+        <translation>unpacking the archive failed</translation>
+    </message>
+    <message>
+        <source>non è stato possibile montare l'immagine disco</source>
+        <translation>the disk image could not be mounted</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,216 @@
+#include "updateunpacking.h"
+
+#include "l10n.h"
+#include "privilegedcommandrunner.h"
+#include "propertylist.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#ifndef Q_OS_MACOS
+#include <archive.h>
+#include <archive_entry.h>
+#endif
+
+namespace UpdateInstaller {
+
+namespace {
+
+QFileInfoList listing(const QString &folder)
+{
+    QDir dir(folder);
+    dir.setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    dir.setSorting(QDir::Name);
+    return dir.entryInfoList();
+}
+
+bool isHidden(const QFileInfo &info)
+{
+    return info.fileName().startsWith(QLatin1Char('.'));
+}
+
+#ifndef Q_OS_MACOS
+// libarchive: only below `folder`, only files, folders and links.
+std::optional<Failure> extractWithLibarchive(const QString &archivePath, const QString &folder,
+                                             const ExtractionLimits &limits, const QString &fallback)
+{
+    struct archive *reader = archive_read_new();
+    archive_read_support_filter_all(reader);
+    archive_read_support_format_zip(reader);
+    archive_read_support_format_tar(reader);
+    archive_read_support_format_gnutar(reader);
+    struct archive *writer = archive_write_disk_new();
+    // Entries are written under the folder's canonical path (checked here
+    // first for absolute names and ".."); libarchive refuses to write
+    // through a symbolic link or to a name with "..".
+    archive_write_disk_set_options(writer, ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS
+                                               | ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM
+                                               | ARCHIVE_EXTRACT_NO_OVERWRITE);
+    const auto finish = [&](std::optional<Failure> failure) {
+        archive_read_free(reader);
+        archive_write_free(writer);
+        return failure;
+    };
+    const auto failWith = [&](const char *text) {
+        const QString reason = text && *text ? QString::fromUtf8(text) : fallback;
+        return finish(Failure::installFailed(reason));
+    };
+
+    const QByteArray path = QFile::encodeName(archivePath);
+    if (archive_read_open_filename(reader, path.constData(), 64 * 1024) != ARCHIVE_OK)
+        return failWith(archive_error_string(reader));
+
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty())
+        return finish(Failure::installFailed(fallback));
+    qint64 entries = 0;
+    qint64 bytes = 0;
+    struct archive_entry *entry = nullptr;
+    while (true) {
+        const int header = archive_read_next_header(reader, &entry);
+        if (header == ARCHIVE_EOF)
+            break;
+        if (header < ARCHIVE_WARN)
+            return failWith(archive_error_string(reader));
+        if (++entries > limits.maximumEntries)
+            return finish(Failure::installFailed(Tidora::tr("l'archivio contiene troppi elementi")));
+        const mode_t type = archive_entry_filetype(entry);
+        if (archive_entry_hardlink(entry) || (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK))
+            continue;
+        const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry) ? archive_entry_pathname_utf8(entry)
+                                                                                 : archive_entry_pathname(entry));
+        const QString cleaned = QDir::cleanPath(name);
+        if (name.isEmpty() || QDir::isAbsolutePath(name) || cleaned == QLatin1String("..")
+            || cleaned.startsWith(QLatin1String("../")))
+            return finish(Failure::installFailed(Tidora::tr("l'archivio contiene un percorso non ammesso: %1").arg(name)));
+        if (type == AE_IFREG) {
+            bytes += std::max<qint64>(0, archive_entry_size(entry));
+            if (bytes > limits.maximumBytes)
+                return finish(Failure::installFailed(Tidora::tr("l'archivio è più grande di quanto ammesso")));
+        }
+        const QByteArray target = QFile::encodeName(root + QLatin1Char('/') + cleaned);
+        archive_entry_set_pathname(entry, target.constData());
+        // No set-user or set-group bits, whoever runs the install.
+        archive_entry_set_perm(entry, archive_entry_perm(entry) & 0777);
+        if (archive_write_header(writer, entry) < ARCHIVE_WARN)
+            return failWith(archive_error_string(writer));
+        if (type == AE_IFREG && archive_entry_size(entry) > 0) {
+            const void *block = nullptr;
+            size_t size = 0;
+            la_int64_t offset = 0;
+            qint64 written = 0;
+            while (true) {
+                const int read = archive_read_data_block(reader, &block, &size, &offset);
+                if (read == ARCHIVE_EOF)
+                    break;
+                if (read < ARCHIVE_WARN)
+                    return failWith(archive_error_string(reader));
+                written += qint64(size);
+                if (written > archive_entry_size(entry) || bytes - archive_entry_size(entry) + written > limits.maximumBytes)
+                    return finish(Failure::installFailed(Tidora::tr("l'archivio è più grande di quanto ammesso")));
+                if (archive_write_data_block(writer, block, size, offset) < ARCHIVE_WARN)
+                    return failWith(archive_error_string(writer));
+            }
+        }
+        if (archive_write_finish_entry(writer) < ARCHIVE_WARN)
+            return failWith(archive_error_string(writer));
+    }
+    return finish(std::nullopt);
+}
+#endif
+
+} // namespace
+
+std::optional<Failure> extractArchive(const QString &archivePath, DirectDownload::Kind kind, const QString &folder,
+                                      const ExtractionLimits &limits)
+{
+    switch (kind) {
+    case DirectDownload::Kind::zip:
+    case DirectDownload::Kind::tar: {
+        const QString fallback = kind == DirectDownload::Kind::zip
+                                     ? Tidora::tr("estrazione dello zip non riuscita")
+                                     : Tidora::tr("estrazione dell'archivio non riuscita");
+#ifdef Q_OS_MACOS
+        Q_UNUSED(limits);
+        const PrivilegedCommandRunner::CommandResult result =
+            kind == DirectDownload::Kind::zip
+                ? PrivilegedCommandRunner::run(QStringLiteral("/usr/bin/ditto"),
+                                               {QStringLiteral("-x"), QStringLiteral("-k"), archivePath, folder})
+                : PrivilegedCommandRunner::run(QStringLiteral("/usr/bin/tar"),
+                                               {QStringLiteral("-xf"), archivePath, QStringLiteral("-C"), folder});
+        if (!result.success)
+            return Failure::installFailed(result.errorMessage.value_or(fallback));
+        return std::nullopt;
+#else
+        return extractWithLibarchive(archivePath, folder, limits, fallback);
+#endif
+    }
+    case DirectDownload::Kind::dmg:
+        return Failure::installFailed(Tidora::tr("non è stato possibile montare l'immagine disco"));
+    case DirectDownload::Kind::pkg:
+        return std::nullopt;
+    case DirectDownload::Kind::unknown:
+        break;
+    }
+    return Failure::unsupportedArchive(QFileInfo(archivePath).suffix());
+}
+
+void collectApps(const QString &folder, int depth, QStringList &apps)
+{
+    if (depth > 2)
+        return;
+    for (const QFileInfo &info : listing(folder)) {
+        if (isHidden(info) || info.isSymLink())
+            continue;
+        if (info.suffix() == QLatin1String("app")) {
+            if (info.isDir())
+                apps.append(info.absoluteFilePath());
+            continue;
+        }
+        if (info.isDir())
+            collectApps(info.absoluteFilePath(), depth + 1, apps);
+    }
+}
+
+std::optional<QString> appWithIdentifier(const QStringList &apps, const QString &identifier)
+{
+    for (const QString &app : apps) {
+        const QString found = PropertyList::bundleInfo(app).value(QStringLiteral("CFBundleIdentifier")).toString();
+        if (found.compare(identifier, Qt::CaseInsensitive) == 0)
+            return app;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> findApp(const QString &folder, const std::optional<QString> &bundleIdentifier)
+{
+    QStringList apps;
+    collectApps(folder, 0, apps);
+    if (bundleIdentifier) {
+        if (auto match = appWithIdentifier(apps, *bundleIdentifier))
+            return match;
+    }
+    if (apps.isEmpty())
+        return std::nullopt;
+    return apps.first();
+}
+
+std::optional<QString> findPackage(const QString &folder)
+{
+    for (const QFileInfo &info : listing(folder)) {
+        if (isHidden(info) || info.isSymLink())
+            continue;
+        if (info.suffix() == QLatin1String("pkg") || info.suffix() == QLatin1String("mpkg"))
+            return info.absoluteFilePath();
+    }
+    return std::nullopt;
+}
+
+QString shellQuoted(const QString &path)
+{
+    QString quoted = path;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+} // namespace UpdateInstaller
