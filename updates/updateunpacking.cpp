@@ -214,3 +214,182 @@ QString shellQuoted(const QString &path)
 }
 
 } // namespace UpdateInstaller
+
+#include "trashservice.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QUuid>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace UpdateInstaller {
+
+namespace {
+
+#ifdef Q_OS_LINUX
+// The current user's processes whose executable lies inside `bundle`.
+QList<pid_t> processesInside(const QString &bundle)
+{
+    QList<pid_t> found;
+    const QString root = QFileInfo(bundle).canonicalFilePath();
+    if (root.isEmpty())
+        return found;
+    const uid_t me = ::getuid();
+    for (const QFileInfo &entry : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        const pid_t pid = pid_t(entry.fileName().toLongLong(&isNumber));
+        if (!isNumber || pid <= 1 || pid == ::getpid() || entry.ownerId() != me)
+            continue;
+        const QString executable = QFileInfo(entry.absoluteFilePath() + QStringLiteral("/exe")).symLinkTarget();
+        if (executable.startsWith(root + QLatin1Char('/')))
+            found.append(pid);
+    }
+    return found;
+}
+#endif
+
+// A copy of the bundle at `from` to `to` that keeps links and permissions.
+bool copyBundle(const QString &from, const QString &to, QString *error)
+{
+#ifdef Q_OS_MACOS
+    const PrivilegedCommandRunner::CommandResult result =
+        PrivilegedCommandRunner::run(QStringLiteral("/usr/bin/ditto"), {from, to});
+    if (!result.success && error)
+        *error = result.errorMessage.value_or(QString());
+    return result.success;
+#else
+    const QFileInfo source(from);
+    if (source.isSymLink()) {
+        // The link as it is written, not what it points at.
+        const QByteArray target = QFile::encodeName(from);
+        char buffer[4096];
+        const ssize_t length = ::readlink(target.constData(), buffer, sizeof buffer);
+        if (length > 0 && length < ssize_t(sizeof buffer)
+            && ::symlink(QByteArray(buffer, int(length)).constData(), QFile::encodeName(to).constData()) == 0)
+            return true;
+        if (error)
+            *error = Tidora::tr("copia non riuscita");
+        return false;
+    }
+    if (source.isDir()) {
+        if (!QDir().mkpath(to)) {
+            if (error)
+                *error = Tidora::tr("Impossibile creare la cartella %1").arg(to);
+            return false;
+        }
+        QFile::setPermissions(to, source.permissions());
+        for (const QFileInfo &child : listing(from)) {
+            if (!copyBundle(child.absoluteFilePath(), to + QLatin1Char('/') + child.fileName(), error))
+                return false;
+        }
+        return true;
+    }
+    QFile file(from);
+    if (!file.copy(to)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+#endif
+}
+
+bool renameItem(const QString &from, const QString &to, QString *error)
+{
+    if (QFile::rename(from, to))
+        return true;
+    if (error)
+        *error = Tidora::tr("impossibile spostare %1 in %2").arg(from, to);
+    return false;
+}
+
+void removeItem(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
+} // namespace
+
+std::optional<Failure> quitRunningApp(const InstalledApp &app)
+{
+#ifdef Q_OS_LINUX
+    const QString bundle = app.url.toLocalFile();
+    const QList<pid_t> running = processesInside(bundle);
+    if (running.isEmpty())
+        return std::nullopt;
+    for (const pid_t pid : running)
+        ::kill(pid, SIGTERM);
+    QDeadlineTimer deadline(15'000);
+    while (!deadline.hasExpired()) {
+        if (processesInside(bundle).isEmpty())
+            return std::nullopt;
+        QThread::msleep(300);
+    }
+    return Failure::appStillRunning(app.name);
+#else
+    Q_UNUSED(app);
+    return std::nullopt;
+#endif
+}
+
+Replacement replaceApp(const InstalledApp &app, const QString &newAppPath, const ReplacementHooks &hooks)
+{
+    Replacement result;
+    const auto quit = hooks.quitRunningApp ? hooks.quitRunningApp : quitRunningApp;
+    const auto moveIntoPlace = hooks.moveIntoPlace ? hooks.moveIntoPlace : renameItem;
+    if (const std::optional<Failure> failure = quit(app)) {
+        result.failure = failure;
+        return result;
+    }
+    const QString installed = QDir::cleanPath(app.url.toLocalFile());
+    const QString parent = QFileInfo(installed).absolutePath();
+    const QString staging = parent + QStringLiteral("/.tidoraclean-")
+                            + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".app");
+    if (!QFileInfo(parent).isWritable()) {
+        result.failure = Failure::installFailed(Tidora::tr("la cartella %1 non è scrivibile").arg(parent));
+        return result;
+    }
+    QString error;
+    if (!copyBundle(newAppPath, staging, &error)) {
+        removeItem(staging);
+        result.failure = Failure::installFailed(error.isEmpty() ? Tidora::tr("copia non riuscita") : error);
+        return result;
+    }
+#ifdef Q_OS_MACOS
+    PrivilegedCommandRunner::run(QStringLiteral("/usr/bin/xattr"),
+                                 {QStringLiteral("-dr"), QStringLiteral("com.apple.quarantine"), staging});
+#endif
+    TrashService::Placement placement;
+    QString trashError;
+    if (!TrashService::moveItemToTrash(installed, &trashError, &placement)) {
+        removeItem(staging);
+        result.failure = Failure::installFailed(trashError.isEmpty() ? Tidora::tr("copia non riuscita") : trashError);
+        return result;
+    }
+    QString moveError;
+    if (moveIntoPlace(staging, installed, &moveError)) {
+        result.previousVersionInTrash = true;
+        return result;
+    }
+    // Put the old bundle back, and say so only when it really is back.
+    removeItem(staging);
+    QString putBackError;
+    const bool restored = TrashService::putBack(placement, &putBackError) && QFileInfo(installed).isDir();
+    if (restored) {
+        result.failure = Failure::restoredAfterFailure(moveError);
+    } else {
+        result.failure = Failure::installFailed(
+            Tidora::tr("%1. La versione precedente non è tornata al suo posto: è nel Cestino, in %2")
+                .arg(moveError, placement.trashedPath));
+    }
+    return result;
+}
+
+} // namespace UpdateInstaller

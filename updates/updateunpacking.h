@@ -50,3 +50,46 @@ std::optional<QString> findPackage(const QString &folder);
 QString shellQuoted(const QString &path);
 
 } // namespace UpdateInstaller
+
+#include "modulerecords.h"
+
+#include <functional>
+
+namespace UpdateInstaller {
+
+// What the replacement uses besides the file system; empty members take the
+// program's own.
+struct ReplacementHooks
+{
+    // Asks the running copies of the application to quit and waits up to
+    // 15 s; a failure (appStillRunning) stops the replacement.
+    std::function<std::optional<Failure>(const InstalledApp &app)> quitRunningApp;
+    // Moves the staging copy into place (a rename).
+    std::function<bool(const QString &from, const QString &to, QString *error)> moveIntoPlace;
+};
+
+// Asks the user's running processes whose executable lies inside the bundle
+// to quit (SIGTERM) and waits up to 15 s, polling every 0.3 s; appStillRunning
+// with the name when some remain. Linux: the processes in /proc. Elsewhere
+// nothing is asked yet.
+std::optional<Failure> quitRunningApp(const InstalledApp &app);
+
+// The outcome of a replacement: whether the previous version went to the
+// Trash, or why it stopped.
+struct Replacement
+{
+    bool previousVersionInTrash = false;
+    std::optional<Failure> failure;
+};
+
+// Puts the verified new bundle in place of the installed one where the
+// user can write its folder: the application quits; the new bundle is copied
+// next to the old one (a hidden staging copy); the old bundle goes to the
+// Trash; the copy is moved into place. When the move fails the old bundle is
+// put back from the Trash, and the failure says so only when it really is
+// back (else it says where in the Trash it is). A folder the user cannot
+// write, or a Trash that refuses the old bundle, leaves everything as it
+// was: the administrator road is not built yet.
+Replacement replaceApp(const InstalledApp &app, const QString &newAppPath, const ReplacementHooks &hooks = {});
+
+} // namespace UpdateInstaller

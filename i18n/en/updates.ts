@@ -563,5 +563,21 @@
         <source>non è stato possibile montare l'immagine disco</source>
         <translation>the disk image could not be mounted</translation>
     </message>
+    <message>
+        <source>copia non riuscita</source>
+        <translation>copy failed</translation>
+    </message>
+    <message>
+        <source>impossibile spostare %1 in %2</source>
+        <translation>cannot move %1 to %2</translation>
+    </message>
+    <message>
+        <source>la cartella %1 non è scrivibile</source>
+        <translation>the folder %1 is not writable</translation>
+    </message>
+    <message>
+        <source>%1. La versione precedente non è tornata al suo posto: è nel Cestino, in %2</source>
+        <translation>%1. The previous version did not go back in place: it is in the Trash, at %2</translation>
+    </message>
 </context>
 </TS>

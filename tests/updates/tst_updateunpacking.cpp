@@ -3,6 +3,7 @@
 // set-user bits, within the caps; finding the application or the package in
 // what was unpacked; quoting paths for a shell line.
 #include "testsupport.h"
+#include "trashservice.h"
 #include "updateunpacking.h"
 
 #include <QDir>
@@ -230,6 +231,87 @@ private slots:
             UpdateInstaller::extractArchive(folder + "/broken.zip", DirectDownload::Kind::zip, folder + "/estratto");
         QVERIFY(broken);
         QCOMPARE(broken->kind, Failure::Kind::installFailed);
+    }
+
+    // The writable road: the old bundle in the Trash, the new one in place.
+    void replacement()
+    {
+        ScopedHome home;
+        const QString applications = QDir::homePath() + QStringLiteral("/Applications");
+        const QString installed = applications + QStringLiteral("/Editor.app");
+        QVERIFY(writeFile(installed + "/Contents/Info.plist", infoPlist("com.example.editor")));
+        QVERIFY(writeFile(installed + "/Contents/old.txt", "old"));
+        const QString fresh = QDir::homePath() + QStringLiteral("/work/estratto/Editor.app");
+        QVERIFY(writeFile(fresh + "/Contents/Info.plist", infoPlist("com.example.editor")));
+        QVERIFY(writeFile(fresh + "/Contents/new.txt", "new"));
+        QVERIFY(QFile::link(QStringLiteral("new.txt"), fresh + "/Contents/current"));
+        const InstalledApp app(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
+                               QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
+        int quitAsked = 0;
+        UpdateInstaller::ReplacementHooks hooks;
+        hooks.quitRunningApp = [&quitAsked](const InstalledApp &) -> std::optional<Failure> {
+            ++quitAsked;
+            return std::nullopt;
+        };
+
+        const UpdateInstaller::Replacement done = UpdateInstaller::replaceApp(app, fresh, hooks);
+        QVERIFY2(!done.failure, qPrintable(done.failure ? done.failure->errorDescription() : QString()));
+        QVERIFY(done.previousVersionInTrash);
+        QCOMPARE(quitAsked, 1);
+        QVERIFY(QFileInfo::exists(installed + "/Contents/new.txt"));
+        QVERIFY(!QFileInfo::exists(installed + "/Contents/old.txt"));
+        QCOMPARE(QFileInfo(installed + "/Contents/current").symLinkTarget(), installed + "/Contents/new.txt");
+        QVERIFY(QFileInfo::exists(TrashService::homeTrashFolder() + "/files/Editor.app/Contents/old.txt"));
+        QCOMPARE(QDir(applications).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Editor.app"});
+    }
+
+    void failedReplacements()
+    {
+        ScopedHome home;
+        const QString applications = QDir::homePath() + QStringLiteral("/Applications");
+        const QString installed = applications + QStringLiteral("/Editor.app");
+        QVERIFY(writeFile(installed + "/Contents/old.txt", "old"));
+        const QString fresh = QDir::homePath() + QStringLiteral("/work/Editor.app");
+        QVERIFY(writeFile(fresh + "/Contents/new.txt", "new"));
+        const InstalledApp app(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
+                               QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
+        UpdateInstaller::ReplacementHooks hooks;
+        hooks.quitRunningApp = [](const InstalledApp &) -> std::optional<Failure> { return std::nullopt; };
+
+        // Still running: nothing changes.
+        UpdateInstaller::ReplacementHooks running = hooks;
+        running.quitRunningApp = [](const InstalledApp &a) -> std::optional<Failure> {
+            return Failure::appStillRunning(a.name);
+        };
+        QCOMPARE(UpdateInstaller::replaceApp(app, fresh, running).failure,
+                 std::optional<Failure>(Failure::appStillRunning(QStringLiteral("Editor"))));
+        QVERIFY(QFileInfo::exists(installed + "/Contents/old.txt"));
+
+        // The move into place fails: the old bundle comes back from the Trash.
+        UpdateInstaller::ReplacementHooks failing = hooks;
+        failing.moveIntoPlace = [](const QString &, const QString &, QString *error) {
+            *error = QStringLiteral("disco pieno");
+            return false;
+        };
+        UpdateInstaller::Replacement result = UpdateInstaller::replaceApp(app, fresh, failing);
+        QCOMPARE(result.failure, std::optional<Failure>(Failure::restoredAfterFailure(QStringLiteral("disco pieno"))));
+        QVERIFY(QFileInfo::exists(installed + "/Contents/old.txt"));
+        QCOMPARE(QDir(applications).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Editor.app"});
+
+        // ... and when it cannot come back, the failure says where it is.
+        UpdateInstaller::ReplacementHooks blocked = hooks;
+        blocked.moveIntoPlace = [installed](const QString &, const QString &, QString *error) {
+            writeFile(installed, "something else took the place");
+            *error = QStringLiteral("disco pieno");
+            return false;
+        };
+        result = UpdateInstaller::replaceApp(app, fresh, blocked);
+        QVERIFY(result.failure);
+        QCOMPARE(result.failure->kind, Failure::Kind::installFailed);
+        QVERIFY(result.failure->text.contains(TrashService::homeTrashFolder()));
+        QVERIFY(!result.failure->errorDescription().contains(QStringLiteral("rimessa al suo posto")));
     }
 
     void quoting_data()
