@@ -579,5 +579,17 @@
         <source>%1. La versione precedente non è tornata al suo posto: è nel Cestino, in %2</source>
         <translation>%1. The previous version did not go back in place: it is in the Trash, at %2</translation>
     </message>
+    <message>
+        <source>nessuna firma</source>
+        <translation>no signature</translation>
+    </message>
+    <message>
+        <source>il pacchetto non è firmato</source>
+        <translation>the package is not signed</translation>
+    </message>
+    <message>
+        <source>l'installer del produttore ha segnalato un errore</source>
+        <translation>the developer's installer reported an error</translation>
+    </message>
 </context>
 </TS>
