@@ -5,6 +5,7 @@
 #include "demomode.h"
 #include "dockiconcontroller.h"
 #include "log.h"
+#include "mainpanelactions.h"
 #include "macmodel.h"
 #include "menubarhelpercontroller.h"
 #include "shellhooks.h"
@@ -27,8 +28,10 @@
 
 Q_IMPORT_QML_PLUGIN(Tidora_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
+Q_IMPORT_QML_PLUGIN(Tidora_MenuBarPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_AppsPlugin)
+Q_IMPORT_QML_PLUGIN(Tidora_FilesPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_UpdatesPlugin)
 
 namespace {
@@ -108,6 +111,11 @@ int main(int argc, char *argv[])
         window->requestActivate();
     });
     QObject::connect(&urlHandler, &MainAppURLHandler::openSettingsRequested, window, [window] {
+        if (!QMetaObject::invokeMethod(window, "openSettings"))
+            qCWarning(lcTidora, "Tidora Ridar main.openSettings errore: la finestra principale non apre le impostazioni");
+    });
+    // The program's own menu-bar item, where the shell's rule inserts it.
+    MainMenuBarExtra::shared().install([window] {
         if (!QMetaObject::invokeMethod(window, "openSettings"))
             qCWarning(lcTidora, "Tidora Ridar main.openSettings errore: la finestra principale non apre le impostazioni");
     });

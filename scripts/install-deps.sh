@@ -32,6 +32,8 @@ PACKAGES=(
   # a private message bus for the udisks2 and file-manager tests (dbus-run-session),
   # vmstat beside the monitor benchmark
   dbus-daemon dbus-bin procps
+  # duplicate finder benchmark peers
+  jdupes rmlint
 )
 
 missing=()

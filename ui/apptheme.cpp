@@ -141,6 +141,16 @@ void AppTheme::setAppearance(Appearance appearance)
     emit appearanceChanged();
 }
 
+AppTheme *AppTheme::dark() const
+{
+    static AppTheme *theme = [] {
+        auto *made = new AppTheme(instance());
+        made->setAppearance(Appearance::Dark);
+        return made;
+    }();
+    return theme;
+}
+
 QColor AppTheme::primaryText() const
 {
     return isDark() ? rgb(1, 1, 1, 0.92) : rgb(0, 0, 0, 0.86);

@@ -96,6 +96,9 @@ class AppTheme : public QObject
     // The brand gradient as text and symbols: accentText to
     // secondaryAccentText.
     Q_PROPERTY(QVariantList accentTextGradient READ accentTextGradient NOTIFY appearanceChanged)
+    // The same theme fixed in the dark appearance, for what is drawn dark
+    // whatever the appearance (the menu-bar panel): AppTheme.dark.primaryText.
+    Q_PROPERTY(AppTheme *dark READ dark CONSTANT)
 
 public:
     enum class Appearance { Light, Dark };
@@ -169,6 +172,8 @@ public:
     QColor onBackgroundSecondaryText() const;
     QColor pillText() const;
     QVariantList accentTextGradient() const { return toVariantList({accentText(), secondaryAccentText()}); }
+    // One instance for the process, made on first use (main thread).
+    AppTheme *dark() const;
 
     // The shade of `color` that a white label can sit on (4.5:1 or more,
     // also under a white sheen of up to labelFillSheen): the colour itself

@@ -7,6 +7,7 @@
 #include "legaldocument.h"
 #include "legaldocumentviewer.h"
 #include "legaltexts.h"
+#include "mainpanelactions.h"
 #include "menubarhelpercontroller.h"
 #include "soundplayer.h"
 
@@ -153,7 +154,10 @@ SettingsController::Actions SettingsController::Actions::system()
         if (const std::optional<SoundPlayer::Effect> known = SoundPlayer::effectFromRawValue(effect))
             SoundPlayer::preview(*known);
     };
-    return {preview, [] { MenuBarHelperController::shared().apply(); }, [] { AppLanguage::relaunchApp(); }};
+    return {preview, [] {
+                MenuBarHelperController::shared().apply();
+                MainMenuBarExtra::shared().sync();
+            }, [] { AppLanguage::relaunchApp(); }};
 }
 
 SettingsController::SettingsController(Actions actions, QObject *parent)

@@ -17,6 +17,7 @@ QtObject {
         "Manutenzione": modulesPath + "Cleaning/ManutenzioneView.qml",
         "Svuota Cestino": modulesPath + "Cleaning/CestinoView.qml",
         "Applicazioni": modulesPath + "Apps/DisinstallazioneView.qml",
+        "File grandi e duplicati": modulesPath + "Files/FileGrandiDuplicatiView.qml",
         "Aggiornamenti app": modulesPath + "Updates/AggiornamentiAppView.qml",
     })
 

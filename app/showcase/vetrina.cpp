@@ -1,12 +1,15 @@
 #include "vetrina.h"
 
 #include "apptheme.h"
+#include "barramenucontroller.h"
 #include "demodata.h"
 #include "demomode.h"
 #include "firstrunflow.h"
 #include "log.h"
 #include "macmodel.h"
+#include "menubarpanelhost.h"
 #include "smartscanrecords.h"
+#include "windowvisibilityobserver.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -29,7 +32,6 @@ namespace Vetrina {
 
 namespace {
 
-const char *const panelSource = "qrc:/Tidora/App/MenuBarPanelPlaceholder.qml";
 
 QString boolText(bool value)
 {
@@ -193,7 +195,8 @@ private:
     }
 
     // The menu-bar panel in a frameless window of its own, drawn by the
-    // main window's engine.
+    // main window's engine. Its monitor shows the showcase's fixed load,
+    // temperature, fan and network figures; the other readings are real.
     void showPanel()
     {
         QQmlEngine *engine = m_window ? qmlEngine(m_window) : nullptr;
@@ -202,8 +205,12 @@ private:
         view->setFlags(Qt::Window | Qt::FramelessWindowHint);
         view->setColor(Qt::transparent);
         view->setResizeMode(QQuickView::SizeViewToRootObject);
-        view->resize(panelWidth, panelHeight);
-        view->setSource(QUrl(QString::fromLatin1(panelSource)));
+        auto *controller = new BarraMenuController(view);
+        auto *observer = new WindowVisibilityObserver(
+            [controller](bool visible) { controller->visibilityChanged(visible); }, view);
+        observer->setWindow(view);
+        view->setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(controller)}});
+        view->setSource(MenuBarPanelHost::panelSource());
         if (view->status() != QQuickView::Ready) {
             for (const QQmlError &error : view->errors())
                 qCWarning(lcTidora).noquote() << QStringLiteral("Tidora Ridar Vetrina.run errore pannello: %1")

@@ -41,9 +41,8 @@ inline constexpr int panelWait = 4000;
 // The main window's size during the run, in points.
 inline constexpr int windowWidth = 1180;
 inline constexpr int windowHeight = 760;
-// The menu-bar panel's window, in points.
-inline constexpr int panelWidth = 360;
-inline constexpr int panelHeight = 520;
+// The menu-bar panel's width, in points (it is as tall as its content).
+inline constexpr int panelWidth = 340;
 
 inline constexpr const char *resultsFileName = "02-scansione-risultati";
 inline constexpr const char *panelFileName = "12-barra-menu";

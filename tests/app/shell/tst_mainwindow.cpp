@@ -22,6 +22,7 @@
 Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_AppsPlugin)
+Q_IMPORT_QML_PLUGIN(Tidora_FilesPlugin)
 
 namespace {
 
@@ -63,6 +64,8 @@ QString expectedScreen(SweepoModule module)
         return QStringLiteral("cestinoView");
     case SweepoModule::disinstallazione:
         return QStringLiteral("disinstallazioneView");
+    case SweepoModule::fileGrandi:
+        return QStringLiteral("fileGrandiDuplicatiView");
     case SweepoModule::aggiornamenti:
         return QStringLiteral("aggiornamentiAppView");
     default:

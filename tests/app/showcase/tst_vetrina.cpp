@@ -276,9 +276,13 @@ private slots:
         for (const QString &name : expected) {
             const QImage image(folder.filePath(name));
             const bool panel = name == QLatin1String("12-barra-menu.png");
-            const QSize points = panel ? QSize(Vetrina::panelWidth, Vetrina::panelHeight)
-                                       : QSize(Vetrina::windowWidth, Vetrina::windowHeight);
-            QVERIFY2(hasSize(image, points), qPrintable(name));
+            if (panel) {
+                // As wide as the panel and as tall as its content.
+                QVERIFY2(!image.isNull() && image.width() % Vetrina::panelWidth == 0, qPrintable(name));
+                QVERIFY2(image.height() > image.width() / 2, qPrintable(name));
+            } else {
+                QVERIFY2(hasSize(image, QSize(Vetrina::windowWidth, Vetrina::windowHeight)), qPrintable(name));
+            }
             QVERIFY2(distinctColours(image) > 12, qPrintable(name));
         }
         // The results differ from the start card.

@@ -1,0 +1,198 @@
+#include "filegrandiduplicaticontroller.h"
+
+#include "activitynames.h"
+#include "demodata.h"
+#include "demomode.h"
+#include "l10n.h"
+#include "removalwording.h"
+
+namespace FileGrandiDuplicati {
+
+namespace Engine = FileGrandiDuplicatiEngine;
+
+const std::array<FileToolsTab, 3> &fileToolsTabAllCases()
+{
+    static constexpr std::array<FileToolsTab, 3> cases = {FileToolsTab::grandi, FileToolsTab::vecchi,
+                                                          FileToolsTab::duplicati};
+    return cases;
+}
+
+const char *moduleLogName(FileToolsTab tab)
+{
+    switch (tab) {
+    case FileToolsTab::grandi:
+        return ActivityNames::moduleFileGrandi;
+    case FileToolsTab::vecchi:
+        return ActivityNames::moduleFileVecchi;
+    case FileToolsTab::duplicati:
+        break;
+    }
+    return ActivityNames::moduleDuplicati;
+}
+
+QString rawValue(FileToolsTab tab)
+{
+    return QString::fromUtf8(moduleLogName(tab));
+}
+
+std::optional<FileToolsTab> fileToolsTabFromRawValue(const QString &raw)
+{
+    for (const FileToolsTab tab : fileToolsTabAllCases()) {
+        if (rawValue(tab) == raw)
+            return tab;
+    }
+    return std::nullopt;
+}
+
+QList<HeroFeature> heroFeatures(FileToolsTab tab)
+{
+    const QString unselected = Tidora::tr("Deselezionati di default");
+    const QString youChoose = Tidora::tr("Scegli tu cosa eliminare");
+    switch (tab) {
+    case FileToolsTab::grandi:
+        return {
+            HeroFeature(QStringLiteral("folder"), Tidora::tr("Tutta la cartella utente"),
+                        Tidora::tr("Comprese le cartelle che ti sei creato tu")),
+            HeroFeature(QStringLiteral("square.grid.2x2"), Tidora::tr("Raggruppati per tipo"),
+                        Tidora::tr("Video, audio, documenti, archivi, backup iOS…")),
+            HeroFeature(QStringLiteral("checkmark.circle"), unselected, youChoose),
+        };
+    case FileToolsTab::vecchi:
+        return {
+            HeroFeature(QStringLiteral("calendar"), Tidora::tr("Non modificati da 1 anno"),
+                        Tidora::tr("Spesso file scaricati e poi dimenticati")),
+            HeroFeature(QStringLiteral("arrow.up.arrow.down"), Tidora::tr("Ordinati per anzianità"),
+                        Tidora::tr("Dal più vecchio al più recente")),
+            HeroFeature(QStringLiteral("checkmark.circle"), unselected, youChoose),
+        };
+    case FileToolsTab::duplicati:
+        break;
+    }
+    return {
+        HeroFeature(QStringLiteral("number"), Tidora::tr("Hash SHA-256"),
+                    Tidora::tr("Confronto byte per byte, non solo per nome")),
+        HeroFeature(QStringLiteral("clock.arrow.circlepath"), Tidora::tr("Copia più vecchia tenuta"),
+                    Tidora::tr("Selezionata automaticamente come originale")),
+        HeroFeature(QStringLiteral("checkmark.shield"), Tidora::tr("Sempre nel Cestino"),
+                    Tidora::tr("Recuperabile in qualsiasi momento")),
+    };
+}
+
+bool duplicatesCategoryLeaves(const CleanableCategory &category)
+{
+    return category.items.size() < 2;
+}
+
+CleaningModule::Options options(FileToolsTab tab, std::function<bool()> isShowcase)
+{
+    if (!isShowcase)
+        isShowcase = DemoMode::isActive;
+    CleaningModule::Options options;
+    // The fixed Italian name: the freed-space totals count entries by it.
+    options.moduleLogName = rawValue(tab);
+    options.wording = RemovalWording::trash();
+    options.logRule = CleaningModule::LogRule::itemsMoved;
+    if (tab == FileToolsTab::duplicati)
+        options.categoryCleanupPredicate = duplicatesCategoryLeaves;
+    options.showcaseCategories = [isShowcase, name = options.moduleLogName]()
+        -> std::optional<QList<CleanableCategory>> {
+        if (!isShowcase())
+            return std::nullopt;
+        return DemoData::categoriesForTab(name);
+    };
+    options.actsOutSampleRemoval = true;
+    return options;
+}
+
+CleaningModule::Scan scan(FileToolsTab tab, Engine::Services services)
+{
+    switch (tab) {
+    case FileToolsTab::grandi:
+        return CleaningModule::onThreadPool(
+            [](const CleaningModule::Progress &progress) { return Engine::scanLargeFiles(progress); });
+    case FileToolsTab::vecchi:
+        return CleaningModule::onThreadPool([services](const CleaningModule::Progress &progress) {
+            return Engine::scanOldFiles(progress, services);
+        });
+    case FileToolsTab::duplicati:
+        break;
+    }
+    return CleaningModule::onThreadPool([services](const CleaningModule::Progress &progress) {
+        return Engine::scanDuplicates(progress, services);
+    });
+}
+
+void configure(CleaningModuleController &controller, FileToolsTab tab)
+{
+    controller.setOptions(options(tab));
+    controller.setScan(scan(tab));
+    controller.setHeroFeatures(heroFeatures(tab));
+    controller.setShowsCleanLevels(false);
+    switch (tab) {
+    case FileToolsTab::grandi:
+        controller.setTitle(Tidora::tr("File grandi"));
+        controller.setSubtitle(Tidora::tr("File sopra i 50 MB in tutta la tua cartella utente, raggruppati per tipo"));
+        controller.setEmptyIcon(QStringLiteral("doc.richtext"));
+        controller.setEmptyText(Tidora::tr("Nessun file sopra i 50 MB trovato"));
+        controller.setConfirmMessageSuffix(
+            Tidora::tr("Verifica di volerli eliminare davvero: potrebbero essere file importanti."));
+        return;
+    case FileToolsTab::vecchi:
+        controller.setTitle(Tidora::tr("File vecchi"));
+        controller.setSubtitle(Tidora::tr("File non toccati da almeno un anno nelle tue cartelle personali"));
+        controller.setEmptyIcon(QStringLiteral("clock.badge.checkmark"));
+        controller.setEmptyText(Tidora::tr("Nessun file vecchio trovato"));
+        controller.setConfirmMessageSuffix(
+            Tidora::tr("La vecchiaia da sola non garantisce che siano inutili: controlla prima di eliminarli."));
+        return;
+    case FileToolsTab::duplicati:
+        break;
+    }
+    controller.setTitle(Tidora::tr("Duplicati"));
+    controller.setSubtitle(Tidora::tr("Copie identiche (confronto byte per byte via SHA-256), viene sempre tenuta "
+                                      "almeno una copia"));
+    controller.setEmptyIcon(QStringLiteral("doc.on.doc"));
+    controller.setEmptyText(Tidora::tr("Nessun doppione trovato"));
+    controller.setConfirmMessageSuffix(Tidora::tr("Le copie rimanenti sono identiche al 100% a quella tenuta."));
+}
+
+} // namespace FileGrandiDuplicati
+
+using namespace FileGrandiDuplicati;
+
+FileGrandiDuplicatiController::FileGrandiDuplicatiController(QObject *parent)
+    : QObject(parent)
+{
+    for (const FileToolsTab tab : fileToolsTabAllCases()) {
+        auto *controller = new CleaningModuleController(this);
+        configure(*controller, tab);
+        m_tabs[std::size_t(tab)] = controller;
+    }
+}
+
+QStringList FileGrandiDuplicatiController::tabs() const
+{
+    QStringList raw;
+    for (const FileToolsTab tab : fileToolsTabAllCases())
+        raw.append(rawValue(tab));
+    return raw;
+}
+
+QString FileGrandiDuplicatiController::selectedTab() const
+{
+    return rawValue(m_selection);
+}
+
+void FileGrandiDuplicatiController::setSelectedTab(const QString &raw)
+{
+    const std::optional<FileToolsTab> tab = fileToolsTabFromRawValue(raw);
+    if (!tab || *tab == m_selection)
+        return;
+    m_selection = *tab;
+    emit selectedTabChanged();
+}
+
+CleaningModuleController *FileGrandiDuplicatiController::controllerFor(FileToolsTab tab) const
+{
+    return m_tabs[std::size_t(tab)];
+}

@@ -1,0 +1,187 @@
+#include "menubarpanelhost.h"
+
+#include "barramenucontroller.h"
+#include "log.h"
+#include "menubarwidgets.h"
+#include "windowvisibilityobserver.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QScreen>
+#include <QSystemTrayIcon>
+
+namespace {
+
+constexpr int gap = 4;
+constexpr int cornerMargin = 8;
+// A click on the icon within this time after the panel lost focus to it.
+constexpr int focusLossClickMs = 400;
+
+} // namespace
+
+MenuBarPanelHost::MenuBarPanelHost(BarraMenuActions *actions, Options options, QObject *parent)
+    : QObject(parent)
+    , m_actions(actions)
+    , m_options(options)
+{
+}
+
+MenuBarPanelHost::~MenuBarPanelHost()
+{
+    if (m_controller)
+        m_controller->visibilityChanged(false);
+    delete m_view.data();
+}
+
+bool MenuBarPanelHost::install()
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Linux trays do not tint template images: the icon takes the text
+        // colour of the palette in use.
+        const QColor color = QGuiApplication::palette().color(QPalette::WindowText);
+        m_tray = std::make_unique<QSystemTrayIcon>(MenuBarIcon::icon(color));
+        m_tray->setToolTip(MenuBarIcon::description());
+        connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+                togglePanel(m_tray ? m_tray->geometry() : QRect());
+        });
+        m_tray->show();
+        return true;
+    }
+    if (!m_options.windowWithoutTray)
+        return false;
+    qCInfo(lcTidora, "Tidora Ridar MenuBarPanelHost.install: nessuna area di notifica, il pannello si apre in una "
+                     "finestra");
+    m_standalone = true;
+    showPanel();
+    return true;
+}
+
+bool MenuBarPanelHost::isPanelVisible() const
+{
+    return m_view && m_view->isVisible();
+}
+
+QUrl MenuBarPanelHost::panelSource()
+{
+    return QUrl(QStringLiteral("qrc:/qt-project.org/imports/Tidora/MenuBar/BarraMenuView.qml"));
+}
+
+void MenuBarPanelHost::createPanel()
+{
+    m_controller = new BarraMenuController(BarraMenu::Services::standard(), new SystemMonitor,
+                                           new RemovableDrivesMonitor, m_actions, this);
+    auto *view = new QQuickView;
+    m_view = view;
+    if (m_standalone) {
+        view->setFlags(Qt::Window);
+        view->setTitle(MenuBarIcon::description());
+    } else {
+        view->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    }
+    view->setResizeMode(QQuickView::SizeViewToRootObject);
+    view->setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(m_controller.data())}});
+    view->setSource(panelSource());
+    if (view->status() != QQuickView::Ready) {
+        for (const QQmlError &error : view->errors())
+            qCWarning(lcTidora).noquote() << QStringLiteral("Tidora Ridar MenuBarPanelHost.createPanel errore %1")
+                                                 .arg(error.toString());
+    }
+    view->installEventFilter(this);
+    if (!m_standalone) {
+        connect(view, &QWindow::activeChanged, this, [this] {
+            if (m_view && m_view->isVisible() && !m_view->isActive()) {
+                m_hiddenByFocusLoss.start();
+                hidePanel();
+            }
+        });
+    }
+    m_observer = new WindowVisibilityObserver(
+        [controller = m_controller](bool visible) {
+            if (controller)
+                controller->visibilityChanged(visible);
+        },
+        this);
+    m_observer->setWindow(view);
+}
+
+void MenuBarPanelHost::placePanel(const QRect &iconGeometry)
+{
+    if (m_standalone)
+        return;
+    QScreen *screen = nullptr;
+    if (!iconGeometry.isEmpty())
+        screen = QGuiApplication::screenAt(iconGeometry.center());
+    if (!screen)
+        screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    m_view->setScreen(screen);
+    m_view->setPosition(panelPosition(iconGeometry, QCursor::pos(), screen->availableGeometry(), m_view->size()));
+}
+
+void MenuBarPanelHost::showPanel(const QRect &iconGeometry)
+{
+    if (!m_view)
+        createPanel();
+    placePanel(iconGeometry);
+    m_view->show();
+    m_view->raise();
+    m_view->requestActivate();
+}
+
+void MenuBarPanelHost::hidePanel()
+{
+    if (m_view)
+        m_view->hide();
+}
+
+void MenuBarPanelHost::togglePanel(const QRect &iconGeometry)
+{
+    if (isPanelVisible()) {
+        hidePanel();
+        return;
+    }
+    if (m_hiddenByFocusLoss.isValid() && m_hiddenByFocusLoss.elapsed() < focusLossClickMs) {
+        m_hiddenByFocusLoss.invalidate();
+        return;
+    }
+    showPanel(iconGeometry);
+}
+
+QPoint MenuBarPanelHost::panelPosition(const QRect &iconGeometry, const QPoint &cursor, const QRect &available,
+                                       const QSize &panel)
+{
+    QPoint position;
+    // `top` and `bottom` are the anchor's edges (bottom exclusive).
+    const auto anchored = [&](int centreX, int top, int bottom) {
+        const bool below = top - available.top() < available.top() + available.height() - bottom;
+        return QPoint(centreX - panel.width() / 2, below ? bottom + gap : top - gap - panel.height());
+    };
+    if (!iconGeometry.isEmpty())
+        position = anchored(iconGeometry.x() + iconGeometry.width() / 2, iconGeometry.y(),
+                            iconGeometry.y() + iconGeometry.height());
+    else if (available.contains(cursor))
+        position = anchored(cursor.x(), cursor.y(), cursor.y());
+    else
+        position = QPoint(available.right() + 1 - cornerMargin - panel.width(), available.top() + cornerMargin);
+    const int maxX = std::max(available.left(), available.right() + 1 - panel.width());
+    const int maxY = std::max(available.top(), available.bottom() + 1 - panel.height());
+    return QPoint(std::clamp(position.x(), available.left(), maxX), std::clamp(position.y(), available.top(), maxY));
+}
+
+bool MenuBarPanelHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        hidePanel();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

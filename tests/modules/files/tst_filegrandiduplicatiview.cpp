@@ -1,0 +1,187 @@
+// The "File grandi e duplicati" screen in a window on a fixture home, with
+// the real engines: opening it scans the large-files tab, the old-files tab
+// scans the first time it is shown, a tab shown again keeps its list, and a
+// duplicates set goes through the alert to the Trash. Faces are drawn into
+// PNGs (light left, dark right) under screens/ in the build folder.
+#include "fakecleaningmodule.h"
+#include "filegrandiduplicaticontroller.h"
+#include "fixturehome.h"
+#include "quickscene.h"
+#include "translations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <QtQml/QQmlExtensionPlugin>
+Q_IMPORT_QML_PLUGIN(Tidora_FilesPlugin)
+
+namespace {
+
+QString screensFolder()
+{
+    const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/screens");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void savePicture(QuickScene &scene, const QString &name)
+{
+    const QImage dark = scene.grab(300);
+    AppTheme::instance()->setAppearance(AppTheme::Appearance::Light);
+    const QImage light = scene.grab(300);
+    AppTheme::instance()->setAppearance(AppTheme::Appearance::Dark);
+    QVERIFY(!QuickRender::isBlank(dark));
+    QVERIFY(QuickRender::sideBySide(light, dark).save(screensFolder() + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
+QQuickItem *find(QuickScene &scene, const QString &name, bool visibleOnly = false)
+{
+    return findVisualItem(scene.window()->contentItem(), name, visibleOnly);
+}
+
+bool isShown(QuickScene &scene, const char *name)
+{
+    QQuickItem *item = find(scene, QString::fromLatin1(name), true);
+    return item && item->isVisible();
+}
+
+QByteArray bytes(qint64 size, char seed)
+{
+    QByteArray data(size, seed);
+    for (qint64 i = 0; i < size; i += 4096)
+        data[i] = char(i / 4096 + seed);
+    return data;
+}
+
+} // namespace
+
+class TestFileGrandiDuplicatiView : public QObject
+{
+    Q_OBJECT
+
+private:
+    static bool load(QuickScene &scene)
+    {
+        QuickScene::Options options;
+        options.size = QSize(960, 760);
+        options.appearance = AppTheme::Appearance::Dark;
+        return scene.loadSource("import Tidora.Files\nFileGrandiDuplicatiView {}", options);
+    }
+
+    static FileGrandiDuplicatiController *controllerOf(QuickScene &scene)
+    {
+        return qobject_cast<FileGrandiDuplicatiController *>(
+            scene.rootObject()->property("controller").value<QObject *>());
+    }
+
+    static void clickTab(QuickScene &scene, const QString &title)
+    {
+        QQuickItem *switcher = find(scene, QStringLiteral("tabSwitcher"));
+        QVERIFY(switcher);
+        for (QQuickItem *button : switcher->childItems()) {
+            if (button->property("title").toString() == title) {
+                scene.click(button);
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no tab ") + title));
+    }
+
+private slots:
+    void initTestCase() { Translations::install(QString::fromLatin1(Translations::italian)); }
+
+    void tabsScanOnceEach()
+    {
+        FixtureHome home;
+        QVERIFY(home.layout(QStringLiteral("sparse 700M Movies/Vacanze.mov\n"
+                                           "sparse 90M Downloads/setup.dmg\n"
+                                           "file 20K Documents/vecchio.txt"))
+                    .ok());
+        {
+            QFile file(home.filePath(QStringLiteral("Documents/vecchio.txt")));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addYears(-2), QFileDevice::FileModificationTime));
+        }
+        QuickScene scene;
+        QVERIFY2(load(scene), qPrintable(scene.errors().join('\n')));
+        FileGrandiDuplicatiController *screen = controllerOf(scene);
+        QVERIFY(screen);
+        QSignalSpy largeScans(screen->grandi(), &CleaningModuleController::scanFinished);
+        QSignalSpy oldScans(screen->vecchi(), &CleaningModuleController::scanFinished);
+        // Opening the module scans the large files at once.
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->grandi()->state()->categories().isEmpty(), 30000);
+        QTRY_VERIFY(isShown(scene, "listBody"));
+        QCOMPARE(screen->grandi()->state()->categories().size(), 2);
+        QVERIFY(screen->vecchi()->state()->categories().isEmpty());
+        QCOMPARE(oldScans.size(), 0);
+        savePicture(scene, QStringLiteral("file-grandi"));
+
+        clickTab(scene, QStringLiteral("File vecchi"));
+        QCOMPARE(screen->selectedTab(), QStringLiteral("File vecchi"));
+        QTRY_VERIFY_WITH_TIMEOUT(oldScans.size() == 1, 30000);
+        QTRY_VERIFY(isShown(scene, "listBody"));
+        QCOMPARE(screen->vecchi()->state()->categories().size(), 1);
+        savePicture(scene, QStringLiteral("file-vecchi"));
+
+        const int largeScansBefore = int(largeScans.size());
+        clickTab(scene, QStringLiteral("File grandi"));
+        scene.settle(200);
+        QCOMPARE(largeScans.size(), largeScansBefore);
+        QVERIFY(!screen->grandi()->isScanning());
+        QVERIFY(isShown(scene, "listBody"));
+
+        clickTab(scene, QStringLiteral("Duplicati"));
+        QTRY_VERIFY_WITH_TIMEOUT(isShown(scene, "startBody"), 30000);
+        savePicture(scene, QStringLiteral("duplicati-vuoto"));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    // Two copies of one photo: the one found in the later folder goes, by
+    // the alert, to the Trash; the set, left with one copy, leaves the list.
+    void duplicateRemovalByClicks()
+    {
+        FixtureHome home;
+        const QByteArray photo = bytes(1'300'000, 'p');
+        QVERIFY(writeFile(home.filePath(QStringLiteral("Pictures/foto.jpg")), photo));
+        QVERIFY(writeFile(home.filePath(QStringLiteral("Downloads/foto.jpg")), photo));
+        QuickScene scene;
+        QVERIFY2(load(scene), qPrintable(scene.errors().join('\n')));
+        FileGrandiDuplicatiController *screen = controllerOf(scene);
+        auto record = std::make_shared<FakeCleaningModule::Record>();
+        screen->duplicati()->setServices(FakeCleaningModule::recordingServices(record));
+        clickTab(scene, QStringLiteral("Duplicati"));
+        QTRY_VERIFY_WITH_TIMEOUT(isShown(scene, "listBody"), 30000);
+        CleaningModuleController *controller = screen->duplicati();
+        QCOMPARE(controller->state()->categories().size(), 1);
+        QCOMPARE(controller->state()->selectedCount(), 1);
+        const QString kept = controller->state()->categories()[0].items[0].path();
+        const QString copy = controller->state()->categories()[0].items[1].path();
+        controller->state()->updateCategories([](QList<CleanableCategory> &categories) {
+            categories[0].isExpanded = true;
+        });
+        savePicture(scene, QStringLiteral("duplicati"));
+
+        scene.click(find(scene, QStringLiteral("removeButton")));
+        QTRY_VERIFY(find(scene, QStringLiteral("confirmMessage"), true));
+        QVERIFY(controller->confirmMessage().endsWith(
+            QStringLiteral("Le copie rimanenti sono identiche al 100% a quella tenuta.")));
+        QSignalSpy finished(controller, &CleaningModuleController::removalFinished);
+        scene.click(find(scene, QStringLiteral("confirmButton"), true));
+        QVERIFY(finished.size() == 1 || finished.wait(30000));
+        QVERIFY(QFile::exists(kept));
+        QVERIFY(!QFile::exists(copy));
+        QVERIFY(controller->state()->categories().isEmpty());
+        QCOMPARE(record->log.size(), 1);
+        QCOMPARE(record->log[0].moduleName, QStringLiteral("Duplicati"));
+        QCOMPARE(record->log[0].bytesFreed, qint64(photo.size()));
+        QTRY_VERIFY(isShown(scene, "resultCard"));
+        savePicture(scene, QStringLiteral("duplicati-risultato"));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+};
+
+QTEST_MAIN(TestFileGrandiDuplicatiView)
+#include "tst_filegrandiduplicatiview.moc"

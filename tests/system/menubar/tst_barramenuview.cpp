@@ -1,0 +1,224 @@
+// The menu-bar panel drawn from a controller with fixed figures: which
+// cards and controls show, what the buttons reach, and that the panel is
+// the same dark panel in both appearances.
+#include "applanguage.h"
+#include "barramenucontroller.h"
+#include "menubarpanelhost.h"
+#include "quickscene.h"
+
+#include <QDir>
+#include <QTest>
+#include <QThreadPool>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Tidora_MenuBarPlugin)
+
+namespace {
+
+class NoTimer final : public MonitorTimer
+{
+public:
+    void start(std::chrono::milliseconds, std::function<void()>) override {}
+    void stop() override {}
+};
+
+class NoDrives : public RemovableDrivePlatform
+{
+public:
+    std::unique_ptr<VolumeChangeWatcher> watch() override { return std::make_unique<VolumeChangeWatcher>(); }
+    std::optional<QString> eject(const QString &) override { return QStringLiteral("Il disco è occupato."); }
+};
+
+DiskInfo stick(const QString &name, qint64 available)
+{
+    DiskInfo info;
+    info.name = name;
+    info.url = QUrl::fromLocalFile(QStringLiteral("/media/utente/") + name);
+    info.totalBytes = 64'000'000'000;
+    info.availableBytes = available;
+    info.isEjectable = true;
+    info.isLocal = true;
+    return info;
+}
+
+// Every figure present: load, temperature, fan, memory, battery, rates,
+// the boot volume; two drives.
+BarraMenuController *fullPanel(int driveCount)
+{
+    SystemMonitor::Sources sources;
+    auto tick = std::make_shared<int>(0);
+    sources.processorTicks = [tick] {
+        ++*tick;
+        return std::optional<ProcessorTicks>(
+            ProcessorLoad::fromMachHost(quint32(*tick * 42), 0, quint32(*tick * 58), 0));
+    };
+    sources.cpuTemperature = [] { return std::optional<double>(47.3); };
+    sources.fanSpeed = [] { return std::optional<double>(1820.4); };
+    sources.memory = [] { return MemoryInfo::fromInUse(16ull << 30, 11ull << 30); };
+    sources.battery = [] {
+        BatteryStatus status;
+        status.percentage = 15;
+        status.minutesRemaining = 95;
+        status.cycleCount = 612;
+        return std::optional<BatteryStatus>(status);
+    };
+    auto bytes = std::make_shared<quint64>(0);
+    sources.networkCounters = [bytes] {
+        *bytes += 1'460'000;
+        return std::optional<NetworkCounters>(NetworkCounters{*bytes, *bytes / 280});
+    };
+    auto now = std::make_shared<qint64>(0);
+    sources.clock = [now] { return *now += 1'000'000'000; };
+    sources.rootVolume = [] {
+        SystemInfoEngine::VolumeValues values;
+        values.path = QStringLiteral("/");
+        values.name = QStringLiteral("Macintosh HD");
+        values.totalCapacity = 500'000'000'000;
+        values.availableCapacity = values.importantAvailableCapacity = 180'000'000'000;
+        return std::optional<SystemInfoEngine::VolumeValues>(values);
+    };
+    QList<DiskInfo> drives = {stick(QStringLiteral("Chiavetta"), 40'000'000'000),
+                              stick(QStringLiteral("Backup"), 9'000'000'000)};
+    drives = drives.mid(0, driveCount);
+    BarraMenu::Services services;
+    services.scanTrash = [] {
+        return QList<CleanableItem>{
+            CleanableItem::atPath(QStringLiteral("a"), QStringLiteral("/t/a"), 2'000'000, true),
+            CleanableItem::atPath(QStringLiteral("b"), QStringLiteral("/t/b"), 1'000'000, true)};
+    };
+    services.locale = [] { return QLocale(QLocale::Italian, QLocale::Italy); };
+    auto *panel = new BarraMenuController(
+        services, new SystemMonitor(sources, std::make_unique<NoTimer>()),
+        new RemovableDrivesMonitor(std::make_shared<NoDrives>(), [drives] { return drives; }), nullptr);
+    panel->visibilityChanged(true);
+    panel->monitor()->refresh(); // a second sample: load and rates
+    return panel;
+}
+
+QuickScene::Options withPanel(BarraMenuController *panel,
+                             std::optional<AppTheme::Appearance> appearance = std::nullopt)
+{
+    QuickScene::Options options;
+    options.properties = {{QStringLiteral("controller"), QVariant::fromValue(panel)}};
+    options.appearance = appearance;
+    return options;
+}
+
+bool visibleItem(QuickScene &scene, const char *name)
+{
+    QQuickItem *item = scene.findItem(QString::fromLatin1(name));
+    return item && item->isVisible();
+}
+
+// Where two pictures of one size differ, and in how many pixels.
+QString difference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
+    QRect box;
+    int count = 0;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int delta = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                        std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            if (delta > 0) {
+                box |= QRect(x, y, 1, 1);
+                ++count;
+                largest = std::max(largest, delta);
+            }
+        }
+    return count == 0 ? QString()
+                      : QStringLiteral("%1 pixels in %2,%3 %4x%5, by up to %6")
+                            .arg(count).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height()).arg(largest);
+}
+
+QString savedPicture(const QImage &image, const QString &name)
+{
+    const QString folder = QStringLiteral(TIDORA_PANEL_PICTURES);
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name);
+    image.save(path);
+    return path;
+}
+
+} // namespace
+
+class TestBarraMenuView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { AppLanguage::installInterfaceLanguageCode(QStringLiteral("it")); }
+    // Listings still running end before the next test.
+    void cleanup() { QThreadPool::globalInstance()->waitForDone(10000); }
+
+    void cardsAndControls()
+    {
+        std::unique_ptr<BarraMenuController> panel(fullPanel(2));
+        QTRY_VERIFY(panel->hasDrives());
+        QuickScene scene;
+        QVERIFY2(scene.load(MenuBarPanelHost::panelSource(), withPanel(panel.get())),
+                 qPrintable(scene.errors().join(QLatin1Char('\n'))));
+        QCOMPARE(scene.rootItem()->width(), 340.0);
+        for (const char *name : {"gaugesCard", "temperatureRow", "fanRow", "memoryCard", "networkCard", "batteryCard",
+                                 "diskCard", "drivesCard", "ejectAllButton"})
+            QVERIFY2(visibleItem(scene, name), name);
+        QVERIFY(!visibleItem(scene, "trashConfirmation"));
+        QCOMPARE(scene.findItem(QStringLiteral("downloadRate"))->property("text").toString(),
+                 QStringLiteral("1,5 MB/s"));
+        QCOMPARE(scene.findItem(QStringLiteral("drivesHeader"))->property("text").toString(),
+                 QStringLiteral("Dischi collegati (2)"));
+
+        // The Trash button lists the Trash and opens the confirmation.
+        scene.click(scene.findItem(QStringLiteral("trashButton")));
+        QTRY_VERIFY(panel->hasTrashConfirmation());
+        scene.settle();
+        QVERIFY(visibleItem(scene, "trashConfirmation"));
+        QVERIFY(!scene.findItem(QStringLiteral("trashButton"))->isEnabled());
+        const qreal tall = scene.rootItem()->height();
+        scene.click(scene.findItem(QStringLiteral("cancelTrashButton")));
+        scene.settle();
+        QVERIFY(!visibleItem(scene, "trashConfirmation"));
+        QVERIFY(scene.rootItem()->height() < tall);
+        QVERIFY(scene.warnings().isEmpty());
+    }
+
+    void oneDriveNoBatteryGaps()
+    {
+        std::unique_ptr<BarraMenuController> panel(fullPanel(1));
+        QTRY_VERIFY(panel->hasDrives());
+        QuickScene scene;
+        QVERIFY(scene.load(MenuBarPanelHost::panelSource(), withPanel(panel.get())));
+        QVERIFY(visibleItem(scene, "drivesCard"));
+        QVERIFY(!visibleItem(scene, "ejectAllButton"));
+        QCOMPARE(scene.findItem(QStringLiteral("drivesHeader"))->property("text").toString(),
+                 QStringLiteral("Disco collegato"));
+    }
+
+    void sameDarkPanelInBothAppearances()
+    {
+        std::unique_ptr<BarraMenuController> panel(fullPanel(2));
+        QTRY_VERIFY(panel->hasDrives());
+        QImage pictures[2];
+        int index = 0;
+        for (const AppTheme::Appearance appearance : {AppTheme::Appearance::Light, AppTheme::Appearance::Dark}) {
+            QuickScene scene;
+            QVERIFY(scene.load(MenuBarPanelHost::panelSource(), withPanel(panel.get(), appearance)));
+            pictures[index++] = scene.grab(200);
+        }
+        savedPicture(pictures[0], QStringLiteral("barra-menu-chiaro.png"));
+        savedPicture(pictures[1], QStringLiteral("barra-menu-scuro.png"));
+        QVERIFY(!pictures[0].isNull());
+        const QString differs = difference(pictures[0], pictures[1]);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        // Dark: the middle of the gauges card is far from white.
+        const QColor middle = pictures[1].pixelColor(pictures[1].width() / 4, pictures[1].height() / 6);
+        QVERIFY2(middle.lightnessF() < 0.5, qPrintable(middle.name()));
+    }
+};
+
+QTEST_MAIN(TestBarraMenuView)
+#include "tst_barramenuview.moc"
