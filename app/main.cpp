@@ -28,6 +28,7 @@
 
 Q_IMPORT_QML_PLUGIN(Tidora_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
+Q_IMPORT_QML_PLUGIN(Tidora_MyMacPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_MenuBarPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_AppsPlugin)

@@ -19,6 +19,7 @@ QtObject {
         "Applicazioni": modulesPath + "Apps/DisinstallazioneView.qml",
         "File grandi e duplicati": modulesPath + "Files/FileGrandiDuplicatiView.qml",
         "Aggiornamenti app": modulesPath + "Updates/AggiornamentiAppView.qml",
+        "Il mio Mac": modulesPath + "MyMac/IlMioMacView.qml",
     })
 
     // The activity-log screen, opened from the "Il mio Mac" screen (it

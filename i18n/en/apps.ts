@@ -122,5 +122,104 @@
         <source>Ultimo utilizzo</source>
         <translation>Last used</translation>
     </message>
+    <message>
+        <source>Sposta nel Cestino</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Spostare nel Cestino i resti selezionati?</source>
+        <translation>Move the selected leftovers to the Trash?</translation>
+    </message>
+    <message>
+        <source>Dati in ~/Library di app che sul Mac non ci sono più, perché sono state tolte trascinandole nel Cestino. Le cartelle di macOS e delle app installate non compaiono mai.</source>
+        <translation>Data in ~/Library of apps that are no longer on this Mac because they were dragged to the Trash. Folders of macOS and of installed apps never appear.</translation>
+    </message>
+    <message>
+        <source>Nessun resto trovato: le app che hai tolto non hanno lasciato dati.</source>
+        <translation>No leftovers found: the apps you removed left no data behind.</translation>
+    </message>
+    <message>
+        <source>Disinstallare %1?</source>
+        <translation>Uninstall %1?</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n elementi (%1) verranno spostati nel Cestino; l'app resta installata.</source>
+        <translation><numerusform>%n item (%1) will be moved to the Trash; the app stays installed.</numerusform><numerusform>%n items (%1) will be moved to the Trash; the app stays installed.</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n elementi (%1) verranno spostati nel Cestino, inclusa l'app stessa.</source>
+        <translation><numerusform>%n item (%1) will be moved to the Trash: the app itself.</numerusform><numerusform>%n items (%1) will be moved to the Trash, the app itself included.</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n elementi</source>
+        <translation type="unfinished">
+            <numerusform />
+            <numerusform />
+        </translation>
+    </message>
+    <message>
+        <source>Niente è stato spostato nel Cestino: gli elementi non erano più al loro posto.</source>
+        <translation>Nothing was moved to the Trash: the items were no longer in place.</translation>
+    </message>
+    <message>
+        <source>%1 non è stata disinstallata: macOS non ha dato il permesso di spostarla. Riprova inserendo la password quando il Finder la chiede, oppure chiudi l'app se è aperta.</source>
+        <translation>%1 was not uninstalled: macOS did not allow it to be moved. Try again and enter your password when the Finder asks, or quit the app if it is open.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Residui di %1 spostati nel Cestino · %2. %n non sono stati spostati (forse in uso): puoi rimuoverli dal Finder.</source>
+        <translation><numerusform>Leftovers of %1 moved to the Trash · %2. %n was not moved (perhaps in use): you can remove it in the Finder.</numerusform><numerusform>Leftovers of %1 moved to the Trash · %2. %n were not moved (perhaps in use): you can remove them in the Finder.</numerusform></translation>
+    </message>
+    <message>
+        <source>Residui di %1 spostati nel Cestino · %2 (si liberano svuotandolo); l'app resta installata.</source>
+        <translation>Leftovers of %1 moved to the Trash · %2 (freed when you empty it); the app stays installed.</translation>
+    </message>
+    <message>
+        <source>%1 spostata nel Cestino con i suoi residui · %2 (si liberano svuotandolo)</source>
+        <translation>%1 moved to the Trash with its leftovers · %2 (freed when you empty it)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 spostata nel Cestino · %2. %n residui non sono stati spostati (forse in uso): puoi rimuoverli dal Finder.</source>
+        <translation><numerusform>%1 moved to the Trash · %2. %n leftover was not moved (perhaps in use): you can remove it in the Finder.</numerusform><numerusform>%1 moved to the Trash · %2. %n leftovers were not moved (perhaps in use): you can remove them in the Finder.</numerusform></translation>
+    </message>
+    <message>
+        <source>Cerco i dati di app che non ci sono più…</source>
+        <translation>Looking for data of apps that are gone…</translation>
+    </message>
+    <message>
+        <source>Sposto nel Cestino…</source>
+        <translation>Moving to the Trash…</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n elementi (%1) di app che non sono più installate. Finché non svuoti il Cestino puoi recuperarli.</source>
+        <translation><numerusform>%n item (%1) of apps that are no longer installed. Until you empty the Trash you can get it back.</numerusform><numerusform>%n items (%1) of apps that are no longer installed. Until you empty the Trash you can get them back.</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>Resti di app già disinstallate: %n elementi</source>
+        <translation><numerusform>Leftovers of apps already uninstalled: %n item</numerusform><numerusform>Leftovers of apps already uninstalled: %n items</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>Resti spostati nel Cestino · %1. %n non sono stati spostati (forse in uso): puoi rimuoverli dal Finder.</source>
+        <translation><numerusform>Leftovers moved to the Trash · %1. %n was not moved (perhaps in use): you can remove it in the Finder.</numerusform><numerusform>Leftovers moved to the Trash · %1. %n were not moved (perhaps in use): you can remove them in the Finder.</numerusform></translation>
+    </message>
+    <message>
+        <source>Resti spostati nel Cestino · %1 (si liberano svuotandolo)</source>
+        <translation>Leftovers moved to the Trash · %1 (freed when you empty it)</translation>
+    </message>
+    <message>
+        <source>Non c'è una prova sicura che fossero di un'app: niente è selezionato, controlla prima di spostarli nel Cestino.</source>
+        <translation>There is no sure proof that these belonged to an app: nothing is selected, check them before moving them to the Trash.</translation>
+    </message>
+    <message>
+        <source>Le cartelle trovate solo per nome non sono selezionate: controlla che siano di quest'app.</source>
+        <translation>Folders found only by name are not selected: check that they belong to this app.</translation>
+    </message>
+    <message>
+        <source>Leggo le app installate…</source>
+        <translation>Reading the installed apps…</translation>
+    </message>
+    <message>
+        <source>Misuro i resti trovati…</source>
+        <translation>Measuring the leftovers found…</translation>
+    </message>
 </context>
 </TS>

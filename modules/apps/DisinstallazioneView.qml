@@ -29,6 +29,21 @@ Item {
         state: controller.residualsState
     }
 
+    CategoryListModel {
+        id: orphanModel
+        state: controller.orphanState
+    }
+
+    Connections {
+        target: controller
+        function onViewChanged() {
+            if (controller.showDeleteConfirm && !uninstallDialog.opened)
+                uninstallDialog.open()
+            if (controller.showOrphanConfirm && !orphanDialog.opened)
+                orphanDialog.open()
+        }
+    }
+
     Component.onCompleted: {
         if (loadsOnAppear)
             controller.appear()
@@ -98,6 +113,10 @@ Item {
                     cornerRadius: 10
                     tint: controller.showingOrphans ? AppTheme.accent : undefined
                     padding: 10
+                    TapHandler {
+                        onTapped: controller.openOrphans()
+                    }
+                    PointingHandOnHover {}
                     RowLayout {
                         anchors.fill: parent
                         spacing: 10
@@ -339,14 +358,44 @@ Item {
                         text: controller.uninstallButtonLabel
                         enabled: controller.canUninstall
                         opacity: enabled ? (down ? 0.85 : 1) : 0.45
+                        onClicked: controller.requestUninstall()
                     }
                 }
             }
 
+            OrphanResidualsSection {
+                id: orphanSection
+                visible: controller.showingOrphans
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                controller: controller
+                categoryModel: orphanModel
+            }
+
             Item {
-                visible: !residualsList.shown
+                visible: !residualsList.shown && !controller.showingOrphans
                 Layout.fillHeight: true
             }
         }
+    }
+
+    CleaningModuleConfirmDialog {
+        id: uninstallDialog
+        objectName: "uninstallConfirm"
+        title: controller.deleteConfirmTitle
+        message: controller.deleteConfirmMessage
+        confirmButton: qsTranslate("Tidora", "Sposta nel Cestino")
+        onAccepted: controller.uninstallSelected()
+        onClosed: controller.dismissUninstall()
+    }
+
+    CleaningModuleConfirmDialog {
+        id: orphanDialog
+        objectName: "orphanConfirm"
+        title: qsTranslate("Tidora", "Spostare nel Cestino i resti selezionati?")
+        message: controller.orphanConfirmMessage
+        confirmButton: qsTranslate("Tidora", "Sposta nel Cestino")
+        onAccepted: controller.removeOrphans()
+        onClosed: controller.dismissOrphanRemoval()
     }
 }

@@ -1,9 +1,12 @@
 #include "disinstallazionecontroller.h"
 
+#include "activitylogger.h"
+#include "activitynames.h"
 #include "applanguage.h"
 #include "counttext.h"
 #include "demodata.h"
 #include "demomode.h"
+#include "dockiconcontroller.h"
 #include "finderreveal.h"
 #include "formatting.h"
 #include "l10n.h"
@@ -34,6 +37,17 @@ Services Services::standard()
     services.isShowcaseActive = [] { return DemoMode::isActive(); };
     services.showcaseApps = [] { return DemoData::installedApps(); };
     services.revealInFinder = [](const QString &path) { FinderReveal::reveal(path); };
+    services.moveToTrash = [](const QList<CleanableItem> &items) {
+        return TrashService::moveToTrashWithFinderFallback(items);
+    };
+    services.log = [](const QString &module, const QString &action, const QString &details, qint64 bytes) {
+        ActivityLogger::shared().log(module, action, details, bytes);
+    };
+    services.beginCleaning = [] { DockIconController::shared().beginCleaning(); };
+    services.endCleaning = [] { DockIconController::shared().endCleaning(); };
+    services.scanOrphans = [](const OrphanResidualsEngine::Progress &progress) {
+        return OrphanResidualsEngine::scan(progress);
+    };
     return services;
 }
 
@@ -205,9 +219,11 @@ DisinstallazioneController::DisinstallazioneController(Services services, QObjec
     , m_services(std::move(services))
     , m_model(new InstalledAppsModel(this))
     , m_residualsState(new CleaningModuleState(this))
+    , m_orphanState(new CleaningModuleState(this))
 {
-    // Ticks in the leftovers list change the footer.
+    // Ticks in the leftovers lists change the footers.
     connect(m_residualsState, &CleaningModuleState::categoriesChanged, this, &DisinstallazioneController::viewChanged);
+    connect(m_orphanState, &CleaningModuleState::categoriesChanged, this, &DisinstallazioneController::viewChanged);
 }
 
 void DisinstallazioneController::setServices(Services services)
@@ -379,7 +395,7 @@ QString DisinstallazioneController::residualsSummary() const
 bool DisinstallazioneController::canUninstall() const
 {
     const std::optional<CleanableCategory> category = residualsCategory();
-    return uninstallFlowAvailable() && category && category->selectedCount() > 0 && !m_isDeleting;
+    return category && category->selectedCount() > 0 && !m_isDeleting && !isShowcase();
 }
 
 QString DisinstallazioneController::uninstallButtonLabel() const
@@ -531,8 +547,13 @@ void DisinstallazioneController::selectApp(const InstalledApp &app)
     m_showingOrphans = false;
     m_selectedApp = app;
     m_model->setSelectedUrl(app.url);
-    setResiduals(std::nullopt);
     m_lastResultMessage.reset();
+    searchResiduals(app);
+}
+
+void DisinstallazioneController::searchResiduals(const InstalledApp &app)
+{
+    setResiduals(std::nullopt);
     m_isScanningResiduals = true;
     const quint64 search = ++m_residualsSearch;
     emit viewChanged();
@@ -571,4 +592,408 @@ void DisinstallazioneController::revealSelectedInFinder()
 {
     if (m_selectedApp && m_services.revealInFinder)
         m_services.revealInFinder(m_selectedApp->url.toLocalFile());
+}
+
+bool DisinstallazioneController::isShowcase() const
+{
+    return m_services.isShowcaseActive && m_services.isShowcaseActive();
+}
+
+void DisinstallazioneController::setResult(const QString &message, bool isWarning)
+{
+    m_lastResultMessage = message;
+    m_lastResultIsWarning = isWarning;
+}
+
+// ---- Uninstall --------------------------------------------------------------------
+
+bool DisinstallazioneController::bundleIsTicked() const
+{
+    const std::optional<CleanableCategory> category = residualsCategory();
+    if (!category || !m_selectedApp)
+        return false;
+    return std::any_of(category->items.cbegin(), category->items.cend(), [this](const CleanableItem &item) {
+        return item.isSelected && item.url == m_selectedApp->url;
+    });
+}
+
+QString DisinstallazioneController::deleteConfirmTitle() const
+{
+    return Tidora::tr("Disinstallare %1?").arg(selectedAppName());
+}
+
+QString DisinstallazioneController::deleteConfirmMessage() const
+{
+    const std::optional<CleanableCategory> category = residualsCategory();
+    if (!category)
+        return QString();
+    const QString size = Formatting::byteCount(Disinstallazione::selectedBytes(*category));
+    // Without its bundle the application stays: only its data go.
+    if (!bundleIsTicked())
+        return Tidora::tr("%n elementi (%1) verranno spostati nel Cestino; l'app resta installata.", nullptr,
+                          category->selectedCount())
+            .arg(size);
+    return Tidora::tr("%n elementi (%1) verranno spostati nel Cestino, inclusa l'app stessa.", nullptr,
+                      category->selectedCount())
+        .arg(size);
+}
+
+void DisinstallazioneController::requestUninstall()
+{
+    if (!canUninstall())
+        return;
+    m_showDeleteConfirm = true;
+    emit viewChanged();
+}
+
+void DisinstallazioneController::dismissUninstall()
+{
+    if (!m_showDeleteConfirm)
+        return;
+    m_showDeleteConfirm = false;
+    emit viewChanged();
+}
+
+void DisinstallazioneController::uninstallSelected()
+{
+    m_showDeleteConfirm = false;
+    const std::optional<CleanableCategory> category = residualsCategory();
+    if (!category || !m_selectedApp || m_isDeleting || isShowcase()) {
+        emit viewChanged();
+        return;
+    }
+    const InstalledApp app = *m_selectedApp;
+    QList<CleanableItem> leftovers;
+    std::optional<CleanableItem> bundle;
+    for (const CleanableItem &item : category->items) {
+        if (!item.isSelected)
+            continue;
+        if (item.url == app.url)
+            bundle = item;
+        else
+            leftovers.push_back(item);
+    }
+    if (!bundle && leftovers.isEmpty()) {
+        emit viewChanged();
+        return;
+    }
+    m_isDeleting = true;
+    emit viewChanged();
+    if (m_services.beginCleaning)
+        m_services.beginCleaning();
+
+    const QPointer<DisinstallazioneController> self = this;
+    QtConcurrent::run([move = m_services.moveToTrash, bundle, leftovers] {
+        TrashService::Outcome outcome;
+        if (!move)
+            return outcome;
+        if (!bundle)
+            return move(leftovers);
+        // The bundle first, on its own: its data follow only once it has
+        // left its place, so that a protected or running application is
+        // never left installed without its data.
+        outcome = move({*bundle});
+        const bool stayed = std::any_of(outcome.failed.cbegin(), outcome.failed.cend(),
+                                        [&bundle](const CleanableItem &item) { return item.url == bundle->url; });
+        if (stayed || leftovers.isEmpty())
+            return outcome;
+        const TrashService::Outcome rest = move(leftovers);
+        outcome.movedCount += rest.movedCount;
+        outcome.bytesFreed = DisinstallazioneEngine::saturatingAdd(outcome.bytesFreed, rest.bytesFreed);
+        outcome.failed += rest.failed;
+        return outcome;
+    }).then(QCoreApplication::instance(), [self, app, included = bundle.has_value()](const TrashService::Outcome &outcome) {
+        if (self)
+            self->reportUninstallOutcome(app, outcome, included);
+    });
+}
+
+void DisinstallazioneController::reportUninstallOutcome(const InstalledApp &app, const TrashService::Outcome &outcome,
+                                                        bool bundleIncluded)
+{
+    if (outcome.movedCount > 0 && m_services.log) {
+        const QString details = Tidora::tr("%1: %n elementi", nullptr, outcome.movedCount).arg(app.name);
+        m_services.log(QString::fromUtf8(ActivityNames::moduleApplicazioni),
+                       QString::fromUtf8(bundleIncluded ? ActivityNames::actionDisinstallata
+                                                        : ActivityNames::actionSpostatiNelCestino),
+                       details, outcome.bytesFreed);
+    }
+    const QString freed = Formatting::byteCount(outcome.bytesFreed);
+    const int failed = int(outcome.failed.size());
+    const bool bundleStayed = std::any_of(outcome.failed.cbegin(), outcome.failed.cend(),
+                                          [&app](const CleanableItem &item) { return item.url == app.url; });
+
+    // Nothing left its place: never a success.
+    const bool nothingMoved = outcome.movedCount == 0;
+    const QString nothingThere = Tidora::tr("Niente è stato spostato nel Cestino: gli elementi non erano più al loro posto.");
+
+    const auto finish = [this] {
+        m_isDeleting = false;
+        emit viewChanged();
+        if (m_services.endCleaning)
+            m_services.endCleaning();
+        emit uninstallFinished();
+    };
+
+    if (bundleStayed || !bundleIncluded) {
+        if (bundleStayed) {
+            setResult(Tidora::tr("%1 non è stata disinstallata: macOS non ha dato il permesso di spostarla. Riprova "
+                                 "inserendo la password quando il Finder la chiede, oppure chiudi l'app se è aperta.")
+                          .arg(app.name),
+                      true);
+        } else if (nothingMoved && failed == 0) {
+            setResult(nothingThere, true);
+        } else if (failed > 0) {
+            setResult(Tidora::tr("Residui di %1 spostati nel Cestino · %2. %n non sono stati spostati (forse in "
+                                 "uso): puoi rimuoverli dal Finder.",
+                                 nullptr, failed)
+                          .arg(app.name, freed),
+                      true);
+        } else {
+            setResult(Tidora::tr("Residui di %1 spostati nel Cestino · %2 (si liberano svuotandolo); l'app resta "
+                                 "installata.")
+                          .arg(app.name, freed),
+                      false);
+        }
+        // The application stays: its list shows what is really still there.
+        emit viewChanged();
+        const quint64 search = ++m_residualsSearch;
+        const QPointer<DisinstallazioneController> self = this;
+        QtConcurrent::run([find = m_services.findResiduals, app, others = otherIdentifiers(app)] {
+            return find ? find(app, others) : CleanableCategory();
+        }).then(QCoreApplication::instance(), [self, search, finish](const CleanableCategory &category) {
+            if (!self)
+                return;
+            // Another application chosen meanwhile keeps its own leftovers.
+            if (search == self->m_residualsSearch) {
+                self->m_isScanningResiduals = false;
+                self->setResiduals(category);
+                emit self->residualsFound();
+            }
+            finish();
+        });
+        return;
+    }
+
+    if (nothingMoved && failed == 0)
+        setResult(nothingThere, true);
+    else if (failed == 0)
+        setResult(Tidora::tr("%1 spostata nel Cestino con i suoi residui · %2 (si liberano svuotandolo)")
+                      .arg(app.name, freed),
+                  false);
+    else
+        setResult(Tidora::tr("%1 spostata nel Cestino · %2. %n residui non sono stati spostati (forse in uso): puoi "
+                             "rimuoverli dal Finder.",
+                             nullptr, failed)
+                      .arg(app.name, freed),
+                  true);
+
+    m_apps.removeIf([&app](const InstalledApp &other) { return other.url == app.url; });
+    // A search of the removed application still running is dropped.
+    ++m_residualsSearch;
+    m_isScanningResiduals = false;
+    m_selectedApp.reset();
+    m_model->setSelectedUrl(QUrl());
+    setResiduals(std::nullopt);
+    refreshVisibleApps();
+    finish();
+}
+
+// ---- Leftovers of removed applications -----------------------------------------------
+
+const QList<CleanableCategory> &DisinstallazioneController::orphanCategories() const
+{
+    return m_orphanState->categories();
+}
+
+QString DisinstallazioneController::orphanProgressText() const
+{
+    return m_orphanProgress.value_or(Tidora::tr("Cerco i dati di app che non ci sono più…"));
+}
+
+int DisinstallazioneController::orphanSelectedCount() const
+{
+    int count = 0;
+    for (const CleanableCategory &category : orphanCategories())
+        count += category.selectedCount();
+    return count;
+}
+
+qint64 DisinstallazioneController::orphanSelectedBytes() const
+{
+    qint64 bytes = 0;
+    for (const CleanableCategory &category : orphanCategories())
+        bytes = DisinstallazioneEngine::saturatingAdd(bytes, Disinstallazione::selectedBytes(category));
+    return bytes;
+}
+
+QString DisinstallazioneController::orphanSummary() const
+{
+    return CountText::selectedSummary(orphanSelectedCount(), Formatting::byteCount(orphanSelectedBytes()));
+}
+
+bool DisinstallazioneController::canRemoveOrphans() const
+{
+    return orphanSelectedCount() > 0 && !m_isDeleting;
+}
+
+QString DisinstallazioneController::orphanButtonLabel() const
+{
+    return m_isDeleting ? Tidora::tr("Sposto nel Cestino…") : Tidora::tr("Sposta nel Cestino");
+}
+
+QString DisinstallazioneController::orphanConfirmMessage() const
+{
+    return Tidora::tr("%n elementi (%1) di app che non sono più installate. Finché non svuoti il Cestino puoi "
+                      "recuperarli.",
+                      nullptr, orphanSelectedCount())
+        .arg(Formatting::byteCount(orphanSelectedBytes()));
+}
+
+void DisinstallazioneController::openOrphans()
+{
+    m_showingOrphans = true;
+    m_selectedApp.reset();
+    m_model->setSelectedUrl(QUrl());
+    // A leftover search of the application chosen before is dropped.
+    ++m_residualsSearch;
+    m_isScanningResiduals = false;
+    setResiduals(std::nullopt);
+    m_lastResultMessage.reset();
+    if (m_isScanningOrphans) {
+        emit viewChanged();
+        return;
+    }
+    m_isScanningOrphans = true;
+    emit viewChanged();
+    scanOrphans(true);
+}
+
+void DisinstallazioneController::scanOrphans(bool withProgress)
+{
+    const quint64 search = ++m_orphanSearch;
+    const QPointer<DisinstallazioneController> self = this;
+    if (isShowcase()) {
+        // Showcase: nothing is searched, the section shows its empty label.
+        m_orphanState->setCategories({});
+        m_orphanProgress.reset();
+        m_isScanningOrphans = false;
+        emit viewChanged();
+        emit orphansScanned();
+        if (!withProgress) {
+            if (m_services.endCleaning)
+                m_services.endCleaning();
+            emit orphanRemovalFinished();
+        }
+        return;
+    }
+    OrphanResidualsEngine::Progress report;
+    if (withProgress) {
+        // Reports reach the state on the main thread; one of an ended search
+        // changes nothing.
+        report = [self, search](double, const QString &text) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, search, text] {
+                    if (!self || !self->m_isScanningOrphans || search != self->m_orphanSearch)
+                        return;
+                    self->m_orphanProgress = text;
+                    emit self->viewChanged();
+                },
+                Qt::QueuedConnection);
+        };
+    }
+    QtConcurrent::run([scan = m_services.scanOrphans, report] {
+        return scan ? scan(report) : QList<CleanableCategory>();
+    }).then(QCoreApplication::instance(), [self, withProgress](const QList<CleanableCategory> &categories) {
+        if (!self)
+            return;
+        self->m_orphanState->setCategories(categories);
+        if (withProgress)
+            self->m_orphanProgress.reset();
+        self->m_isScanningOrphans = false;
+        emit self->viewChanged();
+        emit self->orphansScanned();
+        if (!withProgress) {
+            // The fresh search after a removal: the animation ends with it.
+            if (self->m_services.endCleaning)
+                self->m_services.endCleaning();
+            emit self->orphanRemovalFinished();
+        }
+    });
+}
+
+void DisinstallazioneController::requestOrphanRemoval()
+{
+    if (!canRemoveOrphans())
+        return;
+    m_showOrphanConfirm = true;
+    emit viewChanged();
+}
+
+void DisinstallazioneController::dismissOrphanRemoval()
+{
+    if (!m_showOrphanConfirm)
+        return;
+    m_showOrphanConfirm = false;
+    emit viewChanged();
+}
+
+void DisinstallazioneController::removeOrphans()
+{
+    m_showOrphanConfirm = false;
+    if (m_isDeleting) {
+        emit viewChanged();
+        return;
+    }
+    QList<CleanableItem> items;
+    for (const CleanableCategory &category : orphanCategories()) {
+        for (const CleanableItem &item : category.items) {
+            if (item.isSelected)
+                items.push_back(item);
+        }
+    }
+    if (items.isEmpty()) {
+        emit viewChanged();
+        return;
+    }
+    m_isDeleting = true;
+    emit viewChanged();
+    if (m_services.beginCleaning)
+        m_services.beginCleaning();
+
+    const QPointer<DisinstallazioneController> self = this;
+    QtConcurrent::run([move = m_services.moveToTrash, items] {
+        return move ? move(items) : TrashService::Outcome();
+    }).then(QCoreApplication::instance(), [self](const TrashService::Outcome &outcome) {
+        if (self)
+            self->reportOrphanRemoval(outcome);
+    });
+}
+
+void DisinstallazioneController::reportOrphanRemoval(const TrashService::Outcome &outcome)
+{
+    if (outcome.movedCount > 0 && m_services.log) {
+        m_services.log(QString::fromUtf8(ActivityNames::moduleApplicazioni),
+                       QString::fromUtf8(ActivityNames::actionSpostatiNelCestino),
+                       Tidora::tr("Resti di app già disinstallate: %n elementi", nullptr, outcome.movedCount),
+                       outcome.bytesFreed);
+    }
+    const QString freed = Formatting::byteCount(outcome.bytesFreed);
+    const int failed = int(outcome.failed.size());
+    if (failed > 0)
+        setResult(Tidora::tr("Resti spostati nel Cestino · %1. %n non sono stati spostati (forse in uso): puoi "
+                             "rimuoverli dal Finder.",
+                             nullptr, failed)
+                      .arg(freed),
+                  true);
+    else if (outcome.movedCount == 0)
+        setResult(Tidora::tr("Niente è stato spostato nel Cestino: gli elementi non erano più al loro posto."), true);
+    else
+        setResult(Tidora::tr("Resti spostati nel Cestino · %1 (si liberano svuotandolo)").arg(freed), false);
+    m_isDeleting = false;
+    // The fresh search brings the list up to date; it reports no progress.
+    m_isScanningOrphans = true;
+    emit viewChanged();
+    scanOrphans(false);
 }

@@ -4,6 +4,8 @@
 #include "cleaningmodulestate.h"
 #include "disinstallazioneengine.h"
 #include "modulerecords.h"
+#include "orphanresidualsengine.h"
+#include "trashservice.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -71,6 +73,18 @@ struct Services
     std::function<QList<InstalledApp>()> showcaseApps;
     // Shows the item at a path selected in the file manager (FinderReveal).
     std::function<void(const QString &path)> revealInFinder;
+    // Moves items to the Trash with the Finder's help where needed
+    // (TrashService::moveToTrashWithFinderFallback); runs on the thread pool.
+    std::function<TrashService::Outcome(const QList<CleanableItem> &)> moveToTrash;
+    // One entry of the activity log (ActivityLogger::log): module, action,
+    // details, bytes.
+    std::function<void(const QString &, const QString &, const QString &, qint64)> log;
+    // The application icon's cleaning animation (DockIconController).
+    std::function<void()> beginCleaning;
+    std::function<void()> endCleaning;
+    // The search for leftovers of removed applications
+    // (OrphanResidualsEngine::scan); runs on the thread pool and reports from it.
+    std::function<QList<CleanableCategory>(const OrphanResidualsEngine::Progress &)> scanOrphans;
 
     static Services standard();
 };
@@ -136,6 +150,17 @@ class DisinstallazioneController : public QObject
     // The entry "Resti di app già disinstallate" and its section.
     Q_PROPERTY(bool offersOrphans READ offersOrphans CONSTANT)
     Q_PROPERTY(bool showingOrphans READ showingOrphans NOTIFY viewChanged)
+    // The section's search, its result (one category per maker, ticks written
+    // back by the list) and its removal footer and confirmation.
+    Q_PROPERTY(CleaningModuleState *orphanState READ orphanState CONSTANT)
+    Q_PROPERTY(bool isScanningOrphans READ isScanningOrphans NOTIFY viewChanged)
+    Q_PROPERTY(QString orphanProgressText READ orphanProgressText NOTIFY viewChanged)
+    Q_PROPERTY(bool hasOrphans READ hasOrphans NOTIFY viewChanged)
+    Q_PROPERTY(QString orphanSummary READ orphanSummary NOTIFY viewChanged)
+    Q_PROPERTY(bool canRemoveOrphans READ canRemoveOrphans NOTIFY viewChanged)
+    Q_PROPERTY(QString orphanButtonLabel READ orphanButtonLabel NOTIFY viewChanged)
+    Q_PROPERTY(bool showOrphanConfirm READ showOrphanConfirm NOTIFY viewChanged)
+    Q_PROPERTY(QString orphanConfirmMessage READ orphanConfirmMessage NOTIFY viewChanged)
     // The loading animation: the symbol of this Mac's family, with the
     // magnifying glass over it (built-in display) or circling it.
     Q_PROPERTY(QString loadingSymbol READ loadingSymbol CONSTANT)
@@ -165,6 +190,10 @@ class DisinstallazioneController : public QObject
     Q_PROPERTY(bool isDeleting READ isDeleting NOTIFY viewChanged)
     Q_PROPERTY(bool canUninstall READ canUninstall NOTIFY viewChanged)
     Q_PROPERTY(QString uninstallButtonLabel READ uninstallButtonLabel NOTIFY viewChanged)
+    // The uninstall confirmation.
+    Q_PROPERTY(bool showDeleteConfirm READ showDeleteConfirm NOTIFY viewChanged)
+    Q_PROPERTY(QString deleteConfirmTitle READ deleteConfirmTitle NOTIFY viewChanged)
+    Q_PROPERTY(QString deleteConfirmMessage READ deleteConfirmMessage NOTIFY viewChanged)
 
 public:
     using AppSortOrder = Disinstallazione::AppSortOrder;
@@ -199,8 +228,21 @@ public:
     QString sortOrderRawValue() const { return Disinstallazione::rawValue(m_sortOrder); }
     void setSortOrderRawValue(const QString &raw);
     QVariantList sortOrders() const;
-    bool offersOrphans() const { return false; }
+    bool offersOrphans() const { return true; }
     bool showingOrphans() const { return m_showingOrphans; }
+    CleaningModuleState *orphanState() const { return m_orphanState; }
+    const QList<CleanableCategory> &orphanCategories() const;
+    bool isScanningOrphans() const { return m_isScanningOrphans; }
+    const std::optional<QString> &orphanProgress() const { return m_orphanProgress; }
+    QString orphanProgressText() const;
+    bool hasOrphans() const { return !orphanCategories().isEmpty(); }
+    int orphanSelectedCount() const;
+    qint64 orphanSelectedBytes() const;
+    QString orphanSummary() const;
+    bool canRemoveOrphans() const;
+    QString orphanButtonLabel() const;
+    bool showOrphanConfirm() const { return m_showOrphanConfirm; }
+    QString orphanConfirmMessage() const;
     QString loadingSymbol() const;
     bool loadingHasBuiltInDisplay() const;
 
@@ -225,6 +267,12 @@ public:
     bool isDeleting() const { return m_isDeleting; }
     bool canUninstall() const;
     QString uninstallButtonLabel() const;
+    bool showDeleteConfirm() const { return m_showDeleteConfirm; }
+    QString deleteConfirmTitle() const;
+    // Empty without leftovers to describe.
+    QString deleteConfirmMessage() const;
+    // Whether the application's own bundle is ticked for removal.
+    bool bundleIsTicked() const;
 
     // ---- Actions
     // The screen is shown: loads the list when it is empty.
@@ -239,6 +287,22 @@ public:
     // "Mostra nel Finder" for the application of the card.
     Q_INVOKABLE void revealSelectedInFinder();
 
+    // "Disinstalla": presents the confirmation; dismissing it closes it.
+    Q_INVOKABLE void requestUninstall();
+    Q_INVOKABLE void dismissUninstall();
+    // "Sposta nel Cestino" of the confirmation: moves the bundle, then its
+    // ticked leftovers, to the Trash (bundle first; the leftovers only once
+    // the bundle has left its place), logs, and updates the list.
+    Q_INVOKABLE void uninstallSelected();
+
+    // The entry "Resti di app già disinstallate": opens the section and
+    // searches, unless a search is running.
+    Q_INVOKABLE void openOrphans();
+    // The section's "Sposta nel Cestino" and its confirmation.
+    Q_INVOKABLE void requestOrphanRemoval();
+    Q_INVOKABLE void dismissOrphanRemoval();
+    Q_INVOKABLE void removeOrphans();
+
 signals:
     void viewChanged();
     // A load has published its list (before measuring).
@@ -247,6 +311,12 @@ signals:
     void sizesApplied();
     // The chosen application's leftovers are shown.
     void residualsFound();
+    // An uninstall has finished (its result message is set).
+    void uninstallFinished();
+    // A search for leftovers of removed applications has stored its result.
+    void orphansScanned();
+    // A removal of such leftovers has finished, fresh search included.
+    void orphanRemovalFinished();
 
 private:
     void finishLoading(QList<InstalledApp> apps);
@@ -256,8 +326,12 @@ private:
     void refreshVisibleApps();
     void setResiduals(std::optional<CleanableCategory> category);
     QStringList otherIdentifiers(const InstalledApp &app) const;
-    // Whether the uninstall itself can run from this screen.
-    bool uninstallFlowAvailable() const { return false; }
+    void searchResiduals(const InstalledApp &app);
+    void reportUninstallOutcome(const InstalledApp &app, const TrashService::Outcome &outcome, bool bundleIncluded);
+    void scanOrphans(bool withProgress);
+    void reportOrphanRemoval(const TrashService::Outcome &outcome);
+    void setResult(const QString &message, bool isWarning);
+    bool isShowcase() const;
 
     Disinstallazione::Services m_services;
     InstalledAppsModel *m_model;
@@ -278,4 +352,12 @@ private:
     std::optional<QString> m_lastResultMessage;
     bool m_lastResultIsWarning = false;
     bool m_showingOrphans = false;
+    bool m_showDeleteConfirm = false;
+
+    CleaningModuleState *m_orphanState;
+    bool m_isScanningOrphans = false;
+    std::optional<QString> m_orphanProgress;
+    bool m_showOrphanConfirm = false;
+    // Counts the orphan searches started; progress of an ended one is dropped.
+    quint64 m_orphanSearch = 0;
 };

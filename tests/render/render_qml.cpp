@@ -22,6 +22,9 @@
 #ifdef TIDORA_RENDER_CLEANING
 Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
 #endif
+#ifdef TIDORA_RENDER_MYMAC
+Q_IMPORT_QML_PLUGIN(Tidora_MyMacPlugin)
+#endif
 #ifdef TIDORA_RENDER_MENUBARPANEL
 Q_IMPORT_QML_PLUGIN(Tidora_MenuBarPlugin)
 #endif

@@ -20,6 +20,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
+Q_IMPORT_QML_PLUGIN(Tidora_MyMacPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_AppsPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_FilesPlugin)
@@ -68,6 +69,8 @@ QString expectedScreen(SweepoModule module)
         return QStringLiteral("fileGrandiDuplicatiView");
     case SweepoModule::aggiornamenti:
         return QStringLiteral("aggiornamentiAppView");
+    case SweepoModule::ilMioMac:
+        return QStringLiteral("ilMioMacView");
     default:
         return QStringLiteral("modulePlaceholder");
     }
@@ -271,29 +274,28 @@ private slots:
         QCOMPARE(positions.size(), 1);
     }
 
-    void myMacPlaceholderOffersTheActivityLog()
+    void myMacShowsItsScreenWithTheActivityLog()
     {
         QuickScene scene;
         QVERIFY2(scene.load(mainUrl), qPrintable(scene.errors().join('\n')));
         QQuickItem *root = scene.rootItem();
         scene.click(findItem(root, QStringLiteral("moduleRow:Il mio Mac")));
-        QQuickItem *placeholder = currentScreen(scene);
-        QVERIFY(placeholder);
-        QCOMPARE(placeholder->objectName(), QStringLiteral("modulePlaceholder"));
-        QQuickItem *button = findItem(placeholder, QStringLiteral("openActivityLog"));
-        QVERIFY(button);
-        const bool hasLog = placeholder->property("offersActivityLog").toBool();
-        QCOMPARE(isShown(button), hasLog);
-        if (!hasLog)
-            return;
-        scene.click(button);
-        QQuickItem *log = findItem(placeholder, QStringLiteral("registroAttivitaView"));
-        QVERIFY(isShown(log));
-        QVERIFY(!isShown(findItem(placeholder, QStringLiteral("placeholderCard"))));
+        QQuickItem *screen = currentScreen(scene);
+        QVERIFY(screen);
+        QCOMPARE(screen->objectName(), QStringLiteral("ilMioMacView"));
+        QObject *controller = screen->property("controller").value<QObject *>();
+        QVERIFY(controller);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->property("isRefreshing").toBool(), 10000);
+
+        // "Registro" opens the activity log in a sheet; its back button closes it.
+        QVERIFY(QMetaObject::invokeMethod(controller, "openRegistro"));
+        QQuickItem *log = nullptr;
+        QTRY_VERIFY((log = scene.findItem(QStringLiteral("registroAttivitaView"))) && isShown(log));
         QVERIFY(log->property("hasCloseAction").toBool());
-        QVERIFY(QMetaObject::invokeMethod(placeholder, "closeActivityLog"));
-        scene.settle(20);
-        QVERIFY(isShown(findItem(placeholder, QStringLiteral("placeholderCard"))));
+        scene.click(scene.findItem(QStringLiteral("backButton")));
+        QTRY_VERIFY(!controller->property("showRegistro").toBool());
+        scene.settle(300);
+        QVERIFY(!scene.findItem(QStringLiteral("registroAttivitaView")));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 

@@ -276,8 +276,7 @@ private slots:
         QCOMPARE(controller.selectedAppVersionText(), QStringLiteral("v1.0"));
         QCOMPARE(controller.selectedAppLastUsedText(), QStringLiteral("Mai aperta (o non indicizzata)"));
         QCOMPARE(controller.uninstallButtonLabel(), QStringLiteral("Disinstalla"));
-        // The uninstall itself is not offered from here yet.
-        QVERIFY(!controller.canUninstall());
+        QVERIFY(controller.canUninstall());
 
         // The row of the chosen application is marked, also after a reload
         // (rows are compared by bundle).

@@ -4,6 +4,7 @@
 // PNG (under screens/ in the build folder) to look at.
 #include "appfixtures.h"
 #include "disinstallazionecontroller.h"
+#include "orphanresidualsengine.h"
 #include "fixturehome.h"
 #include "quickscene.h"
 #include "translations.h"
@@ -117,7 +118,7 @@ private slots:
         QTRY_VERIFY(controller->appCount() == 3 && !controller->isMeasuringSizes());
         QVERIFY(isShown(scene, "startCard"));
         QVERIFY(!isShown(scene, "appCard"));
-        QVERIFY(!isShown(scene, "orphansEntry"));
+        QVERIFY(isShown(scene, "orphansEntry"));
         QVERIFY(textOf(scene, "headerCaption").startsWith(QStringLiteral("3 · ")));
         QTRY_COMPARE(rows(scene).size(), 3);
         QCOMPARE(rows(scene)[0]->property("name").toString(), QStringLiteral("Foo"));
@@ -144,7 +145,7 @@ private slots:
                                          QStringLiteral("Preferences/com.example.foo.plist")}));
         QVERIFY(textOf(scene, "residualsSummary").startsWith(QStringLiteral("Selezionati: 4 elementi")));
         QQuickItem *uninstall = scene.findItem(QStringLiteral("uninstallButton"));
-        QVERIFY(uninstall && !uninstall->isEnabled());
+        QVERIFY(uninstall && uninstall->isEnabled());
         savePicture(scene, QStringLiteral("applicazioni-scheda"));
 
         // Without an identifier: matched by name, unticked, with the warning.
@@ -164,6 +165,72 @@ private slots:
         QVERIFY(textOf(scene, "headerCaption").startsWith(QStringLiteral("3 · ")));
 
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());
+    }
+
+    void uninstallAndLeftoversOfRemovedApps()
+    {
+        FixtureHome home;
+        const QString system = home.filePath(QStringLiteral("System Applications"));
+        QDir().mkpath(system);
+        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(system);
+        OrphanResidualsEngine::setIndexRootsForTesting({system, home.filePath(QStringLiteral("Applications"))});
+        makeBundle(home.filePath(QStringLiteral("Applications/Foo.app")),
+                   infoPlist({{"CFBundleName", QStringLiteral("Foo")},
+                              {"CFBundleIdentifier", QStringLiteral("com.example.foo")}}),
+                   300000);
+        home.file(QStringLiteral("Library/Caches/com.example.foo/cache.db"), 40000)
+            .file(QStringLiteral("Library/Containers/com.acmesoft.PhotoEditor/data"), 400000)
+            .file(QStringLiteral("Library/Caches/com.acmesoft.PhotoEditor/data"), 90000)
+            .file(QStringLiteral("Library/Application Support/AcmeSoft PhotoEditor/presets"), 30000)
+            .file(QStringLiteral("Library/Caches/net.tinyapps.notes/data"), 1200000);
+        QVERIFY(home.ok());
+
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = screenSize;
+        options.appearance = AppTheme::Appearance::Dark;
+        QVERIFY2(scene.loadSource("import Tidora.Apps\nDisinstallazioneView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        DisinstallazioneController *controller = controllerOf(scene);
+        QTRY_VERIFY(controller->appCount() == 1 && !controller->isMeasuringSizes());
+        QSignalSpy found(controller, &DisinstallazioneController::residualsFound);
+        QTRY_COMPARE(rows(scene).size(), 1);
+        scene.click(rows(scene)[0]);
+        QTRY_COMPARE(found.size(), 1);
+
+        // "Disinstalla", then the confirmation's "Sposta nel Cestino".
+        scene.click(scene.findItem(QStringLiteral("uninstallButton")));
+        QTRY_VERIFY(isShown(scene, "confirmButton"));
+        QCOMPARE(textOf(scene, "confirmMessage"),
+                 QStringLiteral("2 elementi (%1) verranno spostati nel Cestino, inclusa l'app stessa.")
+                     .arg(controller->residualsCategory()->formattedSelectedSize()));
+        savePicture(scene, QStringLiteral("applicazioni-conferma"));
+        QSignalSpy finished(controller, &DisinstallazioneController::uninstallFinished);
+        scene.click(scene.findItem(QStringLiteral("confirmButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("Applications/Foo.app"))));
+        QVERIFY(isShown(scene, "resultCard"));
+        QVERIFY(isShown(scene, "startCard"));
+        QCOMPARE(controller->appCount(), 0);
+        savePicture(scene, QStringLiteral("applicazioni-disinstallata"));
+
+        // The section for leftovers of removed applications.
+        QSignalSpy scanned(controller, &DisinstallazioneController::orphansScanned);
+        scene.click(scene.findItem(QStringLiteral("orphansEntry")));
+        QVERIFY(isShown(scene, "orphanSection"));
+        QTRY_COMPARE_WITH_TIMEOUT(scanned.size(), 1, 20000);
+        QVERIFY(!isShown(scene, "startCard"));
+        QVERIFY(isShown(scene, "orphanList"));
+        QVERIFY(isShown(scene, "orphanFooter"));
+        QStringList names;
+        for (const CleanableCategory &category : controller->orphanCategories())
+            names.push_back(category.name);
+        QCOMPARE(names, (QStringList{QStringLiteral("Notes"), QStringLiteral("PhotoEditor")}));
+        savePicture(scene, QStringLiteral("applicazioni-resti"));
+
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+        OrphanResidualsEngine::setIndexRootsForTesting({});
         DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());
     }
 

@@ -1,0 +1,601 @@
+#include "orphanresidualsengine.h"
+
+#include "applicationlookup.h"
+#include "codesignature.h"
+#include "disinstallazioneengine.h"
+#include "l10n.h"
+#include "log.h"
+#include "parallelwork.h"
+#include "privilegedcommandrunner.h"
+#include "propertylist.h"
+#include "regularfile.h"
+#include "tooltable.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMap>
+#include <QMutex>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <chrono>
+
+namespace OrphanResidualsEngine {
+
+namespace {
+
+constexpr const char *mdfindPath = "/usr/bin/mdfind";
+constexpr auto mdfindTimeLimit = std::chrono::seconds(10);
+constexpr qint64 maximumInfoSize = 4 * 1024 * 1024;
+
+QMutex rootsLock;
+QStringList rootsForTesting;
+
+QStringList nonEmptyPieces(const QString &text)
+{
+    return text.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+}
+
+// CFBundleIdentifier of a bundle of any shape (Contents/Info.plist for
+// applications, extensions and services; Resources/Info.plist for a
+// framework; Info.plist at the top otherwise); empty without one.
+QString bundleIdentifierOf(const QString &bundlePath)
+{
+    static const char *const candidates[] = {"Contents/Info.plist", "Resources/Info.plist", "Info.plist"};
+    for (const char *candidate : candidates) {
+        const QString path = bundlePath + QLatin1Char('/') + QLatin1String(candidate);
+        const std::optional<QByteArray> data = RegularFile::read(path, maximumInfoSize);
+        if (!data)
+            continue;
+        const QVariant value = PropertyList::fromData(*data).toMap().value(QStringLiteral("CFBundleIdentifier"));
+        return value.typeId() == QMetaType::QString ? value.toString() : QString();
+    }
+    return QString();
+}
+
+} // namespace
+
+// ---- What is installed -------------------------------------------------------
+
+QStringList indexRoots()
+{
+    {
+        const QMutexLocker locker(&rootsLock);
+        if (!rootsForTesting.isEmpty())
+            return rootsForTesting;
+    }
+    return {QStringLiteral("/Applications"), QDir::homePath() + QStringLiteral("/Applications"),
+            QStringLiteral("/System/Applications")};
+}
+
+void setIndexRootsForTesting(const QStringList &roots)
+{
+    const QMutexLocker locker(&rootsLock);
+    rootsForTesting = roots;
+}
+
+QString vendor(const QString &identifier)
+{
+    const QStringList pieces = nonEmptyPieces(identifier.toLower());
+    return pieces.mid(0, 2).join(QLatin1Char('.'));
+}
+
+InstalledIndex buildInstalledIndex()
+{
+    InstalledIndex index;
+    QStringList signedCode;
+    for (const QString &root : indexRoots()) {
+        if (!QFileInfo(root).isDir())
+            continue;
+        // Entered by hand so that frameworks, bundles and plug-ins are not.
+        QStringList pending{root};
+        while (!pending.isEmpty()) {
+            const QString folder = pending.takeFirst();
+            const QFileInfoList entries =
+                QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+            for (const QFileInfo &entry : entries) {
+                if (!entry.isDir())
+                    continue;
+                const QString suffix = entry.fileName().section(QLatin1Char('.'), -1);
+                const bool hasSuffix = entry.fileName().contains(QLatin1Char('.'));
+                const QString path = entry.filePath();
+                if (entry.isSymLink()) {
+                    // A linked bundle counts by its identifier; nothing is
+                    // entered or signed through a link.
+                    if (hasSuffix && (suffix == QLatin1String("app") || suffix == QLatin1String("appex") ||
+                                      suffix == QLatin1String("xpc"))) {
+                        const QString identifier = bundleIdentifierOf(path).toLower();
+                        if (!identifier.isEmpty()) {
+                            index.bundleIdentifiers.insert(identifier);
+                            index.vendors.insert(vendor(identifier));
+                        }
+                    }
+                    continue;
+                }
+                if (hasSuffix && (suffix == QLatin1String("app") || suffix == QLatin1String("appex") ||
+                                  suffix == QLatin1String("xpc"))) {
+                    const QString identifier = bundleIdentifierOf(path).toLower();
+                    if (!identifier.isEmpty()) {
+                        index.bundleIdentifiers.insert(identifier);
+                        index.vendors.insert(vendor(identifier));
+                    }
+                    signedCode.push_back(path);
+                    pending.push_back(path);
+                } else if (hasSuffix && (suffix == QLatin1String("framework") || suffix == QLatin1String("bundle") ||
+                                         suffix == QLatin1String("plugin"))) {
+                    const QString identifier = bundleIdentifierOf(path).toLower();
+                    if (!identifier.isEmpty())
+                        index.bundleIdentifiers.insert(identifier);
+                } else {
+                    pending.push_back(path);
+                }
+            }
+        }
+    }
+
+    // The signatures, all at once; each run has its own time limit.
+    if (!signedCode.isEmpty()) {
+        if (!CodeSignature::isAvailable(CodeSignature::codesignPath)) {
+            index.signaturesRead = false;
+        } else {
+            const QList<CodeSignature::BundleFacts> facts = ParallelWork::map(
+                signedCode, [](const QString &path) { return CodeSignature::bundleFacts(path); });
+            for (const CodeSignature::BundleFacts &fact : facts) {
+                using State = CodeSignature::BundleFacts::State;
+                if (fact.state == State::notAvailable || fact.state == State::failed) {
+                    index.signaturesRead = false;
+                    continue;
+                }
+                if (fact.teamIdentifier && !fact.teamIdentifier->isEmpty())
+                    index.teams.insert(fact.teamIdentifier->toUpper());
+                for (const QString &group : fact.applicationGroups)
+                    index.groups.insert(group.toLower());
+            }
+        }
+    }
+
+    index.vendors.remove(QStringLiteral("com.apple"));
+    index.isKnownToSystem = [](const QString &identifier) { return isRegisteredWithLaunchServices(identifier); };
+    return index;
+}
+
+bool isInstalled(const QString &identifier, const InstalledIndex &index)
+{
+    const QString low = identifier.toLower();
+    if (index.vendors.contains(vendor(low)))
+        return true;
+    QStringList pieces = nonEmptyPieces(low);
+    while (pieces.size() >= 2) {
+        const QString candidate = pieces.join(QLatin1Char('.'));
+        if (index.bundleIdentifiers.contains(candidate))
+            return true;
+        if (index.isKnownToSystem && index.isKnownToSystem(candidate))
+            return true;
+        pieces.removeLast();
+    }
+    return false;
+}
+
+bool isSafeQueryIdentifier(const QString &identifier)
+{
+    if (identifier.isEmpty() || identifier.size() > 255)
+        return false;
+    return std::all_of(identifier.cbegin(), identifier.cend(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.' ||
+               c == u'-' || c == u'_';
+    });
+}
+
+bool isRegisteredWithLaunchServices(const QString &bundleIdentifier)
+{
+    if (bundleIdentifier.isEmpty())
+        return false;
+    if (ToolTable::isAvailable(QString::fromLatin1(mdfindPath))) {
+        // The identifier goes into a query text: only plain characters do.
+        if (!isSafeQueryIdentifier(bundleIdentifier))
+            return false;
+        const QString query = QStringLiteral("kMDItemCFBundleIdentifier == '%1'").arg(bundleIdentifier);
+        const auto result =
+            PrivilegedCommandRunner::run(QString::fromLatin1(mdfindPath), {query}, mdfindTimeLimit);
+        if (!result.success) {
+            qCInfo(lcTidora).noquote() << "Tidora Ridar OrphanResidualsEngine.isRegisteredWithLaunchServices errore mdfind:"
+                                       << result.errorMessage.value_or(QString());
+            return false;
+        }
+        return !result.output.trimmed().isEmpty();
+    }
+    return !ApplicationLookup::instance()->applicationPath(bundleIdentifier).isEmpty();
+}
+
+// ---- The Library scan ----------------------------------------------------------
+
+bool Group::hasEvidence() const
+{
+    return std::any_of(residuals.cbegin(), residuals.cend(), [](const Residual &r) { return r.isEvidence; });
+}
+
+const QStringList &libraryFolders()
+{
+    static const QStringList folders{
+        QStringLiteral("Containers"),   QStringLiteral("Group Containers"),        QStringLiteral("Application Support"),
+        QStringLiteral("Caches"),       QStringLiteral("Preferences"),             QStringLiteral("Saved Application State"),
+        QStringLiteral("HTTPStorages"), QStringLiteral("WebKit"),                  QStringLiteral("Logs"),
+    };
+    return folders;
+}
+
+const QSet<QString> &evidenceFolders()
+{
+    static const QSet<QString> folders{QStringLiteral("Containers"), QStringLiteral("Group Containers"),
+                                       QStringLiteral("Saved Application State")};
+    return folders;
+}
+
+const QStringList &excludedPrefixes()
+{
+    static const QStringList prefixes{
+        QStringLiteral("com.apple"),     QStringLiteral("group.com.apple"),    QStringLiteral("systemgroup."),
+        QStringLiteral("org.cups"),      QStringLiteral("is.workflow"),        QStringLiteral("group.is.workflow"),
+        QStringLiteral("tvappservices"), QStringLiteral("group.tvappservices"), QStringLiteral("org.swift"),
+    };
+    return prefixes;
+}
+
+const QSet<QString> &noiseWords()
+{
+    static const QSet<QString> words{
+        QStringLiteral("app"),     QStringLiteral("apps"),      QStringLiteral("mac"),     QStringLiteral("macos"),
+        QStringLiteral("osx"),     QStringLiteral("desktop"),   QStringLiteral("client"),  QStringLiteral("helper"),
+        QStringLiteral("main"),    QStringLiteral("free"),      QStringLiteral("pro"),     QStringLiteral("lite"),
+        QStringLiteral("plus"),    QStringLiteral("beta"),      QStringLiteral("shared"),  QStringLiteral("group"),
+        QStringLiteral("widget"),  QStringLiteral("extension"), QStringLiteral("share"),   QStringLiteral("service"),
+        QStringLiteral("daemon"),  QStringLiteral("agent"),     QStringLiteral("id"),
+    };
+    return words;
+}
+
+namespace {
+
+const QStringList &strippedSuffixes()
+{
+    static const QStringList suffixes{QStringLiteral(".plist"), QStringLiteral(".savedstate"),
+                                      QStringLiteral(".binarycookies")};
+    return suffixes;
+}
+
+const QStringList &vendorWordExclusions()
+{
+    static const QStringList words{QStringLiteral("com"), QStringLiteral("org"), QStringLiteral("net"),
+                                   QStringLiteral("io")};
+    return words;
+}
+
+const QStringList &titleSuffixes()
+{
+    static const QStringList suffixes{QStringLiteral("-macos"), QStringLiteral("-mac"), QStringLiteral("-osx")};
+    return suffixes;
+}
+
+bool isExcluded(const QString &low)
+{
+    if (low.contains(QLatin1String(".com.apple.")))
+        return true;
+    return std::any_of(excludedPrefixes().cbegin(), excludedPrefixes().cend(),
+                       [&low](const QString &prefix) { return low.startsWith(prefix); });
+}
+
+} // namespace
+
+bool looksLikeIdentifier(const QString &text)
+{
+    const QStringList pieces = text.split(QLatin1Char('.'));
+    if (pieces.size() < 2)
+        return false;
+    if (std::any_of(pieces.cbegin(), pieces.cend(), [](const QString &piece) { return piece.isEmpty(); }))
+        return false;
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); }))
+        return false;
+    const QString &first = pieces.first();
+    return std::all_of(first.cbegin(), first.cend(),
+                       [](QChar c) { return c.isLetter() || c.isNumber() || c == u'-'; });
+}
+
+bool containsDigit(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isNumber(); });
+}
+
+QString normalized(const QString &text)
+{
+    QString result;
+    const QString low = text.toLower();
+    for (QChar c : low) {
+        if (c.isLetter() || c.isNumber())
+            result.push_back(c);
+    }
+    return result;
+}
+
+QStringList nameTokens(const QString &key, const QList<Residual> &residuals)
+{
+    if (key.startsWith(QLatin1String("team:")))
+        return {};
+    QStringList collected;
+    const QStringList pieces = nonEmptyPieces(key);
+    if (pieces.size() == 2 && pieces.first().size() >= 4 && !vendorWordExclusions().contains(pieces.first()))
+        collected.push_back(pieces.first());
+    else
+        collected.push_back(pieces.isEmpty() ? QString() : pieces.last());
+    for (const Residual &residual : residuals) {
+        if (residual.byName)
+            continue;
+        const QStringList own = nonEmptyPieces(residual.identifier);
+        if (!own.isEmpty())
+            collected.push_back(own.last());
+    }
+    QStringList tokens;
+    for (const QString &token : collected) {
+        const QString n = normalized(token);
+        if (n.size() >= 4 && !noiseWords().contains(n))
+            tokens.push_back(n);
+    }
+    return tokens;
+}
+
+QList<Group> findGroups(const QString &library, const InstalledIndex &index)
+{
+    static const QRegularExpression teamPrefixPattern(QStringLiteral("^([A-Za-z0-9]{10})\\.(.+)$"),
+                                                      QRegularExpression::DotMatchesEverythingOption);
+    QMap<QString, QList<Residual>> groupsByKey;
+    QMap<QString, QString> teamVendors;
+    QList<QUrl> nameCandidates;
+
+    for (const QString &folder : libraryFolders()) {
+        const QDir dir(library + QLatin1Char('/') + folder);
+        if (!dir.exists())
+            continue;
+        const QFileInfoList entries =
+            dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+        const bool containers = folder == QLatin1String("Containers") || folder == QLatin1String("Group Containers");
+        for (const QFileInfo &entry : entries) {
+            QString name = entry.fileName();
+            if (name.startsWith(QLatin1Char('.')) || entry.isSymLink())
+                continue;
+            for (const QString &suffix : strippedSuffixes()) {
+                if (name.toLower().endsWith(suffix))
+                    name.chop(suffix.size());
+            }
+            const QString low = name.toLower();
+            if (isExcluded(low))
+                continue;
+            if (folder == QLatin1String("Group Containers") && index.groups.contains(low))
+                continue;
+
+            QString identifier = name;
+            QString team;
+            if (containers) {
+                QString rest = name;
+                if (rest.startsWith(QLatin1String("group.")))
+                    rest = rest.mid(6);
+                const QRegularExpressionMatch match = teamPrefixPattern.match(rest);
+                const QString prefix = match.hasMatch() ? match.captured(1) : QString();
+                if (match.hasMatch() && prefix == prefix.toUpper() && containsDigit(prefix)) {
+                    team = prefix;
+                    QString afterTeam = match.captured(2);
+                    if (index.teams.contains(team))
+                        continue;
+                    if (isExcluded(afterTeam.toLower()))
+                        continue;
+                    if (afterTeam.startsWith(QLatin1String("group.")))
+                        afterTeam = afterTeam.mid(6);
+                    identifier = afterTeam;
+                } else {
+                    identifier = rest;
+                }
+            }
+
+            const QUrl url = QUrl::fromLocalFile(entry.filePath());
+            if (looksLikeIdentifier(identifier)) {
+                if (isInstalled(identifier, index))
+                    continue;
+                const QString v = vendor(identifier);
+                if (!team.isEmpty())
+                    teamVendors.insert(team, v);
+                groupsByKey[v].push_back(Residual{folder, url, identifier, evidenceFolders().contains(folder), false});
+            } else if (!team.isEmpty()) {
+                groupsByKey[QStringLiteral("team:") + team].push_back(Residual{folder, url, identifier, true, false});
+            } else if (folder == QLatin1String("Application Support")) {
+                nameCandidates.push_back(url);
+            }
+        }
+    }
+
+    // A team's containers join the maker that its other entries named.
+    for (auto it = teamVendors.cbegin(); it != teamVendors.cend(); ++it) {
+        const QString teamKey = QStringLiteral("team:") + it.key();
+        const auto team = groupsByKey.find(teamKey);
+        if (team == groupsByKey.end())
+            continue;
+        const QList<Residual> moved = *team;
+        groupsByKey.erase(team);
+        groupsByKey[it.value()].append(moved);
+    }
+
+    // Folders of "Application Support" without an identifier join the first
+    // group (by key) that one of whose words their name begins with.
+    for (const QUrl &candidate : nameCandidates) {
+        const QString fileName = QFileInfo(candidate.toLocalFile()).fileName();
+        const QString n = normalized(fileName);
+        if (n.size() < 4)
+            continue;
+        const QStringList keys = groupsByKey.keys(); // sorted
+        bool joined = false;
+        for (const QString &key : keys) {
+            for (const QString &token : nameTokens(key, groupsByKey.value(key))) {
+                if (n.startsWith(token)) {
+                    groupsByKey[key].push_back(
+                        Residual{QStringLiteral("Application Support"), candidate, fileName, false, true});
+                    joined = true;
+                    break;
+                }
+            }
+            if (joined)
+                break;
+        }
+    }
+
+    QList<Group> groups;
+    for (auto it = groupsByKey.cbegin(); it != groupsByKey.cend(); ++it)
+        groups.push_back(Group{it.key(), it.value()});
+    return groups;
+}
+
+// ---- Categories ----------------------------------------------------------------
+
+QString noProofWarning()
+{
+    return Tidora::tr(
+        "Non c'è una prova sicura che fossero di un'app: niente è selezionato, controlla prima di spostarli nel Cestino.");
+}
+
+QString nameMatchWarning()
+{
+    return Tidora::tr("Le cartelle trovate solo per nome non sono selezionate: controlla che siano di quest'app.");
+}
+
+QString displayName(const QString &key, const QList<Residual> &residuals)
+{
+    QStringList folderNames;
+    QList<const Residual *> ordered;
+    for (const Residual &residual : residuals) {
+        if (residual.byName)
+            folderNames.push_back(QFileInfo(residual.url.toLocalFile()).fileName());
+    }
+    for (const Residual &residual : residuals) {
+        if (residual.isEvidence && !residual.byName)
+            ordered.push_back(&residual);
+    }
+    for (const Residual &residual : residuals) {
+        if (!residual.isEvidence && !residual.byName)
+            ordered.push_back(&residual);
+    }
+
+    QStringList words;
+    QStringList forms;
+    for (const Residual *residual : ordered) {
+        const QStringList pieces = nonEmptyPieces(residual->identifier);
+        if (pieces.isEmpty())
+            continue; // nothing to name it by; the other residuals or the fallbacks title the group
+        QString word = pieces.size() > 2 ? pieces.at(2) : pieces.first();
+        for (const QString &suffix : titleSuffixes()) {
+            if (word.toLower().endsWith(suffix) && word.size() > suffix.size())
+                word.chop(suffix.size());
+        }
+        const QString form = normalized(word);
+        const auto folderName = std::find_if(folderNames.cbegin(), folderNames.cend(),
+                                             [&form](const QString &name) { return normalized(name) == form; });
+        if (folderName != folderNames.cend())
+            word = *folderName;
+        else if (!word.isEmpty())
+            word = word.left(1).toUpper() + word.mid(1);
+        if (word.isEmpty() || forms.contains(normalized(word)))
+            continue;
+        words.push_back(word);
+        forms.push_back(normalized(word));
+    }
+
+    switch (words.size()) {
+    case 0:
+        return folderNames.isEmpty() ? key : folderNames.first();
+    case 1:
+        return words.first();
+    case 2:
+        return words.at(0) + QStringLiteral(", ") + words.at(1);
+    default:
+        return words.at(0) + QStringLiteral(", ") + words.at(1) + QStringLiteral(" +") +
+               QString::number(words.size() - 2);
+    }
+}
+
+namespace {
+
+// A team group whose team may belong to an installed application that could
+// not be asked: nothing of it is ticked.
+bool isUnprovenTeam(const Group &group, bool signaturesRead)
+{
+    return !signaturesRead && group.key.startsWith(QLatin1String("team:"));
+}
+
+} // namespace
+
+CleanableItem item(const Residual &residual, const QHash<QUrl, qint64> &sizes, const Group &group,
+                   bool signaturesRead)
+{
+    const QString name = residual.folder + QLatin1Char('/') + QFileInfo(residual.url.toLocalFile()).fileName();
+    const bool selected = group.hasEvidence() && !residual.byName && !isUnprovenTeam(group, signaturesRead);
+    return CleanableItem(name, residual.url, sizes.value(residual.url, 0), selected);
+}
+
+std::optional<CleanableCategory> category(const Group &group, const QHash<QUrl, qint64> &sizes, bool signaturesRead)
+{
+    QList<CleanableItem> items;
+    qint64 total = 0;
+    for (const Residual &residual : group.residuals) {
+        items.push_back(item(residual, sizes, group, signaturesRead));
+        total = DisinstallazioneEngine::saturatingAdd(total, items.last().sizeBytes);
+    }
+    const bool evidence = group.hasEvidence();
+    if (total < (evidence ? evidenceFloor : noEvidenceFloor))
+        return std::nullopt;
+
+    std::optional<QString> warning;
+    const bool anyByName =
+        std::any_of(group.residuals.cbegin(), group.residuals.cend(), [](const Residual &r) { return r.byName; });
+    if (!evidence || isUnprovenTeam(group, signaturesRead))
+        warning = noProofWarning();
+    else if (anyByName)
+        warning = nameMatchWarning();
+    return CleanableCategory(displayName(group.key, group.residuals), QStringLiteral("shippingbox"), warning,
+                             std::move(items), false);
+}
+
+QList<CleanableCategory> buildCategories(const QList<Group> &groups, bool signaturesRead)
+{
+    QList<QUrl> urls;
+    for (const Group &group : groups) {
+        for (const Residual &residual : group.residuals)
+            urls.push_back(residual.url);
+    }
+    const QList<qint64> measured =
+        ParallelWork::map(urls, [](const QUrl &url) { return DisinstallazioneEngine::itemSize(url.toLocalFile()); });
+    QHash<QUrl, qint64> sizes;
+    for (qsizetype i = 0; i < urls.size(); ++i)
+        sizes.insert(urls.at(i), measured.at(i));
+
+    QList<CleanableCategory> categories;
+    for (const Group &group : groups) {
+        if (std::optional<CleanableCategory> made = category(group, sizes, signaturesRead))
+            categories.push_back(std::move(*made));
+    }
+    std::stable_sort(categories.begin(), categories.end(), [](const CleanableCategory &a, const CleanableCategory &b) {
+        return a.totalBytes() > b.totalBytes();
+    });
+    return categories;
+}
+
+QList<CleanableCategory> scan(const Progress &progress)
+{
+    const auto report = [&progress](double fraction, const QString &text) {
+        if (progress)
+            progress(fraction, text);
+    };
+    report(0.1, Tidora::tr("Leggo le app installate…"));
+    const InstalledIndex index = buildInstalledIndex();
+    report(0.5, Tidora::tr("Cerco i dati di app che non ci sono più…"));
+    const QList<Group> groups = findGroups(QDir::homePath() + QStringLiteral("/Library"), index);
+    report(0.75, Tidora::tr("Misuro i resti trovati…"));
+    return buildCategories(groups, index.signaturesRead);
+}
+
+} // namespace OrphanResidualsEngine

@@ -1,0 +1,431 @@
+#include "appfixtures.h"
+#include "applicationlookup.h"
+#include "disinstallazioneengine.h"
+#include "fixturehome.h"
+#include "orphanresidualsengine.h"
+#include "signaturesamples.h"
+
+#include <QtTest>
+
+using namespace OrphanResidualsEngine;
+using namespace AppFixtures;
+
+namespace {
+
+// The index walks the fixture's three folders for the life of the object.
+struct IndexRoots
+{
+    explicit IndexRoots(const QStringList &roots) { setIndexRootsForTesting(roots); }
+    ~IndexRoots() { setIndexRootsForTesting({}); }
+};
+
+// A lookup that knows a fixed set of identifiers.
+class FixedLookup : public ApplicationLookup
+{
+public:
+    explicit FixedLookup(QSet<QString> known)
+        : m_known(std::move(known))
+    {
+    }
+    QString applicationPath(const QString &identifier) const override
+    {
+        return m_known.contains(identifier) ? QStringLiteral("/Applications/Known.app") : QString();
+    }
+
+private:
+    QSet<QString> m_known;
+};
+
+struct LookupScope
+{
+    explicit LookupScope(QSet<QString> known) { ApplicationLookup::setInstance(std::make_shared<FixedLookup>(known)); }
+    ~LookupScope() { ApplicationLookup::setInstance(nullptr); }
+};
+
+QByteArray info(const QString &identifier)
+{
+    return infoPlist({{"CFBundleIdentifier", identifier}});
+}
+
+InstalledIndex indexOf(QSet<QString> identifiers, QSet<QString> vendors = {}, QSet<QString> teams = {},
+                       QSet<QString> groups = {})
+{
+    InstalledIndex index;
+    index.bundleIdentifiers = std::move(identifiers);
+    index.vendors = std::move(vendors);
+    index.teams = std::move(teams);
+    index.groups = std::move(groups);
+    return index;
+}
+
+Residual residual(const QString &folder, const QString &name, const QString &identifier, bool evidence,
+                  bool byName = false)
+{
+    return Residual{folder, QUrl::fromLocalFile(QStringLiteral("/L/") + folder + QLatin1Char('/') + name), identifier,
+                    evidence, byName};
+}
+
+QStringList describe(const QList<Group> &groups)
+{
+    QStringList lines;
+    for (const Group &group : groups) {
+        QStringList entries;
+        for (const Residual &r : group.residuals)
+            entries.push_back(r.folder + QLatin1Char('/') + QFileInfo(r.url.toLocalFile()).fileName() + QLatin1Char('=') +
+                              r.identifier + (r.isEvidence ? QStringLiteral(" E") : QString()) +
+                              (r.byName ? QStringLiteral(" N") : QString()));
+        lines.push_back(group.key + QStringLiteral(": ") + entries.join(QStringLiteral(", ")));
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestOrphanResidualsEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { ApplicationLookup::setInstance(std::make_shared<FixedLookup>(QSet<QString>())); }
+    void cleanup() { ApplicationLookup::setInstance(nullptr); }
+
+    // ---- The index --------------------------------------------------------------
+
+    void indexOfFixtureFolders()
+    {
+        FixtureHome home;
+        const QString system = home.filePath(QStringLiteral("System"));
+        const QString user = home.filePath(QStringLiteral("Applications"));
+        const QString apple = home.filePath(QStringLiteral("SystemApps"));
+        makeBundle(system + QStringLiteral("/Acme Editor.app"), info(QStringLiteral("com.Acme.Editor")));
+        // An extension and an XPC service inside it count as installed too.
+        makeBundle(system + QStringLiteral("/Acme Editor.app/Contents/PlugIns/Share.appex"),
+                   info(QStringLiteral("net.sharekit.share")));
+        makeBundle(system + QStringLiteral("/Acme Editor.app/Contents/XPCServices/Render.xpc"),
+                   info(QStringLiteral("io.render.service")));
+        // A framework counts by identifier only; nothing inside it is visited.
+        writeFile(system + QStringLiteral("/Acme Editor.app/Contents/Frameworks/Core.framework/Resources/Info.plist"),
+                  info(QStringLiteral("org.corekit.Core")));
+        makeBundle(system + QStringLiteral("/Acme Editor.app/Contents/Frameworks/Core.framework/Hidden.app"),
+                   info(QStringLiteral("org.hidden.app")));
+        // Only exactly ".app": an ".App" is a plain folder, entered.
+        makeBundle(system + QStringLiteral("/Odd.App"), info(QStringLiteral("com.odd.app")));
+        makeBundle(user + QStringLiteral("/Utilities/Tool.app"), info(QStringLiteral("de.tools.Tool")));
+        makeBundle(apple + QStringLiteral("/Notes.app"), info(QStringLiteral("com.apple.Notes")));
+        // A linked bundle counts by its identifier.
+        makeBundle(home.filePath(QStringLiteral("elsewhere/Linked.app")), info(QStringLiteral("com.linked.app")));
+        QFile::link(home.filePath(QStringLiteral("elsewhere/Linked.app")), user + QStringLiteral("/Linked.app"));
+
+        const IndexRoots roots({system, user, home.filePath(QStringLiteral("missing")), apple});
+        const InstalledIndex index = buildInstalledIndex();
+        QCOMPARE(index.bundleIdentifiers,
+                 (QSet<QString>{"com.acme.editor", "net.sharekit.share", "io.render.service", "org.corekit.core",
+                                "de.tools.tool", "com.apple.notes", "com.linked.app"}));
+        QCOMPARE(index.vendors, (QSet<QString>{"com.acme", "net.sharekit", "io.render", "de.tools", "com.linked"}));
+        // No codesign on this system (nor in the tool folder): nothing known.
+        QVERIFY(index.teams.isEmpty());
+        QVERIFY(!index.signaturesRead);
+
+        QVERIFY(isInstalled(QStringLiteral("com.acme.other"), index));           // same maker
+        QVERIFY(isInstalled(QStringLiteral("COM.Acme.Tool"), index));
+        QVERIFY(isInstalled(QStringLiteral("com.apple.Notes.widget"), index));   // prefix indexed
+        QVERIFY(!isInstalled(QStringLiteral("com.apple.Safari"), index));        // com.apple is no maker
+        QVERIFY(isInstalled(QStringLiteral("org.corekit.Core.sub"), index));
+        QVERIFY(!isInstalled(QStringLiteral("org.corekit.other"), index));
+        QVERIFY(!isInstalled(QStringLiteral("org.hidden.app"), index));
+        QVERIFY(!isInstalled(QStringLiteral("com.odd.app"), index));
+    }
+
+    void indexWithSignatureFacts()
+    {
+        FixtureHome home;
+        const QString root = home.filePath(QStringLiteral("Applications"));
+        makeBundle(root + QStringLiteral("/Editor.app"), info(QStringLiteral("com.example.editor")));
+        makeBundle(root + QStringLiteral("/Plain.app"), info(QStringLiteral("com.example.plain")));
+        FakeTools tools;
+        writeFile(tools.path() + QStringLiteral("/details.txt"), SignatureSamples::developerIdDetails);
+        writeFile(tools.path() + QStringLiteral("/entitlements.xml"), SignatureSamples::entitlementsXml);
+        tools.add(QStringLiteral("codesign"),
+                  "dir=$(dirname \"$0\")\n"
+                  "for last; do :; done\n"
+                  "case \"$last\" in *Plain.app) echo \"$last: code object is not signed at all\" >&2; exit 1;; esac\n"
+                  "case \"$2\" in --entitlements) cat \"$dir/entitlements.xml\";; *) cat \"$dir/details.txt\" >&2;; esac\n");
+        const IndexRoots roots({root});
+        const InstalledIndex index = buildInstalledIndex();
+        QVERIFY(index.signaturesRead);
+        QCOMPARE(index.teams, QSet<QString>{QStringLiteral("ABCDE12345")});
+        QCOMPARE(index.groups,
+                 (QSet<QString>{QStringLiteral("abcde12345.com.example.editor.shared"),
+                                QStringLiteral("group.com.example.editor")}));
+
+        // A failing codesign leaves the facts unread.
+        tools.add(QStringLiteral("codesign"), "echo 'something odd' >&2; exit 1\n");
+        QVERIFY(!buildInstalledIndex().signaturesRead);
+    }
+
+    void vendorAndTexts()
+    {
+        QCOMPARE(vendor(QStringLiteral("com.Acme.Editor")), QStringLiteral("com.acme"));
+        QCOMPARE(vendor(QStringLiteral("acme")), QStringLiteral("acme"));
+        QCOMPARE(vendor(QStringLiteral("com..acme.x")), QStringLiteral("com.acme"));
+        QVERIFY(looksLikeIdentifier(QStringLiteral("com.acme.app")));
+        QVERIFY(!looksLikeIdentifier(QStringLiteral("com..acme")));
+        QVERIFY(!looksLikeIdentifier(QStringLiteral("acme")));
+        QVERIFY(!looksLikeIdentifier(QStringLiteral("a b.c")));
+        QVERIFY(!looksLikeIdentifier(QStringLiteral("my_app.x")));
+        QVERIFY(looksLikeIdentifier(QStringLiteral("acme-soft.x")));
+        QCOMPARE(normalized(QStringLiteral("Acme-Tool 2")), QStringLiteral("acmetool2"));
+        QCOMPARE(nameTokens(QStringLiteral("com.acme"),
+                            {residual("Containers", "a", "com.acme.photoeditor", true),
+                             residual("Containers", "b", "com.acme.shared", true)}),
+                 (QStringList{"acme", "photoeditor"}));
+        QCOMPARE(nameTokens(QStringLiteral("acmesoft.app"), {}), QStringList{"acmesoft"});
+        QCOMPARE(nameTokens(QStringLiteral("team:ABCDE12345"), {}), QStringList());
+    }
+
+    void launchServicesThroughSpotlight()
+    {
+        FakeTools tools;
+        const QString log = tools.path() + QStringLiteral("/asked");
+        tools.add(QStringLiteral("mdfind"),
+                  QByteArray("printf '%s\\n' \"$*\" >> '") + log.toUtf8() +
+                      "'\ncase \"$1\" in *com.known.app*) echo /Applications/Known.app;; esac\n");
+        QVERIFY(isRegisteredWithLaunchServices(QStringLiteral("com.known.app")));
+        QVERIFY(!isRegisteredWithLaunchServices(QStringLiteral("com.unknown.app")));
+        // An identifier that could change the query is never asked.
+        QVERIFY(!isRegisteredWithLaunchServices(QStringLiteral("com.x' || kMDItemFSName == '*")));
+        QFile asked(log);
+        QVERIFY(asked.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(asked.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 (QStringList{"kMDItemCFBundleIdentifier == 'com.known.app'",
+                              "kMDItemCFBundleIdentifier == 'com.unknown.app'"}));
+    }
+
+    void launchServicesWithoutSpotlight()
+    {
+        const LookupScope lookup({QStringLiteral("com.known.app")});
+        QVERIFY(isRegisteredWithLaunchServices(QStringLiteral("com.known.app")));
+        QVERIFY(!isRegisteredWithLaunchServices(QStringLiteral("com.other.app")));
+    }
+
+    // ---- Groups -------------------------------------------------------------------
+
+    void groupsOfALibrary()
+    {
+        FixtureHome home;
+        home.layout(QStringLiteral(
+            "file 10 Library/Preferences/com.apple.Safari.plist\n"
+            "file 10 Library/Group Containers/group.com.apple.notes/x\n"
+            "file 10 Library/Group Containers/ABCDE12345.com.apple.stocks/x\n"
+            "file 10 Library/Containers/com.acme.Editor/x\n"
+            "file 10 Library/Group Containers/ABCDE12345.com.acme.shared/x\n"
+            "file 10 Library/Group Containers/ABCDE12345.Office/x\n"
+            "file 10 Library/Group Containers/abcde12345.Office/x\n"
+            "file 10 Library/Group Containers/QWERT67890.Sync/x\n"
+            "file 10 Library/Group Containers/group.com.installed.sync/x\n"
+            "file 10 Library/Preferences/com.acme.editor.plist\n"
+            "file 10 Library/Saved Application State/com.acme.editor.savedState/x\n"
+            "file 10 Library/HTTPStorages/com.acme.editor.binarycookies\n"
+            "file 10 Library/Caches/Acme Cache/x\n"
+            "file 10 Library/Application Support/Acme Photo/x\n"
+            "file 10 Library/Application Support/App/x\n"
+            "file 10 Library/Application Support/.hidden.thing/x\n"
+            "file 10 Library/Caches/com.installed.helper/x\n"
+            "file 10 Library/Caches/com.known.tool/x\n"
+            "file 10 Library/Logs/org.cups.log\n"));
+        home.symlink(QStringLiteral("Library/Caches/com.linked.data"), home.filePath(QStringLiteral("Library/Logs")));
+        QVERIFY2(home.ok(), qPrintable(home.errors().join(QLatin1Char('\n'))));
+
+        InstalledIndex index = indexOf({QStringLiteral("com.installed.app")}, {QStringLiteral("com.installed")}, {},
+                                       {QStringLiteral("group.com.installed.sync")});
+        index.isKnownToSystem = [](const QString &id) { return id == QLatin1String("com.known.tool"); };
+        const QList<Group> groups = findGroups(home.filePath(QStringLiteral("Library")), index);
+        QCOMPARE(describe(groups),
+                 (QStringList{
+                     "abcde12345.office: Group Containers/abcde12345.Office=abcde12345.Office E",
+                     "com.acme: Containers/com.acme.Editor=com.acme.Editor E, "
+                     "Group Containers/ABCDE12345.com.acme.shared=com.acme.shared E, "
+                     "Preferences/com.acme.editor.plist=com.acme.editor, "
+                     "Saved Application State/com.acme.editor.savedState=com.acme.editor E, "
+                     "HTTPStorages/com.acme.editor.binarycookies=com.acme.editor, "
+                     "Group Containers/ABCDE12345.Office=Office E, "
+                     "Application Support/Acme Photo=Acme Photo N",
+                     "team:QWERT67890: Group Containers/QWERT67890.Sync=Sync E",
+                 }));
+
+        // Teams of installed applications are skipped.
+        const InstalledIndex withTeam = indexOf({}, {}, {QStringLiteral("QWERT67890")});
+        const QStringList keys = [&] {
+            QStringList k;
+            for (const Group &g : findGroups(home.filePath(QStringLiteral("Library")), withTeam))
+                k.push_back(g.key);
+            return k;
+        }();
+        QVERIFY(!keys.contains(QStringLiteral("team:QWERT67890")));
+        QVERIFY(keys.contains(QStringLiteral("com.installed")));
+    }
+
+    void nameCandidateJoinsFirstKey()
+    {
+        FixtureHome home;
+        home.layout(QStringLiteral("file 10 Library/Containers/com.zeta.photo/x\n"
+                                   "file 10 Library/Containers/com.alpha.photo/x\n"
+                                   "file 10 Library/Application Support/Photo Studio/x\n"));
+        const QList<Group> groups = findGroups(home.filePath(QStringLiteral("Library")), InstalledIndex());
+        QCOMPARE(groups.size(), 2);
+        QCOMPARE(groups.at(0).key, QStringLiteral("com.alpha"));
+        QCOMPARE(groups.at(0).residuals.size(), 2);
+        QVERIFY(groups.at(0).residuals.last().byName);
+        QCOMPARE(groups.at(1).residuals.size(), 1);
+    }
+
+    // ---- Categories ---------------------------------------------------------------
+
+    void floors_data()
+    {
+        QTest::addColumn<bool>("evidence");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("evidence below") << true << qint64(99'999) << false;
+        QTest::newRow("evidence at") << true << qint64(100'000) << true;
+        QTest::newRow("no evidence below") << false << qint64(999'999) << false;
+        QTest::newRow("no evidence at") << false << qint64(1'000'000) << true;
+    }
+
+    void floors()
+    {
+        QFETCH(bool, evidence);
+        QFETCH(qint64, bytes);
+        QFETCH(bool, made);
+        const Residual r = evidence ? residual("Containers", "com.acme.x", "com.acme.x", true)
+                                    : residual("Caches", "com.acme.x", "com.acme.x", false);
+        const Group group{QStringLiteral("com.acme"), {r}};
+        const std::optional<CleanableCategory> c = category(group, {{r.url, bytes}});
+        QCOMPARE(c.has_value(), made);
+        if (!c)
+            return;
+        QCOMPARE(c->icon, QStringLiteral("shippingbox"));
+        QVERIFY(!c->isExpanded);
+        QCOMPARE(c->items.first().name, r.folder + QStringLiteral("/com.acme.x"));
+        QCOMPARE(c->items.first().isSelected, evidence);
+        QCOMPARE(c->warning.has_value(), !evidence);
+        if (!evidence)
+            QCOMPARE(*c->warning, noProofWarning());
+    }
+
+    void nameMatchedFolderUnticked()
+    {
+        const Residual a = residual("Containers", "com.acme.x", "com.acme.x", true);
+        const Residual b = residual("Application Support", "Acme", "Acme", false, true);
+        const std::optional<CleanableCategory> c =
+            category(Group{QStringLiteral("com.acme"), {a, b}}, {{a.url, 60'000}, {b.url, 60'000}});
+        QVERIFY(c);
+        QVERIFY(c->items.at(0).isSelected);
+        QVERIFY(!c->items.at(1).isSelected);
+        QCOMPARE(*c->warning, nameMatchWarning());
+    }
+
+    void teamGroupWithoutSignatureFacts()
+    {
+        // Without the installed applications' signatures a team may be theirs:
+        // nothing of its group is ticked.
+        const Residual r = residual("Group Containers", "UBF8T346G9.Office", "Office", true);
+        const Group group{QStringLiteral("team:UBF8T346G9"), {r}};
+        const std::optional<CleanableCategory> read = category(group, {{r.url, 500'000}}, true);
+        QVERIFY(read && read->items.first().isSelected && !read->warning);
+        const std::optional<CleanableCategory> unread = category(group, {{r.url, 500'000}}, false);
+        QVERIFY(unread);
+        QCOMPARE(unread->name, QStringLiteral("Office"));
+        QVERIFY(!unread->items.first().isSelected);
+        QCOMPARE(*unread->warning, noProofWarning());
+        // A maker's group is not affected.
+        const Residual m = residual("Containers", "com.acme.x", "com.acme.x", true);
+        QVERIFY(category(Group{QStringLiteral("com.acme"), {m}}, {{m.url, 500'000}}, false)->items.first().isSelected);
+    }
+
+    void titles_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QList<Residual>>("residuals");
+        QTest::addColumn<QString>("title");
+        const auto ev = [](const char *id) { return residual("Containers", id, id, true); };
+        const auto plain = [](const char *id) { return residual("Caches", id, id, false); };
+        QTest::newRow("two words") << "com.acme" << QList<Residual>{plain("com.acme.sync"), ev("com.acme.photoeditor-mac")}
+                                   << "Photoeditor, Sync";
+        QTest::newRow("folder spelling") << "com.acme"
+                                         << QList<Residual>{ev("com.acme.photoeditor-mac"), plain("com.acme.sync"),
+                                                            residual("Application Support", "PhotoEditor", "PhotoEditor",
+                                                                     false, true)}
+                                         << "PhotoEditor, Sync";
+        QTest::newRow("four") << "com.acme"
+                              << QList<Residual>{ev("com.acme.a"), ev("com.acme.b"), ev("com.acme.c"), ev("com.acme.d")}
+                              << "A, B +2";
+        QTest::newRow("six") << "com.acme"
+                             << QList<Residual>{ev("com.acme.a"), ev("com.acme.b"), ev("com.acme.c"), ev("com.acme.d"),
+                                                ev("com.acme.e"), ev("com.acme.f")}
+                             << "A, B +4";
+        QTest::newRow("team") << "team:ABCDE12345" << QList<Residual>{ev("Office")} << "Office";
+        QTest::newRow("two pieces take the first") << "com.acme" << QList<Residual>{ev("com.acme")} << "Com";
+        QTest::newRow("suffix alone kept") << "com.acme" << QList<Residual>{ev("com.acme.-mac")} << "-mac";
+        QTest::newRow("case folded") << "com.acme" << QList<Residual>{ev("com.acme.Editor"), ev("com.acme.editor")}
+                                     << "Editor";
+        QTest::newRow("no word: folder") << "team:ABCDE12345"
+                                         << QList<Residual>{ev("..."),
+                                                            residual("Application Support", "Acme", "Acme", false, true)}
+                                         << "Acme";
+        QTest::newRow("no word: key") << "team:ABCDE12345" << QList<Residual>{ev("...")} << "team:ABCDE12345";
+    }
+
+    void titles()
+    {
+        QFETCH(QString, key);
+        QFETCH(QList<Residual>, residuals);
+        QFETCH(QString, title);
+        QCOMPARE(displayName(key, residuals), title);
+    }
+
+    void categoriesMeasuredAndOrdered()
+    {
+        FixtureHome home;
+        home.file(QStringLiteral("Library/Containers/com.beta.x/data"), 200'000)
+            .file(QStringLiteral("Library/Containers/com.alpha.x/data"), 200'000)
+            .file(QStringLiteral("Library/Containers/com.gamma.x/data"), 300'000)
+            .file(QStringLiteral("Library/Containers/com.small.x/data"), 1'000);
+        const QList<Group> groups = findGroups(home.filePath(QStringLiteral("Library")), InstalledIndex());
+        const QList<CleanableCategory> categories = buildCategories(groups);
+        QStringList names;
+        for (const CleanableCategory &c : categories)
+            names.push_back(c.name + QLatin1Char(' ') + QString::number(c.totalBytes()));
+        QCOMPARE(names, (QStringList{"X 300000", "X 200000", "X 200000"}));
+        QCOMPARE(categories.at(1).items.first().url.toLocalFile(),
+                 home.filePath(QStringLiteral("Library/Containers/com.alpha.x")));
+    }
+
+    void scanReportsItsSteps()
+    {
+        FixtureHome home;
+        home.file(QStringLiteral("Library/Containers/com.gone.app/data"), 150'000);
+        makeBundle(home.filePath(QStringLiteral("Applications/Kept.app")), info(QStringLiteral("com.kept.app")));
+        home.file(QStringLiteral("Library/Containers/com.kept.app/data"), 150'000);
+        const IndexRoots roots({home.filePath(QStringLiteral("Applications"))});
+        QList<std::pair<double, QString>> steps;
+        const QList<CleanableCategory> categories =
+            scan([&steps](double fraction, const QString &text) { steps.push_back({fraction, text}); });
+        QCOMPARE(steps.size(), 3);
+        QCOMPARE(steps.at(0).first, 0.1);
+        QCOMPARE(steps.at(1).first, 0.5);
+        QCOMPARE(steps.at(2).first, 0.75);
+        QCOMPARE(steps.at(0).second, QStringLiteral("Leggo le app installate…"));
+        QCOMPARE(categories.size(), 1);
+        QCOMPARE(categories.first().items.first().name, QStringLiteral("Containers/com.gone.app"));
+
+        // An empty Library: nothing, after the same three steps.
+        QDir(home.filePath(QStringLiteral("Library"))).removeRecursively();
+        steps.clear();
+        QVERIFY(scan([&steps](double f, const QString &t) { steps.push_back({f, t}); }).isEmpty());
+        QCOMPARE(steps.size(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrphanResidualsEngine)
+#include "tst_orphanresidualsengine.moc"
