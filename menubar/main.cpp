@@ -1,25 +1,26 @@
 #include "applanguage.h"
 #include "appsettings.h"
+#include "helperapp.h"
 #include "helperquitlistener.h"
-#include "l10n.h"
 #include "log.h"
 #include "loginitem.h"
 #include "soundplayer.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QMenu>
-#include <QSystemTrayIcon>
+#include <QtQml/QQmlExtensionPlugin>
 
-#include <memory>
+Q_IMPORT_QML_PLUGIN(Tidora_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tidora_MenuBarPlugin)
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationDomain(QString::fromLatin1(AppSettings::organizationDomain));
-    QCoreApplication::setApplicationName(QStringLiteral("TidoraCleanMenuBar"));
+    QCoreApplication::setApplicationName(QString::fromLatin1(HelperLayout::helperExecutableName));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tidora Ridar"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The sound settings are the main program's (AppSettings).
     SoundPlayer::registerDefaults();
 
     // The language the main program stored for this program.
@@ -40,16 +41,9 @@ int main(int argc, char *argv[])
     }
     QObject::connect(&listener, &HelperQuitListener::quitRequested, &app, &QCoreApplication::quit);
 
-    // Lives in the menu bar (the system tray elsewhere) when there is one;
-    // without one it keeps running quietly until asked to quit.
-    std::unique_ptr<QSystemTrayIcon> tray;
-    QMenu menu;
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray = std::make_unique<QSystemTrayIcon>(QApplication::windowIcon());
-        QAction *quit = menu.addAction(Tidora::tr("Esci"));
-        QObject::connect(quit, &QAction::triggered, &app, &QCoreApplication::quit);
-        tray->setContextMenu(&menu);
-        tray->show();
-    }
+    // The item in the tray (the menu bar on macOS) with the status panel;
+    // without a tray, the panel in a small window.
+    HelperApp helper;
+    helper.start();
     return app.exec();
 }

@@ -299,3 +299,39 @@ std::optional<QDateTime> processStartTime(qint64 pid)
 }
 
 } // namespace HelperSocket
+
+namespace HelperLayout {
+
+QString helperPathFor(const QString &mainExecutableDir)
+{
+#if defined(Q_OS_MACOS)
+    // <bundle>/Contents/MacOS -> <bundle>/Contents/Library/LoginItems/TidoraCleanMenuBar.app
+    return QDir::cleanPath(mainExecutableDir + QStringLiteral("/../Library/LoginItems/")
+                           + QString::fromLatin1(helperBundleName));
+#else
+    return QDir::cleanPath(mainExecutableDir + QLatin1Char('/') + QString::fromLatin1(helperExecutableName));
+#endif
+}
+
+QString helperExecutableFor(const QString &helperPath)
+{
+#if defined(Q_OS_MACOS)
+    return helperPath + QStringLiteral("/Contents/MacOS/") + QString::fromLatin1(helperExecutableName);
+#else
+    return helperPath;
+#endif
+}
+
+QString mainAppPathFor(const QString &helperExecutableDir)
+{
+#if defined(Q_OS_MACOS)
+    // .../TidoraCleanMenuBar.app/Contents/MacOS: the helper's bundle is two
+    // levels up, the main program's bundle four more (LoginItems, Library,
+    // Contents, the bundle).
+    return QDir::cleanPath(helperExecutableDir + QStringLiteral("/../../../../../.."));
+#else
+    return QDir::cleanPath(helperExecutableDir + QLatin1Char('/') + QString::fromLatin1(mainExecutableName));
+#endif
+}
+
+} // namespace HelperLayout

@@ -103,3 +103,26 @@ QString processExecutable(qint64 pid);
 std::optional<QDateTime> processStartTime(qint64 pid);
 
 } // namespace HelperSocket
+
+// Where the two programs lie relative to each other, in both directions:
+// the main program finds the menu-bar program it starts, and the menu-bar
+// program finds the main program it opens, from these alone.
+//   macOS: <main>.app/Contents/Library/LoginItems/TidoraCleanMenuBar.app
+//   elsewhere: TidoraCleanMenuBar beside TidoraClean.
+namespace HelperLayout {
+
+inline constexpr const char *mainExecutableName = "TidoraClean";
+inline constexpr const char *helperExecutableName = "TidoraCleanMenuBar";
+inline constexpr const char *helperBundleName = "TidoraCleanMenuBar.app";
+
+// The menu-bar program (its bundle on macOS, its executable elsewhere) of
+// the main program whose executable lies in `mainExecutableDir`.
+QString helperPathFor(const QString &mainExecutableDir);
+// The executable of the menu-bar program at `helperPath`.
+QString helperExecutableFor(const QString &helperPath);
+// The main program (its bundle on macOS, its executable elsewhere) that
+// holds the menu-bar program whose executable lies in `helperExecutableDir`;
+// it may not exist.
+QString mainAppPathFor(const QString &helperExecutableDir);
+
+} // namespace HelperLayout

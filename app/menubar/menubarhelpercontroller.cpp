@@ -22,11 +22,6 @@ QString socketPath()
     return HelperSocket::path(QString::fromLatin1(MenuBarHelperController::helperBundleIdentifier));
 }
 
-#if defined(Q_OS_MACOS)
-const char *const helperBundleName = "TidoraCleanMenuBar.app";
-#endif
-const char *const helperExecutableName = "TidoraCleanMenuBar";
-
 } // namespace
 
 SystemMenuBarHelperPlatform::SystemMenuBarHelperPlatform()
@@ -39,22 +34,12 @@ SystemMenuBarHelperPlatform::~SystemMenuBarHelperPlatform() = default;
 
 QString SystemMenuBarHelperPlatform::helperPathFor(const QString &applicationDir)
 {
-#if defined(Q_OS_MACOS)
-    // <bundle>/Contents/MacOS -> <bundle>/Contents/Library/LoginItems/TidoraCleanMenuBar.app
-    return QDir::cleanPath(applicationDir + QStringLiteral("/../Library/LoginItems/")
-                           + QString::fromLatin1(helperBundleName));
-#else
-    return QDir::cleanPath(applicationDir + QLatin1Char('/') + QString::fromLatin1(helperExecutableName));
-#endif
+    return HelperLayout::helperPathFor(applicationDir);
 }
 
 QString SystemMenuBarHelperPlatform::helperExecutableFor(const QString &helperPath)
 {
-#if defined(Q_OS_MACOS)
-    return helperPath + QStringLiteral("/Contents/MacOS/") + QString::fromLatin1(helperExecutableName);
-#else
-    return helperPath;
-#endif
+    return HelperLayout::helperExecutableFor(helperPath);
 }
 
 QString SystemMenuBarHelperPlatform::helperPath() const

@@ -20,6 +20,7 @@ QtObject {
         "File grandi e duplicati": modulesPath + "Files/FileGrandiDuplicatiView.qml",
         "Aggiornamenti app": modulesPath + "Updates/AggiornamentiAppView.qml",
         "Il mio Mac": modulesPath + "MyMac/IlMioMacView.qml",
+        "Componenti sviluppo": modulesPath + "Files/ComponentiSviluppoView.qml",
     })
 
     // The activity-log screen, opened from the "Il mio Mac" screen (it

@@ -1,7 +1,8 @@
 #include "shellhooks.h"
 
+#include "loginitem.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 
 namespace ShellHooks {
@@ -10,14 +11,7 @@ namespace {
 
 bool helperNextToExecutable()
 {
-    const QDir executableDir(QCoreApplication::applicationDirPath());
-#if defined(Q_OS_MACOS)
-    // .../TidoraClean.app/Contents/MacOS -> .../Contents/Library/LoginItems
-    return QFileInfo::exists(
-        executableDir.filePath(QStringLiteral("../Library/LoginItems/TidoraCleanMenuBar.app")));
-#else
-    return QFileInfo::exists(executableDir.filePath(QStringLiteral("TidoraCleanMenuBar")));
-#endif
+    return QFileInfo::exists(HelperLayout::helperPathFor(QCoreApplication::applicationDirPath()));
 }
 
 Hooks standIns()

@@ -58,6 +58,7 @@ public:
     void quit() override {}
 };
 
-// The standard about panel of the running program: its display name and
-// `version` ("1.0.0 (1)").
+// The standard about panel of the running program: its display name, its
+// program name and `version` ("1.0.0 (1)"), as aboutText() writes them.
+QString aboutText(const QString &version);
 void showStandardAboutPanel(const QString &version);

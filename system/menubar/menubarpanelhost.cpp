@@ -32,9 +32,16 @@ MenuBarPanelHost::MenuBarPanelHost(BarraMenuActions *actions, Options options, Q
 
 MenuBarPanelHost::~MenuBarPanelHost()
 {
+    // Let go of the window before it goes: its destructor still sends
+    // events, which must not reach filters that look at it as a view.
+    if (m_observer)
+        m_observer->setWindow(nullptr);
     if (m_controller)
         m_controller->visibilityChanged(false);
-    delete m_view.data();
+    if (m_view) {
+        m_view->removeEventFilter(this);
+        delete m_view.data();
+    }
 }
 
 bool MenuBarPanelHost::install()
@@ -132,7 +139,9 @@ void MenuBarPanelHost::showPanel(const QRect &iconGeometry)
         createPanel();
     placePanel(iconGeometry);
     m_view->show();
-    m_view->raise();
+    // Windows without a screen have no order to raise in (and say so).
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        m_view->raise();
     m_view->requestActivate();
 }
 
