@@ -20,7 +20,7 @@ PACKAGES=(
   qml6-module-qt5compat-graphicaleffects qml6-module-qtmultimedia
   libqt6svg6 libqt6core5compat6
   # other libraries
-  libplist-dev libssl-dev
+  libplist-dev libssl-dev libarchive-dev
   # fonts: interface (rounded) and symbol glyphs
   fonts-quicksand fonts-inter fonts-material-design-icons-iconfont fonts-dejavu-core
   # screenshots under a virtual display, desktop trash stand-in

@@ -1,5 +1,7 @@
 #include "updateinstallerbackend.h"
 
+#include "updateinstaller.h"
+
 namespace UpdateInstaller {
 
 Outcome UnavailableBackend::install(const DirectDownload &, const InstalledApp &, const PhaseSink &phases)
@@ -11,7 +13,9 @@ Outcome UnavailableBackend::install(const DirectDownload &, const InstalledApp &
 
 std::shared_ptr<Backend> defaultBackend()
 {
-    return std::make_shared<UnavailableBackend>();
+    // Where the signature tools are missing it refuses before downloading
+    // anything (checksNotAvailable).
+    return std::make_shared<InstallerBackend>();
 }
 
 } // namespace UpdateInstaller

@@ -527,5 +527,69 @@
         <source>Fatto.</source>
         <translation>Done.</translation>
     </message>
+    <message>
+        <source>indirizzo sconosciuto</source>
+        <translation>unknown address</translation>
+    </message>
+    <message>
+        <source>il server ha risposto %1</source>
+        <translation>the server answered %1</translation>
+    </message>
+    <message>
+        <source>Impossibile creare la cartella %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>l'archivio contiene troppi elementi</source>
+        <translation>the archive holds too many items</translation>
+    </message>
+    <message>
+        <source>l'archivio contiene un percorso non ammesso: %1</source>
+        <translation>the archive holds a path that is not allowed: %1</translation>
+    </message>
+    <message>
+        <source>l'archivio è più grande di quanto ammesso</source>
+        <translation>the archive is larger than allowed</translation>
+    </message>
+    <message>
+        <source>estrazione dello zip non riuscita</source>
+        <translation>unpacking the zip failed</translation>
+    </message>
+    <message>
+        <source>estrazione dell'archivio non riuscita</source>
+        <translation>unpacking the archive failed</translation>
+    </message>
+    <message>
+        <source>non è stato possibile montare l'immagine disco</source>
+        <translation>the disk image could not be mounted</translation>
+    </message>
+    <message>
+        <source>copia non riuscita</source>
+        <translation>copy failed</translation>
+    </message>
+    <message>
+        <source>impossibile spostare %1 in %2</source>
+        <translation>cannot move %1 to %2</translation>
+    </message>
+    <message>
+        <source>la cartella %1 non è scrivibile</source>
+        <translation>the folder %1 is not writable</translation>
+    </message>
+    <message>
+        <source>%1. La versione precedente non è tornata al suo posto: è nel Cestino, in %2</source>
+        <translation>%1. The previous version did not go back in place: it is in the Trash, at %2</translation>
+    </message>
+    <message>
+        <source>nessuna firma</source>
+        <translation>no signature</translation>
+    </message>
+    <message>
+        <source>il pacchetto non è firmato</source>
+        <translation>the package is not signed</translation>
+    </message>
+    <message>
+        <source>l'installer del produttore ha segnalato un errore</source>
+        <translation>the developer's installer reported an error</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,378 @@
+// The first half of an install through the local HTTPS server and fake
+// signature tools: the checks before anything is fetched, the download with
+// its redirects, statuses and file name, and the archive's length, digest
+// and signature. Every failure leaves no work folder behind.
+#include "digest.h"
+#include "localhttpserver.h"
+#include "signaturesamples.h"
+#include "testsupport.h"
+#include "toolreplay.h"
+#include "updatedownload.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <openssl/evp.h>
+
+namespace {
+
+using UpdateInstaller::Failure;
+using UpdateInstaller::Phase;
+
+class KeyPair
+{
+public:
+    KeyPair()
+        : m_key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"))
+    {
+    }
+    ~KeyPair() { EVP_PKEY_free(m_key); }
+    KeyPair(const KeyPair &) = delete;
+    KeyPair &operator=(const KeyPair &) = delete;
+
+    QByteArray publicKey() const
+    {
+        QByteArray raw(32, '\0');
+        size_t length = size_t(raw.size());
+        EVP_PKEY_get_raw_public_key(m_key, reinterpret_cast<unsigned char *>(raw.data()), &length);
+        return raw.toBase64();
+    }
+    QByteArray sign(const QByteArray &message) const
+    {
+        QByteArray signature(64, '\0');
+        size_t length = size_t(signature.size());
+        EVP_MD_CTX *context = EVP_MD_CTX_new();
+        EVP_DigestSignInit(context, nullptr, nullptr, nullptr, m_key);
+        EVP_DigestSign(context, reinterpret_cast<unsigned char *>(signature.data()), &length,
+                       reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()));
+        EVP_MD_CTX_free(context);
+        return signature.toBase64();
+    }
+
+private:
+    EVP_PKEY *m_key;
+};
+
+const QByteArray archiveBytes = QByteArray("PK\x03\x04 an archive made for the test ", 34).repeated(300);
+
+} // namespace
+
+Q_DECLARE_METATYPE(UpdateInstaller::Failure)
+
+class TestUpdateDownload : public QObject
+{
+    Q_OBJECT
+
+    LocalHttpServer m_server;
+    LocalHttpServer m_plain{LocalHttpServer::Transport::plainHttp};
+    QTemporaryDir m_dir;
+    KeyPair m_keys;
+
+    UpdateInstaller::DownloadSettings settings() const
+    {
+        UpdateInstaller::DownloadSettings s;
+        s.tls = TestCertificate::shared().trustingConfiguration();
+        s.transferTimeoutMs = 1500;
+        s.ownBundlePath = m_dir.filePath(QStringLiteral("Own/TidoraClean.app"));
+        s.temporaryFolder = m_dir.filePath(QStringLiteral("tmp"));
+        return s;
+    }
+
+    // An installed application whose Info.plist carries the test's public key.
+    InstalledApp installedApp(bool withKey = true) const
+    {
+        const QString path = m_dir.filePath(QStringLiteral("Applications/Editor.app"));
+        QByteArray plist = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                           "<key>CFBundleIdentifier</key><string>com.example.editor</string>";
+        if (withKey)
+            plist += "<key>SUPublicEDKey</key><string>" + m_keys.publicKey() + "</string>";
+        plist += "</dict></plist>";
+        if (!writeFile(path + QStringLiteral("/Contents/Info.plist"), plist))
+            qFatal("cannot write the Info.plist");
+        return InstalledApp(QStringLiteral("Editor"), QStringLiteral("com.example.editor"), QUrl::fromLocalFile(path), 0,
+                            false, QStringLiteral("1.0"), false, std::nullopt);
+    }
+
+    DirectDownload download(const QString &path, std::optional<QString> signature = std::nullopt,
+                            std::optional<QString> digest = std::nullopt,
+                            std::optional<qint64> length = std::nullopt) const
+    {
+        return DirectDownload(m_server.url(path), QStringLiteral("2.0"), length, std::move(signature), std::nullopt,
+                              std::nullopt, std::nullopt, std::move(digest));
+    }
+
+    // The signature tools of a Mac, answering for a Developer ID application.
+    static void macTools(FakeTools &tools, const QByteArray &details = SignatureSamples::developerIdDetails)
+    {
+        addReplayingTool(tools, QStringLiteral("codesign"), {ToolCase{{}, ToolAnswer{{}, details, 0}}});
+        addReplayingTool(tools, QStringLiteral("spctl"), {ToolCase{{}, ToolAnswer{{}, {}, 0}}});
+        addReplayingTool(tools, QStringLiteral("pkgutil"), {ToolCase{{}, ToolAnswer{{}, {}, 0}}});
+    }
+
+    QStringList workFolders() const
+    {
+        return QDir(m_dir.filePath(QStringLiteral("tmp"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    static UpdateInstaller::Preparation prepare(const DirectDownload &d, const InstalledApp &app,
+                                                const UpdateInstaller::DownloadSettings &s, QList<Phase> *phases = nullptr)
+    {
+        return UpdateInstaller::prepareArchive(
+            d, app,
+            [phases](const Phase &phase) {
+                if (phases)
+                    phases->append(phase);
+            },
+            s);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.isListening());
+        QVERIFY(m_plain.isListening());
+        QVERIFY(m_dir.isValid());
+        QDir().mkpath(m_dir.filePath(QStringLiteral("tmp")));
+        m_server.setRoute("/App.zip", HttpRoute::ok(archiveBytes, "application/zip"));
+    }
+
+    void archiveNames_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("suggested");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("suggested image") << "https://x.org/get?id=3" << "setup.dmg" << "setup.dmg";
+        QTest::newRow("suggestion without kind") << "https://x.org/App.zip" << "download" << "App.zip";
+        QTest::newRow("nothing known, declared kind") << "https://x.org/get" << "download" << "aggiornamento.dmg";
+        QTest::newRow("climbing suggestion") << "https://x.org/App.zip" << "../../x.zip" << "App.zip";
+        QTest::newRow("parent only") << "https://x.org/App.zip" << ".." << "App.zip";
+        QTest::newRow("backslash") << "https://x.org/App.zip" << "..\\x.zip" << "App.zip";
+        QTest::newRow("absolute") << "https://x.org/App.zip" << "/etc/x.zip" << "App.zip";
+        QTest::newRow("nul") << "https://x.org/App.zip" << QStringLiteral("a.zip") + QChar(0) + "b" << "App.zip";
+        QTest::newRow("package") << "https://x.org/x" << "Editor 2.0.pkg" << "Editor 2.0.pkg";
+    }
+
+    void archiveNames()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, suggested);
+        QFETCH(QString, name);
+        const DirectDownload d(QUrl(address), "2", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                               DirectDownload::Kind::dmg);
+        QCOMPARE(UpdateInstaller::archiveFileName(d, suggested), name);
+    }
+
+    void contentDisposition_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("quoted") << QByteArray("attachment; filename=\"Editor 2.dmg\"") << "Editor 2.dmg";
+        QTest::newRow("bare") << QByteArray("attachment; filename=Editor.zip; size=3") << "Editor.zip";
+        QTest::newRow("extended") << QByteArray("attachment; filename*=UTF-8''Edit%C3%B6r.zip") << "Editör.zip";
+        QTest::newRow("none") << QByteArray("inline") << "";
+    }
+
+    void contentDisposition()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QString, name);
+        QCOMPARE(UpdateInstaller::suggestedFileName(header), name);
+    }
+
+    void sameBundle()
+    {
+        const QString real = m_dir.filePath(QStringLiteral("Real/Tidora.app"));
+        QVERIFY(QDir().mkpath(real));
+        const QString link = m_dir.filePath(QStringLiteral("Link.app"));
+        QVERIFY(QFile::link(real, link));
+        QVERIFY(UpdateInstaller::isSameBundle(real, real + QLatin1Char('/')));
+        QVERIFY(UpdateInstaller::isSameBundle(link, real));
+        QVERIFY(UpdateInstaller::isSameBundle(m_dir.filePath(QStringLiteral("Real/../Real/Tidora.app")), real));
+        QVERIFY(!UpdateInstaller::isSameBundle(real, m_dir.filePath(QStringLiteral("Real/Other.app"))));
+        QVERIFY(UpdateInstaller::isSameBundle(QStringLiteral("/nowhere/A.app/"), QStringLiteral("/nowhere/A.app")));
+    }
+
+    void verifiedArchive()
+    {
+        FakeTools tools;
+        macTools(tools);
+        const QString digest = Digest::toHex(Digest::Sha256::hash(archiveBytes));
+        QList<Phase> phases;
+        const UpdateInstaller::Preparation prepared =
+            prepare(download("/App.zip", QString::fromLatin1(m_keys.sign(archiveBytes)), digest, archiveBytes.size()),
+                    installedApp(), settings(), &phases);
+        QVERIFY2(prepared.archive, qPrintable(prepared.failure ? prepared.failure->errorDescription()
+                                                               : prepared.fileSystemError));
+        QCOMPARE(prepared.archive->teamIdentifier, QStringLiteral("ABCDE12345"));
+        QVERIFY(prepared.archive->signatureVerified);
+        QCOMPARE(QFileInfo(prepared.archive->archivePath).fileName(), QStringLiteral("App.zip"));
+        QCOMPARE(QFileInfo(prepared.archive->archivePath).size(), archiveBytes.size());
+        QCOMPARE(QFileInfo(prepared.archive->workFolder).permissions() & QFileDevice::ReadOther, QFileDevice::Permissions());
+
+        QCOMPARE(phases.first(), Phase::preparing());
+        QCOMPARE(phases.last(),
+                 Phase::verifying(UpdateInstaller::verifyingText(UpdateInstaller::VerifyingStep::archiveSignature)));
+        QCOMPARE(phases.at(phases.size() - 2),
+                 Phase::verifying(UpdateInstaller::verifyingText(UpdateInstaller::VerifyingStep::archiveDigest)));
+        QVERIFY(std::any_of(phases.cbegin(), phases.cend(), [](const Phase &phase) {
+            return phase.kind == Phase::Kind::downloading && phase.total == archiveBytes.size();
+        }));
+        UpdateInstaller::removeWorkFolder(prepared.archive->workFolder);
+        QVERIFY(workFolders().isEmpty());
+    }
+
+    void withoutSignatureOrKey()
+    {
+        FakeTools tools;
+        macTools(tools);
+        QList<Phase> phases;
+        const auto unsignedArchive = prepare(download("/App.zip"), installedApp(), settings(), &phases);
+        QVERIFY(unsignedArchive.archive);
+        QVERIFY(!unsignedArchive.archive->signatureVerified);
+        QCOMPARE(phases.last(),
+                 Phase::verifying(UpdateInstaller::verifyingText(UpdateInstaller::VerifyingStep::archiveSignature)));
+        UpdateInstaller::removeWorkFolder(unsignedArchive.archive->workFolder);
+        const auto noKey = prepare(download("/App.zip", QString::fromLatin1(m_keys.sign(archiveBytes))),
+                                   installedApp(false), settings());
+        QVERIFY(noKey.archive);
+        QVERIFY(!noKey.archive->signatureVerified);
+        UpdateInstaller::removeWorkFolder(noKey.archive->workFolder);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<HttpRoute>("route");
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<Failure>("failure");
+        const HttpRoute archive = HttpRoute::ok(archiveBytes, "application/zip");
+        QTest::newRow("digest") << "/d.zip" << archive << 1 << Failure::digestMismatch();
+        QTest::newRow("signature") << "/s.zip" << archive << 2 << Failure::signatureInvalid();
+        QTest::newRow("length") << "/l.zip" << HttpRoute::ok(QByteArray(999, 'x')) << 3 << Failure::sizeMismatch(1000, 999);
+        QTest::newRow("404") << "/missing.zip" << HttpRoute::withStatus(404, "<html>no</html>") << 0
+                             << Failure::downloadFailed(QStringLiteral("il server ha risposto 404"));
+        QTest::newRow("500") << "/broken.zip" << HttpRoute::withStatus(500, "oops") << 0
+                             << Failure::downloadFailed(QStringLiteral("il server ha risposto 500"));
+    }
+
+    void failures()
+    {
+        QFETCH(QString, path);
+        QFETCH(HttpRoute, route);
+        QFETCH(int, variant);
+        QFETCH(Failure, failure);
+        FakeTools tools;
+        macTools(tools);
+        m_server.setRoute(path.toUtf8(), route);
+        DirectDownload d = download(path);
+        if (variant == 1)
+            d.expectedSHA256 = QString(64, QLatin1Char('0'));
+        if (variant == 2)
+            d.edSignature = QString::fromLatin1(m_keys.sign("something else"));
+        if (variant == 3)
+            d.expectedLength = 1000;
+        const auto prepared = prepare(d, installedApp(), settings());
+        QVERIFY(!prepared.archive);
+        QVERIFY(prepared.failure);
+        QCOMPARE(*prepared.failure, failure);
+        QVERIFY(workFolders().isEmpty());
+    }
+
+    void redirects()
+    {
+        FakeTools tools;
+        macTools(tools);
+        // https to https is followed, and the final address names the archive.
+        m_server.setRoute("/go", HttpRoute::redirect(m_server.url("/App.zip").toEncoded()));
+        const DirectDownload viaRedirect(m_server.url("/go"), "2.0", std::nullopt, std::nullopt, std::nullopt,
+                                         std::nullopt, DirectDownload::Kind::zip);
+        const auto followed = prepare(viaRedirect, installedApp(), settings());
+        QVERIFY(followed.archive);
+        QCOMPARE(QFileInfo(followed.archive->archivePath).fileName(), QStringLiteral("App.zip"));
+        UpdateInstaller::removeWorkFolder(followed.archive->workFolder);
+
+        // https to http is refused, and nothing is asked of the plain server.
+        m_plain.setRoute("/App.zip", HttpRoute::ok(archiveBytes));
+        const QByteArray plainAddress = m_plain.url("/App.zip").toEncoded();
+        m_server.setRoute("/down", HttpRoute::redirect(plainAddress));
+        const auto refused = prepare(download("/down"), installedApp(), settings());
+        QVERIFY(refused.failure);
+        QCOMPARE(*refused.failure, Failure::redirectedToInsecureURL(QString::fromUtf8(plainAddress)));
+        QCOMPARE(m_plain.requestCount("/App.zip"), 0);
+        QVERIFY(workFolders().isEmpty());
+    }
+
+    void suggestedNameStaysInside()
+    {
+        FakeTools tools;
+        macTools(tools);
+        HttpRoute route = HttpRoute::ok(archiveBytes);
+        route.headers.append(std::pair<QByteArray, QByteArray>("Content-Disposition", "attachment; filename=\"../../escape.zip\""));
+        m_server.setRoute("/Named.zip", route);
+        const QString outside = m_dir.filePath(QStringLiteral("escape.zip"));
+        QVERIFY(writeFile(outside, "keep me"));
+        const auto prepared = prepare(download("/Named.zip"), installedApp(), settings());
+        QVERIFY(prepared.archive);
+        QCOMPARE(QFileInfo(prepared.archive->archivePath).fileName(), QStringLiteral("Named.zip"));
+        QCOMPARE(QFileInfo(prepared.archive->archivePath).absolutePath(), prepared.archive->workFolder);
+        QFile kept(outside);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("keep me"));
+        UpdateInstaller::removeWorkFolder(prepared.archive->workFolder);
+    }
+
+    void stalledTransfer()
+    {
+        FakeTools tools;
+        macTools(tools);
+        m_server.setRoute("/stall.zip", HttpRoute::stalled());
+        QElapsedTimer timer;
+        timer.start();
+        const auto prepared = prepare(download("/stall.zip"), installedApp(), settings());
+        QVERIFY(prepared.failure);
+        QCOMPARE(prepared.failure->kind, Failure::Kind::downloadFailed);
+        QVERIFY(timer.elapsed() < 15'000);
+        QVERIFY(workFolders().isEmpty());
+    }
+
+    void refusedBeforeAnyDownload()
+    {
+        const InstalledApp app = installedApp();
+        m_server.clearRequests();
+        {
+            // Where the signature tools are missing nothing can be verified.
+            FakeTools none;
+            const auto prepared = prepare(download("/App.zip"), app, settings());
+            QCOMPARE(prepared.failure, std::optional<Failure>(Failure::checksNotAvailable()));
+        }
+        FakeTools tools;
+        macTools(tools, SignatureSamples::adHocDetails);
+        QCOMPARE(prepare(download("/App.zip"), app, settings()).failure,
+                 std::optional<Failure>(Failure::installedAppUnsigned()));
+        const DirectDownload plain(QUrl(QStringLiteral("http://127.0.0.1:9/App.zip")), "2", std::nullopt,
+                                   std::nullopt, std::nullopt, std::nullopt);
+        QCOMPARE(prepare(plain, app, settings()).failure,
+                 std::optional<Failure>(Failure::insecureURL(QStringLiteral("http://127.0.0.1:9/App.zip"))));
+        // The program itself, named through a link with a trailing slash.
+        UpdateInstaller::DownloadSettings self = settings();
+        const QString link = m_dir.filePath(QStringLiteral("SelfLink.app"));
+        QVERIFY(QFile::link(app.url.toLocalFile(), link));
+        self.ownBundlePath = link + QLatin1Char('/');
+        QCOMPARE(prepare(download("/App.zip"), app, self).failure, std::optional<Failure>(Failure::cannotReplaceSelf()));
+        QCOMPARE(m_server.requests().size(), 0);
+        QVERIFY(workFolders().isEmpty());
+    }
+
+    void workFolderRemovalIsConfined()
+    {
+        const QString other = m_dir.filePath(QStringLiteral("tmp/keep"));
+        QVERIFY(QDir().mkpath(other));
+        UpdateInstaller::removeWorkFolder(other);
+        QVERIFY(QFileInfo::exists(other));
+        QDir(other).removeRecursively();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdateDownload)
+#include "tst_updatedownload.moc"

@@ -1,0 +1,245 @@
+// Whole installs through the local HTTPS server and fake signature tools:
+// a zip holding the new application is downloaded, checked, unpacked,
+// verified and put in place of the installed copy, which goes to the Trash;
+// a verification failure leaves the installed copy intact; "update all"
+// through the coordinator logs one entry per install.
+#include "activitylogger.h"
+#include "activitynames.h"
+#include "localhttpserver.h"
+#include "signaturesamples.h"
+#include "testsupport.h"
+#include "toolreplay.h"
+#include "trashservice.h"
+#include "updateinstallcoordinator.h"
+#include "updateinstaller.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+namespace {
+
+using UpdateInstaller::Failure;
+using UpdateInstaller::Report;
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A thin 64-bit Intel Mach-O header.
+QByteArray intelExecutable()
+{
+    QByteArray header(32, '\0');
+    const quint32 words[] = {0xfeedfacf, 0x01000007, 3, 2, 0, 0, 0, 0};
+    memcpy(header.data(), words, sizeof words);
+    return header + QByteArray(64, 'x');
+}
+
+QByteArray infoPlist(const QString &version)
+{
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+           "<key>CFBundleIdentifier</key><string>com.example.editor</string>"
+           "<key>CFBundleExecutable</key><string>Editor</string>"
+           "<key>CFBundleShortVersionString</key><string>"
+           + version.toUtf8() + "</string></dict></plist>";
+}
+
+// A zip holding Editor.app of `version`.
+QByteArray editorZip(const QString &version, const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/editor-%1.zip").arg(version);
+    struct archive *writer = archive_write_new();
+    archive_write_set_format_zip(writer);
+    archive_write_open_filename(writer, QFile::encodeName(path).constData());
+    const QList<std::pair<QByteArray, QByteArray>> files{
+        {"Editor.app/Contents/Info.plist", infoPlist(version)},
+        {"Editor.app/Contents/MacOS/Editor", intelExecutable()},
+    };
+    for (const auto &[name, contents] : files) {
+        struct archive_entry *entry = archive_entry_new();
+        archive_entry_set_pathname(entry, name.constData());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0755);
+        archive_entry_set_size(entry, contents.size());
+        archive_write_header(writer, entry);
+        archive_write_data(writer, contents.constData(), size_t(contents.size()));
+        archive_entry_free(entry);
+    }
+    archive_write_close(writer);
+    archive_write_free(writer);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(UpdateInstaller::Failure)
+
+class TestUpdateInstaller : public QObject
+{
+    Q_OBJECT
+
+    LocalHttpServer m_server;
+    QTemporaryDir m_dir;
+
+    UpdateInstaller::InstallSettings settings() const
+    {
+        UpdateInstaller::InstallSettings s;
+        s.download.tls = TestCertificate::shared().trustingConfiguration();
+        s.download.transferTimeoutMs = 3000;
+        s.download.ownBundlePath = m_dir.filePath(QStringLiteral("Own/TidoraClean.app"));
+        s.download.temporaryFolder = m_dir.filePath(QStringLiteral("tmp"));
+        s.replacement.quitRunningApp = [](const InstalledApp &) -> std::optional<Failure> { return std::nullopt; };
+        return s;
+    }
+
+    InstalledApp installEditor(const QString &name = QStringLiteral("Editor")) const
+    {
+        const QString path = QDir::homePath() + QStringLiteral("/Applications/") + name + QStringLiteral(".app");
+        if (!writeFile(path + QStringLiteral("/Contents/Info.plist"), infoPlist(QStringLiteral("1.0")))
+            || !writeFile(path + QStringLiteral("/Contents/MacOS/Editor"), intelExecutable()))
+            qFatal("cannot lay out the installed application");
+        return InstalledApp(name, QStringLiteral("com.example.editor"), QUrl::fromLocalFile(path), 0, false,
+                            QStringLiteral("1.0"), false, std::nullopt);
+    }
+
+    DirectDownload zipDownload(const QString &path, const QString &version) const
+    {
+        return DirectDownload(m_server.url(path), version, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    }
+
+    // The tools of a Mac where both copies are signed by `newTeamDetails`
+    // (the new one) and the Developer ID sample (the installed one).
+    static void macTools(FakeTools &tools, const QString &installedPath,
+                         const QByteArray &newDetails = SignatureSamples::developerIdDetails)
+    {
+        addReplayingTool(tools, QStringLiteral("codesign"),
+                         {ToolCase{{"-dv", "--verbose=4", installedPath},
+                                   ToolAnswer{{}, SignatureSamples::developerIdDetails, 0}},
+                          ToolCase{{"-dv"}, ToolAnswer{{}, newDetails, 0}},
+                          ToolCase{{"--verify"}, ToolAnswer{{}, SignatureSamples::verifyPassed, 0}}});
+        addReplayingTool(tools, QStringLiteral("spctl"),
+                         {ToolCase{{}, ToolAnswer{{}, SignatureSamples::assessmentAccepted, 0}}});
+        addReplayingTool(tools, QStringLiteral("pkgutil"), {ToolCase{{}, ToolAnswer{}}});
+        addReplayingTool(tools, QStringLiteral("xattr"), {ToolCase{{}, ToolAnswer{}}});
+    }
+
+    QStringList workFolders() const
+    {
+        return QDir(m_dir.filePath(QStringLiteral("tmp"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.isListening());
+        QVERIFY(m_dir.isValid());
+        QDir().mkpath(m_dir.filePath(QStringLiteral("tmp")));
+        m_server.setRoute("/Editor-2.0.zip", HttpRoute::ok(editorZip(QStringLiteral("2.0"), m_dir.path())));
+        m_server.setRoute("/Editor-1.0.zip", HttpRoute::ok(editorZip(QStringLiteral("1.0"), m_dir.path())));
+    }
+
+    void installsAndTrashesThePreviousVersion()
+    {
+        ScopedHome home;
+        const InstalledApp editor = installEditor();
+        FakeTools tools;
+        macTools(tools, editor.url.toLocalFile());
+        QList<UpdateInstaller::Phase> phases;
+        const UpdateInstaller::Outcome outcome = UpdateInstaller::install(
+            zipDownload("/Editor-2.0.zip", "2.0"), editor, [&phases](const UpdateInstaller::Phase &p) { phases.append(p); },
+            settings());
+        const auto *report = std::get_if<Report>(&outcome);
+        QVERIFY2(report, qPrintable(std::holds_alternative<Failure>(outcome)
+                                        ? std::get<Failure>(outcome).errorDescription()
+                                        : std::get_if<QString>(&outcome) ? *std::get_if<QString>(&outcome) : QString()));
+        QCOMPARE(*report, (Report{"Editor", "1.0", "2.0", "2.0", "ABCDE12345", false, true, false}));
+        QVERIFY(readFile(editor.url.toLocalFile() + "/Contents/Info.plist").contains("<string>2.0</string>"));
+        QVERIFY(readFile(TrashService::homeTrashFolder() + "/files/Editor.app/Contents/Info.plist")
+                    .contains("<string>1.0</string>"));
+        QCOMPARE(phases.last(), UpdateInstaller::Phase::finished());
+        QVERIFY(phases.contains(UpdateInstaller::Phase::extracting()));
+        QVERIFY(phases.contains(UpdateInstaller::Phase::verifying(
+            UpdateInstaller::verifyingText(UpdateInstaller::VerifyingStep::architecture))));
+        QVERIFY(workFolders().isEmpty());
+    }
+
+    void verificationFailuresLeaveTheInstalledCopy_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("newDetails");
+        QTest::addColumn<Failure>("failure");
+        QTest::newRow("other developer") << "/Editor-2.0.zip" << QByteArray(SignatureSamples::indentedDetails)
+                                         << Failure::differentDeveloper("ABCDE12345", "ZXCVB09876");
+        QTest::newRow("ad hoc") << "/Editor-2.0.zip" << QByteArray(SignatureSamples::adHocDetails)
+                                << Failure::differentDeveloper("ABCDE12345", "nessuna firma");
+        QTest::newRow("not newer") << "/Editor-1.0.zip" << QByteArray(SignatureSamples::developerIdDetails)
+                                   << Failure::notNewer("1.0", "1.0");
+    }
+
+    void verificationFailuresLeaveTheInstalledCopy()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, newDetails);
+        QFETCH(Failure, failure);
+        ScopedHome home;
+        const InstalledApp editor = installEditor();
+        FakeTools tools;
+        macTools(tools, editor.url.toLocalFile(), newDetails);
+        const UpdateInstaller::Outcome outcome =
+            UpdateInstaller::install(zipDownload(path, "2.0"), editor, {}, settings());
+        QVERIFY(std::holds_alternative<Failure>(outcome));
+        QCOMPARE(std::get<Failure>(outcome), failure);
+        QVERIFY(readFile(editor.url.toLocalFile() + "/Contents/Info.plist").contains("<string>1.0</string>"));
+        QVERIFY(workFolders().isEmpty());
+    }
+
+    void updateAllThroughTheCoordinator()
+    {
+        ScopedHome home;
+        const InstalledApp first = installEditor(QStringLiteral("Editor"));
+        const InstalledApp second = installEditor(QStringLiteral("Editor Copy"));
+        FakeTools tools;
+        macTools(tools, QString()); // any path: the Developer ID sample
+        QTemporaryDir logDir;
+        ActivityLogger logger(QUrl::fromLocalFile(logDir.filePath("registro.json")), [](ActivityLogger::Sound) {});
+        UpdateInstallCoordinator::Services services;
+        services.logger = &logger;
+        services.beginCleaning = [] {};
+        services.endCleaning = [] {};
+        UpdateInstallCoordinator coordinator(std::make_shared<UpdateInstaller::InstallerBackend>(settings()), services);
+        QSignalSpy batch(&coordinator, &UpdateInstallCoordinator::batchFinished);
+        coordinator.installAll({{zipDownload("/Editor-2.0.zip", "2.0"), first}, {zipDownload("/Editor-2.0.zip", "2.0"), second}});
+        QVERIFY(batch.wait(30'000));
+        QVERIFY2(coordinator.failures().isEmpty(),
+                 qPrintable(coordinator.failures().isEmpty() ? QString() : coordinator.failures().begin()->summary));
+        QCOMPARE(coordinator.reports().size(), 2);
+        logger.waitForPendingWrites();
+        const QList<ActivityEntry> entries = logger.load();
+        QCOMPARE(entries.size(), 2);
+        for (const ActivityEntry &entry : entries)
+            QCOMPARE(entry.action, QString::fromUtf8(ActivityNames::actionAppAggiornata));
+        QVERIFY(workFolders().isEmpty());
+    }
+
+    void withoutSignatureToolsNothingIsFetched()
+    {
+        ScopedHome home;
+        const InstalledApp editor = installEditor();
+        FakeTools none;
+        m_server.clearRequests();
+        const UpdateInstaller::Outcome outcome =
+            UpdateInstaller::install(zipDownload("/Editor-2.0.zip", "2.0"), editor, {}, settings());
+        QCOMPARE(std::get<Failure>(outcome), Failure::checksNotAvailable());
+        QCOMPARE(m_server.requests().size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdateInstaller)
+#include "tst_updateinstaller.moc"

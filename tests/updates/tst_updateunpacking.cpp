@@ -1,0 +1,335 @@
+// Unpacking update archives made by the test (zip and compressed tar): only
+// below the extraction folder, without devices, FIFOs, hard links or
+// set-user bits, within the caps; finding the application or the package in
+// what was unpacked; quoting paths for a shell line.
+#include "testsupport.h"
+#include "trashservice.h"
+#include "updateunpacking.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using UpdateInstaller::Failure;
+
+struct Entry
+{
+    Entry() = default;
+    Entry(QString name, QByteArray contents = {}, mode_t type = AE_IFREG, QString link = {}, int perm = 0644)
+        : name(std::move(name)), contents(std::move(contents)), type(type), link(std::move(link)), perm(perm)
+    {
+    }
+
+    QString name;
+    QByteArray contents;
+    mode_t type = AE_IFREG;
+    QString link; // symbolic or hard link target
+    int perm = 0644;
+};
+
+QByteArray infoPlist(const QString &identifier)
+{
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleIdentifier</key><string>"
+           + identifier.toUtf8() + "</string><key>CFBundleShortVersionString</key><string>2.0</string></dict></plist>";
+}
+
+// Writes an archive with the entries, as zip or as gzip-compressed tar.
+bool makeArchive(const QString &path, bool zip, const QList<Entry> &entries)
+{
+    struct archive *writer = archive_write_new();
+    if (zip) {
+        archive_write_set_format_zip(writer);
+    } else {
+        archive_write_set_format_pax_restricted(writer);
+        archive_write_add_filter_gzip(writer);
+    }
+    if (archive_write_open_filename(writer, QFile::encodeName(path).constData()) != ARCHIVE_OK)
+        return false;
+    for (const Entry &e : entries) {
+        struct archive_entry *entry = archive_entry_new();
+        archive_entry_set_pathname(entry, e.name.toUtf8().constData());
+        if (e.type == AE_IFREG && !e.link.isEmpty()) {
+            archive_entry_set_hardlink(entry, e.link.toUtf8().constData());
+            archive_entry_set_size(entry, 0);
+        } else {
+            archive_entry_set_filetype(entry, e.type);
+            archive_entry_set_size(entry, e.type == AE_IFREG ? e.contents.size() : 0);
+        }
+        archive_entry_set_perm(entry, e.type == AE_IFDIR ? 0755 : e.perm);
+        if (e.type == AE_IFLNK)
+            archive_entry_set_symlink(entry, e.link.toUtf8().constData());
+        archive_write_header(writer, entry);
+        if (e.type == AE_IFREG && e.link.isEmpty() && !e.contents.isEmpty())
+            archive_write_data(writer, e.contents.constData(), size_t(e.contents.size()));
+        archive_entry_free(entry);
+    }
+    archive_write_close(writer);
+    archive_write_free(writer);
+    return true;
+}
+
+Entry app(const QString &bundlePath, const QString &identifier)
+{
+    return Entry{bundlePath + QStringLiteral("/Contents/Info.plist"), infoPlist(identifier)};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<Failure>)
+Q_DECLARE_METATYPE(QList<Entry>)
+
+class TestUpdateUnpacking : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_count = 0;
+
+    // A fresh folder holding "estratto" and the archive's place.
+    QString freshFolder()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("case%1").arg(++m_count));
+        QDir().mkpath(folder + QStringLiteral("/estratto"));
+        return folder;
+    }
+
+    std::optional<Failure> unpack(const QString &folder, bool zip, const QList<Entry> &entries,
+                                  const UpdateInstaller::ExtractionLimits &limits = {})
+    {
+        const QString archive = folder + (zip ? QStringLiteral("/a.zip") : QStringLiteral("/a.tar.gz"));
+        if (!makeArchive(archive, zip, entries))
+            qFatal("cannot write the archive");
+        return UpdateInstaller::extractArchive(archive, zip ? DirectDownload::Kind::zip : DirectDownload::Kind::tar,
+                                               folder + QStringLiteral("/estratto"), limits);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void appsAtTheirDepths_data()
+    {
+        QTest::addColumn<bool>("zip");
+        QTest::newRow("zip") << true;
+        QTest::newRow("tar.gz") << false;
+    }
+
+    void appsAtTheirDepths()
+    {
+        QFETCH(bool, zip);
+        const QString folder = freshFolder();
+        const QString extracted = folder + QStringLiteral("/estratto");
+        QCOMPARE(unpack(folder, zip,
+                        {app("Vendor App 2/Vendor App.app", "com.example.vendor"),
+                         Entry{"Vendor App 2/Vendor App.app/Contents/MacOS/Vendor App", "#!", AE_IFREG, {}, 0755},
+                         Entry{"Vendor App 2/Vendor App.app/Contents/Frameworks/Current", {}, AE_IFLNK, "A"},
+                         app("a/b/c/Deep.app", "com.example.deep")}),
+                 std::nullopt);
+        QVERIFY(QFileInfo(extracted + "/Vendor App 2/Vendor App.app/Contents/MacOS/Vendor App").isExecutable());
+        QVERIFY(QFileInfo(extracted + "/Vendor App 2/Vendor App.app/Contents/Frameworks/Current").isSymLink());
+        QStringList apps;
+        UpdateInstaller::collectApps(extracted, 0, apps);
+        QCOMPARE(apps, QStringList{extracted + "/Vendor App 2/Vendor App.app"});
+        QCOMPARE(UpdateInstaller::findApp(extracted, std::nullopt),
+                 std::optional<QString>(extracted + "/Vendor App 2/Vendor App.app"));
+        QCOMPARE(UpdateInstaller::findPackage(extracted), std::nullopt);
+    }
+
+    void identifierChoosesTheApp()
+    {
+        const QString folder = freshFolder();
+        const QString extracted = folder + QStringLiteral("/estratto");
+        QCOMPARE(unpack(folder, true, {app("Helper.app", "com.example.helper"), app("Main.app", "COM.Example.Main")}),
+                 std::nullopt);
+        QCOMPARE(UpdateInstaller::findApp(extracted, QStringLiteral("com.example.main")),
+                 std::optional<QString>(extracted + "/Main.app"));
+        QCOMPARE(UpdateInstaller::findApp(extracted, QStringLiteral("com.example.other")),
+                 std::optional<QString>(extracted + "/Helper.app"));
+    }
+
+    void packageOnly()
+    {
+        const QString folder = freshFolder();
+        const QString extracted = folder + QStringLiteral("/estratto");
+        QCOMPARE(unpack(folder, true, {Entry{"Setup.pkg", "xar!"}, Entry{"Read me.txt", "hello"}}), std::nullopt);
+        QCOMPARE(UpdateInstaller::findApp(extracted, QStringLiteral("com.example.main")), std::nullopt);
+        QCOMPARE(UpdateInstaller::findPackage(extracted), std::optional<QString>(extracted + "/Setup.pkg"));
+    }
+
+    // Nothing is written outside the extraction folder, whatever the names
+    // and links of the archive say.
+    void hostileEntries_data()
+    {
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::newRow("parent") << QList<Entry>{Entry{"../escape.txt", "x"}};
+        QTest::newRow("inner parent") << QList<Entry>{Entry{"a/../../escape.txt", "x"}};
+        QTest::newRow("absolute") << QList<Entry>{Entry{m_dir.filePath("escape.txt"), "x"}};
+        QTest::newRow("through a link")
+            << QList<Entry>{Entry{"lnk", {}, AE_IFLNK, m_dir.path()}, Entry{"lnk/escape.txt", "x"}};
+    }
+
+    void hostileEntries()
+    {
+        QFETCH(QList<Entry>, entries);
+        const QString folder = freshFolder();
+        QFile::remove(m_dir.filePath("escape.txt"));
+        const std::optional<Failure> failure = unpack(folder, false, entries);
+        QVERIFY(failure);
+        QCOMPARE(failure->kind, Failure::Kind::installFailed);
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("escape.txt")));
+        QVERIFY(!QFileInfo::exists(folder + "/escape.txt"));
+    }
+
+    void specialEntriesSkipped()
+    {
+        const QString folder = freshFolder();
+        const QString extracted = folder + QStringLiteral("/estratto");
+        QCOMPARE(unpack(folder, false,
+                        {Entry{"tool", "#!", AE_IFREG, {}, 04755}, Entry{"pipe", {}, AE_IFIFO},
+                         Entry{"device", {}, AE_IFCHR}, Entry{"hard", {}, AE_IFREG, "tool"}}),
+                 std::nullopt);
+        QVERIFY(QFileInfo::exists(extracted + "/tool"));
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(extracted + "/tool").constData(), &info), 0);
+        QCOMPARE(info.st_mode & (S_ISUID | S_ISGID), mode_t(0));
+        QVERIFY(!QFileInfo::exists(extracted + "/pipe"));
+        QVERIFY(!QFileInfo::exists(extracted + "/device"));
+        QVERIFY(!QFileInfo::exists(extracted + "/hard"));
+    }
+
+    void caps()
+    {
+        UpdateInstaller::ExtractionLimits fewEntries;
+        fewEntries.maximumEntries = 3;
+        const QList<Entry> five{Entry{"1", "a"}, Entry{"2", "b"}, Entry{"3", "c"}, Entry{"4", "d"}, Entry{"5", "e"}};
+        std::optional<Failure> failure = unpack(freshFolder(), true, five, fewEntries);
+        QVERIFY(failure);
+        QCOMPARE(failure->kind, Failure::Kind::installFailed);
+
+        UpdateInstaller::ExtractionLimits fewBytes;
+        fewBytes.maximumBytes = 1000;
+        failure = unpack(freshFolder(), false, {Entry{"big", QByteArray(600, 'x')}, Entry{"bigger", QByteArray(600, 'y')}},
+                         fewBytes);
+        QVERIFY(failure);
+        QCOMPARE(failure->kind, Failure::Kind::installFailed);
+    }
+
+    void unusableArchives()
+    {
+        const QString folder = freshFolder();
+        QVERIFY(writeFile(folder + "/a.rar", "Rar!"));
+        QCOMPARE(UpdateInstaller::extractArchive(folder + "/a.rar", DirectDownload::Kind::unknown, folder + "/estratto"),
+                 std::optional<Failure>(Failure::unsupportedArchive(QStringLiteral("rar"))));
+        QVERIFY(writeFile(folder + "/broken.zip", "PK\x03\x04 not really"));
+        const std::optional<Failure> broken =
+            UpdateInstaller::extractArchive(folder + "/broken.zip", DirectDownload::Kind::zip, folder + "/estratto");
+        QVERIFY(broken);
+        QCOMPARE(broken->kind, Failure::Kind::installFailed);
+    }
+
+    // The writable road: the old bundle in the Trash, the new one in place.
+    void replacement()
+    {
+        ScopedHome home;
+        const QString applications = QDir::homePath() + QStringLiteral("/Applications");
+        const QString installed = applications + QStringLiteral("/Editor.app");
+        QVERIFY(writeFile(installed + "/Contents/Info.plist", infoPlist("com.example.editor")));
+        QVERIFY(writeFile(installed + "/Contents/old.txt", "old"));
+        const QString fresh = QDir::homePath() + QStringLiteral("/work/estratto/Editor.app");
+        QVERIFY(writeFile(fresh + "/Contents/Info.plist", infoPlist("com.example.editor")));
+        QVERIFY(writeFile(fresh + "/Contents/new.txt", "new"));
+        QVERIFY(QFile::link(QStringLiteral("new.txt"), fresh + "/Contents/current"));
+        const InstalledApp app(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
+                               QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
+        int quitAsked = 0;
+        UpdateInstaller::ReplacementHooks hooks;
+        hooks.quitRunningApp = [&quitAsked](const InstalledApp &) -> std::optional<Failure> {
+            ++quitAsked;
+            return std::nullopt;
+        };
+
+        const UpdateInstaller::Replacement done = UpdateInstaller::replaceApp(app, fresh, hooks);
+        QVERIFY2(!done.failure, qPrintable(done.failure ? done.failure->errorDescription() : QString()));
+        QVERIFY(done.previousVersionInTrash);
+        QCOMPARE(quitAsked, 1);
+        QVERIFY(QFileInfo::exists(installed + "/Contents/new.txt"));
+        QVERIFY(!QFileInfo::exists(installed + "/Contents/old.txt"));
+        QCOMPARE(QFileInfo(installed + "/Contents/current").symLinkTarget(), installed + "/Contents/new.txt");
+        QVERIFY(QFileInfo::exists(TrashService::homeTrashFolder() + "/files/Editor.app/Contents/old.txt"));
+        QCOMPARE(QDir(applications).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Editor.app"});
+    }
+
+    void failedReplacements()
+    {
+        ScopedHome home;
+        const QString applications = QDir::homePath() + QStringLiteral("/Applications");
+        const QString installed = applications + QStringLiteral("/Editor.app");
+        QVERIFY(writeFile(installed + "/Contents/old.txt", "old"));
+        const QString fresh = QDir::homePath() + QStringLiteral("/work/Editor.app");
+        QVERIFY(writeFile(fresh + "/Contents/new.txt", "new"));
+        const InstalledApp app(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
+                               QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
+        UpdateInstaller::ReplacementHooks hooks;
+        hooks.quitRunningApp = [](const InstalledApp &) -> std::optional<Failure> { return std::nullopt; };
+
+        // Still running: nothing changes.
+        UpdateInstaller::ReplacementHooks running = hooks;
+        running.quitRunningApp = [](const InstalledApp &a) -> std::optional<Failure> {
+            return Failure::appStillRunning(a.name);
+        };
+        QCOMPARE(UpdateInstaller::replaceApp(app, fresh, running).failure,
+                 std::optional<Failure>(Failure::appStillRunning(QStringLiteral("Editor"))));
+        QVERIFY(QFileInfo::exists(installed + "/Contents/old.txt"));
+
+        // The move into place fails: the old bundle comes back from the Trash.
+        UpdateInstaller::ReplacementHooks failing = hooks;
+        failing.moveIntoPlace = [](const QString &, const QString &, QString *error) {
+            *error = QStringLiteral("disco pieno");
+            return false;
+        };
+        UpdateInstaller::Replacement result = UpdateInstaller::replaceApp(app, fresh, failing);
+        QCOMPARE(result.failure, std::optional<Failure>(Failure::restoredAfterFailure(QStringLiteral("disco pieno"))));
+        QVERIFY(QFileInfo::exists(installed + "/Contents/old.txt"));
+        QCOMPARE(QDir(applications).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Editor.app"});
+
+        // ... and when it cannot come back, the failure says where it is.
+        UpdateInstaller::ReplacementHooks blocked = hooks;
+        blocked.moveIntoPlace = [installed](const QString &, const QString &, QString *error) {
+            writeFile(installed, "something else took the place");
+            *error = QStringLiteral("disco pieno");
+            return false;
+        };
+        result = UpdateInstaller::replaceApp(app, fresh, blocked);
+        QVERIFY(result.failure);
+        QCOMPARE(result.failure->kind, Failure::Kind::installFailed);
+        QVERIFY(result.failure->text.contains(TrashService::homeTrashFolder()));
+        QVERIFY(!result.failure->errorDescription().contains(QStringLiteral("rimessa al suo posto")));
+    }
+
+    void quoting_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("plain") << "/Applications/Editor.app" << "'/Applications/Editor.app'";
+        QTest::newRow("quote") << "/Applications/Bob's App.app" << "'/Applications/Bob'\\''s App.app'";
+        QTest::newRow("shell characters") << "/tmp/$(x); rm" << "'/tmp/$(x); rm'";
+    }
+
+    void quoting()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, quoted);
+        QCOMPARE(UpdateInstaller::shellQuoted(path), quoted);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdateUnpacking)
+#include "tst_updateunpacking.moc"

@@ -1,0 +1,189 @@
+#include "updateinstaller.h"
+
+#include "architecturesupport.h"
+#include "codesignatureinspector.h"
+#include "l10n.h"
+#include "privilegedcommandrunner.h"
+#include "propertylist.h"
+#include "tooltable.h"
+#include "versionnumbers.h"
+
+#include <QDir>
+
+namespace UpdateInstaller {
+
+namespace {
+
+void report(const PhaseSink &phases, const Phase &phase)
+{
+    if (phases)
+        phases(phase);
+}
+
+Phase step(VerifyingStep which)
+{
+    return Phase::verifying(verifyingText(which));
+}
+
+// Removes the work folder when the install ends, however it ends.
+struct WorkFolderGuard
+{
+    QString folder;
+    ~WorkFolderGuard() { removeWorkFolder(folder); }
+};
+
+} // namespace
+
+std::optional<QString> bundleVersion(const QVariantMap &info)
+{
+    for (const char *key : {"CFBundleShortVersionString", "CFBundleVersion"}) {
+        const QVariant value = info.value(QString::fromLatin1(key));
+        if (value.typeId() == QMetaType::QString)
+            return value.toString();
+    }
+    return std::nullopt;
+}
+
+std::variant<QString, Failure> verifyApp(const QString &newAppPath, const InstalledApp &app, const QString &team,
+                                         const PhaseSink &phases)
+{
+    report(phases, step(VerifyingStep::sameApplication));
+    const QVariantMap info = PropertyList::bundleInfo(newAppPath);
+    if (info.isEmpty())
+        return Failure::appNotFoundInArchive();
+    const QString found = info.value(QStringLiteral("CFBundleIdentifier")).toString();
+    if (app.bundleIdentifier && found.compare(*app.bundleIdentifier, Qt::CaseInsensitive) != 0)
+        return Failure::bundleIdentifierMismatch(*app.bundleIdentifier, found);
+
+    report(phases, step(VerifyingStep::appSignature));
+    for (const char *attribute : {"com.apple.FinderInfo", "com.apple.ResourceFork"})
+        PrivilegedCommandRunner::run(QStringLiteral("/usr/bin/xattr"),
+                                     {QStringLiteral("-dr"), QString::fromLatin1(attribute), newAppPath},
+                                     std::chrono::minutes(2));
+    const CodeSignatureInspector::Outcome seal = CodeSignatureInspector::verify(newAppPath);
+    if (!seal.passed)
+        return Failure::codeSignatureInvalid(seal.output);
+
+    report(phases, step(VerifyingStep::sameDeveloper));
+    const std::optional<CodeSignatureInspector::Signature> signature = CodeSignatureInspector::signature(newAppPath);
+    if (!signature || !signature->teamIdentifier)
+        return Failure::differentDeveloper(team, Tidora::tr("nessuna firma"));
+    if (*signature->teamIdentifier != team)
+        return Failure::differentDeveloper(team, *signature->teamIdentifier);
+
+    report(phases, step(VerifyingStep::appNotarization));
+    const CodeSignatureInspector::Outcome assessment = CodeSignatureInspector::assessApp(newAppPath);
+    if (!assessment.passed)
+        return Failure::notNotarized(assessment.output);
+    const QString newVersion = bundleVersion(info).value_or(QStringLiteral("?"));
+    const QString installedVersion = app.version.value_or(QStringLiteral("0"));
+    if (!AppUpdatesEngine::isNewer(newVersion, installedVersion))
+        return Failure::notNewer(installedVersion, newVersion);
+
+    report(phases, step(VerifyingStep::architecture));
+    const ArchitectureSupport::Verdict verdict =
+        ArchitectureSupport::verdict(ArchitectureSupport::architectures(newAppPath),
+                                     ArchitectureSupport::architectures(app.url.toLocalFile()));
+    switch (verdict.kind) {
+    case ArchitectureSupport::Verdict::Kind::incompatible:
+        return Failure::incompatibleArchitecture(verdict.downloaded, verdict.required);
+    case ArchitectureSupport::Verdict::Kind::wouldLoseNativeSupport:
+        return Failure::wouldLoseNativeSupport(verdict.downloaded);
+    case ArchitectureSupport::Verdict::Kind::compatible:
+        break;
+    }
+    return newVersion;
+}
+
+Outcome installPackage(const QString &packagePath, const InstalledApp &app, const DirectDownload &download,
+                       const QString &team, bool signatureVerified, const PhaseSink &phases,
+                       const ReplacementHooks &hooks)
+{
+    report(phases, step(VerifyingStep::packageSignature));
+    const std::optional<QString> packageTeam = CodeSignatureInspector::packageTeamIdentifier(packagePath);
+    if (!packageTeam)
+        return Failure::codeSignatureInvalid(Tidora::tr("il pacchetto non è firmato"));
+    if (*packageTeam != team)
+        return Failure::differentDeveloper(team, *packageTeam);
+    report(phases, step(VerifyingStep::packageNotarization));
+    const CodeSignatureInspector::Outcome assessment = CodeSignatureInspector::assessPackage(packagePath);
+    if (!assessment.passed)
+        return Failure::notNotarized(assessment.output);
+    const auto quit = hooks.quitRunningApp ? hooks.quitRunningApp : quitRunningApp;
+    if (const std::optional<Failure> failure = quit(app))
+        return *failure;
+    report(phases, Phase::installing());
+    // The line names the installer as the tool table resolves it.
+    const QString line = shellQuoted(ToolTable::resolve(QStringLiteral("/usr/sbin/installer"))) + QStringLiteral(" -pkg ")
+                         + shellQuoted(packagePath) + QStringLiteral(" -target /");
+    const PrivilegedCommandRunner::CommandResult result = PrivilegedCommandRunner::runAsAdministrator(line);
+    if (!result.success)
+        return Failure::installFailed(
+            result.errorMessage.value_or(Tidora::tr("l'installer del produttore ha segnalato un errore")));
+    report(phases, Phase::finished());
+    const QString installedVersion =
+        bundleVersion(PropertyList::bundleInfo(app.url.toLocalFile())).value_or(download.version);
+    return Report{app.name,        app.version.value_or(QStringLiteral("?")), installedVersion, download.version, team,
+                  signatureVerified, false, true};
+}
+
+Outcome install(const DirectDownload &download, const InstalledApp &app, const PhaseSink &phases,
+                const InstallSettings &settings)
+{
+    const Preparation prepared = prepareArchive(download, app, phases, settings.download);
+    if (!prepared.archive) {
+        if (prepared.failure)
+            return *prepared.failure;
+        return prepared.fileSystemError;
+    }
+    const PreparedArchive &archive = *prepared.archive;
+    const WorkFolderGuard guard{archive.workFolder};
+
+    if (download.isPackage())
+        return installPackage(archive.archivePath, app, download, archive.teamIdentifier, archive.signatureVerified,
+                              phases, settings.replacement);
+
+    report(phases, Phase::extracting());
+    const QString extracted = archive.workFolder + QStringLiteral("/estratto");
+    if (!QDir().mkpath(extracted))
+        return Tidora::tr("Impossibile creare la cartella %1").arg(extracted);
+    if (const std::optional<Failure> failure = extractArchive(archive.archivePath, download.kind(), extracted))
+        return *failure;
+    const std::optional<QString> newApp = findApp(extracted, app.bundleIdentifier);
+    if (!newApp) {
+        if (const std::optional<QString> package = findPackage(extracted))
+            return installPackage(*package, app, download, archive.teamIdentifier, archive.signatureVerified, phases,
+                                  settings.replacement);
+        return Failure::appNotFoundInArchive();
+    }
+    const std::variant<QString, Failure> verified = verifyApp(*newApp, app, archive.teamIdentifier, phases);
+    if (const auto *failure = std::get_if<Failure>(&verified))
+        return *failure;
+    const QString newVersion = std::get<QString>(verified);
+
+    report(phases, Phase::installing());
+    const Replacement replacement = replaceApp(app, *newApp, settings.replacement);
+    if (replacement.failure)
+        return *replacement.failure;
+    report(phases, Phase::finished());
+    return Report{app.name,
+                  app.version.value_or(QStringLiteral("?")),
+                  newVersion,
+                  download.version,
+                  archive.teamIdentifier,
+                  archive.signatureVerified,
+                  replacement.previousVersionInTrash,
+                  false};
+}
+
+InstallerBackend::InstallerBackend(InstallSettings settings)
+    : m_settings(std::move(settings))
+{
+}
+
+Outcome InstallerBackend::install(const DirectDownload &download, const InstalledApp &app, const PhaseSink &phases)
+{
+    return UpdateInstaller::install(download, app, phases, m_settings);
+}
+
+} // namespace UpdateInstaller

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "updatedownload.h"
+#include "updateinstallerbackend.h"
+#include "updateunpacking.h"
+
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+// The installer of an application update: download and archive checks
+// (updatedownload.h), unpacking (updateunpacking.h), the checks of the new
+// application (same bundle identifier, intact code signature, same Team ID,
+// notarization, newer version, architectures) and the replacement; or, for
+// an installer package, its signature, Team ID and notarization and the
+// system installer. The work folder is removed however the install ends.
+namespace UpdateInstaller {
+
+struct InstallSettings
+{
+    DownloadSettings download;
+    ReplacementHooks replacement;
+};
+
+// One install; blocking, on a worker thread. A report, a failure, or a
+// file-system error's text.
+Outcome install(const DirectDownload &download, const InstalledApp &app, const PhaseSink &phases,
+                const InstallSettings &settings = {});
+
+// The checks of the new bundle at `newAppPath` against the installed
+// application and its Team ID `team`; the new version, or the failure.
+std::variant<QString, Failure> verifyApp(const QString &newAppPath, const InstalledApp &app, const QString &team,
+                                         const PhaseSink &phases);
+
+// The installer package road.
+Outcome installPackage(const QString &packagePath, const InstalledApp &app, const DirectDownload &download,
+                       const QString &team, bool signatureVerified, const PhaseSink &phases,
+                       const ReplacementHooks &hooks = {});
+
+// "CFBundleShortVersionString", else "CFBundleVersion", when text.
+std::optional<QString> bundleVersion(const QVariantMap &info);
+
+// The installer behind the coordinator.
+class InstallerBackend final : public Backend
+{
+public:
+    explicit InstallerBackend(InstallSettings settings = {});
+    Outcome install(const DirectDownload &download, const InstalledApp &app, const PhaseSink &phases) override;
+
+private:
+    InstallSettings m_settings;
+};
+
+} // namespace UpdateInstaller

@@ -1,0 +1,395 @@
+#include "updateunpacking.h"
+
+#include "l10n.h"
+#include "privilegedcommandrunner.h"
+#include "propertylist.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#ifndef Q_OS_MACOS
+#include <archive.h>
+#include <archive_entry.h>
+#endif
+
+namespace UpdateInstaller {
+
+namespace {
+
+QFileInfoList listing(const QString &folder)
+{
+    QDir dir(folder);
+    dir.setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    dir.setSorting(QDir::Name);
+    return dir.entryInfoList();
+}
+
+bool isHidden(const QFileInfo &info)
+{
+    return info.fileName().startsWith(QLatin1Char('.'));
+}
+
+#ifndef Q_OS_MACOS
+// libarchive: only below `folder`, only files, folders and links.
+std::optional<Failure> extractWithLibarchive(const QString &archivePath, const QString &folder,
+                                             const ExtractionLimits &limits, const QString &fallback)
+{
+    struct archive *reader = archive_read_new();
+    archive_read_support_filter_all(reader);
+    archive_read_support_format_zip(reader);
+    archive_read_support_format_tar(reader);
+    archive_read_support_format_gnutar(reader);
+    struct archive *writer = archive_write_disk_new();
+    // Entries are written under the folder's canonical path (checked here
+    // first for absolute names and ".."); libarchive refuses to write
+    // through a symbolic link or to a name with "..".
+    archive_write_disk_set_options(writer, ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS
+                                               | ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM
+                                               | ARCHIVE_EXTRACT_NO_OVERWRITE);
+    const auto finish = [&](std::optional<Failure> failure) {
+        archive_read_free(reader);
+        archive_write_free(writer);
+        return failure;
+    };
+    const auto failWith = [&](const char *text) {
+        const QString reason = text && *text ? QString::fromUtf8(text) : fallback;
+        return finish(Failure::installFailed(reason));
+    };
+
+    const QByteArray path = QFile::encodeName(archivePath);
+    if (archive_read_open_filename(reader, path.constData(), 64 * 1024) != ARCHIVE_OK)
+        return failWith(archive_error_string(reader));
+
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty())
+        return finish(Failure::installFailed(fallback));
+    qint64 entries = 0;
+    qint64 bytes = 0;
+    struct archive_entry *entry = nullptr;
+    while (true) {
+        const int header = archive_read_next_header(reader, &entry);
+        if (header == ARCHIVE_EOF)
+            break;
+        if (header < ARCHIVE_WARN)
+            return failWith(archive_error_string(reader));
+        if (++entries > limits.maximumEntries)
+            return finish(Failure::installFailed(Tidora::tr("l'archivio contiene troppi elementi")));
+        const mode_t type = archive_entry_filetype(entry);
+        if (archive_entry_hardlink(entry) || (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK))
+            continue;
+        const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry) ? archive_entry_pathname_utf8(entry)
+                                                                                 : archive_entry_pathname(entry));
+        const QString cleaned = QDir::cleanPath(name);
+        if (name.isEmpty() || QDir::isAbsolutePath(name) || cleaned == QLatin1String("..")
+            || cleaned.startsWith(QLatin1String("../")))
+            return finish(Failure::installFailed(Tidora::tr("l'archivio contiene un percorso non ammesso: %1").arg(name)));
+        if (type == AE_IFREG) {
+            bytes += std::max<qint64>(0, archive_entry_size(entry));
+            if (bytes > limits.maximumBytes)
+                return finish(Failure::installFailed(Tidora::tr("l'archivio è più grande di quanto ammesso")));
+        }
+        const QByteArray target = QFile::encodeName(root + QLatin1Char('/') + cleaned);
+        archive_entry_set_pathname(entry, target.constData());
+        // No set-user or set-group bits, whoever runs the install.
+        archive_entry_set_perm(entry, archive_entry_perm(entry) & 0777);
+        if (archive_write_header(writer, entry) < ARCHIVE_WARN)
+            return failWith(archive_error_string(writer));
+        if (type == AE_IFREG && archive_entry_size(entry) > 0) {
+            const void *block = nullptr;
+            size_t size = 0;
+            la_int64_t offset = 0;
+            qint64 written = 0;
+            while (true) {
+                const int read = archive_read_data_block(reader, &block, &size, &offset);
+                if (read == ARCHIVE_EOF)
+                    break;
+                if (read < ARCHIVE_WARN)
+                    return failWith(archive_error_string(reader));
+                written += qint64(size);
+                if (written > archive_entry_size(entry) || bytes - archive_entry_size(entry) + written > limits.maximumBytes)
+                    return finish(Failure::installFailed(Tidora::tr("l'archivio è più grande di quanto ammesso")));
+                if (archive_write_data_block(writer, block, size, offset) < ARCHIVE_WARN)
+                    return failWith(archive_error_string(writer));
+            }
+        }
+        if (archive_write_finish_entry(writer) < ARCHIVE_WARN)
+            return failWith(archive_error_string(writer));
+    }
+    return finish(std::nullopt);
+}
+#endif
+
+} // namespace
+
+std::optional<Failure> extractArchive(const QString &archivePath, DirectDownload::Kind kind, const QString &folder,
+                                      const ExtractionLimits &limits)
+{
+    switch (kind) {
+    case DirectDownload::Kind::zip:
+    case DirectDownload::Kind::tar: {
+        const QString fallback = kind == DirectDownload::Kind::zip
+                                     ? Tidora::tr("estrazione dello zip non riuscita")
+                                     : Tidora::tr("estrazione dell'archivio non riuscita");
+#ifdef Q_OS_MACOS
+        Q_UNUSED(limits);
+        const PrivilegedCommandRunner::CommandResult result =
+            kind == DirectDownload::Kind::zip
+                ? PrivilegedCommandRunner::run(QStringLiteral("/usr/bin/ditto"),
+                                               {QStringLiteral("-x"), QStringLiteral("-k"), archivePath, folder})
+                : PrivilegedCommandRunner::run(QStringLiteral("/usr/bin/tar"),
+                                               {QStringLiteral("-xf"), archivePath, QStringLiteral("-C"), folder});
+        if (!result.success)
+            return Failure::installFailed(result.errorMessage.value_or(fallback));
+        return std::nullopt;
+#else
+        return extractWithLibarchive(archivePath, folder, limits, fallback);
+#endif
+    }
+    case DirectDownload::Kind::dmg:
+        return Failure::installFailed(Tidora::tr("non è stato possibile montare l'immagine disco"));
+    case DirectDownload::Kind::pkg:
+        return std::nullopt;
+    case DirectDownload::Kind::unknown:
+        break;
+    }
+    return Failure::unsupportedArchive(QFileInfo(archivePath).suffix());
+}
+
+void collectApps(const QString &folder, int depth, QStringList &apps)
+{
+    if (depth > 2)
+        return;
+    for (const QFileInfo &info : listing(folder)) {
+        if (isHidden(info) || info.isSymLink())
+            continue;
+        if (info.suffix() == QLatin1String("app")) {
+            if (info.isDir())
+                apps.append(info.absoluteFilePath());
+            continue;
+        }
+        if (info.isDir())
+            collectApps(info.absoluteFilePath(), depth + 1, apps);
+    }
+}
+
+std::optional<QString> appWithIdentifier(const QStringList &apps, const QString &identifier)
+{
+    for (const QString &app : apps) {
+        const QString found = PropertyList::bundleInfo(app).value(QStringLiteral("CFBundleIdentifier")).toString();
+        if (found.compare(identifier, Qt::CaseInsensitive) == 0)
+            return app;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> findApp(const QString &folder, const std::optional<QString> &bundleIdentifier)
+{
+    QStringList apps;
+    collectApps(folder, 0, apps);
+    if (bundleIdentifier) {
+        if (auto match = appWithIdentifier(apps, *bundleIdentifier))
+            return match;
+    }
+    if (apps.isEmpty())
+        return std::nullopt;
+    return apps.first();
+}
+
+std::optional<QString> findPackage(const QString &folder)
+{
+    for (const QFileInfo &info : listing(folder)) {
+        if (isHidden(info) || info.isSymLink())
+            continue;
+        if (info.suffix() == QLatin1String("pkg") || info.suffix() == QLatin1String("mpkg"))
+            return info.absoluteFilePath();
+    }
+    return std::nullopt;
+}
+
+QString shellQuoted(const QString &path)
+{
+    QString quoted = path;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+} // namespace UpdateInstaller
+
+#include "trashservice.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QUuid>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace UpdateInstaller {
+
+namespace {
+
+#ifdef Q_OS_LINUX
+// The current user's processes whose executable lies inside `bundle`.
+QList<pid_t> processesInside(const QString &bundle)
+{
+    QList<pid_t> found;
+    const QString root = QFileInfo(bundle).canonicalFilePath();
+    if (root.isEmpty())
+        return found;
+    const uid_t me = ::getuid();
+    for (const QFileInfo &entry : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        const pid_t pid = pid_t(entry.fileName().toLongLong(&isNumber));
+        if (!isNumber || pid <= 1 || pid == ::getpid() || entry.ownerId() != me)
+            continue;
+        const QString executable = QFileInfo(entry.absoluteFilePath() + QStringLiteral("/exe")).symLinkTarget();
+        if (executable.startsWith(root + QLatin1Char('/')))
+            found.append(pid);
+    }
+    return found;
+}
+#endif
+
+// A copy of the bundle at `from` to `to` that keeps links and permissions.
+bool copyBundle(const QString &from, const QString &to, QString *error)
+{
+#ifdef Q_OS_MACOS
+    const PrivilegedCommandRunner::CommandResult result =
+        PrivilegedCommandRunner::run(QStringLiteral("/usr/bin/ditto"), {from, to});
+    if (!result.success && error)
+        *error = result.errorMessage.value_or(QString());
+    return result.success;
+#else
+    const QFileInfo source(from);
+    if (source.isSymLink()) {
+        // The link as it is written, not what it points at.
+        const QByteArray target = QFile::encodeName(from);
+        char buffer[4096];
+        const ssize_t length = ::readlink(target.constData(), buffer, sizeof buffer);
+        if (length > 0 && length < ssize_t(sizeof buffer)
+            && ::symlink(QByteArray(buffer, int(length)).constData(), QFile::encodeName(to).constData()) == 0)
+            return true;
+        if (error)
+            *error = Tidora::tr("copia non riuscita");
+        return false;
+    }
+    if (source.isDir()) {
+        if (!QDir().mkpath(to)) {
+            if (error)
+                *error = Tidora::tr("Impossibile creare la cartella %1").arg(to);
+            return false;
+        }
+        QFile::setPermissions(to, source.permissions());
+        for (const QFileInfo &child : listing(from)) {
+            if (!copyBundle(child.absoluteFilePath(), to + QLatin1Char('/') + child.fileName(), error))
+                return false;
+        }
+        return true;
+    }
+    QFile file(from);
+    if (!file.copy(to)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+#endif
+}
+
+bool renameItem(const QString &from, const QString &to, QString *error)
+{
+    if (QFile::rename(from, to))
+        return true;
+    if (error)
+        *error = Tidora::tr("impossibile spostare %1 in %2").arg(from, to);
+    return false;
+}
+
+void removeItem(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
+} // namespace
+
+std::optional<Failure> quitRunningApp(const InstalledApp &app)
+{
+#ifdef Q_OS_LINUX
+    const QString bundle = app.url.toLocalFile();
+    const QList<pid_t> running = processesInside(bundle);
+    if (running.isEmpty())
+        return std::nullopt;
+    for (const pid_t pid : running)
+        ::kill(pid, SIGTERM);
+    QDeadlineTimer deadline(15'000);
+    while (!deadline.hasExpired()) {
+        if (processesInside(bundle).isEmpty())
+            return std::nullopt;
+        QThread::msleep(300);
+    }
+    return Failure::appStillRunning(app.name);
+#else
+    Q_UNUSED(app);
+    return std::nullopt;
+#endif
+}
+
+Replacement replaceApp(const InstalledApp &app, const QString &newAppPath, const ReplacementHooks &hooks)
+{
+    Replacement result;
+    const auto quit = hooks.quitRunningApp ? hooks.quitRunningApp : quitRunningApp;
+    const auto moveIntoPlace = hooks.moveIntoPlace ? hooks.moveIntoPlace : renameItem;
+    if (const std::optional<Failure> failure = quit(app)) {
+        result.failure = failure;
+        return result;
+    }
+    const QString installed = QDir::cleanPath(app.url.toLocalFile());
+    const QString parent = QFileInfo(installed).absolutePath();
+    const QString staging = parent + QStringLiteral("/.tidoraclean-")
+                            + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".app");
+    if (!QFileInfo(parent).isWritable()) {
+        result.failure = Failure::installFailed(Tidora::tr("la cartella %1 non è scrivibile").arg(parent));
+        return result;
+    }
+    QString error;
+    if (!copyBundle(newAppPath, staging, &error)) {
+        removeItem(staging);
+        result.failure = Failure::installFailed(error.isEmpty() ? Tidora::tr("copia non riuscita") : error);
+        return result;
+    }
+#ifdef Q_OS_MACOS
+    PrivilegedCommandRunner::run(QStringLiteral("/usr/bin/xattr"),
+                                 {QStringLiteral("-dr"), QStringLiteral("com.apple.quarantine"), staging});
+#endif
+    TrashService::Placement placement;
+    QString trashError;
+    if (!TrashService::moveItemToTrash(installed, &trashError, &placement)) {
+        removeItem(staging);
+        result.failure = Failure::installFailed(trashError.isEmpty() ? Tidora::tr("copia non riuscita") : trashError);
+        return result;
+    }
+    QString moveError;
+    if (moveIntoPlace(staging, installed, &moveError)) {
+        result.previousVersionInTrash = true;
+        return result;
+    }
+    // Put the old bundle back, and say so only when it really is back.
+    removeItem(staging);
+    QString putBackError;
+    const bool restored = TrashService::putBack(placement, &putBackError) && QFileInfo(installed).isDir();
+    if (restored) {
+        result.failure = Failure::restoredAfterFailure(moveError);
+    } else {
+        result.failure = Failure::installFailed(
+            Tidora::tr("%1. La versione precedente non è tornata al suo posto: è nel Cestino, in %2")
+                .arg(moveError, placement.trashedPath));
+    }
+    return result;
+}
+
+} // namespace UpdateInstaller

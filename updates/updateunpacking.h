@@ -1,0 +1,95 @@
+#pragma once
+
+#include "directdownload.h"
+#include "updateinstallerrecords.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The file-system half of installing an update, as far as it is built:
+// unpacking a downloaded archive into the install's extraction folder,
+// finding the new application or installer package in it, and quoting paths
+// for a shell line. Blocking; called on the installer's worker thread.
+namespace UpdateInstaller {
+
+// What an unpacking may take at most (an archive that would unpack beyond
+// either is refused).
+struct ExtractionLimits
+{
+    qint64 maximumBytes = qint64(8) * 1024 * 1024 * 1024;
+    qint64 maximumEntries = 500'000;
+};
+
+// Unpacks `archivePath` of `kind` into `folder`. zip and tar (plain or
+// compressed): on macOS with ditto and tar through the tool table; elsewhere
+// with libarchive, which writes only below `folder` (no "..", no absolute
+// paths, no writes through symbolic links), keeps regular files, folders and
+// symbolic links and skips devices, FIFOs, sockets and hard links. dmg is not
+// handled here yet: installFailed. unknown: unsupportedArchive with the
+// file's extension. None on success.
+std::optional<Failure> extractArchive(const QString &archivePath, DirectDownload::Kind kind, const QString &folder,
+                                      const ExtractionLimits &limits = {});
+
+// The applications (".app", case-sensitive) in `folder` and down to two
+// folder levels below it, depth first in name order; the inside of an
+// application, hidden items and symbolic links are never entered.
+void collectApps(const QString &folder, int depth, QStringList &apps);
+// The first application whose Info.plist bundle identifier equals
+// `identifier` ignoring case.
+std::optional<QString> appWithIdentifier(const QStringList &apps, const QString &identifier);
+// The application with the installed identifier, else the first one found.
+std::optional<QString> findApp(const QString &folder, const std::optional<QString> &bundleIdentifier);
+// The first ".pkg" or ".mpkg" at the top of `folder` (name order, hidden
+// items and symbolic links skipped).
+std::optional<QString> findPackage(const QString &folder);
+
+// `path` as one literal word of a shell line: in single quotes, every single
+// quote written as '\''.
+QString shellQuoted(const QString &path);
+
+} // namespace UpdateInstaller
+
+#include "modulerecords.h"
+
+#include <functional>
+
+namespace UpdateInstaller {
+
+// What the replacement uses besides the file system; empty members take the
+// program's own.
+struct ReplacementHooks
+{
+    // Asks the running copies of the application to quit and waits up to
+    // 15 s; a failure (appStillRunning) stops the replacement.
+    std::function<std::optional<Failure>(const InstalledApp &app)> quitRunningApp;
+    // Moves the staging copy into place (a rename).
+    std::function<bool(const QString &from, const QString &to, QString *error)> moveIntoPlace;
+};
+
+// Asks the user's running processes whose executable lies inside the bundle
+// to quit (SIGTERM) and waits up to 15 s, polling every 0.3 s; appStillRunning
+// with the name when some remain. Linux: the processes in /proc. Elsewhere
+// nothing is asked yet.
+std::optional<Failure> quitRunningApp(const InstalledApp &app);
+
+// The outcome of a replacement: whether the previous version went to the
+// Trash, or why it stopped.
+struct Replacement
+{
+    bool previousVersionInTrash = false;
+    std::optional<Failure> failure;
+};
+
+// Puts the verified new bundle in place of the installed one where the
+// user can write its folder: the application quits; the new bundle is copied
+// next to the old one (a hidden staging copy); the old bundle goes to the
+// Trash; the copy is moved into place. When the move fails the old bundle is
+// put back from the Trash, and the failure says so only when it really is
+// back (else it says where in the Trash it is). A folder the user cannot
+// write, or a Trash that refuses the old bundle, leaves everything as it
+// was: the administrator road is not built yet.
+Replacement replaceApp(const InstalledApp &app, const QString &newAppPath, const ReplacementHooks &hooks = {});
+
+} // namespace UpdateInstaller
