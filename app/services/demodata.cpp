@@ -145,10 +145,13 @@ std::optional<QList<CleanableCategory>> categoriesForTab(const QString &moduleNa
         CleanableCategory(largeFiles, QStringLiteral("doc.fill"), std::nullopt, items, true)};
 }
 
-std::function<std::optional<QList<CleanableCategory>>()> tabShowcase(const QString &moduleName)
+std::function<std::optional<QList<CleanableCategory>>()> tabShowcase(const QString &moduleName,
+                                                                     std::function<bool()> isShowcase)
 {
-    return [moduleName]() -> std::optional<QList<CleanableCategory>> {
-        if (!DemoMode::isActive())
+    if (!isShowcase)
+        isShowcase = DemoMode::isActive;
+    return [moduleName, isShowcase]() -> std::optional<QList<CleanableCategory>> {
+        if (!isShowcase())
             return std::nullopt;
         return categoriesForTab(moduleName);
     };

@@ -52,8 +52,10 @@ QList<CleanableCategory> privacyCategories();
 std::optional<QList<CleanableCategory>> categoriesForTab(const QString &moduleName);
 // The showcase samples of a generic module tab, for its screen's options
 // (CleaningModuleController::Options::showcaseCategories): while DemoMode is
-// on, categoriesForTab(moduleName); none otherwise.
-std::function<std::optional<QList<CleanableCategory>>()> tabShowcase(const QString &moduleName);
+// on (or while `isShowcase` says so, when given), categoriesForTab(moduleName);
+// none otherwise.
+std::function<std::optional<QList<CleanableCategory>>()> tabShowcase(const QString &moduleName,
+                                                                     std::function<bool()> isShowcase = {});
 
 // The five rows of the smart scan's results (user caches, logs, Xcode's
 // derived data and archives, downloads), each with one folder under the

@@ -2,7 +2,6 @@
 
 #include "activitynames.h"
 #include "demodata.h"
-#include "demomode.h"
 #include "l10n.h"
 #include "removalwording.h"
 
@@ -85,8 +84,6 @@ bool duplicatesCategoryLeaves(const CleanableCategory &category)
 
 CleaningModule::Options options(FileToolsTab tab, std::function<bool()> isShowcase)
 {
-    if (!isShowcase)
-        isShowcase = DemoMode::isActive;
     CleaningModule::Options options;
     // The fixed Italian name: the freed-space totals count entries by it.
     options.moduleLogName = rawValue(tab);
@@ -94,12 +91,7 @@ CleaningModule::Options options(FileToolsTab tab, std::function<bool()> isShowca
     options.logRule = CleaningModule::LogRule::itemsMoved;
     if (tab == FileToolsTab::duplicati)
         options.categoryCleanupPredicate = duplicatesCategoryLeaves;
-    options.showcaseCategories = [isShowcase, name = options.moduleLogName]()
-        -> std::optional<QList<CleanableCategory>> {
-        if (!isShowcase())
-            return std::nullopt;
-        return DemoData::categoriesForTab(name);
-    };
+    options.showcaseCategories = DemoData::tabShowcase(options.moduleLogName, isShowcase);
     options.actsOutSampleRemoval = true;
     return options;
 }

@@ -2,7 +2,6 @@
 
 #include "agentremoval.h"
 #include "demodata.h"
-#include "demomode.h"
 #include "l10n.h"
 #include "systemsettingslink.h"
 
@@ -22,17 +21,10 @@ QList<HeroFeature> heroFeatures()
 
 CleaningModule::Options options(std::function<bool()> isShowcase)
 {
-    if (!isShowcase)
-        isShowcase = DemoMode::isActive;
     CleaningModule::Options options;
     options.moduleLogName = QString::fromUtf8(moduleLogName);
     options.wording = RemovalWording::trash();
-    options.showcaseCategories = [isShowcase, name = options.moduleLogName]()
-        -> std::optional<QList<CleanableCategory>> {
-        if (!isShowcase())
-            return std::nullopt;
-        return DemoData::categoriesForTab(name);
-    };
+    options.showcaseCategories = DemoData::tabShowcase(options.moduleLogName, isShowcase);
     options.actsOutSampleRemoval = true;
     return options;
 }
