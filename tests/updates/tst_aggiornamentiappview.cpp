@@ -6,6 +6,7 @@
 #include "activitylogger.h"
 #include "aggiornamentiappcontroller.h"
 #include "quickscene.h"
+#include "viewpictures.h"
 #include "translations.h"
 
 #include <QDir>
@@ -20,17 +21,12 @@ Q_IMPORT_QML_PLUGIN(Tidora_UpdatesPlugin)
 
 namespace {
 
+using ViewPictures::screensFolder;
+
 using Status = AppUpdateInfo::Status;
 using Source = AppUpdateInfo::Source;
 
 const QSize screenSize(900, 760);
-
-QString screensFolder()
-{
-    const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/screens");
-    QDir().mkpath(folder);
-    return folder;
-}
 
 void savePicture(QuickScene &scene, const QString &name)
 {

@@ -4,6 +4,7 @@
 #include "demodata.h"
 #include "fixturehome.h"
 #include "quickscene.h"
+#include "viewpictures.h"
 #include "scansionesmartcontroller.h"
 #include "translations.h"
 
@@ -16,25 +17,10 @@ Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
 
 namespace {
 
+using ViewPictures::screensFolder;
+using ViewPictures::savePicture;
+
 const QSize screenSize(880, 700);
-
-QString screensFolder()
-{
-    const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/screens");
-    QDir().mkpath(folder);
-    return folder;
-}
-
-// Draws the scene light and dark side by side into screens/<name>.png.
-void savePicture(QuickScene &scene, const QString &name)
-{
-    const QImage dark = scene.grab(300);
-    AppTheme::instance()->setAppearance(AppTheme::Appearance::Light);
-    const QImage light = scene.grab(300);
-    AppTheme::instance()->setAppearance(AppTheme::Appearance::Dark);
-    QVERIFY(!QuickRender::isBlank(dark));
-    QVERIFY(QuickRender::sideBySide(light, dark).save(screensFolder() + QLatin1Char('/') + name + QStringLiteral(".png")));
-}
 
 bool isShown(QuickScene &scene, const char *objectName)
 {

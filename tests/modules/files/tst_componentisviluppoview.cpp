@@ -12,6 +12,7 @@
 #include "fakecleaningmodule.h"
 #include "fixturehome.h"
 #include "quickscene.h"
+#include "viewpictures.h"
 #include "translations.h"
 
 #include <QDir>
@@ -28,22 +29,8 @@ using namespace ComponentiSviluppo;
 
 namespace {
 
-QString screensFolder()
-{
-    const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/screens");
-    QDir().mkpath(folder);
-    return folder;
-}
-
-void savePicture(QuickScene &scene, const QString &name)
-{
-    const QImage dark = scene.grab(300);
-    AppTheme::instance()->setAppearance(AppTheme::Appearance::Light);
-    const QImage light = scene.grab(300);
-    AppTheme::instance()->setAppearance(AppTheme::Appearance::Dark);
-    QVERIFY(!QuickRender::isBlank(dark));
-    QVERIFY(QuickRender::sideBySide(light, dark).save(screensFolder() + QLatin1Char('/') + name + QStringLiteral(".png")));
-}
+using ViewPictures::screensFolder;
+using ViewPictures::savePicture;
 
 QQuickItem *find(QuickScene &scene, const QString &name, bool visibleOnly = false)
 {

@@ -8,6 +8,7 @@
 #include "fixturehome.h"
 #include "loginitemscontroller.h"
 #include "quickscene.h"
+#include "viewpictures.h"
 #include "testsupport.h"
 #include "translations.h"
 #include "trashservice.h"
@@ -22,24 +23,10 @@ Q_IMPORT_QML_PLUGIN(Tidora_StartupPlugin)
 
 namespace {
 
+using ViewPictures::screensFolder;
+using ViewPictures::savePicture;
+
 const QSize screenSize(900, 700);
-
-QString screensFolder()
-{
-    const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/screens");
-    QDir().mkpath(folder);
-    return folder;
-}
-
-void savePicture(QuickScene &scene, const QString &name)
-{
-    const QImage dark = scene.grab(300);
-    AppTheme::instance()->setAppearance(AppTheme::Appearance::Light);
-    const QImage light = scene.grab(300);
-    AppTheme::instance()->setAppearance(AppTheme::Appearance::Dark);
-    QVERIFY(!QuickRender::isBlank(dark));
-    QVERIFY(QuickRender::sideBySide(light, dark).save(screensFolder() + QLatin1Char('/') + name + QStringLiteral(".png")));
-}
 
 QQuickItem *shownIn(QQuickItem *item, const QString &objectName)
 {
