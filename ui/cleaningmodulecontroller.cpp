@@ -5,12 +5,12 @@
 #include "formatting.h"
 #include "l10n.h"
 #include "log.h"
+#include "scanprogress.h"
 #include "soundplayer.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QSemaphore>
 #include <QSet>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -277,35 +277,7 @@ namespace CleaningModule {
 
 Scan onThreadPool(BlockingScan scan)
 {
-    return [scan = std::move(scan)](const Progress &progress) {
-        // Each report runs on the main thread while the scan waits; the wait
-        // gives up only when the application shuts down (its exit waits for
-        // the thread pool, so a plain blocking call could hang it).
-        Progress waiting = [progress](double fraction, const QString &text) {
-            QCoreApplication *app = QCoreApplication::instance();
-            if (!progress)
-                return;
-            if (!app || QThread::currentThread() == app->thread()) {
-                progress(fraction, text);
-                return;
-            }
-            if (QCoreApplication::closingDown())
-                return;
-            auto delivered = std::make_shared<QSemaphore>();
-            QMetaObject::invokeMethod(
-                app,
-                [progress, fraction, text, delivered] {
-                    progress(fraction, text);
-                    delivered->release();
-                },
-                Qt::QueuedConnection);
-            while (!delivered->tryAcquire(1, 100)) {
-                if (!QCoreApplication::instance() || QCoreApplication::closingDown())
-                    return;
-            }
-        };
-        return QtConcurrent::run([scan, waiting] { return scan(waiting); });
-    };
+    return [scan = std::move(scan)](const Progress &progress) { return ScanProgress::run(scan, progress); };
 }
 
 Services Services::standard()

@@ -7,8 +7,12 @@
 #include <QFileInfo>
 
 #include <QPointer>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTest>
+
+#include <atomic>
 
 using Activity = DockIconController::Activity;
 
@@ -625,6 +629,37 @@ private slots:
         QVERIFY(!controller->state()->examinedSummary());
         controller->reportProgress(1.0, QStringLiteral("Esaminate 4 cartelle"));
         QCOMPARE(controller->state()->examinedSummary(), std::optional<QString>(QStringLiteral("Esaminate 4 cartelle")));
+    }
+
+    // Scans wait on the main thread for each report; while they do, the
+    // global pool must stay free, since Qt's drawing waits on the main thread
+    // for work it hands to that pool (a two-core machine froze there).
+    void scansWaitingForTheMainThreadLeaveTheGlobalPoolFree()
+    {
+        QThreadPool *global = QThreadPool::globalInstance();
+        const int threads = global->maxThreadCount();
+        global->setMaxThreadCount(1);
+        std::atomic<int> reported = 0;
+        auto started = std::make_shared<QSemaphore>();
+        auto go = std::make_shared<QSemaphore>();
+        QFuture<QList<CleanableCategory>> scan = CleaningModule::onThreadPool(
+            [started, go](const CleaningModule::Progress &progress) {
+                started->release();
+                go->acquire();
+                progress(0.5, QStringLiteral("Cache"));
+                return QList<CleanableCategory>{};
+            })([&reported](double, const QString &) { ++reported; });
+        QVERIFY(started->tryAcquire(1, 5000));
+        // The scan now reports and waits for the main thread, which in turn
+        // waits for work of the global pool, as drawing does.
+        go->release();
+        QSemaphore drawn;
+        global->start([&drawn] { drawn.release(); });
+        const bool poolFree = drawn.tryAcquire(1, 5000);
+        QTRY_VERIFY(scan.isFinished());
+        global->setMaxThreadCount(threads);
+        QVERIFY(poolFree);
+        QCOMPARE(reported.load(), 1);
     }
 
     // The screen goes away (the user switches module) while its scan runs:

@@ -2,6 +2,7 @@
 
 #include <QFuture>
 #include <QString>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <functional>
@@ -22,10 +23,18 @@ using Report = std::function<void(double fraction, const QString &text)>;
 // running while a scan reports (never block it on the scan's future).
 Report onMainThread(Report report);
 
-// Runs `scan(reportOnMainThread)` on the thread pool and returns its future.
+// The pool scans run on. Not the global pool: Qt's own drawing hands parts of
+// a fill to the global pool and waits for them on the main thread, so scans
+// waiting there for the main thread to take a report would freeze the window
+// once they hold every thread of the pool (a machine with two cores and two
+// screens scanning). At least four threads, so scans of several screens on a
+// small machine do not queue behind one another.
+QThreadPool *scanPool();
+
+// Runs `scan(reportOnMainThread)` on the scan pool and returns its future.
 template <typename Scan> auto run(Scan scan, Report report) -> QFuture<std::invoke_result_t<Scan &, const Report &>>
 {
-    return QtConcurrent::run(
+    return QtConcurrent::run(scanPool(),
         [scan = std::move(scan), report = onMainThread(std::move(report))]() mutable { return scan(report); });
 }
 

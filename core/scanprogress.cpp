@@ -3,10 +3,27 @@
 #include <QCoreApplication>
 #include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 
 #include <memory>
 
 namespace ScanProgress {
+
+namespace {
+
+struct ScanPool : QThreadPool
+{
+    ScanPool() { setMaxThreadCount(qMax(QThread::idealThreadCount(), 4)); }
+};
+
+Q_GLOBAL_STATIC(ScanPool, sharedScanPool)
+
+} // namespace
+
+QThreadPool *scanPool()
+{
+    return sharedScanPool();
+}
 
 Report onMainThread(Report report)
 {
