@@ -221,35 +221,12 @@ QString shellQuoted(const QString &path)
 #include <QThread>
 #include <QUuid>
 
-#include <csignal>
-#include <sys/types.h>
+#include <algorithm>
 #include <unistd.h>
 
 namespace UpdateInstaller {
 
 namespace {
-
-#ifdef Q_OS_LINUX
-// The current user's processes whose executable lies inside `bundle`.
-QList<pid_t> processesInside(const QString &bundle)
-{
-    QList<pid_t> found;
-    const QString root = QFileInfo(bundle).canonicalFilePath();
-    if (root.isEmpty())
-        return found;
-    const uid_t me = ::getuid();
-    for (const QFileInfo &entry : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool isNumber = false;
-        const pid_t pid = pid_t(entry.fileName().toLongLong(&isNumber));
-        if (!isNumber || pid <= 1 || pid == ::getpid() || entry.ownerId() != me)
-            continue;
-        const QString executable = QFileInfo(entry.absoluteFilePath() + QStringLiteral("/exe")).symLinkTarget();
-        if (executable.startsWith(root + QLatin1Char('/')))
-            found.append(pid);
-    }
-    return found;
-}
-#endif
 
 // A copy of the bundle at `from` to `to` that keeps links and permissions.
 bool copyBundle(const QString &from, const QString &to, QString *error)
@@ -317,32 +294,38 @@ void removeItem(const QString &path)
 
 } // namespace
 
-std::optional<Failure> quitRunningApp(const InstalledApp &app)
+std::optional<Failure> quitRunningApp(const InstalledApp &app, const QuitWaiting &waiting)
 {
-#ifdef Q_OS_LINUX
+    const RunningBundles::Source &source = waiting.source ? *waiting.source : RunningBundles::systemSource();
+    const QString identifier = app.bundleIdentifier.value_or(QString());
     const QString bundle = app.url.toLocalFile();
-    const QList<pid_t> running = processesInside(bundle);
+    const QList<qint64> running = source.running(identifier, bundle);
     if (running.isEmpty())
         return std::nullopt;
-    for (const pid_t pid : running)
-        ::kill(pid, SIGTERM);
-    QDeadlineTimer deadline(15'000);
+    for (const qint64 id : running)
+        source.askToQuit(id);
+    QDeadlineTimer deadline(waiting.timeout);
     while (!deadline.hasExpired()) {
-        if (processesInside(bundle).isEmpty())
+        if (source.running(identifier, bundle).isEmpty())
             return std::nullopt;
-        QThread::msleep(300);
+        QThread::msleep(ulong(std::clamp<qint64>(deadline.remainingTime(), 1, qint64(waiting.pollInterval.count()))));
     }
+    if (source.running(identifier, bundle).isEmpty())
+        return std::nullopt;
     return Failure::appStillRunning(app.name);
-#else
-    Q_UNUSED(app);
-    return std::nullopt;
-#endif
+}
+
+std::optional<Failure> quitRunningApp(const InstalledApp &app)
+{
+    return quitRunningApp(app, QuitWaiting{});
 }
 
 Replacement replaceApp(const InstalledApp &app, const QString &newAppPath, const ReplacementHooks &hooks)
 {
     Replacement result;
-    const auto quit = hooks.quitRunningApp ? hooks.quitRunningApp : quitRunningApp;
+    const std::function<std::optional<Failure>(const InstalledApp &)> quit =
+        hooks.quitRunningApp ? hooks.quitRunningApp
+                             : [](const InstalledApp &running) { return quitRunningApp(running); };
     const auto moveIntoPlace = hooks.moveIntoPlace ? hooks.moveIntoPlace : renameItem;
     if (const std::optional<Failure> failure = quit(app)) {
         result.failure = failure;

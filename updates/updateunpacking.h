@@ -52,6 +52,9 @@ QString shellQuoted(const QString &path);
 } // namespace UpdateInstaller
 
 #include "modulerecords.h"
+#include "runningbundles.h"
+
+#include <chrono>
 
 #include <functional>
 
@@ -68,10 +71,21 @@ struct ReplacementHooks
     std::function<bool(const QString &from, const QString &to, QString *error)> moveIntoPlace;
 };
 
-// Asks the user's running processes whose executable lies inside the bundle
-// to quit (SIGTERM) and waits up to 15 s, polling every 0.3 s; appStillRunning
-// with the name when some remain. Linux: the processes in /proc. Elsewhere
-// nothing is asked yet.
+// How long quitRunningApp() waits, and whom it asks; tests shorten the
+// wait and give their own source.
+struct QuitWaiting
+{
+    const RunningBundles::Source *source = nullptr; // nullptr: the system's
+    std::chrono::milliseconds timeout{15'000};
+    std::chrono::milliseconds pollInterval{300};
+};
+
+// Asks the running copies of the application (RunningBundles: on macOS by
+// its bundle identifier, on Linux the processes inside its bundle) to quit,
+// the ordinary request, and waits until none runs, checking every 0.3 s for
+// at most 15 s; appStillRunning with the application's name when some still
+// run then. A copy that is not running is asked nothing.
+std::optional<Failure> quitRunningApp(const InstalledApp &app, const QuitWaiting &waiting);
 std::optional<Failure> quitRunningApp(const InstalledApp &app);
 
 // The outcome of a replacement: whether the previous version went to the

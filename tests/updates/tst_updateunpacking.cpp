@@ -4,9 +4,12 @@
 // what was unpacked; quoting paths for a shell line.
 #include "testsupport.h"
 #include "trashservice.h"
+#include "runningbundles.h"
 #include "updateunpacking.h"
 
 #include <QDir>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -313,6 +316,120 @@ private slots:
         QVERIFY(result.failure->text.contains(TrashService::homeTrashFolder()));
         QVERIFY(!result.failure->errorDescription().contains(QStringLiteral("rimessa al suo posto")));
     }
+
+    // The running copies of the application are asked once to quit, the
+    // wait ends as soon as none runs, and a copy that stays fails the quit.
+    void quittingRunningCopies()
+    {
+        struct ScriptedSource final : RunningBundles::Source
+        {
+            // How many more checks each copy keeps running (-1: for ever).
+            mutable QMap<qint64, int> remaining;
+            mutable QStringList identifiers;
+            mutable QList<qint64> asked;
+            QList<qint64> running(const QString &identifier, const QString &) const override
+            {
+                identifiers.append(identifier);
+                QList<qint64> ids;
+                for (auto it = remaining.begin(); it != remaining.end(); ++it) {
+                    if (it.value() != 0)
+                        ids.append(it.key());
+                }
+                for (auto it = remaining.begin(); it != remaining.end(); ++it) {
+                    if (it.value() > 0 && asked.contains(it.key()))
+                        --it.value();
+                }
+                return ids;
+            }
+            void askToQuit(qint64 id) const override { asked.append(id); }
+        };
+        const InstalledApp app(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
+                               QUrl::fromLocalFile(QStringLiteral("/Applications/Editor.app")), 0, false,
+                               QStringLiteral("1.0"), false, std::nullopt);
+        UpdateInstaller::QuitWaiting waiting;
+        waiting.timeout = std::chrono::milliseconds(400);
+        waiting.pollInterval = std::chrono::milliseconds(5);
+
+        ScriptedSource idle;
+        waiting.source = &idle;
+        QCOMPARE(UpdateInstaller::quitRunningApp(app, waiting), std::nullopt);
+        QVERIFY(idle.asked.isEmpty());
+        QCOMPARE(idle.identifiers, QStringList{"com.example.editor"});
+
+        ScriptedSource twoCopies;
+        twoCopies.remaining = {{41, 2}, {42, 3}};
+        waiting.source = &twoCopies;
+        QCOMPARE(UpdateInstaller::quitRunningApp(app, waiting), std::nullopt);
+        QCOMPARE(twoCopies.asked, (QList<qint64>{41, 42}));
+
+        ScriptedSource stubborn;
+        stubborn.remaining = {{41, 0}, {43, -1}};
+        waiting.source = &stubborn;
+        QCOMPARE(UpdateInstaller::quitRunningApp(app, waiting),
+                 std::optional<Failure>(Failure::appStillRunning(QStringLiteral("Editor"))));
+        QCOMPARE(stubborn.asked, QList<qint64>{43});
+
+        // Without an identifier the source is asked with the empty text.
+        const InstalledApp anonymous(QStringLiteral("Tool"), std::nullopt, app.url, 0, false, QString(), false,
+                                     std::nullopt);
+        ScriptedSource none;
+        waiting.source = &none;
+        QCOMPARE(UpdateInstaller::quitRunningApp(anonymous, waiting), std::nullopt);
+        QCOMPARE(none.identifiers, QStringList{QString()});
+    }
+
+#ifdef Q_OS_LINUX
+    // Real processes running from inside the installed bundle: one that
+    // quits on request lets the replacement go ahead; one that ignores the
+    // request stops it with nothing changed.
+    void runningProcessesInsideTheBundle()
+    {
+        ScopedHome home;
+        const QString installed = QDir::homePath() + QStringLiteral("/Applications/Editor.app");
+        const QString macos = installed + QStringLiteral("/Contents/MacOS");
+        QVERIFY(writeFile(installed + "/Contents/old.txt", "old"));
+        QVERIFY(QDir().mkpath(macos));
+        QVERIFY(QFile::copy(QStringLiteral("/bin/sh"), macos + "/Editor"));
+        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), macos + "/Helper"));
+        const QString fresh = QDir::homePath() + QStringLiteral("/work/Editor.app");
+        QVERIFY(writeFile(fresh + "/Contents/new.txt", "new"));
+        const InstalledApp app(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
+                               QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
+        UpdateInstaller::ReplacementHooks hooks;
+        hooks.quitRunningApp = [](const InstalledApp &a) {
+            UpdateInstaller::QuitWaiting waiting;
+            waiting.timeout = std::chrono::milliseconds(700);
+            waiting.pollInterval = std::chrono::milliseconds(20);
+            return UpdateInstaller::quitRunningApp(a, waiting);
+        };
+
+        // Ignores SIGTERM: the replacement does not go ahead.
+        QProcess stubborn;
+        stubborn.start(macos + "/Editor", {"-c", "trap '' TERM; echo ready; while :; do read -t 1 x; done"});
+        QVERIFY(stubborn.waitForReadyRead(5000));
+        QVERIFY(RunningBundles::processesInside("/proc", installed).contains(stubborn.processId()));
+        const UpdateInstaller::Replacement refused = UpdateInstaller::replaceApp(app, fresh, hooks);
+        QCOMPARE(refused.failure, std::optional<Failure>(Failure::appStillRunning(QStringLiteral("Editor"))));
+        QCOMPARE(stubborn.state(), QProcess::Running);
+        QVERIFY(QFileInfo::exists(installed + "/Contents/old.txt"));
+        QVERIFY(!QFileInfo::exists(installed + "/Contents/new.txt"));
+        QCOMPARE(QDir(QDir::homePath() + "/Applications").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Editor.app"});
+        stubborn.kill();
+        QVERIFY(stubborn.waitForFinished(5000));
+
+        // Quits on request: asked, gone, and the new version is in place.
+        QProcess helper;
+        helper.start(macos + "/Helper", {"30"});
+        QVERIFY(helper.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(RunningBundles::processesInside("/proc", installed).contains(helper.processId()), 5000);
+        const UpdateInstaller::Replacement done = UpdateInstaller::replaceApp(app, fresh, hooks);
+        QVERIFY2(!done.failure, qPrintable(done.failure ? done.failure->errorDescription() : QString()));
+        QVERIFY(helper.waitForFinished(5000));
+        QCOMPARE(helper.exitStatus(), QProcess::CrashExit); // ended by the signal
+        QVERIFY(QFileInfo::exists(installed + "/Contents/new.txt"));
+    }
+#endif
 
     void quoting_data()
     {
