@@ -146,7 +146,7 @@ std::optional<Failure> extractArchive(const QString &archivePath, DirectDownload
 #endif
     }
     case DirectDownload::Kind::dmg:
-        return Failure::installFailed(Tidora::tr("non è stato possibile montare l'immagine disco"));
+        return extractDiskImage(archivePath, folder);
     case DirectDownload::Kind::pkg:
         return std::nullopt;
     case DirectDownload::Kind::unknown:
@@ -292,7 +292,67 @@ void removeItem(const QString &path)
         QFile::remove(path);
 }
 
+// The mount points in the output of "hdiutil attach -plist", in the order
+// of its system entities; empty when the output is not such a list.
+QStringList diskImageMountPoints(const QString &output)
+{
+    QStringList mountPoints;
+    const QVariant top = PropertyList::fromData(output.toUtf8());
+    if (top.typeId() != QMetaType::QVariantMap)
+        return mountPoints;
+    const QVariant entities = top.toMap().value(QStringLiteral("system-entities"));
+    if (entities.typeId() != QMetaType::QVariantList)
+        return {};
+    for (const QVariant &entity : entities.toList()) {
+        if (entity.typeId() != QMetaType::QVariantMap)
+            return {};
+        const QVariant mountPoint = entity.toMap().value(QStringLiteral("mount-point"));
+        if (mountPoint.typeId() == QMetaType::QString && !mountPoint.toString().isEmpty())
+            mountPoints.append(mountPoint.toString());
+    }
+    return mountPoints;
+}
+
 } // namespace
+
+std::optional<Failure> extractDiskImage(const QString &imagePath, const QString &folder)
+{
+    const QString hdiutil = QStringLiteral("/usr/bin/hdiutil");
+    const QString notMounted = Tidora::tr("non è stato possibile montare l'immagine disco");
+    // Standard input is closed: an image that asks to accept a licence fails
+    // instead of waiting for an answer.
+    const PrivilegedCommandRunner::CommandResult attached = PrivilegedCommandRunner::run(
+        hdiutil,
+        {QStringLiteral("attach"), imagePath, QStringLiteral("-nobrowse"), QStringLiteral("-readonly"),
+         QStringLiteral("-noverify"), QStringLiteral("-plist")},
+        diskImageAttachTimeLimit);
+    if (!attached.success)
+        return Failure::installFailed(notMounted);
+    const QStringList mountPoints = diskImageMountPoints(attached.output);
+    if (mountPoints.isEmpty())
+        return Failure::installFailed(notMounted);
+    const QString mountPoint = mountPoints.first();
+    const auto detach = [&] {
+        PrivilegedCommandRunner::run(hdiutil, {QStringLiteral("detach"), mountPoint, QStringLiteral("-quiet"),
+                                               QStringLiteral("-force")},
+                                     diskImageDetachTimeLimit);
+    };
+    for (const QFileInfo &item : listing(mountPoint)) {
+        // A link on the image (such as the usual one to the Applications
+        // folder) is never followed.
+        if (isHidden(item) || item.isSymLink()
+            || (item.suffix() != QLatin1String("app") && item.suffix() != QLatin1String("pkg")))
+            continue;
+        QString error;
+        if (!copyBundle(item.absoluteFilePath(), folder + QLatin1Char('/') + item.fileName(), &error)) {
+            detach();
+            return Failure::installFailed(error.isEmpty() ? Tidora::tr("copia dall'immagine disco non riuscita")
+                                                          : error);
+        }
+    }
+    detach();
+    return std::nullopt;
+}
 
 std::optional<Failure> quitRunningApp(const InstalledApp &app, const QuitWaiting &waiting)
 {

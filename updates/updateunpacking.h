@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 #include <optional>
 
 // The file-system half of installing an update, as far as it is built:
@@ -26,11 +28,27 @@ struct ExtractionLimits
 // compressed): on macOS with ditto and tar through the tool table; elsewhere
 // with libarchive, which writes only below `folder` (no "..", no absolute
 // paths, no writes through symbolic links), keeps regular files, folders and
-// symbolic links and skips devices, FIFOs, sockets and hard links. dmg is not
-// handled here yet: installFailed. unknown: unsupportedArchive with the
-// file's extension. None on success.
+// symbolic links and skips devices, FIFOs, sockets and hard links. dmg:
+// extractDiskImage(). unknown: unsupportedArchive with the file's extension.
+// None on success.
 std::optional<Failure> extractArchive(const QString &archivePath, DirectDownload::Kind kind, const QString &folder,
                                       const ExtractionLimits &limits = {});
+
+// How long attaching a disk image may take (its standard input is closed,
+// so a licence prompt cannot hold it), and detaching it.
+inline constexpr std::chrono::milliseconds diskImageAttachTimeLimit = std::chrono::minutes(5);
+inline constexpr std::chrono::milliseconds diskImageDetachTimeLimit = std::chrono::minutes(1);
+
+// Copies the applications and installer packages (".app", ".pkg",
+// case-sensitive; hidden items and symbolic links left out) at the top of the
+// disk image `imagePath` into `folder`: the image is attached read-only and
+// unseen with "hdiutil attach -plist" (through the tool table), its first
+// mount point read from that property list, and the image detached again
+// whatever the copies gave. installFailed "non è stato possibile montare
+// l'immagine disco" when the image cannot be attached or no mount point is
+// listed (nothing is detached then); a failed copy detaches and fails with
+// the copy's error. None on success.
+std::optional<Failure> extractDiskImage(const QString &imagePath, const QString &folder);
 
 // The applications (".app", case-sensitive) in `folder` and down to two
 // folder levels below it, depth first in name order; the inside of an

@@ -568,6 +568,10 @@
         <translation>copy failed</translation>
     </message>
     <message>
+        <source>copia dall'immagine disco non riuscita</source>
+        <translation>copying from the disk image failed</translation>
+    </message>
+    <message>
         <source>impossibile spostare %1 in %2</source>
         <translation>cannot move %1 to %2</translation>
     </message>

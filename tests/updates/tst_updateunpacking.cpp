@@ -113,6 +113,62 @@ class TestUpdateUnpacking : public QObject
                                                folder + QStringLiteral("/estratto"), limits);
     }
 
+    // "hdiutil attach -plist" as it answers for an image with one volume
+    // mounted at `mountPoint` (the partition map has no mount point).
+    static QByteArray attachPlist(const QString &mountPoint)
+    {
+        const QByteArray mount = mountPoint.isEmpty()
+                                     ? QByteArray()
+                                     : "\t\t\t<key>mount-point</key>\n\t\t\t<string>" + mountPoint.toUtf8() + "</string>\n";
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+               "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+               "<plist version=\"1.0\">\n<dict>\n\t<key>system-entities</key>\n\t<array>\n"
+               "\t\t<dict>\n"
+               "\t\t\t<key>content-hint</key>\n\t\t\t<string>GUID_partition_scheme</string>\n"
+               "\t\t\t<key>dev-entry</key>\n\t\t\t<string>/dev/disk4</string>\n"
+               "\t\t\t<key>potentially-mountable</key>\n\t\t\t<false/>\n"
+               "\t\t\t<key>unmapped-content-hint</key>\n\t\t\t<string>GUID_partition_scheme</string>\n"
+               "\t\t</dict>\n"
+               "\t\t<dict>\n"
+               "\t\t\t<key>content-hint</key>\n\t\t\t<string>Apple_HFS</string>\n"
+               "\t\t\t<key>dev-entry</key>\n\t\t\t<string>/dev/disk4s1</string>\n"
+               + mount
+               + "\t\t\t<key>potentially-mountable</key>\n\t\t\t<true/>\n"
+                 "\t\t\t<key>unmapped-content-hint</key>\n\t\t\t<string>48465300-0000-11AA-AA11-00306543ECAC</string>\n"
+                 "\t\t\t<key>volume-kind</key>\n\t\t\t<string>hfs</string>\n"
+                 "\t\t</dict>\n"
+                 "\t</array>\n</dict>\n</plist>\n";
+    }
+
+    // A fake hdiutil that writes each call's arguments (one a line, then
+    // "--") to `log`, answers "attach" with `answer` on standard output and
+    // `status`, and "detach" with 0.
+    static void addHdiutil(FakeTools &tools, const QString &folder, const QByteArray &answer, int status = 0,
+                           const QByteArray &error = {})
+    {
+        writeFile(folder + QStringLiteral("/attach.out"), answer);
+        writeFile(folder + QStringLiteral("/attach.err"), error);
+        const QByteArray quoted = UpdateInstaller::shellQuoted(folder).toUtf8();
+        tools.add(QStringLiteral("hdiutil"),
+                  "dir=" + quoted + "\n"
+                  "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$dir/hdiutil.log\"; done\n"
+                  "echo -- >> \"$dir/hdiutil.log\"\n"
+                  "case \"$1\" in\n"
+                  "attach) cat \"$dir/attach.out\"; cat \"$dir/attach.err\" >&2; exit " + QByteArray::number(status) + " ;;\n"
+                  "detach) exit 0 ;;\n"
+                  "esac\n"
+                  "exit 1\n");
+    }
+
+    static QStringList hdiutilCalls(const QString &folder)
+    {
+        QFile log(folder + QStringLiteral("/hdiutil.log"));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split(QStringLiteral("\n--\n"), Qt::SkipEmptyParts);
+    }
+
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
@@ -237,6 +293,111 @@ private slots:
     }
 
     // The writable road: the old bundle in the Trash, the new one in place.
+    // A disk image with an application, a package, a meta-package, the
+    // usual link to the Applications folder, a hidden background folder and
+    // a text: the application and the package are copied, the image is
+    // attached read-only and detached again, the paths as single arguments.
+    void diskImage()
+    {
+        const QString folder = freshFolder();
+        const QString volume = folder + QStringLiteral("/Volumes/Editor 2.0");
+        QVERIFY(writeFile(volume + "/Editor.app/Contents/Info.plist", infoPlist("com.example.editor")));
+        QVERIFY(writeFile(volume + "/Editor.app/Contents/MacOS/Editor", "binary"));
+        QVERIFY(QFile::link(QStringLiteral("MacOS/Editor"), volume + "/Editor.app/Contents/current"));
+        QVERIFY(writeFile(volume + "/Setup.pkg", "xar!"));
+        QVERIFY(writeFile(volume + "/Other.mpkg/Contents/x", "x"));
+        QVERIFY(writeFile(volume + "/.background/back.png", "png"));
+        QVERIFY(writeFile(volume + "/Leggimi.txt", "read me"));
+        QVERIFY(writeFile(folder + "/Elsewhere.app/Contents/x", "x"));
+        QVERIFY(QFile::link(folder + "/Elsewhere.app", volume + "/Linked.app"));
+        QVERIFY(QFile::link(QStringLiteral("/Applications"), volume + "/Applications"));
+        FakeTools tools;
+        addHdiutil(tools, folder, attachPlist(volume));
+        const QString image = folder + QStringLiteral("/Editor 2.0 'beta'; $HOME.dmg");
+        QVERIFY(writeFile(image, "koly"));
+        const QString extracted = folder + QStringLiteral("/estratto");
+
+        QCOMPARE(UpdateInstaller::extractArchive(image, DirectDownload::Kind::dmg, extracted), std::nullopt);
+        QCOMPARE(QDir(extracted).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"Editor.app", "Setup.pkg"}));
+        QVERIFY(QFileInfo(extracted + "/Editor.app/Contents/current").isSymLink());
+        QCOMPARE(UpdateInstaller::findApp(extracted, QStringLiteral("com.example.editor")),
+                 std::optional<QString>(extracted + "/Editor.app"));
+        QCOMPARE(hdiutilCalls(folder),
+                 (QStringList{QStringList{"attach", image, "-nobrowse", "-readonly", "-noverify", "-plist"}.join('\n'),
+                              QStringList{"detach", volume, "-quiet", "-force"}.join('\n')}));
+
+        // Only a meta-package: nothing is copied, so nothing is found.
+        const QString other = freshFolder();
+        const QString otherVolume = other + QStringLiteral("/Volumes/Suite");
+        QVERIFY(writeFile(otherVolume + "/Suite.mpkg/Contents/x", "x"));
+        FakeTools suiteTools;
+        addHdiutil(suiteTools, other, attachPlist(otherVolume));
+        QCOMPARE(UpdateInstaller::extractDiskImage(other + "/Suite.dmg", other + "/estratto"), std::nullopt);
+        QCOMPARE(UpdateInstaller::findApp(other + "/estratto", std::nullopt), std::nullopt);
+        QCOMPARE(UpdateInstaller::findPackage(other + "/estratto"), std::nullopt);
+        QCOMPARE(hdiutilCalls(other).size(), 2);
+    }
+
+    // An image that cannot be attached, or whose answer names no mount
+    // point: the same failure, nothing copied and nothing detached.
+    void diskImageNotMounted_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArray>("error");
+        QTest::newRow("attach failed") << 1 << QByteArray()
+                                       << QByteArray("hdiutil: attach failed - no mountable file systems\n");
+        QTest::newRow("licence prompt, no input") << 1 << QByteArray("Agree Y/N? ")
+                                                  << QByteArray("hdiutil: attach canceled\n");
+        QTest::newRow("no mount point") << 0 << attachPlist(QString()) << QByteArray();
+        QTest::newRow("not a property list") << 0 << QByteArray("/dev/disk4s1\tApple_HFS\t/Volumes/Editor\n")
+                                             << QByteArray();
+        QTest::newRow("entities not a list") << 0
+                                             << QByteArray("<plist version=\"1.0\"><dict><key>system-entities</key>"
+                                                           "<string>/Volumes/Editor</string></dict></plist>")
+                                             << QByteArray();
+        QTest::newRow("array at the top") << 0 << QByteArray("<plist version=\"1.0\"><array/></plist>")
+                                          << QByteArray();
+    }
+
+    void diskImageNotMounted()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, error);
+        const QString folder = freshFolder();
+        FakeTools tools;
+        addHdiutil(tools, folder, answer, status, error);
+        QCOMPARE(UpdateInstaller::extractArchive(folder + "/Editor.dmg", DirectDownload::Kind::dmg, folder + "/estratto"),
+                 std::optional<Failure>(Failure::installFailed(QStringLiteral("non è stato possibile montare l'immagine disco"))));
+        QVERIFY(QDir(folder + "/estratto").isEmpty());
+        const QStringList calls = hdiutilCalls(folder);
+        QCOMPARE(calls.size(), 1);
+        QVERIFY(calls.first().startsWith(QStringLiteral("attach\n")));
+    }
+
+    // A copy that fails: the image is still detached, the copy's error is
+    // reported and the items after it are not copied.
+    void diskImageCopyFails()
+    {
+        const QString folder = freshFolder();
+        const QString volume = folder + QStringLiteral("/Volumes/Editor");
+        QVERIFY(writeFile(volume + "/Editor.app/Contents/Info.plist", infoPlist("com.example.editor")));
+        QVERIFY(writeFile(volume + "/Setup.pkg", "xar!"));
+        // Something that is not a folder already stands at the copy's place.
+        QVERIFY(writeFile(folder + "/estratto/Editor.app", "in the way"));
+        FakeTools tools;
+        addHdiutil(tools, folder, attachPlist(volume));
+
+        const std::optional<Failure> failure = UpdateInstaller::extractDiskImage(folder + "/Editor.dmg", folder + "/estratto");
+        QVERIFY(failure);
+        QCOMPARE(failure->kind, Failure::Kind::installFailed);
+        QVERIFY(!QFileInfo::exists(folder + "/estratto/Setup.pkg"));
+        QCOMPARE(hdiutilCalls(folder).size(), 2);
+        QCOMPARE(hdiutilCalls(folder).last(), QStringList({"detach", volume, "-quiet", "-force"}).join('\n'));
+    }
+
     void replacement()
     {
         ScopedHome home;
