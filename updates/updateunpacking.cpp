@@ -215,7 +215,11 @@ QString shellQuoted(const QString &path)
 
 } // namespace UpdateInstaller
 
+#include "disinstallazioneengine.h"
+#include "tooltable.h"
 #include "trashservice.h"
+
+#include <QTemporaryDir>
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -313,6 +317,81 @@ QStringList diskImageMountPoints(const QString &output)
     return mountPoints;
 }
 
+// Whether `installed` is an application directly inside one of the
+// application folders listed: the only bundles the administrator line may
+// remove.
+bool inApplicationsFolder(const QString &installed)
+{
+    const QFileInfo info(installed);
+    if (info.suffix() != QLatin1String("app") || info.isSymLink() || !info.isDir())
+        return false;
+    const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (parent.isEmpty())
+        return false;
+    for (const QString &folder : DisinstallazioneEngine::applicationFolders()) {
+        if (QFileInfo(folder).canonicalFilePath() == parent)
+            return true;
+    }
+    return false;
+}
+
+// The installed bundle replaced by one shell line with administrator
+// rights, for a folder the user cannot write or a Trash that refuses the
+// bundle. The line moves the installed bundle aside into a private
+// temporary folder, copies the new one in its place and hands the old one
+// to the user; when the copy fails it removes the partial copy and moves
+// the old bundle back. The old bundle then goes to the Trash, as the
+// confirmation promised. Tools are named as the tool table resolves them.
+// Only an application directly inside a listed application folder is
+// handled so; anything else ends with `refusal`, nothing changed.
+Replacement replaceAsAdministrator(const QString &installed, const QString &newAppPath, const Failure &refusal)
+{
+    Replacement result;
+    if (!inApplicationsFolder(installed)) {
+        result.failure = refusal;
+        return result;
+    }
+    QTemporaryDir privateFolder(QDir::tempPath() + QStringLiteral("/tidoraclean-backup-XXXXXX"));
+    if (!privateFolder.isValid()) {
+        result.failure = Failure::installFailed(privateFolder.errorString());
+        return result;
+    }
+    const QString backup = privateFolder.path() + QStringLiteral("/tidoraclean-backup-")
+                           + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".app");
+    const auto tool = [](const char *macPath) { return shellQuoted(ToolTable::resolve(QString::fromLatin1(macPath))); };
+    const QString o = shellQuoted(installed);
+    const QString n = shellQuoted(newAppPath);
+    const QString b = shellQuoted(backup);
+    const QString line =
+        QStringList{tool("/bin/mv") + u' ' + o + u' ' + b + QStringLiteral(" || exit 1"),
+                    QStringLiteral("if ") + tool("/usr/bin/ditto") + u' ' + n + u' ' + o + QStringLiteral(" && ")
+                        + tool("/usr/bin/xattr") + QStringLiteral(" -dr com.apple.quarantine ") + o
+                        + QStringLiteral("; then ") + tool("/usr/sbin/chown") + QStringLiteral(" -R ")
+                        + QString::number(::getuid()) + u' ' + b + QStringLiteral("; exit 0; fi"),
+                    tool("/bin/rm") + QStringLiteral(" -rf ") + o, tool("/bin/mv") + u' ' + b + u' ' + o,
+                    QStringLiteral("exit 1")}
+            .join(QStringLiteral("; "));
+    const PrivilegedCommandRunner::CommandResult ran = PrivilegedCommandRunner::runAsAdministrator(line);
+    if (!ran.success) {
+        const QString reason = ran.errorMessage.value_or(QString()).trimmed();
+        const QString text = reason.isEmpty() ? Tidora::tr("autorizzazione negata") : reason;
+        if (QFileInfo(installed).isDir()) {
+            result.failure = Failure::restoredAfterFailure(text);
+        } else {
+            // The line stopped between its moves: say where the old copy is.
+            privateFolder.setAutoRemove(false);
+            result.failure = Failure::installFailed(
+                Tidora::tr("%1. La versione precedente non è tornata al suo posto: è in %2").arg(text, backup));
+        }
+        return result;
+    }
+    // The old bundle goes to the Trash; where no Trash takes it, it is
+    // removed with the private folder.
+    QString trashError;
+    result.previousVersionInTrash = TrashService::moveItemToTrash(backup, &trashError);
+    return result;
+}
+
 } // namespace
 
 std::optional<Failure> extractDiskImage(const QString &imagePath, const QString &folder)
@@ -395,10 +474,10 @@ Replacement replaceApp(const InstalledApp &app, const QString &newAppPath, const
     const QString parent = QFileInfo(installed).absolutePath();
     const QString staging = parent + QStringLiteral("/.tidoraclean-")
                             + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".app");
-    if (!QFileInfo(parent).isWritable()) {
-        result.failure = Failure::installFailed(Tidora::tr("la cartella %1 non è scrivibile").arg(parent));
-        return result;
-    }
+    const bool writable = hooks.folderWritable ? hooks.folderWritable(parent) : QFileInfo(parent).isWritable();
+    if (!writable)
+        return replaceAsAdministrator(installed, newAppPath,
+                                      Failure::installFailed(Tidora::tr("la cartella %1 non è scrivibile").arg(parent)));
     QString error;
     if (!copyBundle(newAppPath, staging, &error)) {
         removeItem(staging);
@@ -413,8 +492,9 @@ Replacement replaceApp(const InstalledApp &app, const QString &newAppPath, const
     QString trashError;
     if (!TrashService::moveItemToTrash(installed, &trashError, &placement)) {
         removeItem(staging);
-        result.failure = Failure::installFailed(trashError.isEmpty() ? Tidora::tr("copia non riuscita") : trashError);
-        return result;
+        return replaceAsAdministrator(
+            installed, newAppPath,
+            Failure::installFailed(trashError.isEmpty() ? Tidora::tr("copia non riuscita") : trashError));
     }
     QString moveError;
     if (moveIntoPlace(staging, installed, &moveError)) {

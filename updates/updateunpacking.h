@@ -85,6 +85,9 @@ struct ReplacementHooks
     // Asks the running copies of the application to quit and waits up to
     // 15 s; a failure (appStillRunning) stops the replacement.
     std::function<std::optional<Failure>(const InstalledApp &app)> quitRunningApp;
+    // Whether the user can write the folder of the installed application
+    // (the administrator line replaces it where not).
+    std::function<bool(const QString &folder)> folderWritable;
     // Moves the staging copy into place (a rename).
     std::function<bool(const QString &from, const QString &to, QString *error)> moveIntoPlace;
 };
@@ -119,9 +122,14 @@ struct Replacement
 // next to the old one (a hidden staging copy); the old bundle goes to the
 // Trash; the copy is moved into place. When the move fails the old bundle is
 // put back from the Trash, and the failure says so only when it really is
-// back (else it says where in the Trash it is). A folder the user cannot
-// write, or a Trash that refuses the old bundle, leaves everything as it
-// was: the administrator road is not built yet.
+// back (else it says where in the Trash it is). In a folder the user cannot
+// write, or when the Trash refuses the old bundle, one shell line run with
+// administrator rights replaces an application that lies directly inside a
+// listed application folder (anything else is left as it was): the old
+// bundle is moved aside into a private temporary folder, the new one copied
+// in its place, and the old one then goes to the Trash; when the copy fails
+// the line puts the old bundle back (restoredAfterFailure, or installFailed
+// naming where the old copy is when it is not back).
 Replacement replaceApp(const InstalledApp &app, const QString &newAppPath, const ReplacementHooks &hooks = {});
 
 } // namespace UpdateInstaller

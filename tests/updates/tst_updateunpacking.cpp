@@ -592,6 +592,100 @@ private slots:
     }
 #endif
 
+    // The administrator line where the user cannot write the folder: the
+    // new version in place and the old one in the Trash; a failed copy or a
+    // refused password leaves the old one in place; an application outside
+    // the application folders is never handed to the line.
+    void administratorReplacement_data()
+    {
+        QTest::addColumn<QByteArray>("pkexec");
+        QTest::addColumn<QByteArray>("ditto");
+        QTest::addColumn<QString>("failure"); // empty: success
+        QTest::newRow("replaced") << QByteArray() << QByteArray("cp -a \"$1\" \"$2\"\n") << QString();
+        QTest::newRow("copy fails") << QByteArray()
+                                    << QByteArray("mkdir -p \"$2/Contents\"; echo partial > \"$2/Contents/new.txt\"\n"
+                                                  "echo 'ditto: No space left on device' >&2; exit 1\n")
+                                    << QStringLiteral("ditto: No space left on device");
+        QTest::newRow("password refused")
+            << QByteArray("echo 'Error executing command as another user: Not authorized' >&2; exit 126\n")
+            << QByteArray("exit 0\n") << QStringLiteral("Error executing command as another user: Not authorized");
+    }
+
+    void administratorReplacement()
+    {
+        QFETCH(QByteArray, pkexec);
+        QFETCH(QByteArray, ditto);
+        QFETCH(QString, failure);
+        ScopedHome home;
+        const QString applications = QDir::homePath() + QStringLiteral("/Applications");
+        // A name the shell would otherwise split or expand.
+        const QString installed = applications + QStringLiteral("/Bob's $(touch pwned) App.app");
+        QVERIFY(writeFile(installed + "/Contents/old.txt", "old"));
+        const QString fresh = QDir::homePath() + QStringLiteral("/work/estratto/Bob's App.app");
+        QVERIFY(writeFile(fresh + "/Contents/new.txt", "new"));
+        FakeTools tools;
+        const QString log = tools.path() + QStringLiteral("/pkexec.log");
+        tools.add(QStringLiteral("pkexec"), "printf '%s\\n' \"$@\" > " + UpdateInstaller::shellQuoted(log).toUtf8() + "\n"
+                                                + (pkexec.isEmpty() ? QByteArray("exec \"$@\"\n") : pkexec));
+        tools.add(QStringLiteral("ditto"), ditto);
+        tools.add(QStringLiteral("xattr"), "exit 0\n");
+        const InstalledApp app(QStringLiteral("Bob's App"), QStringLiteral("com.example.bob"),
+                               QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
+        UpdateInstaller::ReplacementHooks hooks;
+        hooks.quitRunningApp = [](const InstalledApp &) -> std::optional<Failure> { return std::nullopt; };
+        hooks.folderWritable = [](const QString &) { return false; };
+        const auto backups = [] {
+            return QDir(QDir::tempPath()).entryList({QStringLiteral("tidoraclean-backup-*")}, QDir::AllEntries);
+        };
+        const QStringList backupsBefore = backups();
+
+        const UpdateInstaller::Replacement result = UpdateInstaller::replaceApp(app, fresh, hooks);
+        QVERIFY(QFileInfo::exists(log));
+        QCOMPARE(backups(), backupsBefore);
+        QVERIFY(!QFileInfo::exists(QDir::homePath() + "/pwned"));
+        QCOMPARE(QDir(applications).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(installed).fileName()});
+        if (failure.isEmpty()) {
+            QVERIFY2(!result.failure, qPrintable(result.failure ? result.failure->errorDescription() : QString()));
+            QVERIFY(QFileInfo::exists(installed + "/Contents/new.txt"));
+            QVERIFY(!QFileInfo::exists(installed + "/Contents/old.txt"));
+            QVERIFY(result.previousVersionInTrash);
+            const QStringList trashed = QDir(TrashService::homeTrashFolder() + "/files").entryList({"tidoraclean-backup-*.app"});
+            QCOMPARE(trashed.size(), 1);
+            QVERIFY(QFileInfo::exists(TrashService::homeTrashFolder() + "/files/" + trashed.first() + "/Contents/old.txt"));
+        } else {
+            QCOMPARE(result.failure, std::optional<Failure>(Failure::restoredAfterFailure(failure)));
+            QVERIFY(!result.previousVersionInTrash);
+            QVERIFY(QFileInfo::exists(installed + "/Contents/old.txt"));
+            QVERIFY(!QFileInfo::exists(installed + "/Contents/new.txt"));
+        }
+    }
+
+    void administratorLineOnlyInApplicationFolders()
+    {
+        ScopedHome home;
+        const QString installed = QDir::homePath() + QStringLiteral("/Downloads/Editor.app");
+        QVERIFY(writeFile(installed + "/Contents/old.txt", "old"));
+        const QString fresh = QDir::homePath() + QStringLiteral("/work/Editor.app");
+        QVERIFY(writeFile(fresh + "/Contents/new.txt", "new"));
+        FakeTools tools;
+        const QString log = tools.path() + QStringLiteral("/pkexec.log");
+        tools.add(QStringLiteral("pkexec"), "echo ran > " + UpdateInstaller::shellQuoted(log).toUtf8() + "\nexec \"$@\"\n");
+        const InstalledApp app(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
+                               QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
+        UpdateInstaller::ReplacementHooks hooks;
+        hooks.quitRunningApp = [](const InstalledApp &) -> std::optional<Failure> { return std::nullopt; };
+        hooks.folderWritable = [](const QString &) { return false; };
+
+        QCOMPARE(UpdateInstaller::replaceApp(app, fresh, hooks).failure,
+                 std::optional<Failure>(Failure::installFailed(
+                     QStringLiteral("la cartella %1 non è scrivibile").arg(QDir::homePath() + "/Downloads"))));
+        QVERIFY(!QFileInfo::exists(log));
+        QVERIFY(QFileInfo::exists(installed + "/Contents/old.txt"));
+        QCOMPARE(QDir(QDir::homePath() + "/Downloads").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Editor.app"});
+    }
+
     void quoting_data()
     {
         QTest::addColumn<QString>("path");
