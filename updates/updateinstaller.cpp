@@ -109,7 +109,9 @@ Outcome installPackage(const QString &packagePath, const InstalledApp &app, cons
     const CodeSignatureInspector::Outcome assessment = CodeSignatureInspector::assessPackage(packagePath);
     if (!assessment.passed)
         return Failure::notNotarized(assessment.output);
-    const auto quit = hooks.quitRunningApp ? hooks.quitRunningApp : quitRunningApp;
+    const std::function<std::optional<Failure>(const InstalledApp &)> quit =
+        hooks.quitRunningApp ? hooks.quitRunningApp
+                             : [](const InstalledApp &running) { return quitRunningApp(running); };
     if (const std::optional<Failure> failure = quit(app))
         return *failure;
     report(phases, Phase::installing());

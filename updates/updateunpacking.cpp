@@ -146,7 +146,7 @@ std::optional<Failure> extractArchive(const QString &archivePath, DirectDownload
 #endif
     }
     case DirectDownload::Kind::dmg:
-        return Failure::installFailed(Tidora::tr("non è stato possibile montare l'immagine disco"));
+        return extractDiskImage(archivePath, folder);
     case DirectDownload::Kind::pkg:
         return std::nullopt;
     case DirectDownload::Kind::unknown:
@@ -215,41 +215,22 @@ QString shellQuoted(const QString &path)
 
 } // namespace UpdateInstaller
 
+#include "disinstallazioneengine.h"
+#include "tooltable.h"
 #include "trashservice.h"
+
+#include <QTemporaryDir>
 
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QUuid>
 
-#include <csignal>
-#include <sys/types.h>
+#include <algorithm>
 #include <unistd.h>
 
 namespace UpdateInstaller {
 
 namespace {
-
-#ifdef Q_OS_LINUX
-// The current user's processes whose executable lies inside `bundle`.
-QList<pid_t> processesInside(const QString &bundle)
-{
-    QList<pid_t> found;
-    const QString root = QFileInfo(bundle).canonicalFilePath();
-    if (root.isEmpty())
-        return found;
-    const uid_t me = ::getuid();
-    for (const QFileInfo &entry : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool isNumber = false;
-        const pid_t pid = pid_t(entry.fileName().toLongLong(&isNumber));
-        if (!isNumber || pid <= 1 || pid == ::getpid() || entry.ownerId() != me)
-            continue;
-        const QString executable = QFileInfo(entry.absoluteFilePath() + QStringLiteral("/exe")).symLinkTarget();
-        if (executable.startsWith(root + QLatin1Char('/')))
-            found.append(pid);
-    }
-    return found;
-}
-#endif
 
 // A copy of the bundle at `from` to `to` that keeps links and permissions.
 bool copyBundle(const QString &from, const QString &to, QString *error)
@@ -315,34 +296,175 @@ void removeItem(const QString &path)
         QFile::remove(path);
 }
 
+// The mount points in the output of "hdiutil attach -plist", in the order
+// of its system entities; empty when the output is not such a list.
+QStringList diskImageMountPoints(const QString &output)
+{
+    QStringList mountPoints;
+    const QVariant top = PropertyList::fromData(output.toUtf8());
+    if (top.typeId() != QMetaType::QVariantMap)
+        return mountPoints;
+    const QVariant entities = top.toMap().value(QStringLiteral("system-entities"));
+    if (entities.typeId() != QMetaType::QVariantList)
+        return {};
+    for (const QVariant &entity : entities.toList()) {
+        if (entity.typeId() != QMetaType::QVariantMap)
+            return {};
+        const QVariant mountPoint = entity.toMap().value(QStringLiteral("mount-point"));
+        if (mountPoint.typeId() == QMetaType::QString && !mountPoint.toString().isEmpty())
+            mountPoints.append(mountPoint.toString());
+    }
+    return mountPoints;
+}
+
+// Whether `installed` is an application directly inside one of the
+// application folders listed: the only bundles the administrator line may
+// remove.
+bool inApplicationsFolder(const QString &installed)
+{
+    const QFileInfo info(installed);
+    if (info.suffix() != QLatin1String("app") || info.isSymLink() || !info.isDir())
+        return false;
+    const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (parent.isEmpty())
+        return false;
+    for (const QString &folder : DisinstallazioneEngine::applicationFolders()) {
+        if (QFileInfo(folder).canonicalFilePath() == parent)
+            return true;
+    }
+    return false;
+}
+
+// The installed bundle replaced by one shell line with administrator
+// rights, for a folder the user cannot write or a Trash that refuses the
+// bundle. The line moves the installed bundle aside into a private
+// temporary folder, copies the new one in its place and hands the old one
+// to the user; when the copy fails it removes the partial copy and moves
+// the old bundle back. The old bundle then goes to the Trash, as the
+// confirmation promised. Tools are named as the tool table resolves them.
+// Only an application directly inside a listed application folder is
+// handled so; anything else ends with `refusal`, nothing changed.
+Replacement replaceAsAdministrator(const QString &installed, const QString &newAppPath, const Failure &refusal)
+{
+    Replacement result;
+    if (!inApplicationsFolder(installed)) {
+        result.failure = refusal;
+        return result;
+    }
+    QTemporaryDir privateFolder(QDir::tempPath() + QStringLiteral("/tidoraclean-backup-XXXXXX"));
+    if (!privateFolder.isValid()) {
+        result.failure = Failure::installFailed(privateFolder.errorString());
+        return result;
+    }
+    const QString backup = privateFolder.path() + QStringLiteral("/tidoraclean-backup-")
+                           + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".app");
+    const auto tool = [](const char *macPath) { return shellQuoted(ToolTable::resolve(QString::fromLatin1(macPath))); };
+    const QString o = shellQuoted(installed);
+    const QString n = shellQuoted(newAppPath);
+    const QString b = shellQuoted(backup);
+    const QString line =
+        QStringList{tool("/bin/mv") + u' ' + o + u' ' + b + QStringLiteral(" || exit 1"),
+                    QStringLiteral("if ") + tool("/usr/bin/ditto") + u' ' + n + u' ' + o + QStringLiteral(" && ")
+                        + tool("/usr/bin/xattr") + QStringLiteral(" -dr com.apple.quarantine ") + o
+                        + QStringLiteral("; then ") + tool("/usr/sbin/chown") + QStringLiteral(" -R ")
+                        + QString::number(::getuid()) + u' ' + b + QStringLiteral("; exit 0; fi"),
+                    tool("/bin/rm") + QStringLiteral(" -rf ") + o, tool("/bin/mv") + u' ' + b + u' ' + o,
+                    QStringLiteral("exit 1")}
+            .join(QStringLiteral("; "));
+    const PrivilegedCommandRunner::CommandResult ran = PrivilegedCommandRunner::runAsAdministrator(line);
+    if (!ran.success) {
+        const QString reason = ran.errorMessage.value_or(QString()).trimmed();
+        const QString text = reason.isEmpty() ? Tidora::tr("autorizzazione negata") : reason;
+        if (QFileInfo(installed).isDir()) {
+            result.failure = Failure::restoredAfterFailure(text);
+        } else {
+            // The line stopped between its moves: say where the old copy is.
+            privateFolder.setAutoRemove(false);
+            result.failure = Failure::installFailed(
+                Tidora::tr("%1. La versione precedente non è tornata al suo posto: è in %2").arg(text, backup));
+        }
+        return result;
+    }
+    // The old bundle goes to the Trash; where no Trash takes it, it is
+    // removed with the private folder.
+    QString trashError;
+    result.previousVersionInTrash = TrashService::moveItemToTrash(backup, &trashError);
+    return result;
+}
+
 } // namespace
+
+std::optional<Failure> extractDiskImage(const QString &imagePath, const QString &folder)
+{
+    const QString hdiutil = QStringLiteral("/usr/bin/hdiutil");
+    const QString notMounted = Tidora::tr("non è stato possibile montare l'immagine disco");
+    // Standard input is closed: an image that asks to accept a licence fails
+    // instead of waiting for an answer.
+    const PrivilegedCommandRunner::CommandResult attached = PrivilegedCommandRunner::run(
+        hdiutil,
+        {QStringLiteral("attach"), imagePath, QStringLiteral("-nobrowse"), QStringLiteral("-readonly"),
+         QStringLiteral("-noverify"), QStringLiteral("-plist")},
+        diskImageAttachTimeLimit);
+    if (!attached.success)
+        return Failure::installFailed(notMounted);
+    const QStringList mountPoints = diskImageMountPoints(attached.output);
+    if (mountPoints.isEmpty())
+        return Failure::installFailed(notMounted);
+    const QString mountPoint = mountPoints.first();
+    const auto detach = [&] {
+        PrivilegedCommandRunner::run(hdiutil, {QStringLiteral("detach"), mountPoint, QStringLiteral("-quiet"),
+                                               QStringLiteral("-force")},
+                                     diskImageDetachTimeLimit);
+    };
+    for (const QFileInfo &item : listing(mountPoint)) {
+        // A link on the image (such as the usual one to the Applications
+        // folder) is never followed.
+        if (isHidden(item) || item.isSymLink()
+            || (item.suffix() != QLatin1String("app") && item.suffix() != QLatin1String("pkg")))
+            continue;
+        QString error;
+        if (!copyBundle(item.absoluteFilePath(), folder + QLatin1Char('/') + item.fileName(), &error)) {
+            detach();
+            return Failure::installFailed(error.isEmpty() ? Tidora::tr("copia dall'immagine disco non riuscita")
+                                                          : error);
+        }
+    }
+    detach();
+    return std::nullopt;
+}
+
+std::optional<Failure> quitRunningApp(const InstalledApp &app, const QuitWaiting &waiting)
+{
+    const RunningBundles::Source &source = waiting.source ? *waiting.source : RunningBundles::systemSource();
+    const QString identifier = app.bundleIdentifier.value_or(QString());
+    const QString bundle = app.url.toLocalFile();
+    const QList<qint64> running = source.running(identifier, bundle);
+    if (running.isEmpty())
+        return std::nullopt;
+    for (const qint64 id : running)
+        source.askToQuit(id);
+    QDeadlineTimer deadline(waiting.timeout);
+    while (!deadline.hasExpired()) {
+        if (source.running(identifier, bundle).isEmpty())
+            return std::nullopt;
+        QThread::msleep(ulong(std::clamp<qint64>(deadline.remainingTime(), 1, qint64(waiting.pollInterval.count()))));
+    }
+    if (source.running(identifier, bundle).isEmpty())
+        return std::nullopt;
+    return Failure::appStillRunning(app.name);
+}
 
 std::optional<Failure> quitRunningApp(const InstalledApp &app)
 {
-#ifdef Q_OS_LINUX
-    const QString bundle = app.url.toLocalFile();
-    const QList<pid_t> running = processesInside(bundle);
-    if (running.isEmpty())
-        return std::nullopt;
-    for (const pid_t pid : running)
-        ::kill(pid, SIGTERM);
-    QDeadlineTimer deadline(15'000);
-    while (!deadline.hasExpired()) {
-        if (processesInside(bundle).isEmpty())
-            return std::nullopt;
-        QThread::msleep(300);
-    }
-    return Failure::appStillRunning(app.name);
-#else
-    Q_UNUSED(app);
-    return std::nullopt;
-#endif
+    return quitRunningApp(app, QuitWaiting{});
 }
 
 Replacement replaceApp(const InstalledApp &app, const QString &newAppPath, const ReplacementHooks &hooks)
 {
     Replacement result;
-    const auto quit = hooks.quitRunningApp ? hooks.quitRunningApp : quitRunningApp;
+    const std::function<std::optional<Failure>(const InstalledApp &)> quit =
+        hooks.quitRunningApp ? hooks.quitRunningApp
+                             : [](const InstalledApp &running) { return quitRunningApp(running); };
     const auto moveIntoPlace = hooks.moveIntoPlace ? hooks.moveIntoPlace : renameItem;
     if (const std::optional<Failure> failure = quit(app)) {
         result.failure = failure;
@@ -352,10 +474,10 @@ Replacement replaceApp(const InstalledApp &app, const QString &newAppPath, const
     const QString parent = QFileInfo(installed).absolutePath();
     const QString staging = parent + QStringLiteral("/.tidoraclean-")
                             + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".app");
-    if (!QFileInfo(parent).isWritable()) {
-        result.failure = Failure::installFailed(Tidora::tr("la cartella %1 non è scrivibile").arg(parent));
-        return result;
-    }
+    const bool writable = hooks.folderWritable ? hooks.folderWritable(parent) : QFileInfo(parent).isWritable();
+    if (!writable)
+        return replaceAsAdministrator(installed, newAppPath,
+                                      Failure::installFailed(Tidora::tr("la cartella %1 non è scrivibile").arg(parent)));
     QString error;
     if (!copyBundle(newAppPath, staging, &error)) {
         removeItem(staging);
@@ -370,8 +492,9 @@ Replacement replaceApp(const InstalledApp &app, const QString &newAppPath, const
     QString trashError;
     if (!TrashService::moveItemToTrash(installed, &trashError, &placement)) {
         removeItem(staging);
-        result.failure = Failure::installFailed(trashError.isEmpty() ? Tidora::tr("copia non riuscita") : trashError);
-        return result;
+        return replaceAsAdministrator(
+            installed, newAppPath,
+            Failure::installFailed(trashError.isEmpty() ? Tidora::tr("copia non riuscita") : trashError));
     }
     QString moveError;
     if (moveIntoPlace(staging, installed, &moveError)) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 #include <optional>
 
 // The file-system half of installing an update, as far as it is built:
@@ -26,11 +28,27 @@ struct ExtractionLimits
 // compressed): on macOS with ditto and tar through the tool table; elsewhere
 // with libarchive, which writes only below `folder` (no "..", no absolute
 // paths, no writes through symbolic links), keeps regular files, folders and
-// symbolic links and skips devices, FIFOs, sockets and hard links. dmg is not
-// handled here yet: installFailed. unknown: unsupportedArchive with the
-// file's extension. None on success.
+// symbolic links and skips devices, FIFOs, sockets and hard links. dmg:
+// extractDiskImage(). unknown: unsupportedArchive with the file's extension.
+// None on success.
 std::optional<Failure> extractArchive(const QString &archivePath, DirectDownload::Kind kind, const QString &folder,
                                       const ExtractionLimits &limits = {});
+
+// How long attaching a disk image may take (its standard input is closed,
+// so a licence prompt cannot hold it), and detaching it.
+inline constexpr std::chrono::milliseconds diskImageAttachTimeLimit = std::chrono::minutes(5);
+inline constexpr std::chrono::milliseconds diskImageDetachTimeLimit = std::chrono::minutes(1);
+
+// Copies the applications and installer packages (".app", ".pkg",
+// case-sensitive; hidden items and symbolic links left out) at the top of the
+// disk image `imagePath` into `folder`: the image is attached read-only and
+// unseen with "hdiutil attach -plist" (through the tool table), its first
+// mount point read from that property list, and the image detached again
+// whatever the copies gave. installFailed "non è stato possibile montare
+// l'immagine disco" when the image cannot be attached or no mount point is
+// listed (nothing is detached then); a failed copy detaches and fails with
+// the copy's error. None on success.
+std::optional<Failure> extractDiskImage(const QString &imagePath, const QString &folder);
 
 // The applications (".app", case-sensitive) in `folder` and down to two
 // folder levels below it, depth first in name order; the inside of an
@@ -52,6 +70,9 @@ QString shellQuoted(const QString &path);
 } // namespace UpdateInstaller
 
 #include "modulerecords.h"
+#include "runningbundles.h"
+
+#include <chrono>
 
 #include <functional>
 
@@ -64,14 +85,28 @@ struct ReplacementHooks
     // Asks the running copies of the application to quit and waits up to
     // 15 s; a failure (appStillRunning) stops the replacement.
     std::function<std::optional<Failure>(const InstalledApp &app)> quitRunningApp;
+    // Whether the user can write the folder of the installed application
+    // (the administrator line replaces it where not).
+    std::function<bool(const QString &folder)> folderWritable;
     // Moves the staging copy into place (a rename).
     std::function<bool(const QString &from, const QString &to, QString *error)> moveIntoPlace;
 };
 
-// Asks the user's running processes whose executable lies inside the bundle
-// to quit (SIGTERM) and waits up to 15 s, polling every 0.3 s; appStillRunning
-// with the name when some remain. Linux: the processes in /proc. Elsewhere
-// nothing is asked yet.
+// How long quitRunningApp() waits, and whom it asks; tests shorten the
+// wait and give their own source.
+struct QuitWaiting
+{
+    const RunningBundles::Source *source = nullptr; // nullptr: the system's
+    std::chrono::milliseconds timeout{15'000};
+    std::chrono::milliseconds pollInterval{300};
+};
+
+// Asks the running copies of the application (RunningBundles: on macOS by
+// its bundle identifier, on Linux the processes inside its bundle) to quit,
+// the ordinary request, and waits until none runs, checking every 0.3 s for
+// at most 15 s; appStillRunning with the application's name when some still
+// run then. A copy that is not running is asked nothing.
+std::optional<Failure> quitRunningApp(const InstalledApp &app, const QuitWaiting &waiting);
 std::optional<Failure> quitRunningApp(const InstalledApp &app);
 
 // The outcome of a replacement: whether the previous version went to the
@@ -87,9 +122,14 @@ struct Replacement
 // next to the old one (a hidden staging copy); the old bundle goes to the
 // Trash; the copy is moved into place. When the move fails the old bundle is
 // put back from the Trash, and the failure says so only when it really is
-// back (else it says where in the Trash it is). A folder the user cannot
-// write, or a Trash that refuses the old bundle, leaves everything as it
-// was: the administrator road is not built yet.
+// back (else it says where in the Trash it is). In a folder the user cannot
+// write, or when the Trash refuses the old bundle, one shell line run with
+// administrator rights replaces an application that lies directly inside a
+// listed application folder (anything else is left as it was): the old
+// bundle is moved aside into a private temporary folder, the new one copied
+// in its place, and the old one then goes to the Trash; when the copy fails
+// the line puts the old bundle back (restoredAfterFailure, or installFailed
+// naming where the old copy is when it is not back).
 Replacement replaceApp(const InstalledApp &app, const QString &newAppPath, const ReplacementHooks &hooks = {});
 
 } // namespace UpdateInstaller

@@ -568,6 +568,18 @@
         <translation>copy failed</translation>
     </message>
     <message>
+        <source>copia dall'immagine disco non riuscita</source>
+        <translation>copying from the disk image failed</translation>
+    </message>
+    <message>
+        <source>autorizzazione negata</source>
+        <translation>authorization denied</translation>
+    </message>
+    <message>
+        <source>%1. La versione precedente non è tornata al suo posto: è in %2</source>
+        <translation>%1. The previous version did not go back in its place: it is in %2</translation>
+    </message>
+    <message>
         <source>impossibile spostare %1 in %2</source>
         <translation>cannot move %1 to %2</translation>
     </message>

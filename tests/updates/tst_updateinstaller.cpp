@@ -170,6 +170,46 @@ private slots:
         QVERIFY(workFolders().isEmpty());
     }
 
+    // A disk image: attached with a fake hdiutil that maps it to a folder
+    // holding the new application and the usual link to the Applications
+    // folder, the application copied out, the image detached, the new
+    // version in place.
+    void installsFromADiskImage()
+    {
+        ScopedHome home;
+        const InstalledApp editor = installEditor();
+        FakeTools tools;
+        macTools(tools, editor.url.toLocalFile());
+        const QString volume = QDir::homePath() + QStringLiteral("/Volumes/Editor 2.0");
+        QVERIFY(writeFile(volume + "/Editor.app/Contents/Info.plist", infoPlist(QStringLiteral("2.0"))));
+        QVERIFY(writeFile(volume + "/Editor.app/Contents/MacOS/Editor", intelExecutable()));
+        QVERIFY(QFile::link(QStringLiteral("/Applications"), volume + "/Applications"));
+        const QString log = tools.path() + QStringLiteral("/hdiutil.log");
+        const QByteArray plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                 "\t<key>system-entities</key>\n\t<array>\n\t\t<dict>\n"
+                                 "\t\t\t<key>content-hint</key>\n\t\t\t<string>Apple_HFS</string>\n"
+                                 "\t\t\t<key>dev-entry</key>\n\t\t\t<string>/dev/disk4s1</string>\n"
+                                 "\t\t\t<key>mount-point</key>\n\t\t\t<string>"
+                                 + volume.toUtf8() + "</string>\n\t\t</dict>\n\t</array>\n</dict>\n</plist>\n";
+        QVERIFY(writeFile(tools.path() + "/attach.plist", plist));
+        tools.add(QStringLiteral("hdiutil"),
+                  "echo \"$1\" >> '" + log.toUtf8() + "'\n"
+                  "case \"$1\" in attach) cat '" + tools.path().toUtf8() + "/attach.plist' ;; esac\n");
+        m_server.setRoute("/Editor-2.0.dmg", HttpRoute::ok(QByteArray("image bytes") + QByteArray(500, 'x') + "koly"));
+
+        const UpdateInstaller::Outcome outcome =
+            UpdateInstaller::install(zipDownload("/Editor-2.0.dmg", "2.0"), editor, {}, settings());
+        const auto *report = std::get_if<Report>(&outcome);
+        QVERIFY2(report, qPrintable(std::holds_alternative<Failure>(outcome)
+                                        ? std::get<Failure>(outcome).errorDescription()
+                                        : QString()));
+        QVERIFY(report->previousVersionInTrash);
+        QVERIFY(readFile(editor.url.toLocalFile() + "/Contents/Info.plist").contains("<string>2.0</string>"));
+        QCOMPARE(readFile(log), QByteArray("attach\ndetach\n"));
+        QVERIFY(QFileInfo::exists(volume + "/Editor.app/Contents/Info.plist"));
+        QVERIFY(workFolders().isEmpty());
+    }
+
     void verificationFailuresLeaveTheInstalledCopy_data()
     {
         QTest::addColumn<QString>("path");

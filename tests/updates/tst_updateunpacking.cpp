@@ -4,9 +4,12 @@
 // what was unpacked; quoting paths for a shell line.
 #include "testsupport.h"
 #include "trashservice.h"
+#include "runningbundles.h"
 #include "updateunpacking.h"
 
 #include <QDir>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -108,6 +111,62 @@ class TestUpdateUnpacking : public QObject
             qFatal("cannot write the archive");
         return UpdateInstaller::extractArchive(archive, zip ? DirectDownload::Kind::zip : DirectDownload::Kind::tar,
                                                folder + QStringLiteral("/estratto"), limits);
+    }
+
+    // "hdiutil attach -plist" as it answers for an image with one volume
+    // mounted at `mountPoint` (the partition map has no mount point).
+    static QByteArray attachPlist(const QString &mountPoint)
+    {
+        const QByteArray mount = mountPoint.isEmpty()
+                                     ? QByteArray()
+                                     : "\t\t\t<key>mount-point</key>\n\t\t\t<string>" + mountPoint.toUtf8() + "</string>\n";
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+               "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+               "<plist version=\"1.0\">\n<dict>\n\t<key>system-entities</key>\n\t<array>\n"
+               "\t\t<dict>\n"
+               "\t\t\t<key>content-hint</key>\n\t\t\t<string>GUID_partition_scheme</string>\n"
+               "\t\t\t<key>dev-entry</key>\n\t\t\t<string>/dev/disk4</string>\n"
+               "\t\t\t<key>potentially-mountable</key>\n\t\t\t<false/>\n"
+               "\t\t\t<key>unmapped-content-hint</key>\n\t\t\t<string>GUID_partition_scheme</string>\n"
+               "\t\t</dict>\n"
+               "\t\t<dict>\n"
+               "\t\t\t<key>content-hint</key>\n\t\t\t<string>Apple_HFS</string>\n"
+               "\t\t\t<key>dev-entry</key>\n\t\t\t<string>/dev/disk4s1</string>\n"
+               + mount
+               + "\t\t\t<key>potentially-mountable</key>\n\t\t\t<true/>\n"
+                 "\t\t\t<key>unmapped-content-hint</key>\n\t\t\t<string>48465300-0000-11AA-AA11-00306543ECAC</string>\n"
+                 "\t\t\t<key>volume-kind</key>\n\t\t\t<string>hfs</string>\n"
+                 "\t\t</dict>\n"
+                 "\t</array>\n</dict>\n</plist>\n";
+    }
+
+    // A fake hdiutil that writes each call's arguments (one a line, then
+    // "--") to `log`, answers "attach" with `answer` on standard output and
+    // `status`, and "detach" with 0.
+    static void addHdiutil(FakeTools &tools, const QString &folder, const QByteArray &answer, int status = 0,
+                           const QByteArray &error = {})
+    {
+        writeFile(folder + QStringLiteral("/attach.out"), answer);
+        writeFile(folder + QStringLiteral("/attach.err"), error);
+        const QByteArray quoted = UpdateInstaller::shellQuoted(folder).toUtf8();
+        tools.add(QStringLiteral("hdiutil"),
+                  "dir=" + quoted + "\n"
+                  "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$dir/hdiutil.log\"; done\n"
+                  "echo -- >> \"$dir/hdiutil.log\"\n"
+                  "case \"$1\" in\n"
+                  "attach) cat \"$dir/attach.out\"; cat \"$dir/attach.err\" >&2; exit " + QByteArray::number(status) + " ;;\n"
+                  "detach) exit 0 ;;\n"
+                  "esac\n"
+                  "exit 1\n");
+    }
+
+    static QStringList hdiutilCalls(const QString &folder)
+    {
+        QFile log(folder + QStringLiteral("/hdiutil.log"));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split(QStringLiteral("\n--\n"), Qt::SkipEmptyParts);
     }
 
 private slots:
@@ -234,6 +293,111 @@ private slots:
     }
 
     // The writable road: the old bundle in the Trash, the new one in place.
+    // A disk image with an application, a package, a meta-package, the
+    // usual link to the Applications folder, a hidden background folder and
+    // a text: the application and the package are copied, the image is
+    // attached read-only and detached again, the paths as single arguments.
+    void diskImage()
+    {
+        const QString folder = freshFolder();
+        const QString volume = folder + QStringLiteral("/Volumes/Editor 2.0");
+        QVERIFY(writeFile(volume + "/Editor.app/Contents/Info.plist", infoPlist("com.example.editor")));
+        QVERIFY(writeFile(volume + "/Editor.app/Contents/MacOS/Editor", "binary"));
+        QVERIFY(QFile::link(QStringLiteral("MacOS/Editor"), volume + "/Editor.app/Contents/current"));
+        QVERIFY(writeFile(volume + "/Setup.pkg", "xar!"));
+        QVERIFY(writeFile(volume + "/Other.mpkg/Contents/x", "x"));
+        QVERIFY(writeFile(volume + "/.background/back.png", "png"));
+        QVERIFY(writeFile(volume + "/Leggimi.txt", "read me"));
+        QVERIFY(writeFile(folder + "/Elsewhere.app/Contents/x", "x"));
+        QVERIFY(QFile::link(folder + "/Elsewhere.app", volume + "/Linked.app"));
+        QVERIFY(QFile::link(QStringLiteral("/Applications"), volume + "/Applications"));
+        FakeTools tools;
+        addHdiutil(tools, folder, attachPlist(volume));
+        const QString image = folder + QStringLiteral("/Editor 2.0 'beta'; $HOME.dmg");
+        QVERIFY(writeFile(image, "koly"));
+        const QString extracted = folder + QStringLiteral("/estratto");
+
+        QCOMPARE(UpdateInstaller::extractArchive(image, DirectDownload::Kind::dmg, extracted), std::nullopt);
+        QCOMPARE(QDir(extracted).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"Editor.app", "Setup.pkg"}));
+        QVERIFY(QFileInfo(extracted + "/Editor.app/Contents/current").isSymLink());
+        QCOMPARE(UpdateInstaller::findApp(extracted, QStringLiteral("com.example.editor")),
+                 std::optional<QString>(extracted + "/Editor.app"));
+        QCOMPARE(hdiutilCalls(folder),
+                 (QStringList{QStringList{"attach", image, "-nobrowse", "-readonly", "-noverify", "-plist"}.join('\n'),
+                              QStringList{"detach", volume, "-quiet", "-force"}.join('\n')}));
+
+        // Only a meta-package: nothing is copied, so nothing is found.
+        const QString other = freshFolder();
+        const QString otherVolume = other + QStringLiteral("/Volumes/Suite");
+        QVERIFY(writeFile(otherVolume + "/Suite.mpkg/Contents/x", "x"));
+        FakeTools suiteTools;
+        addHdiutil(suiteTools, other, attachPlist(otherVolume));
+        QCOMPARE(UpdateInstaller::extractDiskImage(other + "/Suite.dmg", other + "/estratto"), std::nullopt);
+        QCOMPARE(UpdateInstaller::findApp(other + "/estratto", std::nullopt), std::nullopt);
+        QCOMPARE(UpdateInstaller::findPackage(other + "/estratto"), std::nullopt);
+        QCOMPARE(hdiutilCalls(other).size(), 2);
+    }
+
+    // An image that cannot be attached, or whose answer names no mount
+    // point: the same failure, nothing copied and nothing detached.
+    void diskImageNotMounted_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArray>("error");
+        QTest::newRow("attach failed") << 1 << QByteArray()
+                                       << QByteArray("hdiutil: attach failed - no mountable file systems\n");
+        QTest::newRow("licence prompt, no input") << 1 << QByteArray("Agree Y/N? ")
+                                                  << QByteArray("hdiutil: attach canceled\n");
+        QTest::newRow("no mount point") << 0 << attachPlist(QString()) << QByteArray();
+        QTest::newRow("not a property list") << 0 << QByteArray("/dev/disk4s1\tApple_HFS\t/Volumes/Editor\n")
+                                             << QByteArray();
+        QTest::newRow("entities not a list") << 0
+                                             << QByteArray("<plist version=\"1.0\"><dict><key>system-entities</key>"
+                                                           "<string>/Volumes/Editor</string></dict></plist>")
+                                             << QByteArray();
+        QTest::newRow("array at the top") << 0 << QByteArray("<plist version=\"1.0\"><array/></plist>")
+                                          << QByteArray();
+    }
+
+    void diskImageNotMounted()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, error);
+        const QString folder = freshFolder();
+        FakeTools tools;
+        addHdiutil(tools, folder, answer, status, error);
+        QCOMPARE(UpdateInstaller::extractArchive(folder + "/Editor.dmg", DirectDownload::Kind::dmg, folder + "/estratto"),
+                 std::optional<Failure>(Failure::installFailed(QStringLiteral("non è stato possibile montare l'immagine disco"))));
+        QVERIFY(QDir(folder + "/estratto").isEmpty());
+        const QStringList calls = hdiutilCalls(folder);
+        QCOMPARE(calls.size(), 1);
+        QVERIFY(calls.first().startsWith(QStringLiteral("attach\n")));
+    }
+
+    // A copy that fails: the image is still detached, the copy's error is
+    // reported and the items after it are not copied.
+    void diskImageCopyFails()
+    {
+        const QString folder = freshFolder();
+        const QString volume = folder + QStringLiteral("/Volumes/Editor");
+        QVERIFY(writeFile(volume + "/Editor.app/Contents/Info.plist", infoPlist("com.example.editor")));
+        QVERIFY(writeFile(volume + "/Setup.pkg", "xar!"));
+        // Something that is not a folder already stands at the copy's place.
+        QVERIFY(writeFile(folder + "/estratto/Editor.app", "in the way"));
+        FakeTools tools;
+        addHdiutil(tools, folder, attachPlist(volume));
+
+        const std::optional<Failure> failure = UpdateInstaller::extractDiskImage(folder + "/Editor.dmg", folder + "/estratto");
+        QVERIFY(failure);
+        QCOMPARE(failure->kind, Failure::Kind::installFailed);
+        QVERIFY(!QFileInfo::exists(folder + "/estratto/Setup.pkg"));
+        QCOMPARE(hdiutilCalls(folder).size(), 2);
+        QCOMPARE(hdiutilCalls(folder).last(), QStringList({"detach", volume, "-quiet", "-force"}).join('\n'));
+    }
+
     void replacement()
     {
         ScopedHome home;
@@ -312,6 +476,214 @@ private slots:
         QCOMPARE(result.failure->kind, Failure::Kind::installFailed);
         QVERIFY(result.failure->text.contains(TrashService::homeTrashFolder()));
         QVERIFY(!result.failure->errorDescription().contains(QStringLiteral("rimessa al suo posto")));
+    }
+
+    // The running copies of the application are asked once to quit, the
+    // wait ends as soon as none runs, and a copy that stays fails the quit.
+    void quittingRunningCopies()
+    {
+        struct ScriptedSource final : RunningBundles::Source
+        {
+            // How many more checks each copy keeps running (-1: for ever).
+            mutable QMap<qint64, int> remaining;
+            mutable QStringList identifiers;
+            mutable QList<qint64> asked;
+            QList<qint64> running(const QString &identifier, const QString &) const override
+            {
+                identifiers.append(identifier);
+                QList<qint64> ids;
+                for (auto it = remaining.begin(); it != remaining.end(); ++it) {
+                    if (it.value() != 0)
+                        ids.append(it.key());
+                }
+                for (auto it = remaining.begin(); it != remaining.end(); ++it) {
+                    if (it.value() > 0 && asked.contains(it.key()))
+                        --it.value();
+                }
+                return ids;
+            }
+            void askToQuit(qint64 id) const override { asked.append(id); }
+        };
+        const InstalledApp app(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
+                               QUrl::fromLocalFile(QStringLiteral("/Applications/Editor.app")), 0, false,
+                               QStringLiteral("1.0"), false, std::nullopt);
+        UpdateInstaller::QuitWaiting waiting;
+        waiting.timeout = std::chrono::milliseconds(400);
+        waiting.pollInterval = std::chrono::milliseconds(5);
+
+        ScriptedSource idle;
+        waiting.source = &idle;
+        QCOMPARE(UpdateInstaller::quitRunningApp(app, waiting), std::nullopt);
+        QVERIFY(idle.asked.isEmpty());
+        QCOMPARE(idle.identifiers, QStringList{"com.example.editor"});
+
+        ScriptedSource twoCopies;
+        twoCopies.remaining = {{41, 2}, {42, 3}};
+        waiting.source = &twoCopies;
+        QCOMPARE(UpdateInstaller::quitRunningApp(app, waiting), std::nullopt);
+        QCOMPARE(twoCopies.asked, (QList<qint64>{41, 42}));
+
+        ScriptedSource stubborn;
+        stubborn.remaining = {{41, 0}, {43, -1}};
+        waiting.source = &stubborn;
+        QCOMPARE(UpdateInstaller::quitRunningApp(app, waiting),
+                 std::optional<Failure>(Failure::appStillRunning(QStringLiteral("Editor"))));
+        QCOMPARE(stubborn.asked, QList<qint64>{43});
+
+        // Without an identifier the source is asked with the empty text.
+        const InstalledApp anonymous(QStringLiteral("Tool"), std::nullopt, app.url, 0, false, QString(), false,
+                                     std::nullopt);
+        ScriptedSource none;
+        waiting.source = &none;
+        QCOMPARE(UpdateInstaller::quitRunningApp(anonymous, waiting), std::nullopt);
+        QCOMPARE(none.identifiers, QStringList{QString()});
+    }
+
+#ifdef Q_OS_LINUX
+    // Real processes running from inside the installed bundle: one that
+    // quits on request lets the replacement go ahead; one that ignores the
+    // request stops it with nothing changed.
+    void runningProcessesInsideTheBundle()
+    {
+        ScopedHome home;
+        const QString installed = QDir::homePath() + QStringLiteral("/Applications/Editor.app");
+        const QString macos = installed + QStringLiteral("/Contents/MacOS");
+        QVERIFY(writeFile(installed + "/Contents/old.txt", "old"));
+        QVERIFY(QDir().mkpath(macos));
+        QVERIFY(QFile::copy(QStringLiteral("/bin/sh"), macos + "/Editor"));
+        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), macos + "/Helper"));
+        const QString fresh = QDir::homePath() + QStringLiteral("/work/Editor.app");
+        QVERIFY(writeFile(fresh + "/Contents/new.txt", "new"));
+        const InstalledApp app(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
+                               QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
+        UpdateInstaller::ReplacementHooks hooks;
+        hooks.quitRunningApp = [](const InstalledApp &a) {
+            UpdateInstaller::QuitWaiting waiting;
+            waiting.timeout = std::chrono::milliseconds(700);
+            waiting.pollInterval = std::chrono::milliseconds(20);
+            return UpdateInstaller::quitRunningApp(a, waiting);
+        };
+
+        // Ignores SIGTERM: the replacement does not go ahead.
+        QProcess stubborn;
+        stubborn.start(macos + "/Editor", {"-c", "trap '' TERM; echo ready; while :; do read -t 1 x; done"});
+        QVERIFY(stubborn.waitForReadyRead(5000));
+        QVERIFY(RunningBundles::processesInside("/proc", installed).contains(stubborn.processId()));
+        const UpdateInstaller::Replacement refused = UpdateInstaller::replaceApp(app, fresh, hooks);
+        QCOMPARE(refused.failure, std::optional<Failure>(Failure::appStillRunning(QStringLiteral("Editor"))));
+        QCOMPARE(stubborn.state(), QProcess::Running);
+        QVERIFY(QFileInfo::exists(installed + "/Contents/old.txt"));
+        QVERIFY(!QFileInfo::exists(installed + "/Contents/new.txt"));
+        QCOMPARE(QDir(QDir::homePath() + "/Applications").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Editor.app"});
+        stubborn.kill();
+        QVERIFY(stubborn.waitForFinished(5000));
+
+        // Quits on request: asked, gone, and the new version is in place.
+        QProcess helper;
+        helper.start(macos + "/Helper", {"30"});
+        QVERIFY(helper.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(RunningBundles::processesInside("/proc", installed).contains(helper.processId()), 5000);
+        const UpdateInstaller::Replacement done = UpdateInstaller::replaceApp(app, fresh, hooks);
+        QVERIFY2(!done.failure, qPrintable(done.failure ? done.failure->errorDescription() : QString()));
+        QVERIFY(helper.waitForFinished(5000));
+        QCOMPARE(helper.exitStatus(), QProcess::CrashExit); // ended by the signal
+        QVERIFY(QFileInfo::exists(installed + "/Contents/new.txt"));
+    }
+#endif
+
+    // The administrator line where the user cannot write the folder: the
+    // new version in place and the old one in the Trash; a failed copy or a
+    // refused password leaves the old one in place; an application outside
+    // the application folders is never handed to the line.
+    void administratorReplacement_data()
+    {
+        QTest::addColumn<QByteArray>("pkexec");
+        QTest::addColumn<QByteArray>("ditto");
+        QTest::addColumn<QString>("failure"); // empty: success
+        QTest::newRow("replaced") << QByteArray() << QByteArray("cp -a \"$1\" \"$2\"\n") << QString();
+        QTest::newRow("copy fails") << QByteArray()
+                                    << QByteArray("mkdir -p \"$2/Contents\"; echo partial > \"$2/Contents/new.txt\"\n"
+                                                  "echo 'ditto: No space left on device' >&2; exit 1\n")
+                                    << QStringLiteral("ditto: No space left on device");
+        QTest::newRow("password refused")
+            << QByteArray("echo 'Error executing command as another user: Not authorized' >&2; exit 126\n")
+            << QByteArray("exit 0\n") << QStringLiteral("Error executing command as another user: Not authorized");
+    }
+
+    void administratorReplacement()
+    {
+        QFETCH(QByteArray, pkexec);
+        QFETCH(QByteArray, ditto);
+        QFETCH(QString, failure);
+        ScopedHome home;
+        const QString applications = QDir::homePath() + QStringLiteral("/Applications");
+        // A name the shell would otherwise split or expand.
+        const QString installed = applications + QStringLiteral("/Bob's $(touch pwned) App.app");
+        QVERIFY(writeFile(installed + "/Contents/old.txt", "old"));
+        const QString fresh = QDir::homePath() + QStringLiteral("/work/estratto/Bob's App.app");
+        QVERIFY(writeFile(fresh + "/Contents/new.txt", "new"));
+        FakeTools tools;
+        const QString log = tools.path() + QStringLiteral("/pkexec.log");
+        tools.add(QStringLiteral("pkexec"), "printf '%s\\n' \"$@\" > " + UpdateInstaller::shellQuoted(log).toUtf8() + "\n"
+                                                + (pkexec.isEmpty() ? QByteArray("exec \"$@\"\n") : pkexec));
+        tools.add(QStringLiteral("ditto"), ditto);
+        tools.add(QStringLiteral("xattr"), "exit 0\n");
+        const InstalledApp app(QStringLiteral("Bob's App"), QStringLiteral("com.example.bob"),
+                               QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
+        UpdateInstaller::ReplacementHooks hooks;
+        hooks.quitRunningApp = [](const InstalledApp &) -> std::optional<Failure> { return std::nullopt; };
+        hooks.folderWritable = [](const QString &) { return false; };
+        const auto backups = [] {
+            return QDir(QDir::tempPath()).entryList({QStringLiteral("tidoraclean-backup-*")}, QDir::AllEntries);
+        };
+        const QStringList backupsBefore = backups();
+
+        const UpdateInstaller::Replacement result = UpdateInstaller::replaceApp(app, fresh, hooks);
+        QVERIFY(QFileInfo::exists(log));
+        QCOMPARE(backups(), backupsBefore);
+        QVERIFY(!QFileInfo::exists(QDir::homePath() + "/pwned"));
+        QCOMPARE(QDir(applications).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(installed).fileName()});
+        if (failure.isEmpty()) {
+            QVERIFY2(!result.failure, qPrintable(result.failure ? result.failure->errorDescription() : QString()));
+            QVERIFY(QFileInfo::exists(installed + "/Contents/new.txt"));
+            QVERIFY(!QFileInfo::exists(installed + "/Contents/old.txt"));
+            QVERIFY(result.previousVersionInTrash);
+            const QStringList trashed = QDir(TrashService::homeTrashFolder() + "/files").entryList({"tidoraclean-backup-*.app"});
+            QCOMPARE(trashed.size(), 1);
+            QVERIFY(QFileInfo::exists(TrashService::homeTrashFolder() + "/files/" + trashed.first() + "/Contents/old.txt"));
+        } else {
+            QCOMPARE(result.failure, std::optional<Failure>(Failure::restoredAfterFailure(failure)));
+            QVERIFY(!result.previousVersionInTrash);
+            QVERIFY(QFileInfo::exists(installed + "/Contents/old.txt"));
+            QVERIFY(!QFileInfo::exists(installed + "/Contents/new.txt"));
+        }
+    }
+
+    void administratorLineOnlyInApplicationFolders()
+    {
+        ScopedHome home;
+        const QString installed = QDir::homePath() + QStringLiteral("/Downloads/Editor.app");
+        QVERIFY(writeFile(installed + "/Contents/old.txt", "old"));
+        const QString fresh = QDir::homePath() + QStringLiteral("/work/Editor.app");
+        QVERIFY(writeFile(fresh + "/Contents/new.txt", "new"));
+        FakeTools tools;
+        const QString log = tools.path() + QStringLiteral("/pkexec.log");
+        tools.add(QStringLiteral("pkexec"), "echo ran > " + UpdateInstaller::shellQuoted(log).toUtf8() + "\nexec \"$@\"\n");
+        const InstalledApp app(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
+                               QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
+        UpdateInstaller::ReplacementHooks hooks;
+        hooks.quitRunningApp = [](const InstalledApp &) -> std::optional<Failure> { return std::nullopt; };
+        hooks.folderWritable = [](const QString &) { return false; };
+
+        QCOMPARE(UpdateInstaller::replaceApp(app, fresh, hooks).failure,
+                 std::optional<Failure>(Failure::installFailed(
+                     QStringLiteral("la cartella %1 non è scrivibile").arg(QDir::homePath() + "/Downloads"))));
+        QVERIFY(!QFileInfo::exists(log));
+        QVERIFY(QFileInfo::exists(installed + "/Contents/old.txt"));
+        QCOMPARE(QDir(QDir::homePath() + "/Downloads").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Editor.app"});
     }
 
     void quoting_data()
