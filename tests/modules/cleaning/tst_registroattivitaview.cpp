@@ -172,7 +172,8 @@ private slots:
         QTRY_VERIFY(isShown(scene, QStringLiteral("emptyCard")));
         QVERIFY(!isShown(scene, QStringLiteral("clearAlert")));
         QVERIFY(!isShown(scene, QStringLiteral("clearButton")));
-        QVERIFY(!QFile::exists(logPath()));
+        // The log's writer removes the file after the screen has emptied.
+        QTRY_VERIFY(!QFile::exists(logPath()));
 
         // "Aggiorna" still shows the empty state.
         scene.click(scene.findItem(QStringLiteral("reloadButton")));
