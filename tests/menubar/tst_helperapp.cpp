@@ -3,6 +3,7 @@
 // sampling only while shown, the three links to a fake main program, its own
 // quit item and about text, no dock animation, no showcase values; and its
 // log entries next to another program's in one registro.json.
+#include "fakemainprogram.h"
 #include "activitylogger.h"
 #include "activitynames.h"
 #include "applanguage.h"
@@ -22,36 +23,6 @@
 
 Q_IMPORT_QML_PLUGIN(Tidora_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_MenuBarPlugin)
-
-namespace {
-
-bool writeFakeMainProgram(const QString &path, const QString &record)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + QFile::encodeName(record) + "'\n");
-    file.close();
-    return file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-}
-
-QStringList recordedLines(const QString &record, int wanted)
-{
-    QDeadlineTimer deadline(10000);
-    QStringList lines;
-    while (!deadline.hasExpired()) {
-        QFile file(record);
-        if (file.open(QIODevice::ReadOnly)) {
-            lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            if (lines.size() >= wanted)
-                break;
-        }
-        QTest::qWait(20);
-    }
-    return lines;
-}
-
-} // namespace
 
 class TestHelperApp : public QObject
 {
@@ -78,7 +49,7 @@ private slots:
         QCoreApplication::setApplicationName(QStringLiteral("TidoraCleanMenuBar"));
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Tidora Ridar"));
         m_record = m_helperDir.filePath(QStringLiteral("record.txt"));
-        QVERIFY(writeFakeMainProgram(m_helperDir.filePath(QStringLiteral("TidoraClean")), m_record));
+        QVERIFY(FakeMainProgram::write(m_helperDir.filePath(QStringLiteral("TidoraClean")), m_record));
         ActivityLogger::shared().setSoundSink([](ActivityLogger::Sound) {});
     }
 
@@ -116,11 +87,11 @@ private slots:
         BarraMenuController panel;
         QCOMPARE(panel.actions(), &actions);
         panel.openMainWindow();
-        QCOMPARE(recordedLines(m_record, 1).value(0), QStringLiteral("tidoraclean://apri"));
+        QCOMPARE(FakeMainProgram::recordedLines(m_record, 1).value(0), QStringLiteral("tidoraclean://apri"));
         panel.openSettings();
-        QCOMPARE(recordedLines(m_record, 2).value(1), QStringLiteral("tidoraclean://impostazioni"));
+        QCOMPARE(FakeMainProgram::recordedLines(m_record, 2).value(1), QStringLiteral("tidoraclean://impostazioni"));
         panel.checkForUpdates();
-        QCOMPARE(recordedLines(m_record, 3).value(2), QStringLiteral("tidoraclean://aggiornamenti"));
+        QCOMPARE(FakeMainProgram::recordedLines(m_record, 3).value(2), QStringLiteral("tidoraclean://aggiornamenti"));
 
         QCOMPARE(panel.quitTitle(), QStringLiteral("Esci dalla barra dei menu"));
         const int before = m_quits;

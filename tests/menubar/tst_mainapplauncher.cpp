@@ -1,5 +1,6 @@
 // The launcher of the main program: the destinations and their links, where
 // the main program is found, and a fake main program started with the link.
+#include "fakemainprogram.h"
 #include "mainapplauncher.h"
 #include "testsupport.h"
 
@@ -9,37 +10,6 @@
 #include <QtTest>
 
 using MainAppLauncher::Destination;
-
-namespace {
-
-// A main program that writes its arguments, one line per start, to `record`.
-bool writeFakeMainProgram(const QString &path, const QString &record)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + QFile::encodeName(record) + "'\n");
-    file.close();
-    return file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-}
-
-QStringList recordedLines(const QString &record, int wanted)
-{
-    QDeadlineTimer deadline(10000);
-    QStringList lines;
-    while (!deadline.hasExpired()) {
-        QFile file(record);
-        if (file.open(QIODevice::ReadOnly)) {
-            lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            if (lines.size() >= wanted)
-                break;
-        }
-        QTest::qWait(20);
-    }
-    return lines;
-}
-
-} // namespace
 
 class TestMainAppLauncher : public QObject
 {
@@ -93,7 +63,7 @@ private slots:
             return QFileInfo::exists(pathDir.filePath(name)) ? pathDir.filePath(name) : QString();
         };
         QVERIFY(MainAppLauncher::mainAppPath(environment).isEmpty());
-        QVERIFY(writeFakeMainProgram(onPath, QStringLiteral("/dev/null")));
+        QVERIFY(FakeMainProgram::write(onPath, QStringLiteral("/dev/null")));
         QCOMPARE(MainAppLauncher::mainAppPath(environment), onPath);
         // A file beside that cannot run is passed over.
         QFile plain(beside);
@@ -102,7 +72,7 @@ private slots:
         QCOMPARE(MainAppLauncher::mainAppPath(environment), onPath);
         // The one beside the menu-bar program wins over the one on PATH.
         QVERIFY(QFile::remove(beside));
-        QVERIFY(writeFakeMainProgram(beside, QStringLiteral("/dev/null")));
+        QVERIFY(FakeMainProgram::write(beside, QStringLiteral("/dev/null")));
         QCOMPARE(MainAppLauncher::mainAppPath(environment), beside);
     }
 
@@ -110,14 +80,14 @@ private slots:
     {
         QTemporaryDir helperDir;
         const QString record = helperDir.filePath(QStringLiteral("record.txt"));
-        QVERIFY(writeFakeMainProgram(helperDir.filePath(QStringLiteral("TidoraClean")), record));
+        QVERIFY(FakeMainProgram::write(helperDir.filePath(QStringLiteral("TidoraClean")), record));
         MainAppLauncher::Environment environment = MainAppLauncher::Environment::system();
         environment.helperExecutableDir = helperDir.path();
         environment.findInPath = [](const QString &) { return QString(); };
         QVERIFY(MainAppLauncher::open(Destination::mainWindow, environment));
-        QCOMPARE(recordedLines(record, 1), QStringList{QStringLiteral("tidoraclean://apri")});
+        QCOMPARE(FakeMainProgram::recordedLines(record, 1), QStringList{QStringLiteral("tidoraclean://apri")});
         QVERIFY(MainAppLauncher::open(Destination::settings, environment));
-        QCOMPARE(recordedLines(record, 2).value(1), QStringLiteral("tidoraclean://impostazioni"));
+        QCOMPARE(FakeMainProgram::recordedLines(record, 2).value(1), QStringLiteral("tidoraclean://impostazioni"));
     }
 
     void withoutAMainProgramNothingHappens()
