@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-plain}
 [ $# -gt 0 ] && shift
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 case "$kind" in
   plain) dir=build; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   asan)  dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=Debug -DTIDORA_SANITIZE=ON -DTIDORA_BUILD_BENCH=OFF) ;;
