@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -269,6 +270,48 @@ private slots:
         // The next scan replaces the flagged set.
         findStaleProjects(home.path(), now, checkTable({}));
         QVERIFY(!GitSafety::wasFlagged(home.filePath("Projects/edited/target")));
+    }
+
+    // A project reached through a linked folder (~/Code on another disk) is
+    // checked where it really lies, by the scan and again by the removal.
+    void linkedProjectFolderIsChecked()
+    {
+        FixtureHome home;
+        QTemporaryDir disk;
+        const QString project = disk.filePath(QStringLiteral("Code/app"));
+        QVERIFY(writeFile(project + QStringLiteral("/package.json"), "{}\n"));
+        QVERIFY(writeFile(project + QStringLiteral("/README.md"), "# app\n"));
+        qputenv("GIT_CONFIG_NOSYSTEM", "1");
+        qputenv("GIT_CONFIG_GLOBAL", "/dev/null");
+        const auto git = [&project](const QStringList &arguments) {
+            return QProcess::execute(QStringLiteral("git"),
+                                     QStringList{QStringLiteral("-C"), project, QStringLiteral("-c"),
+                                                 QStringLiteral("user.name=t"), QStringLiteral("-c"),
+                                                 QStringLiteral("user.email=t@example.invalid")}
+                                         + arguments);
+        };
+        QCOMPARE(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
+        QCOMPARE(git({QStringLiteral("add"), QStringLiteral("-A")}), 0);
+        QCOMPARE(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Start")}), 0);
+        QVERIFY(writeFile(project + QStringLiteral("/README.md"), "edited\n"));
+        QVERIFY(writeFile(project + QStringLiteral("/node_modules/x.js"), QByteArray(11 * MiB, 'x')));
+        ::age(disk.filePath(QStringLiteral("Code")), days(100));
+        QVERIFY(QFile::link(disk.filePath(QStringLiteral("Code")), home.filePath(QStringLiteral("Code"))));
+
+        const QList<CleanableItem> items = findStaleProjects(home.path(), now, standardSafetyCheck);
+        QCOMPARE(items.size(), 1);
+        QVERIFY(!items[0].isSelected);
+        QCOMPARE(items[0].riskOverride, std::optional(CleanRisk::youChoose));
+        QVERIFY(items[0].name.endsWith(QStringLiteral(" · ⚠️ modifiche non salvate in Git")));
+
+        // Ticked anyway, unflagged (an older scan): the removal's check agrees.
+        GitSafety::rememberFlagged({});
+        CleanableItem ticked = items[0];
+        ticked.isSelected = true;
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(keptBuildFolderLine(ticked.path())));
+        const CleaningModule::RemovalOutcome outcome = remove({ticked}, home.path(), standardSafetyCheck);
+        QCOMPARE(outcome.movedCount, 0);
+        QVERIFY(QFileInfo::exists(project + QStringLiteral("/node_modules/x.js")));
     }
 
     void editorCaches()
