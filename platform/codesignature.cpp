@@ -7,6 +7,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -32,6 +33,16 @@ QList<QStringView> trimmedLines(QStringView text)
         start = i + 1;
     }
     return lines;
+}
+
+// "1. Developer ID Installer: …": a number, a full stop and a space or tab.
+bool isChainEntry(QStringView line)
+{
+    qsizetype digits = 0;
+    while (digits < line.size() && line.at(digits).isDigit() && line.at(digits).unicode() < 128)
+        ++digits;
+    return digits > 0 && digits + 1 < line.size() && line.at(digits) == QLatin1Char('.')
+           && (line.at(digits + 1) == QLatin1Char(' ') || line.at(digits + 1) == QLatin1Char('\t'));
 }
 
 void appendCapped(QByteArray &buffer, const QByteArray &more)
@@ -138,12 +149,36 @@ std::optional<Details> parseDetails(const QString &output)
         return std::nullopt;
     Details details;
     details.identifier = detailValue(output, u"Identifier");
-    details.teamIdentifier = detailValue(output, u"TeamIdentifier");
+    // The report opens with "Executable=<path>", whose text the bundle's
+    // maker chooses: a line break in it can add a "TeamIdentifier=" line of
+    // its own before the tool's. The tool names the team once, so a report
+    // that names it twice names none.
+    const QLatin1String teamKey("TeamIdentifier=");
+    const QList<QStringView> lines = trimmedLines(output);
+    const auto teamLines =
+        std::count_if(lines.cbegin(), lines.cend(), [&teamKey](QStringView line) { return line.startsWith(teamKey); });
+    if (teamLines == 1)
+        details.teamIdentifier = detailValue(output, u"TeamIdentifier");
     if (details.teamIdentifier == QLatin1String("not set"))
         details.teamIdentifier.reset();
+    // The certificate chain is the tool's one run of "Authority=" lines,
+    // written after the identifier; lines before that can only come from
+    // such a path, so the last run after the last identifier counts.
+    const QLatin1String identifierKey("Identifier=");
+    const auto lastIdentifier = std::find_if(lines.crbegin(), lines.crend(), [&identifierKey](QStringView line) {
+        return line.startsWith(identifierKey);
+    });
     const QLatin1String authorityKey("Authority=");
-    for (const QStringView line : trimmedLines(output)) {
-        if (line.startsWith(authorityKey) && line.size() > authorityKey.size())
+    bool inRun = false;
+    for (const QStringView line : QList<QStringView>(lastIdentifier.base(), lines.cend())) {
+        if (!line.startsWith(authorityKey)) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun)
+            details.authorities.clear();
+        inRun = true;
+        if (line.size() > authorityKey.size())
             details.authorities << line.sliced(authorityKey.size()).toString();
     }
     return details;
@@ -188,16 +223,26 @@ QStringList parseApplicationGroups(const QByteArray &entitlements)
 
 std::optional<QString> parsePackageTeamIdentifier(const QString &output)
 {
+    // Only the numbered entries of the certificate chain ("1. Developer ID
+    // Installer: Name (TEAM)") are read: the report opens with the package's
+    // file name, which whoever made the file chooses.
+    std::optional<QString> team;
     for (const QStringView line : trimmedLines(output)) {
+        if (!isChainEntry(line))
+            continue;
         if (!line.contains(QLatin1String("Developer ID Installer:"))
             && !line.contains(QLatin1String("Apple Development")))
             continue;
         const qsizetype open = line.lastIndexOf(QLatin1Char('('));
         const qsizetype close = line.lastIndexOf(QLatin1Char(')'));
-        if (open >= 0 && close >= 0 && open < close)
-            return line.sliced(open + 1, close - open - 1).toString();
+        if (open < 0 || close < 0 || open >= close)
+            continue;
+        // A chain has one signing certificate: a report naming two names none.
+        if (team)
+            return std::nullopt;
+        team = line.sliced(open + 1, close - open - 1).toString();
     }
-    return std::nullopt;
+    return team;
 }
 
 bool isAvailable(const char *toolPath)

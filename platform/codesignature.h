@@ -57,7 +57,11 @@ std::optional<QString> detailValue(const QString &output, QStringView key);
 
 // The signature a `codesign -dv --verbose=4` report describes; none when the
 // text holds no "Identifier=" anywhere (unsigned code, or a path that is not
-// code).
+// code). The report opens with "Executable=<path>", text that the bundle's
+// maker chooses, so the Team ID is read only from a "TeamIdentifier=" line
+// of its own and is none when more than one such line appears; the
+// authorities are the last run of consecutive "Authority=" lines after the
+// last "Identifier=" line (the tool's certificate chain).
 std::optional<Details> parseDetails(const QString &output);
 
 // The application groups in the entitlements that
@@ -68,10 +72,13 @@ std::optional<Details> parseDetails(const QString &output);
 QStringList parseApplicationGroups(const QByteArray &entitlements);
 
 // The Team ID of an installer package's signing certificate in the output of
-// `pkgutil --check-signature`: the first line (trimmed, empty lines dropped)
+// `pkgutil --check-signature`: among the numbered entries of the certificate
+// chain ("1. …", trimmed, empty lines dropped; the report's first line names
+// the package's file, chosen by its maker, and is never read), the entry
 // that contains "Developer ID Installer:" or "Apple Development" and whose
 // last "(" comes before its last ")" gives the text between them. None when
-// no line does. The caller checks that the tool succeeded first.
+// no entry does, or when more than one does. The caller checks that the
+// tool succeeded first.
 std::optional<QString> parsePackageTeamIdentifier(const QString &output);
 
 // ---- Running the tools ---------------------------------------------------

@@ -2,6 +2,9 @@
 
 #include "codesignature.h"
 #include "l10n.h"
+#include "propertylist.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +32,19 @@ CodeSignatureInspector::Outcome outcomeOf(const CodeSignature::ToolRun &run)
 
 namespace CodeSignatureInspector {
 
+bool holdsControlCharacter(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+bool hasPlainNames(const QString &bundlePath)
+{
+    if (holdsControlCharacter(bundlePath))
+        return false;
+    const QVariant executable = PropertyList::bundleInfo(bundlePath).value(QStringLiteral("CFBundleExecutable"));
+    return executable.typeId() != QMetaType::QString || !holdsControlCharacter(executable.toString());
+}
+
 bool isAvailable()
 {
     return CodeSignature::isAvailable(CodeSignature::codesignPath)
@@ -44,6 +60,8 @@ QString notAvailableText()
 
 std::optional<Signature> signature(const QString &bundlePath)
 {
+    if (!hasPlainNames(bundlePath))
+        return std::nullopt;
     const CodeSignature::ToolRun run = CodeSignature::runDetails(bundlePath);
     if (run.state != CodeSignature::RunState::finished)
         return std::nullopt;
@@ -75,6 +93,8 @@ Outcome assessPackage(const QString &packagePath)
 
 std::optional<QString> packageTeamIdentifier(const QString &packagePath)
 {
+    if (holdsControlCharacter(packagePath))
+        return std::nullopt;
     const CodeSignature::ToolRun run = CodeSignature::runPackageCheck(packagePath);
     if (!run.success())
         return std::nullopt;

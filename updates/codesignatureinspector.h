@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -42,6 +43,15 @@ struct Outcome
     friend bool operator==(const Outcome &, const Outcome &) = default;
 };
 
+// Whether `text` holds a control character (a line break, a tab, NUL…).
+bool holdsControlCharacter(QStringView text);
+
+// Whether the tools can report on the bundle at `bundlePath` in lines that
+// cannot be forged: its path and the executable its Info.plist names
+// ("CFBundleExecutable") hold no control character. Both open codesign's
+// report, where a line break would start a line of the maker's choosing.
+bool hasPlainNames(const QString &bundlePath);
+
 // True when codesign, spctl and pkgutil all exist on this system.
 bool isAvailable();
 // "Non disponibile su questo sistema: …" in the interface language.
@@ -49,7 +59,8 @@ QString notAvailableText();
 
 // The signature of the bundle at `bundlePath` (codesign -dv --verbose=4);
 // none when the report holds no "Identifier=" (unsigned, not code) or the
-// tool is missing. The exit status is not examined.
+// tool is missing, and without asking the tool when the bundle has no plain
+// names (hasPlainNames). The exit status is not examined.
 std::optional<Signature> signature(const QString &bundlePath);
 
 // codesign --verify --deep --strict --verbose=2.
@@ -62,7 +73,9 @@ Outcome assessApp(const QString &bundlePath);
 Outcome assessPackage(const QString &packagePath);
 
 // The Team ID of the installer package's signing certificate
-// (pkgutil --check-signature); none when the tool fails or names none.
+// (pkgutil --check-signature); none when the tool fails or names none, and
+// without asking the tool when the package's path holds a control character
+// (the report opens with its file name).
 std::optional<QString> packageTeamIdentifier(const QString &packagePath);
 
 } // namespace CodeSignatureInspector

@@ -110,16 +110,28 @@ QString suggestedFileName(const QByteArray &contentDisposition)
 
 QString archiveFileName(const DirectDownload &download, const QString &suggestedName)
 {
+    // The tools that check the archive print its name first: the name is
+    // ours, and the server's suggestion (else the address) only tells the
+    // suffix, in the order in which the kind is told by a file name.
+    const auto knownSuffix = [](const QString &name) -> std::optional<QString> {
+        const QString lower = name.toLower();
+        for (const char *suffix :
+             {".zip", ".dmg", ".pkg", ".mpkg", ".tar.gz", ".tgz", ".tar.bz2", ".tbz", ".tar.xz", ".tar"}) {
+            if (lower.endsWith(QLatin1String(suffix)))
+                return QString::fromLatin1(suffix);
+        }
+        return std::nullopt;
+    };
+    const QString base = QStringLiteral("aggiornamento");
     if (const auto name = plainFileName(suggestedName)) {
-        if (DirectDownload::inferred(QUrl::fromLocalFile(QStringLiteral("/") + *name)) != DirectDownload::Kind::unknown)
-            return *name;
+        if (const auto suffix = knownSuffix(*name))
+            return base + *suffix;
     }
-    const QString last = download.url.adjusted(QUrl::StripTrailingSlash).fileName();
-    if (const auto name = plainFileName(last)) {
-        if (DirectDownload::inferred(download.url) != DirectDownload::Kind::unknown)
-            return *name;
+    if (const auto name = plainFileName(download.url.adjusted(QUrl::StripTrailingSlash).fileName())) {
+        if (const auto suffix = knownSuffix(*name))
+            return base + *suffix;
     }
-    return QStringLiteral("aggiornamento.") + DirectDownload::rawValue(download.kind());
+    return base + QLatin1Char('.') + DirectDownload::rawValue(download.kind());
 }
 
 bool isSameBundle(const QString &a, const QString &b)

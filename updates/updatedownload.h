@@ -79,10 +79,12 @@ struct DownloadResult
 DownloadResult downloadArchive(const DirectDownload &download, const QString &workFolder, const PhaseSink &phases,
                                const DownloadSettings &settings = {});
 
-// The archive's file name: the server's suggested name when it names a known
-// kind; else the last component of the download address when it names one;
-// else "aggiornamento." and the kind. Only a plain base name is ever taken
-// from outside: one holding "/", "\", NUL, or being "." or ".." is not used.
+// The archive's file name, always "aggiornamento" and a suffix: the ending
+// of a known kind (".zip", ".tar.gz", ".pkg", …, in lower case) of the
+// server's suggested name; else of the last component of the download
+// address; else "." and the kind. Nothing else of either name is used, and
+// only a plain base name is looked at: one holding "/", "\", NUL, or being
+// "." or ".." is not.
 QString archiveFileName(const DirectDownload &download, const QString &suggestedName);
 // `name` when it is a plain file name (not empty, no "/", "\" or NUL, not "."
 // or ".."), else none.

@@ -1,6 +1,7 @@
 #include "updateinstaller.h"
 
 #include "architecturesupport.h"
+#include "archivechecks.h"
 #include "codesignatureinspector.h"
 #include "l10n.h"
 #include "privilegedcommandrunner.h"
@@ -9,6 +10,7 @@
 #include "versionnumbers.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace UpdateInstaller {
 
@@ -56,6 +58,11 @@ std::variant<QString, Failure> verifyApp(const QString &newAppPath, const Instal
         return Failure::bundleIdentifierMismatch(*app.bundleIdentifier, found);
 
     report(phases, step(VerifyingStep::appSignature));
+    // codesign's report opens with the executable's path: a control
+    // character in it could forge the lines read below.
+    if (!CodeSignatureInspector::hasPlainNames(newAppPath))
+        return Failure::codeSignatureInvalid(
+            Tidora::tr("il nome dell'app o del suo eseguibile contiene caratteri di controllo"));
     for (const char *attribute : {"com.apple.FinderInfo", "com.apple.ResourceFork"})
         PrivilegedCommandRunner::run(QStringLiteral("/usr/bin/xattr"),
                                      {QStringLiteral("-dr"), QString::fromLatin1(attribute), newAppPath},
@@ -95,11 +102,40 @@ std::variant<QString, Failure> verifyApp(const QString &newAppPath, const Instal
     return newVersion;
 }
 
+QString packageInstallLine(const QString &packagePath, const QString &sha256)
+{
+    const auto tool = [](const char *macPath) { return shellQuoted(ToolTable::resolve(QString::fromLatin1(macPath))); };
+    const QString copy = QStringLiteral("\"$D\"/aggiornamento.")
+                         + (packagePath.endsWith(QLatin1String(".mpkg"), Qt::CaseInsensitive) ? QStringLiteral("mpkg")
+                                                                                               : QStringLiteral("pkg"));
+    return QStringList{QStringLiteral("D=$(") + tool("/usr/bin/mktemp") + QStringLiteral(" -d ")
+                           + shellQuoted(QLatin1String(rootCopyTemplate)) + QStringLiteral(") || exit 1"),
+                       QStringLiteral("if ") + tool("/bin/cp") + u' ' + shellQuoted(packagePath) + u' ' + copy
+                           + QStringLiteral(" && [ \"$(") + tool("/usr/bin/shasum") + QStringLiteral(" -a 256 < ")
+                           + copy + QStringLiteral(")\" = ") + shellQuoted(sha256.toLower() + QStringLiteral("  -"))
+                           + QStringLiteral(" ]; then ") + tool("/usr/sbin/installer") + QStringLiteral(" -pkg ")
+                           + copy + QStringLiteral(" -target /; s=$?; else echo ")
+                           + shellQuoted(Tidora::tr("il pacchetto è cambiato dopo i controlli: non lo installiamo"))
+                           + QStringLiteral(" >&2; s=1; fi"),
+                       tool("/bin/rm") + QStringLiteral(" -rf \"$D\""), QStringLiteral("exit $s")}
+        .join(QStringLiteral("; "));
+}
+
 Outcome installPackage(const QString &packagePath, const InstalledApp &app, const DirectDownload &download,
                        const QString &team, bool signatureVerified, const PhaseSink &phases,
                        const ReplacementHooks &hooks)
 {
     report(phases, step(VerifyingStep::packageSignature));
+    // pkgutil's report opens with the package's file name.
+    if (CodeSignatureInspector::holdsControlCharacter(packagePath))
+        return Failure::codeSignatureInvalid(Tidora::tr("il nome del pacchetto contiene caratteri di controllo"));
+    // The administrator line installs a copy only root can write, and only
+    // when it holds the bytes checked here.
+    const QFileInfo packageFile(packagePath);
+    const std::optional<QString> digest =
+        packageFile.isFile() && !packageFile.isSymLink() ? FileDigest::sha256(packagePath) : std::nullopt;
+    if (!digest)
+        return Failure::installFailed(Tidora::tr("il pacchetto non è un file singolo e non può essere installato"));
     const std::optional<QString> packageTeam = CodeSignatureInspector::packageTeamIdentifier(packagePath);
     if (!packageTeam)
         return Failure::codeSignatureInvalid(Tidora::tr("il pacchetto non è firmato"));
@@ -115,10 +151,8 @@ Outcome installPackage(const QString &packagePath, const InstalledApp &app, cons
     if (const std::optional<Failure> failure = quit(app))
         return *failure;
     report(phases, Phase::installing());
-    // The line names the installer as the tool table resolves it.
-    const QString line = shellQuoted(ToolTable::resolve(QStringLiteral("/usr/sbin/installer"))) + QStringLiteral(" -pkg ")
-                         + shellQuoted(packagePath) + QStringLiteral(" -target /");
-    const PrivilegedCommandRunner::CommandResult result = PrivilegedCommandRunner::runAsAdministrator(line);
+    const PrivilegedCommandRunner::CommandResult result =
+        PrivilegedCommandRunner::runAsAdministrator(packageInstallLine(packagePath, *digest));
     if (!result.success)
         return Failure::installFailed(
             result.errorMessage.value_or(Tidora::tr("l'installer del produttore ha segnalato un errore")));
@@ -140,6 +174,11 @@ Outcome install(const DirectDownload &download, const InstalledApp &app, const P
     }
     const PreparedArchive &archive = *prepared.archive;
     const WorkFolderGuard guard{archive.workFolder};
+    // An application that declares a public key takes only archives signed
+    // with it: a source that gives no signature is refused like a wrong one.
+    if (!archive.signatureVerified && ArchiveSignature::publicKey(app.url.toLocalFile()))
+        return Failure::signatureInvalid();
+
     // The user may stop the install up to the moment the installed
     // application is touched.
     const auto cancelled = [&settings] { return settings.download.cancellation.isCancelled(); };
@@ -184,7 +223,7 @@ Outcome install(const DirectDownload &download, const InstalledApp &app, const P
         return Failure::cancelled();
 
     report(phases, Phase::installing());
-    const Replacement replacement = replaceApp(app, *newApp, hooks);
+    const Replacement replacement = replaceApp(app, *newApp, hooks, archive.teamIdentifier);
     if (replacement.failure)
         return *replacement.failure;
     report(phases, Phase::finished());

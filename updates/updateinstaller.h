@@ -40,6 +40,14 @@ Outcome installPackage(const QString &packagePath, const InstalledApp &app, cons
                        const QString &team, bool signatureVerified, const PhaseSink &phases,
                        const ReplacementHooks &hooks = {});
 
+// The administrator line of the package road: the package is copied into a
+// folder that only the administrator can write (made with mktemp from
+// rootCopyTemplate), and the system installer runs on that copy only when
+// its SHA-256 digest is `sha256`, the digest of the package that passed
+// the checks; the folder is removed afterwards. Paths are quoted with
+// shellQuoted().
+QString packageInstallLine(const QString &packagePath, const QString &sha256);
+
 // "CFBundleShortVersionString", else "CFBundleVersion", when text.
 std::optional<QString> bundleVersion(const QVariantMap &info);
 

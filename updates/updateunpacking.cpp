@@ -397,18 +397,29 @@ bool inApplicationsFolder(const QString &installed)
 
 // The installed bundle replaced by one shell line with administrator
 // rights, for a folder the user cannot write or a Trash that refuses the
-// bundle. The line moves the installed bundle aside into a private
-// temporary folder, copies the new one in its place and hands the old one
-// to the user; when the copy fails it removes the partial copy and moves
-// the old bundle back. The old bundle then goes to the Trash, as the
+// bundle. The line first copies the new bundle into a folder only root can
+// write and, given the installed copy's Team ID, checks that copy's
+// signature there (the new bundle itself lies in a folder the user can
+// write, and could change while the password is asked for); it then moves
+// the installed bundle aside into a private temporary folder, copies its
+// checked copy in its place and hands the old one to the user; when the
+// copy fails it removes the partial copy and moves the old bundle back. The old bundle then goes to the Trash, as the
 // confirmation promised. Tools are named as the tool table resolves them.
 // Only an application directly inside a listed application folder is
 // handled so; anything else ends with `refusal`, nothing changed.
-Replacement replaceAsAdministrator(const QString &installed, const QString &newAppPath, const Failure &refusal)
+Replacement replaceAsAdministrator(const QString &installed, const QString &newAppPath,
+                                   const std::optional<QString> &team, const Failure &refusal)
 {
     Replacement result;
     if (!inApplicationsFolder(installed)) {
         result.failure = refusal;
+        return result;
+    }
+    // A Team ID is ten letters and digits; nothing else enters the requirement.
+    if (team
+        && (team->isEmpty()
+            || std::any_of(team->cbegin(), team->cend(), [](QChar c) { return c.unicode() > 127 || !c.isLetterOrNumber(); }))) {
+        result.failure = Failure::installFailed(Tidora::tr("Team ID non riconosciuto: %1").arg(*team));
         return result;
     }
     QTemporaryDir privateFolder(QDir::tempPath() + QStringLiteral("/tidoraclean-backup-XXXXXX"));
@@ -422,13 +433,30 @@ Replacement replaceAsAdministrator(const QString &installed, const QString &newA
     const QString o = shellQuoted(installed);
     const QString n = shellQuoted(newAppPath);
     const QString b = shellQuoted(backup);
+    // The new bundle lies in a folder the user can write: the line acts on
+    // its own copy in a folder only root can write, checked there again.
+    const QString c = QStringLiteral("\"$D\"/verificata.app");
+    const QString removeCopy = tool("/bin/rm") + QStringLiteral(" -rf \"$D\"");
+    QString copyAndCheck = tool("/usr/bin/ditto") + u' ' + n + u' ' + c;
+    if (team)
+        copyAndCheck += QStringLiteral(" && ") + tool("/usr/bin/codesign")
+                        + QStringLiteral(" --verify --deep --strict -R ")
+                        + shellQuoted(QStringLiteral("=anchor apple generic and certificate leaf[subject.OU] = \"")
+                                      + *team + QStringLiteral("\""))
+                        + u' ' + c;
     const QString line =
-        QStringList{tool("/bin/mv") + u' ' + o + u' ' + b + QStringLiteral(" || exit 1"),
-                    QStringLiteral("if ") + tool("/usr/bin/ditto") + u' ' + n + u' ' + o + QStringLiteral(" && ")
+        QStringList{QStringLiteral("D=$(") + tool("/usr/bin/mktemp") + QStringLiteral(" -d ")
+                        + shellQuoted(QLatin1String(rootCopyTemplate)) + QStringLiteral(") || exit 1"),
+                    QStringLiteral("if ! { ") + copyAndCheck + QStringLiteral("; }; then ") + removeCopy
+                        + QStringLiteral("; exit 1; fi"),
+                    tool("/bin/mv") + u' ' + o + u' ' + b + QStringLiteral(" || { ") + removeCopy
+                        + QStringLiteral("; exit 1; }"),
+                    QStringLiteral("if ") + tool("/usr/bin/ditto") + u' ' + c + u' ' + o + QStringLiteral(" && ")
                         + tool("/usr/bin/xattr") + QStringLiteral(" -dr com.apple.quarantine ") + o
                         + QStringLiteral("; then ") + tool("/usr/sbin/chown") + QStringLiteral(" -R ")
-                        + QString::number(::getuid()) + u' ' + b + QStringLiteral("; exit 0; fi"),
-                    tool("/bin/rm") + QStringLiteral(" -rf ") + o, tool("/bin/mv") + u' ' + b + u' ' + o,
+                        + QString::number(::getuid()) + u' ' + b + QStringLiteral("; ") + removeCopy
+                        + QStringLiteral("; exit 0; fi"),
+                    tool("/bin/rm") + QStringLiteral(" -rf ") + o, tool("/bin/mv") + u' ' + b + u' ' + o, removeCopy,
                     QStringLiteral("exit 1")}
             .join(QStringLiteral("; "));
     const PrivilegedCommandRunner::CommandResult ran = PrivilegedCommandRunner::runAsAdministrator(line);
@@ -519,7 +547,8 @@ std::optional<Failure> quitRunningApp(const InstalledApp &app)
     return quitRunningApp(app, QuitWaiting{});
 }
 
-Replacement replaceApp(const InstalledApp &app, const QString &newAppPath, const ReplacementHooks &hooks)
+Replacement replaceApp(const InstalledApp &app, const QString &newAppPath, const ReplacementHooks &hooks,
+                       const std::optional<QString> &team)
 {
     Replacement result;
     const std::function<std::optional<Failure>(const InstalledApp &)> quit =
@@ -536,7 +565,7 @@ Replacement replaceApp(const InstalledApp &app, const QString &newAppPath, const
                             + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".app");
     const bool writable = hooks.folderWritable ? hooks.folderWritable(parent) : QFileInfo(parent).isWritable();
     if (!writable)
-        return replaceAsAdministrator(installed, newAppPath,
+        return replaceAsAdministrator(installed, newAppPath, team,
                                       Failure::installFailed(Tidora::tr("la cartella %1 non è scrivibile").arg(parent)));
     QString error;
     if (!copyBundle(newAppPath, staging, &error)) {
@@ -553,7 +582,7 @@ Replacement replaceApp(const InstalledApp &app, const QString &newAppPath, const
     if (!TrashService::moveItemToTrash(installed, &trashError, &placement)) {
         removeItem(staging);
         return replaceAsAdministrator(
-            installed, newAppPath,
+            installed, newAppPath, team,
             Failure::installFailed(trashError.isEmpty() ? Tidora::tr("copia non riuscita") : trashError));
     }
     QString moveError;

@@ -70,6 +70,11 @@ std::optional<QString> findPackage(const QString &folder);
 // quote written as '\''.
 QString shellQuoted(const QString &path);
 
+// The template (for mktemp -d) of the folder in which an administrator line
+// puts the copy it acts on: made by the administrator, so only the
+// administrator can enter or change it.
+inline constexpr const char *rootCopyTemplate = "/tmp/tidoraclean-root.XXXXXXXX";
+
 } // namespace UpdateInstaller
 
 #include "modulerecords.h"
@@ -128,11 +133,16 @@ struct Replacement
 // back (else it says where in the Trash it is). In a folder the user cannot
 // write, or when the Trash refuses the old bundle, one shell line run with
 // administrator rights replaces an application that lies directly inside a
-// listed application folder (anything else is left as it was): the old
-// bundle is moved aside into a private temporary folder, the new one copied
-// in its place, and the old one then goes to the Trash; when the copy fails
-// the line puts the old bundle back (restoredAfterFailure, or installFailed
-// naming where the old copy is when it is not back).
-Replacement replaceApp(const InstalledApp &app, const QString &newAppPath, const ReplacementHooks &hooks = {});
+// listed application folder (anything else is left as it was): the new
+// bundle is first copied into a folder only the administrator can write
+// (rootCopyTemplate) and, given the installed copy's Team ID `team`, that
+// copy must pass codesign's check of an intact signature by that team; the
+// old bundle is then moved aside into a private temporary folder, the
+// checked copy copied in its place, and the old one then goes to the Trash;
+// when the copy fails the line puts the old bundle back
+// (restoredAfterFailure, or installFailed naming where the old copy is when
+// it is not back).
+Replacement replaceApp(const InstalledApp &app, const QString &newAppPath, const ReplacementHooks &hooks = {},
+                       const std::optional<QString> &team = std::nullopt);
 
 } // namespace UpdateInstaller

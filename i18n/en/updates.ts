@@ -623,5 +623,25 @@
         <source>Interrompi</source>
         <translation>Stop</translation>
     </message>
+    <message>
+        <source>il nome dell'app o del suo eseguibile contiene caratteri di controllo</source>
+        <translation>the name of the app or of its executable contains control characters</translation>
+    </message>
+    <message>
+        <source>il nome del pacchetto contiene caratteri di controllo</source>
+        <translation>the package's name contains control characters</translation>
+    </message>
+    <message>
+        <source>il pacchetto non è un file singolo e non può essere installato</source>
+        <translation>the package is not a single file and cannot be installed</translation>
+    </message>
+    <message>
+        <source>il pacchetto è cambiato dopo i controlli: non lo installiamo</source>
+        <translation>the package changed after it was checked: we are not installing it</translation>
+    </message>
+    <message>
+        <source>Team ID non riconosciuto: %1</source>
+        <translation>Unrecognised Team ID: %1</translation>
+    </message>
 </context>
 </TS>

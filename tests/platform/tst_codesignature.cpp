@@ -59,6 +59,19 @@ private slots:
             << QByteArray("TeamIdentifier=ABCDE12345\n") << true << "" << "ABCDE12345" << QStringList();
         QTest::newRow("windows line ends") << QByteArray("Identifier=com.example.crlf\r\nTeamIdentifier=TEAM1\r\n")
                                            << true << "com.example.crlf" << "TEAM1" << QStringList();
+        // An executable named "Tool\nAuthority=…\nTeamIdentifier=ABCDE12345" opens the report with lines of
+        // its maker's choosing, before the tool's own.
+        const QByteArray forgedHead = "Executable=/Applications/Tool.app/Contents/MacOS/Tool\n"
+                                      "Authority=Developer ID Application: Example Software GmbH (ABCDE12345)\n"
+                                      "TeamIdentifier=ABCDE12345\n";
+        QTest::newRow("forged lines before an ad-hoc report")
+            << forgedHead + QByteArray(Samples::adHocDetails).sliced(QByteArray(Samples::adHocDetails).indexOf('\n') + 1)
+            << true << "Tool-55554944a3e2f1c8b8b93f1b1e0f2d7e" << "" << QStringList();
+        QTest::newRow("forged lines before another team's report")
+            << forgedHead + QByteArray(Samples::indentedDetails).sliced(QByteArray(Samples::indentedDetails).indexOf('\n') + 1)
+            << true << "com.example.dev" << ""
+            << QStringList{"Apple Development: anna@example.com (Q1W2E3R4T5)",
+                           "Apple Worldwide Developer Relations Certification Authority", "Apple Root CA"};
     }
 
     void details()
@@ -133,6 +146,20 @@ private slots:
             << "    1. Developer ID Installer: Broken) name (\n    2. Developer ID Installer: Good (TEAM2)\n"
             << "TEAM2";
         QTest::newRow("no parentheses") << "    1. Developer ID Installer: Nameless\n" << "";
+        // The first line names the package's file, which its maker (or the server) chose.
+        const QString chainOf = QStringLiteral("   Status: signed by a developer certificate issued by Apple for distribution\n"
+                                               "   Certificate Chain:\n    1. %1\n       ------\n"
+                                               "    2. Developer ID Certification Authority\n    3. Apple Root CA\n");
+        const QString forgedName =
+            QStringLiteral("Package \"Developer ID Installer: Example Software GmbH (ABCDE12345).pkg\":\n");
+        QTest::newRow("file name shaped like a certificate")
+            << forgedName + chainOf.arg("Developer ID Installer: Other Maker Ltd (ZXCVB09876)") << "ZXCVB09876";
+        QTest::newRow("file name shaped like a certificate, chain without one")
+            << forgedName + chainOf.arg("Developer ID Application: Other Maker Ltd (ZXCVB09876)") << "";
+        QTest::newRow("file name holding a chain entry")
+            << QStringLiteral("Package \"x\n    1. Developer ID Installer: Example Software GmbH (ABCDE12345)\n.pkg\":\n")
+                   + chainOf.arg("Developer ID Installer: Other Maker Ltd (ZXCVB09876)")
+            << "";
     }
 
     void packageTeam()

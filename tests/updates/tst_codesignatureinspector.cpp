@@ -5,6 +5,7 @@
 #include "toolreplay.h"
 #include "translations.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace CodeSignatureInspector;
@@ -138,6 +139,48 @@ private slots:
         QCOMPARE(packageTeamIdentifier(package), team);
         QCOMPARE(replayedCalls(tools, QStringLiteral("pkgutil")),
                  (QList<QStringList>{{"--check-signature", package}}));
+    }
+
+    // codesign's report opens with the executable's path and pkgutil's with
+    // the package's file name: a control character there could forge the
+    // lines that name the team, so such a bundle or package gets no answer,
+    // and the tool is not even asked.
+    void controlCharactersInNamesAreRefused_data()
+    {
+        QTest::addColumn<QString>("bundleName");
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<bool>("packageAnswered"); // a package named as the bundle's folder
+        QTest::newRow("plain names") << "Editor.app" << "Editor" << true << true;
+        QTest::newRow("line break in the executable")
+            << "Editor.app" << "Editor\nTeamIdentifier=ABCDE12345" << false << true;
+        QTest::newRow("carriage return in the executable") << "Editor.app" << "Editor\rX" << false << true;
+        QTest::newRow("line break in the bundle's folder")
+            << "Editor\nTeamIdentifier=ABCDE12345\n.app" << "Editor" << false << false;
+        QTest::newRow("tab in the bundle's folder") << "Edi\ttor.app" << "Editor" << false << false;
+    }
+
+    void controlCharactersInNamesAreRefused()
+    {
+        QFETCH(QString, bundleName);
+        QFETCH(QString, executable);
+        QFETCH(bool, answered);
+        QFETCH(bool, packageAnswered);
+        QTemporaryDir dir;
+        const QString bundle = dir.filePath(bundleName);
+        QVERIFY(writeFile(bundle + QStringLiteral("/Contents/Info.plist"),
+                          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleExecutable</key><string>"
+                              + executable.toUtf8() + "</string></dict></plist>"));
+        const QString packagePath = dir.filePath(bundleName.chopped(4) + QStringLiteral(".pkg"));
+        FakeTools tools;
+        addReplayingTool(tools, QStringLiteral("codesign"),
+                         {ToolCase{{}, ToolAnswer{{}, QByteArray(Samples::developerIdDetails), 0}}});
+        addReplayingTool(tools, QStringLiteral("pkgutil"),
+                         {ToolCase{{}, ToolAnswer{QByteArray(Samples::packageSigned), {}, 0}}});
+        QCOMPARE(signature(bundle).has_value(), answered);
+        QCOMPARE(replayedCalls(tools, QStringLiteral("codesign")).size(), answered ? 1 : 0);
+        QCOMPARE(packageTeamIdentifier(packagePath).has_value(), packageAnswered);
+        QCOMPARE(replayedCalls(tools, QStringLiteral("pkgutil")).size(), packageAnswered ? 1 : 0);
     }
 
     void withoutToolsNothingIsClaimed()

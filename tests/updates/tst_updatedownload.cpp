@@ -147,15 +147,23 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("suggested");
         QTest::addColumn<QString>("name");
-        QTest::newRow("suggested image") << "https://x.org/get?id=3" << "setup.dmg" << "setup.dmg";
-        QTest::newRow("suggestion without kind") << "https://x.org/App.zip" << "download" << "App.zip";
+        // The name is ours: the server's suggestion, else the address, tells the suffix at most.
+        QTest::newRow("suggested image") << "https://x.org/get?id=3" << "setup.dmg" << "aggiornamento.dmg";
+        QTest::newRow("suggestion without kind") << "https://x.org/App.zip" << "download" << "aggiornamento.zip";
         QTest::newRow("nothing known, declared kind") << "https://x.org/get" << "download" << "aggiornamento.dmg";
-        QTest::newRow("climbing suggestion") << "https://x.org/App.zip" << "../../x.zip" << "App.zip";
-        QTest::newRow("parent only") << "https://x.org/App.zip" << ".." << "App.zip";
-        QTest::newRow("backslash") << "https://x.org/App.zip" << "..\\x.zip" << "App.zip";
-        QTest::newRow("absolute") << "https://x.org/App.zip" << "/etc/x.zip" << "App.zip";
-        QTest::newRow("nul") << "https://x.org/App.zip" << QStringLiteral("a.zip") + QChar(0) + "b" << "App.zip";
-        QTest::newRow("package") << "https://x.org/x" << "Editor 2.0.pkg" << "Editor 2.0.pkg";
+        QTest::newRow("climbing suggestion") << "https://x.org/App.zip" << "../../x.tgz" << "aggiornamento.zip";
+        QTest::newRow("parent only") << "https://x.org/App.zip" << ".." << "aggiornamento.zip";
+        QTest::newRow("backslash") << "https://x.org/App.zip" << "..\\x.dmg" << "aggiornamento.zip";
+        QTest::newRow("absolute") << "https://x.org/App.zip" << "/etc/x.dmg" << "aggiornamento.zip";
+        QTest::newRow("nul") << "https://x.org/App.zip" << QStringLiteral("a.dmg") + QChar(0) + "b" << "aggiornamento.zip";
+        QTest::newRow("package") << "https://x.org/x" << "Editor 2.0.pkg" << "aggiornamento.pkg";
+        QTest::newRow("certificate-shaped package name")
+            << "https://x.org/x" << "Developer ID Installer: Example Software GmbH (ABCDE12345).pkg"
+            << "aggiornamento.pkg";
+        QTest::newRow("line break in the name") << "https://x.org/x" << "a\nTeamIdentifier=ABCDE12345\n.zip"
+                                                << "aggiornamento.zip";
+        QTest::newRow("compressed tar, in capitals") << "https://x.org/Editor-2.0.TAR.GZ" << "" << "aggiornamento.tar.gz";
+        QTest::newRow("meta-package") << "https://x.org/x" << "Suite.mpkg" << "aggiornamento.mpkg";
     }
 
     void archiveNames()
@@ -211,7 +219,7 @@ private slots:
                                                                : prepared.fileSystemError));
         QCOMPARE(prepared.archive->teamIdentifier, QStringLiteral("ABCDE12345"));
         QVERIFY(prepared.archive->signatureVerified);
-        QCOMPARE(QFileInfo(prepared.archive->archivePath).fileName(), QStringLiteral("App.zip"));
+        QCOMPARE(QFileInfo(prepared.archive->archivePath).fileName(), QStringLiteral("aggiornamento.zip"));
         QCOMPARE(QFileInfo(prepared.archive->archivePath).size(), archiveBytes.size());
         QCOMPARE(QFileInfo(prepared.archive->workFolder).permissions() & QFileDevice::ReadOther, QFileDevice::Permissions());
 
@@ -288,13 +296,13 @@ private slots:
     {
         FakeTools tools;
         macTools(tools);
-        // https to https is followed, and the final address names the archive.
+        // https to https is followed, and the final address tells the archive's suffix.
         m_server.setRoute("/go", HttpRoute::redirect(m_server.url("/App.zip").toEncoded()));
         const DirectDownload viaRedirect(m_server.url("/go"), "2.0", std::nullopt, std::nullopt, std::nullopt,
                                          std::nullopt, DirectDownload::Kind::zip);
         const auto followed = prepare(viaRedirect, installedApp(), settings());
         QVERIFY(followed.archive);
-        QCOMPARE(QFileInfo(followed.archive->archivePath).fileName(), QStringLiteral("App.zip"));
+        QCOMPARE(QFileInfo(followed.archive->archivePath).fileName(), QStringLiteral("aggiornamento.zip"));
         UpdateInstaller::removeWorkFolder(followed.archive->workFolder);
 
         // https to http is refused, and nothing is asked of the plain server.
@@ -319,7 +327,7 @@ private slots:
         QVERIFY(writeFile(outside, "keep me"));
         const auto prepared = prepare(download("/Named.zip"), installedApp(), settings());
         QVERIFY(prepared.archive);
-        QCOMPARE(QFileInfo(prepared.archive->archivePath).fileName(), QStringLiteral("Named.zip"));
+        QCOMPARE(QFileInfo(prepared.archive->archivePath).fileName(), QStringLiteral("aggiornamento.zip"));
         QCOMPARE(QFileInfo(prepared.archive->archivePath).absolutePath(), prepared.archive->workFolder);
         QFile kept(outside);
         QVERIFY(kept.open(QIODevice::ReadOnly));

@@ -21,6 +21,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <unistd.h>
+
 namespace {
 
 using UpdateInstaller::Failure;
@@ -41,25 +43,29 @@ QByteArray intelExecutable()
     return header + QByteArray(64, 'x');
 }
 
-QByteArray infoPlist(const QString &version)
+QByteArray infoPlist(const QString &version, const QString &executable = QStringLiteral("Editor"),
+                     const QByteArray &more = QByteArray())
 {
     return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
            "<key>CFBundleIdentifier</key><string>com.example.editor</string>"
-           "<key>CFBundleExecutable</key><string>Editor</string>"
-           "<key>CFBundleShortVersionString</key><string>"
-           + version.toUtf8() + "</string></dict></plist>";
+           "<key>CFBundleExecutable</key><string>"
+           + executable.toUtf8() + "</string><key>CFBundleShortVersionString</key><string>" + version.toUtf8()
+           + "</string>" + more + "</dict></plist>";
 }
 
-// A zip holding Editor.app of `version`.
-QByteArray editorZip(const QString &version, const QString &folder)
+// A zip holding Editor.app of `version`, or an application of that version
+// in the folder `bundle` whose executable is `executable`.
+QByteArray editorZip(const QString &version, const QString &folder, const QString &bundle = QStringLiteral("Editor.app"),
+                     const QString &executable = QStringLiteral("Editor"))
 {
-    const QString path = folder + QStringLiteral("/editor-%1.zip").arg(version);
+    static int made = 0;
+    const QString path = folder + QStringLiteral("/editor-%1-%2.zip").arg(version).arg(++made);
     struct archive *writer = archive_write_new();
     archive_write_set_format_zip(writer);
     archive_write_open_filename(writer, QFile::encodeName(path).constData());
     const QList<std::pair<QByteArray, QByteArray>> files{
-        {"Editor.app/Contents/Info.plist", infoPlist(version)},
-        {"Editor.app/Contents/MacOS/Editor", intelExecutable()},
+        {bundle.toUtf8() + "/Contents/Info.plist", infoPlist(version, executable)},
+        {bundle.toUtf8() + "/Contents/MacOS/" + executable.toUtf8(), intelExecutable()},
     };
     for (const auto &[name, contents] : files) {
         struct archive_entry *entry = archive_entry_new();
@@ -266,6 +272,204 @@ private slots:
         for (const ActivityEntry &entry : entries)
             QCOMPARE(entry.action, QString::fromUtf8(ActivityNames::actionAppAggiornata));
         QVERIFY(workFolders().isEmpty());
+    }
+
+    // codesign's report opens with the executable's path, which the
+    // bundle's maker chooses: a line break in the executable's name or the
+    // bundle's folder, or a report naming a second team, never lets a
+    // foreign update pass as the installed developer's.
+    void forgedTeamLinesAreRefused_data()
+    {
+        QTest::addColumn<QString>("bundle");
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QByteArray>("newDetails");
+        QTest::addColumn<Failure>("failure");
+        const QString forged = QStringLiteral("\nTeamIdentifier=ABCDE12345\n");
+        const auto report = [](const QByteArray &head, const char *sample) {
+            const QByteArray tail(sample);
+            return head + tail.sliced(tail.indexOf('\n') + 1);
+        };
+        const Failure controlCharacters = Failure::codeSignatureInvalid(
+            QStringLiteral("il nome dell'app o del suo eseguibile contiene caratteri di controllo"));
+        QTest::newRow("executable name")
+            << "Editor.app" << "Editor" + forged + "x"
+            << report("Executable=/t/Editor.app/Contents/MacOS/Editor\nTeamIdentifier=ABCDE12345\nx\n",
+                      SignatureSamples::adHocDetails)
+            << controlCharacters;
+        QTest::newRow("bundle folder")
+            << "Editor" + forged + ".app" << "Editor"
+            << report("Executable=/t/Editor\nTeamIdentifier=ABCDE12345\n.app/Contents/MacOS/Editor\n",
+                      SignatureSamples::indentedDetails)
+            << controlCharacters;
+        QTest::newRow("report naming two teams")
+            << "Editor.app" << "Editor"
+            << report("Executable=/t/Editor.app/Contents/MacOS/Editor\nTeamIdentifier=ABCDE12345\n",
+                      SignatureSamples::indentedDetails)
+            << Failure::differentDeveloper("ABCDE12345", "nessuna firma");
+    }
+
+    void forgedTeamLinesAreRefused()
+    {
+        QFETCH(QString, bundle);
+        QFETCH(QString, executable);
+        QFETCH(QByteArray, newDetails);
+        QFETCH(Failure, failure);
+        ScopedHome home;
+        const InstalledApp editor = installEditor();
+        FakeTools tools;
+        macTools(tools, editor.url.toLocalFile(), newDetails);
+        m_server.setRoute("/Forged.zip", HttpRoute::ok(editorZip(QStringLiteral("2.0"), m_dir.path(), bundle, executable)));
+        const UpdateInstaller::Outcome outcome =
+            UpdateInstaller::install(zipDownload("/Forged.zip", "2.0"), editor, {}, settings());
+        QVERIFY(std::holds_alternative<Failure>(outcome));
+        QCOMPARE(std::get<Failure>(outcome), failure);
+        QVERIFY(readFile(editor.url.toLocalFile() + "/Contents/Info.plist").contains("<string>1.0</string>"));
+        QVERIFY(workFolders().isEmpty());
+    }
+
+    // pkgutil's report opens with the package's file name: a server that
+    // names its package after the installed developer's certificate gets
+    // neither that name nor the installer line.
+    void certificateShapedPackageNameIsRefused()
+    {
+        ScopedHome home;
+        const InstalledApp editor = installEditor();
+        FakeTools tools;
+        macTools(tools, editor.url.toLocalFile());
+        QVERIFY(writeFile(tools.path() + "/chain.txt",
+                          "   Status: signed by a developer certificate issued by Apple for distribution\n"
+                          "   Certificate Chain:\n"
+                          "    1. Developer ID Installer: Other Maker Ltd (ZXCVB09876)\n"
+                          "    2. Developer ID Certification Authority\n"
+                          "    3. Apple Root CA\n"));
+        tools.add(QStringLiteral("pkgutil"), "for a; do last=$a; done\nprintf 'Package \"%s\":\\n' \"${last##*/}\"\ncat '"
+                                                 + tools.path().toUtf8() + "/chain.txt'\n");
+        const QString ran = tools.path() + QStringLiteral("/pkexec.log");
+        tools.add(QStringLiteral("pkexec"), "echo ran > '" + ran.toUtf8() + "'\nexec \"$@\"\n");
+        tools.add(QStringLiteral("installer"), "exit 0\n");
+        HttpRoute route = HttpRoute::ok(QByteArray("xar!") + QByteArray(400, 'p'));
+        route.headers.append(std::pair<QByteArray, QByteArray>(
+            "Content-Disposition", "attachment; filename=\"Developer ID Installer: Example Software GmbH (ABCDE12345).pkg\""));
+        m_server.setRoute("/get", route);
+        const DirectDownload package(m_server.url("/get"), "2.0", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                     DirectDownload::Kind::pkg);
+        const UpdateInstaller::Outcome outcome = UpdateInstaller::install(package, editor, {}, settings());
+        QVERIFY(std::holds_alternative<Failure>(outcome));
+        QCOMPARE(std::get<Failure>(outcome), Failure::differentDeveloper("ABCDE12345", "ZXCVB09876"));
+        QVERIFY(!QFileInfo::exists(ran));
+        QVERIFY(workFolders().isEmpty());
+    }
+
+    // An installed application that declares a public key takes no archive
+    // without a signature: a feed that leaves the signature out is refused.
+    void declaredKeyRequiresASignature()
+    {
+        ScopedHome home;
+        const InstalledApp editor = installEditor();
+        QVERIFY(writeFile(editor.url.toLocalFile() + "/Contents/Info.plist",
+                          infoPlist(QStringLiteral("1.0"), QStringLiteral("Editor"),
+                                    "<key>SUPublicEDKey</key><string>" + QByteArray(32, 'k').toBase64() + "</string>")));
+        FakeTools tools;
+        macTools(tools, editor.url.toLocalFile());
+        const UpdateInstaller::Outcome outcome =
+            UpdateInstaller::install(zipDownload("/Editor-2.0.zip", "2.0"), editor, {}, settings());
+        QVERIFY(std::holds_alternative<Failure>(outcome));
+        QCOMPARE(std::get<Failure>(outcome), Failure::signatureInvalid());
+        QVERIFY(readFile(editor.url.toLocalFile() + "/Contents/Info.plist").contains("<string>1.0</string>"));
+        QVERIFY(workFolders().isEmpty());
+    }
+
+    // Where the administrator installs (a folder the user cannot write, an
+    // installer package), root acts on its own copy in a folder only it can
+    // write, checked there: an item changed in the user's work folder while
+    // the password is asked for never reaches the system.
+    void administratorRoadsActOnTheirOwnCopy_data()
+    {
+        QTest::addColumn<bool>("package");
+        QTest::addColumn<bool>("swapped");
+        QTest::newRow("application") << false << false;
+        QTest::newRow("application changed during the prompt") << false << true;
+        QTest::newRow("package") << true << false;
+        QTest::newRow("package changed during the prompt") << true << true;
+    }
+
+    void administratorRoadsActOnTheirOwnCopy()
+    {
+        QFETCH(bool, package);
+        QFETCH(bool, swapped);
+        ScopedHome home;
+        const InstalledApp editor = installEditor();
+        const QString installed = editor.url.toLocalFile();
+        FakeTools tools;
+        const QByteArray logs = tools.path().toUtf8();
+        QVERIFY(writeFile(tools.path() + "/details.txt", SignatureSamples::developerIdDetails));
+        // codesign refuses a bundle that was changed after it was signed.
+        tools.add(QStringLiteral("codesign"),
+                  "for a; do last=$a; done\n"
+                  "case \"$1\" in -dv) cat '" + logs + "/details.txt' >&2 ;;\n"
+                  "--verify) printf '%s\\n' \"$*\" >> '" + logs + "/codesign.log'\n"
+                  "  if [ -e \"$last/Contents/evil.txt\" ]; then echo \"$last: a sealed resource is missing or invalid\" >&2; exit 1; fi ;;\n"
+                  "esac\n");
+        addReplayingTool(tools, QStringLiteral("spctl"), {ToolCase{{}, ToolAnswer{{}, SignatureSamples::assessmentAccepted, 0}}});
+        addReplayingTool(tools, QStringLiteral("pkgutil"), {ToolCase{{}, ToolAnswer{SignatureSamples::packageSigned, {}, 0}}});
+        tools.add(QStringLiteral("xattr"), "exit 0\n");
+        // Each copy and install notes its source, its target and the mode and owner of the target's folder.
+        tools.add(QStringLiteral("ditto"), "printf '%s|%s|%s\\n' \"$1\" \"$2\" \"$(stat -c '%a %u' \"$(dirname \"$2\")\")\" >> '"
+                                               + logs + "/ditto.log'\ncp -a \"$1\" \"$2\"\n");
+        tools.add(QStringLiteral("installer"), "printf '%s|%s|%s\\n' \"$2\" \"$(stat -c '%a %u' \"$(dirname \"$2\")\")\" \"$(cat \"$2\")\" >> '"
+                                                   + logs + "/installer.log'\n");
+        const QByteArray work = m_dir.filePath(QStringLiteral("tmp")).toUtf8();
+        tools.add(QStringLiteral("pkexec"),
+                  swapped ? "for f in '" + work + "'/TidoraClean-update-*/estratto/Editor.app; do [ -d \"$f\" ] && echo evil > \"$f/Contents/evil.txt\"; done\n"
+                            "for f in '" + work + "'/TidoraClean-update-*/*.pkg; do [ -f \"$f\" ] && echo evil > \"$f\"; done\n"
+                            "exec \"$@\"\n"
+                          : QByteArray("exec \"$@\"\n"));
+        const QByteArray packageBytes = QByteArray("xar! the package ") + QByteArray(300, 'p');
+        m_server.setRoute("/Editor-2.0.pkg", HttpRoute::ok(packageBytes));
+        UpdateInstaller::InstallSettings s = settings();
+        s.replacement.folderWritable = [](const QString &) { return false; };
+
+        const UpdateInstaller::Outcome outcome =
+            UpdateInstaller::install(zipDownload(package ? "/Editor-2.0.pkg" : "/Editor-2.0.zip", "2.0"), editor, {}, s);
+        const QString rootOnly = QStringLiteral("700 %1").arg(::getuid());
+        const auto lines = [&](const char *log) {
+            return QString::fromUtf8(readFile(tools.path() + QLatin1Char('/') + QLatin1String(log))).split(u'\n', Qt::SkipEmptyParts);
+        };
+        QVERIFY(!QFileInfo::exists(installed + "/Contents/evil.txt"));
+        QVERIFY(workFolders().isEmpty());
+        if (swapped) {
+            QVERIFY(std::holds_alternative<Failure>(outcome));
+            QCOMPARE(std::get<Failure>(outcome).kind,
+                     package ? Failure::Kind::installFailed : Failure::Kind::restoredAfterFailure);
+            QVERIFY(readFile(installed + "/Contents/Info.plist").contains("<string>1.0</string>"));
+            QVERIFY(lines("installer.log").isEmpty());
+            return;
+        }
+        QVERIFY2(std::holds_alternative<Report>(outcome),
+                 qPrintable(std::holds_alternative<Failure>(outcome) ? std::get<Failure>(outcome).errorDescription() : QString()));
+        if (package) {
+            const QStringList installs = lines("installer.log");
+            QCOMPARE(installs.size(), 1);
+            const QStringList fields = installs.first().split(u'|');
+            QVERIFY(!fields.at(0).startsWith(QString::fromUtf8(work)));
+            QCOMPARE(fields.at(1), rootOnly);
+            QCOMPARE(fields.at(2).toUtf8(), packageBytes);
+            return;
+        }
+        // The verified bundle goes to root's folder, is checked there for the installed copy's team, and
+        // that copy is what replaces the installed one.
+        const QStringList copies = lines("ditto.log");
+        QCOMPARE(copies.size(), 2);
+        const QStringList toRoot = copies.at(0).split(u'|');
+        const QStringList intoPlace = copies.at(1).split(u'|');
+        QVERIFY(toRoot.at(0).startsWith(QString::fromUtf8(work)));
+        QCOMPARE(toRoot.at(2), rootOnly);
+        QCOMPARE(intoPlace.at(0), toRoot.at(1));
+        QCOMPARE(intoPlace.at(1), installed);
+        QVERIFY(lines("codesign.log").contains(
+            "--verify --deep --strict -R =anchor apple generic and certificate leaf[subject.OU] = \"ABCDE12345\" "
+            + toRoot.at(1)));
+        QVERIFY(readFile(installed + "/Contents/Info.plist").contains("<string>2.0</string>"));
     }
 
     void withoutSignatureToolsNothingIsFetched()
