@@ -5,6 +5,7 @@
 #include <QTextBoundaryFinder>
 
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -64,42 +65,156 @@ qint64 pieceValue(const QList<QStringView> &piece)
     return value;
 }
 
-} // namespace
+using Piece = QList<QStringView>;
 
-namespace AppUpdatesEngine {
-
-QList<qint64> versionComponents(const QString &version)
+// The part of a version text that is read.
+QString readPart(const QString &version)
 {
-    const QList<QStringView> all = characters(version);
+    return version.left(AppUpdatesEngine::maximumVersionLength);
+}
+
+// The pieces of a version text (views into `text`, which must outlive them):
+// everything before its first number character dropped, the rest split at
+// the separators, empty pieces dropped.
+QList<Piece> pieces(const QString &text)
+{
+    const QList<QStringView> all = characters(text);
     qsizetype at = 0;
     while (at < all.size() && !isNumberCharacter(all.at(at)))
         ++at;
 
-    QList<qint64> components;
-    QList<QStringView> piece;
+    QList<Piece> result;
+    Piece piece;
     for (; at <= all.size(); ++at) {
         if (at < all.size() && !isSeparator(all.at(at))) {
             piece << all.at(at);
             continue;
         }
         if (!piece.isEmpty())
-            components << pieceValue(piece);
+            result << piece;
         piece.clear();
     }
-    return components;
+    return result;
 }
 
-bool isNewer(const QString &candidate, const QString &reference)
+bool isAsciiLetter(QStringView character)
 {
-    const QList<qint64> a = versionComponents(candidate);
-    const QList<qint64> b = versionComponents(reference);
+    return character.size() == 1 && character.front().unicode() < 0x80 && character.front().isLetter();
+}
+
+using Stage = AppUpdatesEngine::Version::Stage;
+
+std::optional<Stage> stageOfWord(const QString &word)
+{
+    const QString lower = word.toLower();
+    if (lower == QLatin1String("dev"))
+        return Stage::dev;
+    if (lower == QLatin1String("alpha") || lower == QLatin1String("a"))
+        return Stage::alpha;
+    if (lower == QLatin1String("beta") || lower == QLatin1String("b"))
+        return Stage::beta;
+    if (lower == QLatin1String("pre") || lower == QLatin1String("preview"))
+        return Stage::preview;
+    if (lower == QLatin1String("rc"))
+        return Stage::releaseCandidate;
+    return std::nullopt;
+}
+
+// Where a piece names a pre-release word: the word's stage, where the word
+// starts and where it ends; none when the piece names none. The word is the
+// whole run of letters after the piece's leading number characters.
+struct WordInPiece
+{
+    Stage stage;
+    qsizetype start;
+    qsizetype end;
+};
+
+std::optional<WordInPiece> preReleaseWord(const Piece &piece)
+{
+    qsizetype start = 0;
+    while (start < piece.size() && isNumberCharacter(piece.at(start)))
+        ++start;
+    qsizetype end = start;
+    QString word;
+    while (end < piece.size() && isAsciiLetter(piece.at(end))) {
+        word += piece.at(end);
+        ++end;
+    }
+    if (end == start || (end < piece.size() && piece.at(end).front().isLetter()))
+        return std::nullopt;
+    const std::optional<Stage> stage = stageOfWord(word);
+    if (!stage)
+        return std::nullopt;
+    return WordInPiece{*stage, start, end};
+}
+
+std::strong_ordering compareComponents(const QList<qint64> &a, const QList<qint64> &b)
+{
     for (qsizetype i = 0; i < qMax(a.size(), b.size()); ++i) {
         const qint64 left = a.value(i, 0);
         const qint64 right = b.value(i, 0);
         if (left != right)
-            return left > right;
+            return left <=> right;
     }
-    return false;
+    return std::strong_ordering::equal;
+}
+
+} // namespace
+
+namespace AppUpdatesEngine {
+
+QList<qint64> versionComponents(const QString &version)
+{
+    const QString text = readPart(version);
+    QList<qint64> components;
+    for (const Piece &piece : pieces(text))
+        components << pieceValue(piece);
+    return components;
+}
+
+Version parseVersion(const QString &version)
+{
+    const QString text = readPart(version);
+    Version result;
+    bool inPreRelease = false;
+    for (const Piece &piece : pieces(text)) {
+        if (inPreRelease) {
+            result.preRelease << pieceValue(piece);
+            continue;
+        }
+        const std::optional<WordInPiece> word = preReleaseWord(piece);
+        if (!word) {
+            result.release << pieceValue(piece);
+            continue;
+        }
+        inPreRelease = true;
+        result.stage = word->stage;
+        if (word->start > 0)
+            result.release << pieceValue(piece.first(word->start));
+        if (word->end < piece.size())
+            result.preRelease << pieceValue(piece.sliced(word->end));
+    }
+    return result;
+}
+
+std::strong_ordering compareVersions(const Version &a, const Version &b)
+{
+    if (const auto order = compareComponents(a.release, b.release); order != 0)
+        return order;
+    if (a.stage != b.stage)
+        return int(a.stage) <=> int(b.stage);
+    return compareComponents(a.preRelease, b.preRelease);
+}
+
+bool isNewer(const Version &candidate, const Version &reference)
+{
+    return compareVersions(candidate, reference) > 0;
+}
+
+bool isNewer(const QString &candidate, const QString &reference)
+{
+    return isNewer(parseVersion(candidate), parseVersion(reference));
 }
 
 QString runningSystemVersion()
