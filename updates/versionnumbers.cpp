@@ -4,6 +4,7 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -13,6 +14,16 @@ namespace {
 QList<QStringView> characters(const QString &text)
 {
     QList<QStringView> result;
+    // Plain ASCII, as almost every version is: each character stands alone
+    // (a CR LF pair, the one exception, is neither digit, letter nor
+    // separator either way).
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        result.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i)
+            result << QStringView(text).sliced(i, 1);
+        return result;
+    }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
     for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {

@@ -256,10 +256,14 @@ private slots:
         QCOMPARE(AppcastParser::newestEntry(document, QUrl(QStringLiteral("https://e.org/feeds/app.xml"))), expected);
     }
 
-    // A feed of long version texts is read in one pass: each version once.
+    // A feed of long version texts is read in one pass: each version once,
+    // and a "version" of a quarter of a megabyte is none.
     void longVersionsReadOnce()
     {
-        QByteArray items;
+        QByteArray giant = "99";
+        while (giant.size() < 250'000)
+            giant += ".0";
+        QByteArray items = item(giant);
         for (int i = 0; i < 1000; ++i) {
             QByteArray version = QByteArray::number(i % 7) + '.';
             while (version.size() < 250)
