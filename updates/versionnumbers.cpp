@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -59,8 +60,12 @@ bool isAsciiDigit(QStringView character)
     return character.size() == 1 && character.front() >= QLatin1Char('0') && character.front() <= QLatin1Char('9');
 }
 
+// A piece: a run of characters between separators, a view into the list
+// of a text's characters.
+using Piece = std::span<const QStringView>;
+
 // The value of a piece's leading run of number characters.
-qint64 pieceValue(const QList<QStringView> &piece)
+qint64 pieceValue(Piece piece)
 {
     qint64 value = 0;
     for (const QStringView character : piece) {
@@ -76,34 +81,29 @@ qint64 pieceValue(const QList<QStringView> &piece)
     return value;
 }
 
-using Piece = QList<QStringView>;
-
 // The part of a version text that is read.
 QString readPart(const QString &version)
 {
     return version.left(AppUpdatesEngine::maximumVersionLength);
 }
 
-// The pieces of a version text (views into `text`, which must outlive them):
-// everything before its first number character dropped, the rest split at
-// the separators, empty pieces dropped.
-QList<Piece> pieces(const QString &text)
+// The pieces of a text's characters (views into `all`, which must outlive
+// them): everything before the first number character dropped, the rest
+// split at the separators, empty pieces dropped.
+QList<Piece> pieces(const QList<QStringView> &all)
 {
-    const QList<QStringView> all = characters(text);
     qsizetype at = 0;
     while (at < all.size() && !isNumberCharacter(all.at(at)))
         ++at;
 
     QList<Piece> result;
-    Piece piece;
+    qsizetype start = at;
     for (; at <= all.size(); ++at) {
-        if (at < all.size() && !isSeparator(all.at(at))) {
-            piece << all.at(at);
+        if (at < all.size() && !isSeparator(all.at(at)))
             continue;
-        }
-        if (!piece.isEmpty())
-            result << piece;
-        piece.clear();
+        if (at > start)
+            result << Piece(all.constData() + start, size_t(at - start));
+        start = at + 1;
     }
     return result;
 }
@@ -141,18 +141,19 @@ struct WordInPiece
     qsizetype end;
 };
 
-std::optional<WordInPiece> preReleaseWord(const Piece &piece)
+std::optional<WordInPiece> preReleaseWord(Piece piece)
 {
+    const qsizetype size = qsizetype(piece.size());
     qsizetype start = 0;
-    while (start < piece.size() && isNumberCharacter(piece.at(start)))
+    while (start < size && isNumberCharacter(piece[size_t(start)]))
         ++start;
     qsizetype end = start;
     QString word;
-    while (end < piece.size() && isAsciiLetter(piece.at(end))) {
-        word += piece.at(end);
+    while (end < size && isAsciiLetter(piece[size_t(end)])) {
+        word += piece[size_t(end)];
         ++end;
     }
-    if (end == start || (end < piece.size() && piece.at(end).front().isLetter()))
+    if (end == start || (end < size && piece[size_t(end)].front().isLetter()))
         return std::nullopt;
     const std::optional<Stage> stage = stageOfWord(word);
     if (!stage)
@@ -178,8 +179,9 @@ namespace AppUpdatesEngine {
 QList<qint64> versionComponents(const QString &version)
 {
     const QString text = readPart(version);
+    const QList<QStringView> all = characters(text);
     QList<qint64> components;
-    for (const Piece &piece : pieces(text))
+    for (const Piece piece : pieces(all))
         components << pieceValue(piece);
     return components;
 }
@@ -187,9 +189,10 @@ QList<qint64> versionComponents(const QString &version)
 Version parseVersion(const QString &version)
 {
     const QString text = readPart(version);
+    const QList<QStringView> all = characters(text);
     Version result;
     bool inPreRelease = false;
-    for (const Piece &piece : pieces(text)) {
+    for (const Piece piece : pieces(all)) {
         if (inPreRelease) {
             result.preRelease << pieceValue(piece);
             continue;
@@ -202,9 +205,9 @@ Version parseVersion(const QString &version)
         inPreRelease = true;
         result.stage = word->stage;
         if (word->start > 0)
-            result.release << pieceValue(piece.first(word->start));
-        if (word->end < piece.size())
-            result.preRelease << pieceValue(piece.sliced(word->end));
+            result.release << pieceValue(piece.first(size_t(word->start)));
+        if (word->end < qsizetype(piece.size()))
+            result.preRelease << pieceValue(piece.subspan(size_t(word->end)));
     }
     return result;
 }

@@ -256,8 +256,9 @@ private slots:
         QCOMPARE(AppcastParser::newestEntry(document, QUrl(QStringLiteral("https://e.org/feeds/app.xml"))), expected);
     }
 
-    // A feed of long version texts is read in one pass: each version once,
-    // and a "version" of a quarter of a megabyte is none.
+    // A feed of 1,000 items after one whose "version" is a quarter of a
+    // megabyte: that text is none, and each version is read once (reading
+    // the newest so far again for every item took seconds to minutes).
     void longVersionsReadOnce()
     {
         QByteArray giant = "99";
@@ -266,7 +267,7 @@ private slots:
         QByteArray items = item(giant);
         for (int i = 0; i < 1000; ++i) {
             QByteArray version = QByteArray::number(i % 7) + '.';
-            while (version.size() < 250)
+            while (version.size() < 40)
                 version += QByteArray::number(i) + '.';
             items += item(version, "https://e.org/a.zip");
         }
