@@ -351,49 +351,214 @@ private:
 
 // ---- XML form ----
 
-// Characters XML does not allow (the C0 controls but tab, newline and
-// return) stand for themselves in property lists other programs write. They
-// are carried through the XML reader as the noncharacters U+FDD0..U+FDEF
-// and turned back afterwards.
-constexpr char16_t controlStandIn = 0xFDD0;
+// Characters the XML reader refuses or changes are carried through it as
+// stand-ins and turned back afterwards, so that a string reads as written:
+//   - the C0 controls but tab and newline, which XML does not allow and other
+//     programs write all the same;
+//   - a return inside the text, which the reader would turn into a newline
+//     (a return written as "&#13;" is kept by the reader itself);
+//   - U+FFFE and U+FFFF, which XML does not allow either.
+// The stand-ins are a run of private-use characters that the document holds
+// nowhere (neither as such nor as a character reference), so that only what
+// the reader itself replaced is turned back.
+constexpr int standInCount = 0x22; // the 32 controls, then U+FFFE and U+FFFF
 
 bool isForbiddenControl(uchar c)
 {
     return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
 }
 
-QByteArray withControlStandIns(const QByteArray &data)
+class StandIns
+{
+public:
+    // The stand-in of `c` (a control, U+FFFE or U+FFFF); 0 without stand-ins.
+    char16_t of(char32_t c) const
+    {
+        if (m_base == 0)
+            return 0;
+        return char16_t(m_base + (c < 0x20 ? c : 0x20 + (c - 0xFFFE)));
+    }
+
+    // `text` with every stand-in turned back into what it stands for.
+    QString restore(QString text) const
+    {
+        if (m_base == 0)
+            return text;
+        for (QChar &c : text) {
+            const char16_t u = c.unicode();
+            if (u < m_base || u >= m_base + standInCount)
+                continue;
+            const int slot = u - m_base;
+            c = QChar(char16_t(slot < 0x20 ? slot : 0xFFFE + (slot - 0x20)));
+        }
+        return text;
+    }
+
+    // Picks a run of stand-ins that `data` does not hold; false when every
+    // run is taken.
+    bool choose(const QByteArray &data)
+    {
+        QSet<char16_t> taken;
+        for (const QChar c : QString::fromUtf8(data)) {
+            if (c.unicode() >= firstBase && c.unicode() <= lastPrivateUse)
+                taken.insert(c.unicode());
+        }
+        // Character references ("&#57344;", "&#xE000;") give them too.
+        for (qsizetype at = data.indexOf("&#"); at >= 0; at = data.indexOf("&#", at + 2)) {
+            qsizetype i = at + 2;
+            const bool hex = i < data.size() && data.at(i) == 'x';
+            if (hex)
+                ++i;
+            quint64 value = 0;
+            const qsizetype digitsStart = i;
+            for (; i < data.size() && i - digitsStart < 12; ++i) {
+                const char d = data.at(i);
+                const int digit = d >= '0' && d <= '9'                ? d - '0'
+                                  : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
+                                  : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                                                : -1;
+                if (digit < 0)
+                    break;
+                value = value * (hex ? 16 : 10) + quint64(digit);
+            }
+            if (value >= firstBase && value <= lastPrivateUse)
+                taken.insert(char16_t(value));
+        }
+        for (char32_t base = firstBase; base + standInCount - 1 <= lastPrivateUse; base += standInCount) {
+            bool free = true;
+            for (int slot = 0; slot < standInCount && free; ++slot)
+                free = !taken.contains(char16_t(base + slot));
+            if (free) {
+                m_base = char16_t(base);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr char32_t firstBase = 0xE000;
+    static constexpr char32_t lastPrivateUse = 0xF8FF;
+    char16_t m_base = 0;
+};
+
+// `data` with stand-ins in place of the characters above, and the stand-ins
+// chosen (none when the document needs none).
+QByteArray withStandIns(const QByteArray &data, StandIns &standIns)
 {
     // Only in byte encodings: a UTF-16 or UTF-32 document (with or without
     // a byte-order mark) has zero bytes of its own.
     if (data.startsWith("\xFE\xFF") || data.startsWith("\xFF\xFE") || data.size() < 2 || data.at(0) == '\0'
         || data.at(1) == '\0')
         return data;
-    if (std::none_of(data.cbegin(), data.cend(), [](char c) { return isForbiddenControl(uchar(c)); }))
-        return data;
-    QByteArray out;
-    out.reserve(data.size() + 64);
-    for (const char c : data) {
-        if (isForbiddenControl(uchar(c)))
-            out += QString(QChar(char16_t(controlStandIn + uchar(c)))).toUtf8();
-        else
-            out += c;
-    }
-    return out;
-}
 
-QString withControls(QString text)
-{
-    for (QChar &c : text) {
-        if (c.unicode() >= controlStandIn && c.unicode() < controlStandIn + 0x20)
-            c = QChar(char16_t(c.unicode() - controlStandIn));
+    // Where a return is text: inside the top element, outside markup.
+    enum class State { text, tag, tagQuote, comment, instruction, cdata, declaration };
+    State state = State::text;
+    char quote = 0;
+    int declarationDepth = 0;
+    bool inside = false; // past the start of the top element
+    const QByteArrayView view(data);
+    const auto at = [&view](qsizetype i, const char *what) { return view.sliced(i).startsWith(what); };
+
+    // Which bytes to replace, and with what.
+    QList<std::pair<qsizetype, char32_t>> replaced; // position, character (a UTF-8 sequence at U+FFFE/U+FFFF)
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        const uchar c = uchar(view.at(i));
+        if (isForbiddenControl(c)) {
+            replaced.push_back({i, c});
+            continue;
+        }
+        if (c == 0xEF && i + 2 < view.size() && uchar(view.at(i + 1)) == 0xBF
+            && (uchar(view.at(i + 2)) == 0xBE || uchar(view.at(i + 2)) == 0xBF)) {
+            replaced.push_back({i, uchar(view.at(i + 2)) == 0xBE ? 0xFFFE : 0xFFFF});
+            i += 2;
+            continue;
+        }
+        switch (state) {
+        case State::text:
+            if (c == '\r' && inside) {
+                replaced.push_back({i, c});
+            } else if (c == '<') {
+                if (at(i, "<!--")) {
+                    state = State::comment;
+                    i += 3;
+                } else if (at(i, "<![CDATA[")) {
+                    state = State::cdata;
+                    i += 8;
+                } else if (at(i, "<?")) {
+                    state = State::instruction;
+                    ++i;
+                } else if (at(i, "<!")) {
+                    state = State::declaration;
+                    declarationDepth = 0;
+                    ++i;
+                } else {
+                    state = State::tag;
+                    inside = true;
+                }
+            }
+            break;
+        case State::tag:
+            if (c == '"' || c == '\'') {
+                quote = char(c);
+                state = State::tagQuote;
+            } else if (c == '>') {
+                state = State::text;
+            }
+            break;
+        case State::tagQuote:
+            if (char(c) == quote)
+                state = State::tag;
+            break;
+        case State::comment:
+            if (at(i, "-->")) {
+                state = State::text;
+                i += 2;
+            }
+            break;
+        case State::instruction:
+            if (at(i, "?>")) {
+                state = State::text;
+                ++i;
+            }
+            break;
+        case State::cdata:
+            if (c == '\r' && inside) {
+                replaced.push_back({i, c});
+            } else if (at(i, "]]>")) {
+                state = State::text;
+                i += 2;
+            }
+            break;
+        case State::declaration:
+            if (c == '[')
+                ++declarationDepth;
+            else if (c == ']')
+                --declarationDepth;
+            else if (c == '>' && declarationDepth <= 0)
+                state = State::text;
+            break;
+        }
     }
-    return beforeNul(std::move(text));
+    if (replaced.isEmpty() || !standIns.choose(data))
+        return data;
+
+    QByteArray out;
+    out.reserve(data.size() + 2 * replaced.size());
+    qsizetype copied = 0;
+    for (const auto &[position, character] : std::as_const(replaced)) {
+        out.append(view.sliced(copied, position - copied));
+        out.append(QString(QChar(standIns.of(character))).toUtf8());
+        copied = position + (character >= 0xFFFE ? 3 : 1);
+    }
+    out.append(view.sliced(copied));
+    return out;
 }
 
 // The text of the current element up to its end tag; none when it holds an
 // element or an entity that is not declared.
-std::optional<QString> elementText(QXmlStreamReader &xml)
+std::optional<QString> elementText(QXmlStreamReader &xml, const StandIns &standIns)
 {
     QString text;
     for (;;) {
@@ -405,7 +570,7 @@ std::optional<QString> elementText(QXmlStreamReader &xml)
         case QXmlStreamReader::ProcessingInstruction:
             break;
         case QXmlStreamReader::EndElement:
-            return withControls(std::move(text));
+            return beforeNul(standIns.restore(std::move(text)));
         default:
             return std::nullopt;
         }
@@ -565,9 +730,9 @@ Element elementFromName(QStringView name)
 }
 
 // The value of a scalar element, read up to its end tag.
-std::optional<QVariant> scalar(Element element, QXmlStreamReader &xml)
+std::optional<QVariant> scalar(Element element, QXmlStreamReader &xml, const StandIns &standIns)
 {
-    const std::optional<QString> text = elementText(xml);
+    const std::optional<QString> text = elementText(xml, standIns);
     if (!text)
         return std::nullopt;
     switch (element) {
@@ -609,7 +774,8 @@ QVariant readXml(const QByteArray &data)
     const qsizetype start =
         std::find_if(data.cbegin(), data.cend(), [](char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; })
         - data.cbegin();
-    QXmlStreamReader xml(withControlStandIns(start > 0 ? data.sliced(start) : data));
+    StandIns standIns;
+    QXmlStreamReader xml(withStandIns(start > 0 ? data.sliced(start) : data, standIns));
 
     struct Container
     {
@@ -658,7 +824,7 @@ QVariant readXml(const QByteArray &data)
             if (inDict && element == Element::key) {
                 if (open.back().key)
                     return QVariant(); // two keys in a row
-                std::optional<QString> key = elementText(xml);
+                std::optional<QString> key = elementText(xml, standIns);
                 if (!key)
                     return QVariant();
                 open.back().key = std::move(*key);
@@ -672,7 +838,7 @@ QVariant readXml(const QByteArray &data)
                 open.push_back(std::move(container));
                 break;
             }
-            std::optional<QVariant> value = scalar(element, xml);
+            std::optional<QVariant> value = scalar(element, xml, standIns);
             if (!value)
                 return QVariant();
             deliver(std::move(*value));
@@ -696,10 +862,15 @@ QVariant readXml(const QByteArray &data)
                 deliver(std::move(container.map));
             break;
         }
-        case QXmlStreamReader::Characters:
-            if (!xml.isWhitespace())
+        case QXmlStreamReader::Characters: {
+            // Returns between values come as stand-ins.
+            const QString between = standIns.restore(xml.text().toString());
+            if (!std::all_of(between.cbegin(), between.cend(), [](QChar c) {
+                    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+                }))
                 return QVariant();
             break;
+        }
         case QXmlStreamReader::StartDocument:
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:

@@ -206,6 +206,7 @@ private:
         const Batch &batch = m_batches[m_index];
         m_result.movedCount += outcome.movedCount;
         m_result.bytesFreed += outcome.bytesFreed;
+        m_result.notes += outcome.notes;
         // Only confirmed items of this category can have stayed.
         QSet<QUrl> urls;
         for (const CleanableItem &item : batch.items)
@@ -249,10 +250,12 @@ private:
             QString message = m_options.resultMessage
                                   ? m_options.resultMessage(m_result.movedCount, m_result.bytesFreed)
                                   : resultMessage(m_options.wording, m_result.movedCount, m_result.bytesFreed);
-            const QString failures = failureText(m_result);
+            const QString failures = failureText(m_result, m_options.wording);
             if (!failures.isEmpty())
                 message += QLatin1Char('\n') + failures;
-            m_state->setLastResult(message, m_result.hadFailures());
+            for (const QString &note : std::as_const(m_result.notes))
+                message += QLatin1Char('\n') + note;
+            m_state->setLastResult(message, m_result.hadFailures() || !m_result.notes.isEmpty());
             m_state->setIsDeleting(false);
         }
         m_services.endActivity(DockIconController::Activity::cleaning);
@@ -329,6 +332,11 @@ RemovalOutcome moveToTrash(const QList<CleanableItem> &items)
 
 QString failureText(const RemovalResult &result)
 {
+    return failureText(result, RemovalWording::trash());
+}
+
+QString failureText(const RemovalResult &result, const RemovalWording &wording)
+{
     if (!result.hadFailures())
         return {};
     // Names beyond these are only counted.
@@ -346,12 +354,18 @@ QString failureText(const RemovalResult &result)
         QString list = names.join(QStringLiteral("; "));
         if (stayed > namedAtMost)
             list += Tidora::tr(" e altri %n", nullptr, stayed - namedAtMost);
-        lines.append(Tidora::tr("%n elementi non spostati restano nell'elenco: %1.", nullptr, stayed).arg(list));
+        lines.append(wording.freesSpaceImmediately
+                         ? Tidora::tr("%n elementi non rimossi restano nell'elenco: %1.", nullptr, stayed).arg(list)
+                         : Tidora::tr("%n elementi non spostati restano nell'elenco: %1.", nullptr, stayed).arg(list));
     }
     const int others = result.notMovedCount() - stayed;
     if (others > 0) {
-        lines.append(stayed > 0 ? Tidora::tr("Altri %n elementi non spostati.", nullptr, others)
-                                : Tidora::tr("%n elementi non spostati.", nullptr, others));
+        if (wording.freesSpaceImmediately)
+            lines.append(stayed > 0 ? Tidora::tr("Altri %n elementi non rimossi.", nullptr, others)
+                                    : Tidora::tr("%n elementi non rimossi.", nullptr, others));
+        else
+            lines.append(stayed > 0 ? Tidora::tr("Altri %n elementi non spostati.", nullptr, others)
+                                    : Tidora::tr("%n elementi non spostati.", nullptr, others));
     }
     return lines.join(QLatin1Char('\n'));
 }

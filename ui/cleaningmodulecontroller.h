@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
@@ -59,6 +60,9 @@ struct RemovalOutcome
     int movedCount = 0;
     qint64 bytesFreed = 0;
     QList<FailedItem> failed;
+    // What the result card should say besides the counts (why part of what
+    // moved left files behind, ...), one sentence each.
+    QStringList notes;
 
     RemovalOutcome() = default;
     RemovalOutcome(int moved, qint64 bytes, QList<FailedItem> failedItems = {})
@@ -96,6 +100,8 @@ struct RemovalResult
     qint64 bytesFreed = 0;
     // Items that stayed in place, in list order.
     QList<FailedItem> failed;
+    // The removers' notes, in category order.
+    QStringList notes;
 
     // Something confirmed did not move (it stayed, or had vanished).
     bool hadFailures() const { return !failed.isEmpty() || movedCount < confirmedCount; }
@@ -103,9 +109,11 @@ struct RemovalResult
 };
 
 // The lines the result card adds when something did not move: how many, and
-// the names (with the reason) of the items that stay in the list. Empty when
+// the names (with the reason) of the items that stay in the list, said as
+// `wording` removes (moved to the Trash, or removed for good). Empty when
 // everything moved.
 QString failureText(const RemovalResult &result);
+QString failureText(const RemovalResult &result, const RemovalWording &wording);
 
 // Runs `scan` on the thread pool; its reports are delivered on the main
 // thread, the scan waiting for each (a report is dropped once the

@@ -251,6 +251,13 @@ GlassCard {
                             color: AppTheme.secondaryAccent
                         }
                     }
+                    UpdatesLinkButton {
+                        objectName: "stopInstallButton"
+                        anchors.right: parent.right
+                        visible: card.row.canStop === true
+                        text: qsTranslate("Tidora", "Interrompi")
+                        onClicked: card.controller.stopInstall(card.row.url)
+                    }
                 }
             }
 

@@ -482,6 +482,7 @@ QVariantMap AggiornamentiAppController::rowMap(const Row &row) const
     map.insert(QStringLiteral("actions"), actions);
     map.insert(QStringLiteral("tint"), tint);
     map.insert(QStringLiteral("phaseText"), m_installer->phaseText(url).value_or(QStringLiteral("…")));
+    map.insert(QStringLiteral("canStop"), m_installer->canCancel(url));
     const std::optional<double> fraction = m_installer->downloadFraction(url);
     map.insert(QStringLiteral("hasDownloadFraction"), fraction.has_value());
     map.insert(QStringLiteral("downloadFraction"), fraction.value_or(0.0));
@@ -753,6 +754,11 @@ void AggiornamentiAppController::openAppStoreUpdates()
     if (!appStoreLinksOpen())
         return;
     openLink(QUrl(QString::fromLatin1(appStoreUpdatesPage)), "openAppStoreUpdates");
+}
+
+void AggiornamentiAppController::stopInstall(const QUrl &appURL)
+{
+    m_installer->cancel(appURL);
 }
 
 void AggiornamentiAppController::dismiss(const QUrl &appURL)

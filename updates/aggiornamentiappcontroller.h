@@ -204,6 +204,8 @@ public:
     Q_INVOKABLE void openSource(const QUrl &appURL);
     // "Apri Aggiornamenti dell'App Store".
     Q_INVOKABLE void openAppStoreUpdates();
+    // "Interrompi" of a row whose install runs or waits (the row's canStop).
+    Q_INVOKABLE void stopInstall(const QUrl &appURL);
     // "Chiudi" of a report or failure.
     Q_INVOKABLE void dismiss(const QUrl &appURL);
     // "Dettagli": opens the technical details of the application's failure.

@@ -2,6 +2,7 @@
 
 #include "archivechecks.h"
 #include "codesignatureinspector.h"
+#include "formatting.h"
 #include "l10n.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,15 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUuid>
+
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace UpdateInstaller {
 
@@ -28,6 +37,46 @@ void report(const PhaseSink &phases, const Phase &phase)
 {
     if (phases)
         phases(phase);
+}
+
+// Removes everything inside the open folder `folder`. An unpacked archive
+// may hold read-only or unreadable folders (mode 555, 000): each folder is
+// made the owner's to read, write and enter before it is emptied. Links are
+// removed, never followed; names are taken as bytes, whatever their
+// encoding.
+void removeContents(int folder)
+{
+    const int listed = ::dup(folder);
+    DIR *dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    std::vector<QByteArray> names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    for (const QByteArray &name : names) {
+        struct stat status;
+        if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISDIR(status.st_mode)) {
+            ::unlinkat(folder, name.constData(), 0);
+            continue;
+        }
+        // Not a link (just checked), inside a folder only this user writes.
+        ::fchmodat(folder, name.constData(), S_IRWXU, 0);
+        const int child = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child < 0)
+            continue;
+        removeContents(child);
+        ::close(child);
+        ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
+    }
 }
 
 } // namespace
@@ -100,13 +149,24 @@ void removeWorkFolder(const QString &workFolder)
     if (workFolder.isEmpty() || !info.fileName().startsWith(QLatin1String(workFolderPrefix)) || info.isSymLink()
         || !info.isDir())
         return;
-    QDir(workFolder).removeRecursively();
+    const QByteArray path = QFile::encodeName(workFolder);
+    ::chmod(path.constData(), S_IRWXU);
+    const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    removeContents(folder);
+    ::close(folder);
+    ::rmdir(path.constData());
 }
 
 DownloadResult downloadArchive(const DirectDownload &download, const QString &workFolder, const PhaseSink &phases,
                                const DownloadSettings &settings)
 {
     DownloadResult result;
+    if (settings.cancellation.isCancelled()) {
+        result.failure = Failure::cancelled();
+        return result;
+    }
     const QString partPath = workFolder + QStringLiteral("/.scaricamento-")
                              + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     QFile part(partPath);
@@ -125,6 +185,43 @@ DownloadResult downloadArchive(const DirectDownload &download, const QString &wo
 
     std::optional<QString> insecureRedirect;
     QString writeError;
+    // The most bytes taken: the published length, else the cap.
+    const qint64 limit = download.expectedLength ? qMax<qint64>(0, *download.expectedLength)
+                                                 : qMax<qint64>(0, settings.maximumBytes);
+    qint64 received = 0;
+    bool tooLong = false;
+    bool deadlineHit = false;
+    bool cancelled = false;
+    // Writes what arrived; past the limit nothing more is written.
+    const auto take = [&](const QByteArray &chunk) {
+        if (tooLong || chunk.isEmpty())
+            return true;
+        received += chunk.size();
+        if (received > limit) {
+            tooLong = true;
+            return false;
+        }
+        if (part.write(chunk) != chunk.size()) {
+            writeError = part.errorString();
+            return false;
+        }
+        return true;
+    };
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
+        deadlineHit = true;
+        reply->abort();
+    });
+    deadline.start(qMax(0, settings.deadlineMs));
+    QTimer cancelPoll;
+    QObject::connect(&cancelPoll, &QTimer::timeout, reply, [&] {
+        if (settings.cancellation.isCancelled()) {
+            cancelled = true;
+            reply->abort();
+        }
+    });
+    cancelPoll.start(100);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::redirected, reply, [&](const QUrl &target) {
         if (isHttps(target)) {
@@ -136,20 +233,20 @@ DownloadResult downloadArchive(const DirectDownload &download, const QString &wo
         reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        const QByteArray chunk = reply->readAll();
-        if (part.write(chunk) != chunk.size()) {
-            writeError = part.errorString();
+        if (!take(reply->readAll()))
             reply->abort();
-        }
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [&](qint64 received, qint64 total) { report(phases, Phase::downloadProgress(received, total)); });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
+    if (!reply->isFinished() && !settings.cancellation.isCancelled())
         loop.exec();
-    const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
-    if (!rest.isEmpty() && part.write(rest) != rest.size())
-        writeError = part.errorString();
+    else if (!reply->isFinished())
+        cancelled = true;
+    deadline.stop();
+    cancelPoll.stop();
+    if (!cancelled && !deadlineHit && reply->isOpen())
+        take(reply->readAll());
     part.close();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -164,6 +261,8 @@ DownloadResult downloadArchive(const DirectDownload &download, const QString &wo
         result.failure = std::move(failure);
         return result;
     };
+    if (cancelled || settings.cancellation.isCancelled())
+        return fail(Failure::cancelled());
     if (!writeError.isEmpty()) {
         QFile::remove(partPath);
         result.fileSystemError = writeError;
@@ -174,6 +273,14 @@ DownloadResult downloadArchive(const DirectDownload &download, const QString &wo
     // A complete answer outside 200 to 299, even when the network layer calls it an error.
     if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
         return fail(Failure::downloadFailed(Tidora::tr("il server ha risposto %1").arg(status.toInt())));
+    if (tooLong) {
+        if (download.expectedLength)
+            return fail(Failure::sizeMismatch(*download.expectedLength, received));
+        return fail(Failure::downloadFailed(
+            Tidora::tr("l'archivio supera la dimensione massima ammessa (%1)").arg(Formatting::byteCount(limit))));
+    }
+    if (deadlineHit)
+        return fail(Failure::downloadFailed(Tidora::tr("il download non si è concluso entro il tempo massimo")));
     if (error != QNetworkReply::NoError)
         return fail(Failure::downloadFailed(errorText));
 

@@ -24,6 +24,14 @@ struct DownloadSettings
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     // Silence after which the transfer is given up.
     int transferTimeoutMs = 60'000;
+    // Time after which the whole download is given up however the bytes
+    // flow: a server that sends one byte now and then is never silent.
+    int deadlineMs = 30 * 60'000;
+    // The most bytes taken when the source publishes no length; with a
+    // published length, the first byte past it ends the download.
+    qint64 maximumBytes = qint64(8) * 1024 * 1024 * 1024;
+    // Set when the user stops the install: the download ends at once.
+    Cancellation cancellation;
     // The running program's own bundle (none: the program's own).
     std::optional<QString> ownBundlePath;
     // The folder the work folders go in (empty: the system's temporary folder).
@@ -57,7 +65,11 @@ Preparation prepareArchive(const DirectDownload &download, const InstalledApp &a
 
 // The download alone, into `workFolder`: https redirects only, status 200 to
 // 299, the archive saved under archiveFileName(), the published length
-// checked. On success the archive's path.
+// checked. A body that goes past the published length (sizeMismatch with
+// the bytes received by then) or, without one, past `maximumBytes`
+// (downloadFailed), a download that outlasts `deadlineMs` (downloadFailed)
+// and a cancelled one (cancelled) end at once, with nothing kept. On success
+// the archive's path.
 struct DownloadResult
 {
     std::optional<QString> archivePath;
@@ -86,8 +98,10 @@ bool isSameBundle(const QString &a, const QString &b);
 // the executable's folder elsewhere.
 QString ownBundlePath();
 
-// Removes a work folder made by prepareArchive and everything in it; only a
-// folder named "TidoraClean-update-…" is removed. Never fails.
+// Removes a work folder made by prepareArchive and everything in it, read-only
+// and unreadable folders an archive unpacked included (each is made the
+// owner's first; links are removed, never followed); only a folder named
+// "TidoraClean-update-…" is removed. Never fails.
 void removeWorkFolder(const QString &workFolder);
 
 inline constexpr const char *workFolderPrefix = "TidoraClean-update-";

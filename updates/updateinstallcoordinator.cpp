@@ -82,6 +82,9 @@ bool UpdateInstallCoordinator::install(const DirectDownload &download, const Ins
         changed(&UpdateInstallCoordinator::reportsChanged);
     const quint64 token = m_nextToken++;
     m_tokens.insert(url, token);
+    const UpdateInstaller::Cancellation cancellation;
+    m_cancellations.insert(url, cancellation);
+    m_stopping.remove(url);
     m_phases.insert(url, Phase::preparing());
     changed(&UpdateInstallCoordinator::phasesChanged);
     if (m_queued.remove(url))
@@ -92,7 +95,7 @@ bool UpdateInstallCoordinator::install(const DirectDownload &download, const Ins
     QPointer<UpdateInstallCoordinator> self(this);
     const std::shared_ptr<UpdateInstaller::Backend> backend = m_backend;
     const Services services = m_services;
-    QThreadPool::globalInstance()->start([self, backend, services, download, app, url, token] {
+    QThreadPool::globalInstance()->start([self, backend, services, download, app, url, token, cancellation] {
         // Phases go to the main thread one by one, in the order each thread
         // sends them; the token drops those that arrive after the end.
         const UpdateInstaller::PhaseSink sink = [self, url, token](const Phase &phase) {
@@ -107,7 +110,7 @@ bool UpdateInstallCoordinator::install(const DirectDownload &download, const Ins
                 },
                 Qt::QueuedConnection);
         };
-        const Outcome outcome = backend->install(download, app, sink);
+        const Outcome outcome = backend->installCancellable(download, app, sink, cancellation);
         QCoreApplication *application = QCoreApplication::instance();
         if (!application)
             return;
@@ -158,6 +161,8 @@ void UpdateInstallCoordinator::finish(const QUrl &url, quint64 token, const Outc
         changed(&UpdateInstallCoordinator::failuresChanged);
     }
     m_tokens.remove(url);
+    m_cancellations.remove(url);
+    m_stopping.remove(url);
     m_phases.remove(url);
     changed(&UpdateInstallCoordinator::phasesChanged);
 }
@@ -195,6 +200,35 @@ void UpdateInstallCoordinator::startNextOfBatch()
     emit batchFinished();
 }
 
+bool UpdateInstallCoordinator::canCancel(const QUrl &appURL) const
+{
+    const auto phase = m_phases.constFind(appURL);
+    if (phase == m_phases.constEnd())
+        return m_queued.contains(appURL);
+    // From "installing" on the installed application is being replaced.
+    return !m_stopping.contains(appURL) && phase->kind != Phase::Kind::installing
+           && phase->kind != Phase::Kind::finished;
+}
+
+bool UpdateInstallCoordinator::cancel(const QUrl &appURL)
+{
+    if (!canCancel(appURL))
+        return false;
+    emit objectWillChange();
+    if (m_phases.contains(appURL)) {
+        m_cancellations.value(appURL).cancel();
+        m_stopping.insert(appURL);
+        changed(&UpdateInstallCoordinator::phasesChanged);
+        return true;
+    }
+    m_batch.removeIf([&appURL](const std::pair<DirectDownload, InstalledApp> &pair) {
+        return pair.second.url == appURL;
+    });
+    m_queued.remove(appURL);
+    changed(&UpdateInstallCoordinator::queuedChanged);
+    return true;
+}
+
 void UpdateInstallCoordinator::dismiss(const InstalledApp &app)
 {
     dismiss(app.url);
@@ -214,6 +248,8 @@ void UpdateInstallCoordinator::dismiss(const QUrl &appURL)
 std::optional<QString> UpdateInstallCoordinator::phaseText(const QUrl &appURL) const
 {
     const auto phase = m_phases.constFind(appURL);
+    if (phase != m_phases.constEnd() && m_stopping.contains(appURL))
+        return Tidora::tr("Interrompo…");
     if (phase != m_phases.constEnd())
         return phaseDisplayText(*phase);
     if (m_queued.contains(appURL))

@@ -74,6 +74,14 @@ public:
     // Installs the pairs one after another (all of them queued first); a
     // failure does not stop the batch. batchFinished() follows the last.
     void installAll(const QList<std::pair<DirectDownload, InstalledApp>> &pairs);
+    // The user's "Interrompi": a running install stops at its next step
+    // (Failure::cancelled, recorded like any failure) as long as it has not
+    // begun to put the new version in place; a queued application leaves
+    // the batch. False when there is nothing to stop.
+    bool cancel(const QUrl &appURL);
+    // Whether cancel() would stop something now.
+    bool canCancel(const QUrl &appURL) const;
+
     // Forgets the application's report and failure (not its phase or place
     // in the queue).
     void dismiss(const InstalledApp &app);
@@ -119,6 +127,9 @@ private:
     QSet<QUrl> m_queued;
     // The token of each running install.
     QHash<QUrl, quint64> m_tokens;
+    // The stop request of each running install, and those already asked to stop.
+    QHash<QUrl, UpdateInstaller::Cancellation> m_cancellations;
+    QSet<QUrl> m_stopping;
     quint64 m_nextToken = 1;
     // The pairs of the running batch still to start, and the application whose
     // install the batch waits for.

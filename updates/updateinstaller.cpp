@@ -140,10 +140,26 @@ Outcome install(const DirectDownload &download, const InstalledApp &app, const P
     }
     const PreparedArchive &archive = *prepared.archive;
     const WorkFolderGuard guard{archive.workFolder};
+    // The user may stop the install up to the moment the installed
+    // application is touched.
+    const auto cancelled = [&settings] { return settings.download.cancellation.isCancelled(); };
+    // Both roads ask the running application to quit before anything else
+    // changes: the last moment to stop.
+    ReplacementHooks hooks = settings.replacement;
+    const std::function<std::optional<Failure>(const InstalledApp &)> quit =
+        hooks.quitRunningApp ? hooks.quitRunningApp
+                             : [](const InstalledApp &running) { return quitRunningApp(running); };
+    hooks.quitRunningApp = [quit, cancelled](const InstalledApp &running) -> std::optional<Failure> {
+        if (cancelled())
+            return Failure::cancelled();
+        return quit(running);
+    };
 
+    if (cancelled())
+        return Failure::cancelled();
     if (download.isPackage())
         return installPackage(archive.archivePath, app, download, archive.teamIdentifier, archive.signatureVerified,
-                              phases, settings.replacement);
+                              phases, hooks);
 
     report(phases, Phase::extracting());
     const QString extracted = archive.workFolder + QStringLiteral("/estratto");
@@ -151,20 +167,24 @@ Outcome install(const DirectDownload &download, const InstalledApp &app, const P
         return Tidora::tr("Impossibile creare la cartella %1").arg(extracted);
     if (const std::optional<Failure> failure = extractArchive(archive.archivePath, download.kind(), extracted))
         return *failure;
+    if (cancelled())
+        return Failure::cancelled();
     const std::optional<QString> newApp = findApp(extracted, app.bundleIdentifier);
     if (!newApp) {
         if (const std::optional<QString> package = findPackage(extracted))
             return installPackage(*package, app, download, archive.teamIdentifier, archive.signatureVerified, phases,
-                                  settings.replacement);
+                                  hooks);
         return Failure::appNotFoundInArchive();
     }
     const std::variant<QString, Failure> verified = verifyApp(*newApp, app, archive.teamIdentifier, phases);
     if (const auto *failure = std::get_if<Failure>(&verified))
         return *failure;
     const QString newVersion = std::get<QString>(verified);
+    if (cancelled())
+        return Failure::cancelled();
 
     report(phases, Phase::installing());
-    const Replacement replacement = replaceApp(app, *newApp, settings.replacement);
+    const Replacement replacement = replaceApp(app, *newApp, hooks);
     if (replacement.failure)
         return *replacement.failure;
     report(phases, Phase::finished());
@@ -186,6 +206,14 @@ InstallerBackend::InstallerBackend(InstallSettings settings)
 Outcome InstallerBackend::install(const DirectDownload &download, const InstalledApp &app, const PhaseSink &phases)
 {
     return UpdateInstaller::install(download, app, phases, m_settings);
+}
+
+Outcome InstallerBackend::installCancellable(const DirectDownload &download, const InstalledApp &app,
+                                             const PhaseSink &phases, const Cancellation &cancellation)
+{
+    InstallSettings settings = m_settings;
+    settings.download.cancellation = cancellation;
+    return UpdateInstaller::install(download, app, phases, settings);
 }
 
 } // namespace UpdateInstaller

@@ -24,7 +24,9 @@ struct InstallSettings
 };
 
 // One install; blocking, on a worker thread. A report, a failure, or a
-// file-system error's text.
+// file-system error's text. `settings.download.cancellation` stops it
+// (Failure::cancelled) at any step before the running application is asked
+// to quit.
 Outcome install(const DirectDownload &download, const InstalledApp &app, const PhaseSink &phases,
                 const InstallSettings &settings = {});
 
@@ -47,6 +49,8 @@ class InstallerBackend final : public Backend
 public:
     explicit InstallerBackend(InstallSettings settings = {});
     Outcome install(const DirectDownload &download, const InstalledApp &app, const PhaseSink &phases) override;
+    Outcome installCancellable(const DirectDownload &download, const InstalledApp &app, const PhaseSink &phases,
+                               const Cancellation &cancellation) override;
 
 private:
     InstallSettings m_settings;

@@ -6,11 +6,24 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <variant>
 
 namespace UpdateInstaller {
+
+// The user's request to stop one install: set on the main thread, read by
+// the install's thread at each step. Copies share one flag.
+class Cancellation
+{
+public:
+    void cancel() const { m_flag->store(true); }
+    bool isCancelled() const { return m_flag->load(); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_flag = std::make_shared<std::atomic<bool>>(false);
+};
 
 // How one install ended: a report, an installer failure, or another error
 // (a file-system error passed through), given by its description.
@@ -29,6 +42,15 @@ class Backend
 public:
     virtual ~Backend() = default;
     virtual Outcome install(const DirectDownload &download, const InstalledApp &app, const PhaseSink &phases) = 0;
+    // The same install, stopped with Failure::cancelled once `cancellation`
+    // is set, as long as the installed application has not been touched; a
+    // backend that cannot stop early runs to its end.
+    virtual Outcome installCancellable(const DirectDownload &download, const InstalledApp &app,
+                                       const PhaseSink &phases, const Cancellation &cancellation)
+    {
+        Q_UNUSED(cancellation);
+        return install(download, app, phases);
+    }
 };
 
 // A backend for systems where updates cannot be verified and installed: it

@@ -207,6 +207,11 @@ Failure Failure::checksNotAvailable()
     return failureOf(Kind::checksNotAvailable);
 }
 
+Failure Failure::cancelled()
+{
+    return failureOf(Kind::cancelled);
+}
+
 // Values go in with one multi-argument arg() call, so that a value that
 // itself holds "%2" is never substituted again.
 QString Failure::errorDescription() const
@@ -268,6 +273,8 @@ QString Failure::errorDescription() const
     case Kind::cannotReplaceSelf:
         return Tidora::tr("Tidora Ridar non può sostituire sé stessa da qui: usa «Controlla aggiornamenti…» nel menu "
                           "dell'app.");
+    case Kind::cancelled:
+        return Tidora::tr("Aggiornamento interrotto: l'app installata non è stata modificata.");
     case Kind::checksNotAvailable:
         break;
     }

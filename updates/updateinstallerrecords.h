@@ -103,6 +103,9 @@ struct Failure
         // notarization (Linux): nothing can be verified, so nothing is
         // installed.
         checksNotAvailable,
+        // The user stopped the install before the installed application was
+        // touched.
+        cancelled,
     };
 
     Kind kind = Kind::installFailed;
@@ -132,6 +135,7 @@ struct Failure
     static Failure installedAppUnsigned();
     static Failure cannotReplaceSelf();
     static Failure checksNotAvailable();
+    static Failure cancelled();
 
     // The full text, localized, with the values inserted as they came (the
     // reasons untrimmed, numbers as plain decimal integers).

@@ -16,10 +16,12 @@ namespace UpdateInstaller {
 
 namespace {
 
+// Every entry, hidden ones included: a bundle's copy keeps them all (the
+// searches skip hidden items themselves).
 QFileInfoList listing(const QString &folder)
 {
     QDir dir(folder);
-    dir.setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    dir.setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
     dir.setSorting(QDir::Name);
     return dir.entryInfoList();
 }
@@ -30,15 +32,74 @@ bool isHidden(const QFileInfo &info)
 }
 
 #ifndef Q_OS_MACOS
+// A reader of the archive kinds an update comes in: zip, and tar plain or
+// compressed with gzip, bzip2, xz or zstd, all decoded in this process.
+// libarchive's other filters (lrzip, lzop, grzip …) hand the bytes to a
+// program found on PATH, chosen by the archive's first bytes; a filter that
+// would need an outside program here (ARCHIVE_WARN) is refused as well.
+struct archive *updateArchiveReader()
+{
+    struct archive *reader = archive_read_new();
+    using Support = int (*)(struct archive *);
+    for (const Support support : {archive_read_support_filter_gzip, archive_read_support_filter_bzip2,
+                                  archive_read_support_filter_xz, archive_read_support_filter_zstd,
+                                  archive_read_support_format_zip, archive_read_support_format_tar}) {
+        if (support(reader) != ARCHIVE_OK) {
+            archive_read_free(reader);
+            return nullptr;
+        }
+    }
+    return reader;
+}
+
+// The entries counted and the files' sizes added up from the headers alone,
+// before anything is written: an archive beyond the limits is refused whole.
+std::optional<Failure> checkHeaders(const QByteArray &path, const ExtractionLimits &limits, const QString &fallback)
+{
+    struct archive *reader = updateArchiveReader();
+    if (!reader)
+        return Failure::installFailed(fallback);
+    const auto finish = [&](std::optional<Failure> failure) {
+        archive_read_free(reader);
+        return failure;
+    };
+    const auto failWith = [&](const char *text) {
+        return finish(Failure::installFailed(text && *text ? QString::fromUtf8(text) : fallback));
+    };
+    if (archive_read_open_filename(reader, path.constData(), 64 * 1024) != ARCHIVE_OK)
+        return failWith(archive_error_string(reader));
+    qint64 entries = 0;
+    qint64 bytes = 0;
+    struct archive_entry *entry = nullptr;
+    while (true) {
+        const int header = archive_read_next_header(reader, &entry);
+        if (header == ARCHIVE_EOF)
+            break;
+        if (header < ARCHIVE_WARN)
+            return failWith(archive_error_string(reader));
+        if (++entries > limits.maximumEntries)
+            return finish(Failure::installFailed(Tidora::tr("l'archivio contiene troppi elementi")));
+        if (archive_entry_filetype(entry) == AE_IFREG && !archive_entry_hardlink(entry)) {
+            bytes += std::max<qint64>(0, archive_entry_size(entry));
+            if (bytes > limits.maximumBytes)
+                return finish(Failure::installFailed(Tidora::tr("l'archivio è più grande di quanto ammesso")));
+        }
+        if (archive_read_data_skip(reader) < ARCHIVE_WARN)
+            return failWith(archive_error_string(reader));
+    }
+    return finish(std::nullopt);
+}
+
 // libarchive: only below `folder`, only files, folders and links.
 std::optional<Failure> extractWithLibarchive(const QString &archivePath, const QString &folder,
                                              const ExtractionLimits &limits, const QString &fallback)
 {
-    struct archive *reader = archive_read_new();
-    archive_read_support_filter_all(reader);
-    archive_read_support_format_zip(reader);
-    archive_read_support_format_tar(reader);
-    archive_read_support_format_gnutar(reader);
+    const QByteArray path = QFile::encodeName(archivePath);
+    if (const std::optional<Failure> refused = checkHeaders(path, limits, fallback))
+        return refused;
+    struct archive *reader = updateArchiveReader();
+    if (!reader)
+        return Failure::installFailed(fallback);
     struct archive *writer = archive_write_disk_new();
     // Entries are written under the folder's canonical path (checked here
     // first for absolute names and ".."); libarchive refuses to write
@@ -56,7 +117,6 @@ std::optional<Failure> extractWithLibarchive(const QString &archivePath, const Q
         return finish(Failure::installFailed(reason));
     };
 
-    const QByteArray path = QFile::encodeName(archivePath);
     if (archive_read_open_filename(reader, path.constData(), 64 * 1024) != ARCHIVE_OK)
         return failWith(archive_error_string(reader));
 

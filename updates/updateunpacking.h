@@ -26,9 +26,12 @@ struct ExtractionLimits
 
 // Unpacks `archivePath` of `kind` into `folder`. zip and tar (plain or
 // compressed): on macOS with ditto and tar through the tool table; elsewhere
-// with libarchive, which writes only below `folder` (no "..", no absolute
-// paths, no writes through symbolic links), keeps regular files, folders and
-// symbolic links and skips devices, FIFOs, sockets and hard links. dmg:
+// with libarchive, which reads only zip and tar (plain, gzip, bzip2, xz,
+// zstd) and starts no program, counts the entries and sizes from the headers
+// before writing anything (an archive beyond `limits` leaves the folder
+// empty), writes only below `folder` (no "..", no absolute paths, no writes
+// through symbolic links), keeps regular files, folders and symbolic links
+// and skips devices, FIFOs, sockets and hard links. dmg:
 // extractDiskImage(). unknown: unsupportedArchive with the file's extension.
 // None on success.
 std::optional<Failure> extractArchive(const QString &archivePath, DirectDownload::Kind kind, const QString &folder,

@@ -111,6 +111,10 @@
         <translation>App identifier not available: leftovers were searched by name only, which is less precise. Check the list carefully.</translation>
     </message>
     <message>
+        <source>Un'altra copia di quest'app nell'elenco ha lo stesso identificatore e usa gli stessi dati: non sono selezionati. Spuntali solo se togli anche l'altra copia.</source>
+        <translation>Another copy of this app in the list has the same identifier and uses the same data: they are not selected. Tick them only if you remove the other copy too.</translation>
+    </message>
+    <message>
         <source>Nome</source>
         <translation>Name</translation>
     </message>

@@ -103,5 +103,47 @@
         <source>⚠️ Git non controllabile</source>
         <translation>⚠️ Git cannot be checked</translation>
     </message>
+    <message numerus="yes">
+        <source>%1: spostato nel Cestino solo l&apos;elenco dei file del modello. I file restano al loro posto perché %n altri elenchi di modelli Ollama non si possono leggere e potrebbero usarli (%2).</source>
+        <translation>
+            <numerusform>%1: only the model&apos;s list of files was moved to the Trash. Its files stay where they are because %n other Ollama model list cannot be read and may use them (%2).</numerusform>
+            <numerusform>%1: only the model&apos;s list of files was moved to the Trash. Its files stay where they are because %n other Ollama model lists cannot be read and may use them (%2).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>il progetto ha modifiche non salvate in Git</source>
+        <translation>the project has changes not saved in Git</translation>
+    </message>
+    <message>
+        <source>il progetto ha lavoro non inviato al server</source>
+        <translation>the project has work not sent to the server</translation>
+    </message>
+    <message>
+        <source>Git non ha potuto controllare il progetto</source>
+        <translation>Git could not check the project</translation>
+    </message>
+    <message numerus="yes">
+        <source>Attenzione: %n cartelle selezionate sono di progetti con lavoro che esiste solo su questo computer:</source>
+        <translation>
+            <numerusform>Warning: %n selected folder belongs to a project with work that exists only on this computer:</numerusform>
+            <numerusform>Warning: %n selected folders belong to projects with work that exists only on this computer:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Xcode (simctl) non è riuscito a rimuoverlo</source>
+        <translation>Xcode (simctl) could not remove it</translation>
+    </message>
+    <message>
+        <source>non è una cartella dei runtime o delle cache dei simulatori</source>
+        <translation>not a folder of the simulator runtimes or caches</translation>
+    </message>
+    <message>
+        <source>è ancora al suo posto dopo la rimozione</source>
+        <translation>still in place after the removal</translation>
+    </message>
+    <message>
+        <source>la rimozione con la password di amministratore non è stata autorizzata o non è riuscita</source>
+        <translation>the removal with the administrator password was not authorised or did not succeed</translation>
+    </message>
 </context>
 </TS>

@@ -211,5 +211,21 @@
         <source>Le copie rimanenti sono identiche al 100% a quella tenuta.</source>
         <translation>The remaining copies are 100% identical to the one kept.</translation>
     </message>
+    <message>
+        <source>non più verificabile: ripeti la scansione</source>
+        <translation>can no longer be checked: scan again</translation>
+    </message>
+    <message>
+        <source>tenuta: erano selezionate tutte le copie</source>
+        <translation>kept: all copies were selected</translation>
+    </message>
+    <message>
+        <source>non è rimasta un&apos;altra copia identica</source>
+        <translation>no other identical copy is left</translation>
+    </message>
+    <message>
+        <source>è cambiato dopo la scansione</source>
+        <translation>changed after the scan</translation>
+    </message>
 </context>
 </TS>

@@ -151,5 +151,26 @@
             <numerusform>%n items were not moved.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n elementi non rimossi restano nell&apos;elenco: %1.</source>
+        <translation>
+            <numerusform>%n item was not removed and stays in the list: %1.</numerusform>
+            <numerusform>%n items were not removed and stay in the list: %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Altri %n elementi non rimossi.</source>
+        <translation>
+            <numerusform>%n more item was not removed.</numerusform>
+            <numerusform>%n more items were not removed.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n elementi non rimossi.</source>
+        <translation>
+            <numerusform>%n item was not removed.</numerusform>
+            <numerusform>%n items were not removed.</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -639,5 +639,25 @@
         <source>l'installer del produttore ha segnalato un errore</source>
         <translation>the developer's installer reported an error</translation>
     </message>
+    <message>
+        <source>Aggiornamento interrotto: l'app installata non è stata modificata.</source>
+        <translation>Update stopped: the installed app was not changed.</translation>
+    </message>
+    <message>
+        <source>l'archivio supera la dimensione massima ammessa (%1)</source>
+        <translation>the archive is larger than the maximum allowed (%1)</translation>
+    </message>
+    <message>
+        <source>il download non si è concluso entro il tempo massimo</source>
+        <translation>the download did not finish within the time allowed</translation>
+    </message>
+    <message>
+        <source>Interrompo…</source>
+        <translation>Stopping…</translation>
+    </message>
+    <message>
+        <source>Interrompi</source>
+        <translation>Stop</translation>
+    </message>
 </context>
 </TS>

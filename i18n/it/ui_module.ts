@@ -59,5 +59,26 @@
             <numerusform>%n elementi non sono stati spostati.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n elementi non rimossi restano nell&apos;elenco: %1.</source>
+        <translation>
+            <numerusform>%n elemento non è stato rimosso e resta nell&apos;elenco: %1.</numerusform>
+            <numerusform>%n elementi non sono stati rimossi e restano nell&apos;elenco: %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Altri %n elementi non rimossi.</source>
+        <translation>
+            <numerusform>Un altro elemento non è stato rimosso.</numerusform>
+            <numerusform>Altri %n elementi non sono stati rimossi.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n elementi non rimossi.</source>
+        <translation>
+            <numerusform>%n elemento non è stato rimosso.</numerusform>
+            <numerusform>%n elementi non sono stati rimossi.</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

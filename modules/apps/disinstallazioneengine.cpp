@@ -501,6 +501,12 @@ QString nameMatchWarning()
                       "meno precisa. Controlla bene la lista.");
 }
 
+QString sharedDataWarning()
+{
+    return Tidora::tr("Un'altra copia di quest'app nell'elenco ha lo stesso identificatore e usa gli stessi dati: "
+                      "non sono selezionati. Spuntali solo se togli anche l'altra copia.");
+}
+
 CleanableCategory findResiduals(const InstalledApp &app, const QStringList &otherIdentifiers)
 {
     const QString bundlePath = app.url.toLocalFile();
@@ -512,10 +518,15 @@ CleanableCategory findResiduals(const InstalledApp &app, const QStringList &othe
     // Longer identifiers of other applications: an entry that holds one of
     // them is that application's data.
     QStringList longer;
+    // Another listed copy of the same application (same identifier) keeps
+    // using these data: they are shown, not ticked.
+    bool sharedWithAnotherCopy = false;
     if (byIdentifier) {
         for (const QString &other : otherIdentifiers) {
             const QString lowered = other.toLower();
-            if (lowered.size() > own.size() && isUsableBundleIdentifier(other))
+            if (lowered == own)
+                sharedWithAnotherCopy = true;
+            else if (lowered.size() > own.size() && isUsableBundleIdentifier(other))
                 longer.push_back(lowered);
         }
     }
@@ -540,20 +551,24 @@ CleanableCategory findResiduals(const InstalledApp &app, const QStringList &othe
     for (qsizetype i = 0; i < matches.size(); ++i) {
         const Match &match = matches[i];
         items.push_back(CleanableItem::atPath(match.folder + QLatin1Char('/') + QFileInfo(match.path).fileName(),
-                                              match.path, sizes[i], match.match == ResidualMatch::bundleIdentifier));
+                                              match.path, sizes[i],
+                                              match.match == ResidualMatch::bundleIdentifier && !sharedWithAnotherCopy));
     }
 
     if (byIdentifier) {
         const std::optional<QString> preferences = preferencesPath(*app.bundleIdentifier);
         if (preferences && QFileInfo::exists(*preferences)) {
             items.push_back(CleanableItem::atPath(QStringLiteral("Preferences/") + QFileInfo(*preferences).fileName(),
-                                                  *preferences, itemSize(*preferences), true));
+                                                  *preferences, itemSize(*preferences), !sharedWithAnotherCopy));
         }
     }
 
-    return CleanableCategory(app.name, QStringLiteral("app.badge.checkmark"),
-                             byIdentifier ? std::nullopt : std::optional<QString>(nameMatchWarning()), items,
-                             true);
+    std::optional<QString> warning;
+    if (!byIdentifier)
+        warning = nameMatchWarning();
+    else if (sharedWithAnotherCopy)
+        warning = sharedDataWarning();
+    return CleanableCategory(app.name, QStringLiteral("app.badge.checkmark"), warning, items, true);
 }
 
 CleanableCategory findResiduals(const InstalledApp &app)

@@ -181,6 +181,9 @@ std::optional<QString> preferencesPath(const QString &bundleIdentifier);
 
 // The text of the category's warning for an application matched by name.
 QString nameMatchWarning();
+// The text of the category's warning when another listed application has
+// the same bundle identifier.
+QString sharedDataWarning();
 
 // What removing `app` involves: one category named after the application
 // whose first item is the bundle (ticked, with the size the record holds),
@@ -190,6 +193,10 @@ QString nameMatchWarning();
 // `otherIdentifiers` that is longer than the application's own identifier
 // belongs to that other application and is left out (com.example.app.beta
 // is the data of an installed com.example.app.beta, not of com.example.app).
+// When one of `otherIdentifiers` is the application's own identifier (in
+// any letter case: another copy of it, say in ~/Applications), the data
+// found are that copy's too: listed, none ticked but the bundle, and the
+// category's warning says why (sharedDataWarning()).
 CleanableCategory findResiduals(const InstalledApp &app, const QStringList &otherIdentifiers);
 // The same, with the identifiers of the applications installed now.
 CleanableCategory findResiduals(const InstalledApp &app);

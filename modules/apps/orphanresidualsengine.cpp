@@ -26,7 +26,12 @@ namespace OrphanResidualsEngine {
 namespace {
 
 constexpr const char *mdfindPath = "/usr/bin/mdfind";
-constexpr auto mdfindTimeLimit = std::chrono::seconds(10);
+// One query asks for many identifiers at once; it still only reads the
+// metadata store.
+constexpr auto mdfindTimeLimit = std::chrono::seconds(30);
+// Identifiers asked in one query, so that its text stays well inside the
+// argument limit (255 characters at most each).
+constexpr qsizetype identifiersPerQuery = 256;
 constexpr qint64 maximumInfoSize = 4 * 1024 * 1024;
 
 QMutex rootsLock;
@@ -157,24 +162,40 @@ InstalledIndex buildInstalledIndex()
 
     index.vendors.remove(QStringLiteral("com.apple"));
     index.isKnownToSystem = [](const QString &identifier) { return isRegisteredWithLaunchServices(identifier); };
+    index.whichKnownToSystem = [](const QStringList &identifiers) { return registeredWithLaunchServices(identifiers); };
     return index;
 }
 
 bool isInstalled(const QString &identifier, const InstalledIndex &index)
 {
-    const QString low = identifier.toLower();
-    if (index.vendors.contains(vendor(low)))
+    if (index.vendors.contains(vendor(identifier)))
         return true;
-    QStringList pieces = nonEmptyPieces(low);
+    QStringList pieces = nonEmptyPieces(identifier);
     while (pieces.size() >= 2) {
         const QString candidate = pieces.join(QLatin1Char('.'));
-        if (index.bundleIdentifiers.contains(candidate))
+        if (index.bundleIdentifiers.contains(candidate.toLower()))
             return true;
         if (index.isKnownToSystem && index.isKnownToSystem(candidate))
             return true;
         pieces.removeLast();
     }
     return false;
+}
+
+QStringList systemCandidates(const QString &identifier, const InstalledIndex &index)
+{
+    if (index.vendors.contains(vendor(identifier)))
+        return {};
+    QStringList candidates;
+    QStringList pieces = nonEmptyPieces(identifier);
+    while (pieces.size() >= 2) {
+        const QString candidate = pieces.join(QLatin1Char('.'));
+        if (index.bundleIdentifiers.contains(candidate.toLower()))
+            return {}; // installed whatever the system says
+        candidates.push_back(candidate);
+        pieces.removeLast();
+    }
+    return candidates;
 }
 
 bool isSafeQueryIdentifier(const QString &identifier)
@@ -187,25 +208,101 @@ bool isSafeQueryIdentifier(const QString &identifier)
     });
 }
 
+namespace {
+
+QString spotlightQuery(const QStringList &identifiers)
+{
+    // Spotlight's == compares case-sensitively unless the value carries
+    // the c modifier; identifiers are matched whatever their case, as the
+    // system matches bundle identifiers.
+    QStringList clauses;
+    for (const QString &identifier : identifiers)
+        clauses.push_back(QStringLiteral("kMDItemCFBundleIdentifier == '%1'c").arg(identifier));
+    return clauses.join(QStringLiteral(" || "));
+}
+
+// The items Spotlight finds for `identifiers`, or none when mdfind failed.
+std::optional<QStringList> spotlightHits(const QStringList &identifiers)
+{
+    const auto result = PrivilegedCommandRunner::run(
+        QString::fromLatin1(mdfindPath), {QStringLiteral("-0"), spotlightQuery(identifiers)}, mdfindTimeLimit);
+    if (!result.success) {
+        qCInfo(lcTidora).noquote() << "Tidora Ridar OrphanResidualsEngine.isRegisteredWithLaunchServices errore mdfind:"
+                                   << result.errorMessage.value_or(QString());
+        return std::nullopt;
+    }
+    QStringList hits;
+    for (const QString &path : result.output.split(QChar(u'\0'))) {
+        if (!path.trimmed().isEmpty())
+            hits.push_back(path);
+    }
+    return hits;
+}
+
+} // namespace
+
+QSet<QString> registeredWithLaunchServices(const QStringList &bundleIdentifiers)
+{
+    QSet<QString> known;
+    if (!ToolTable::isAvailable(QString::fromLatin1(mdfindPath))) {
+        for (const QString &identifier : bundleIdentifiers) {
+            if (!identifier.isEmpty() && !ApplicationLookup::instance()->applicationPath(identifier).isEmpty())
+                known.insert(identifier.toLower());
+        }
+        return known;
+    }
+
+    // Each identifier once, whatever its case; only those that cannot
+    // change the query's meaning are put into it.
+    QStringList asked;
+    QSet<QString> seen;
+    for (const QString &identifier : bundleIdentifiers) {
+        const QString lowered = identifier.toLower();
+        if (isSafeQueryIdentifier(identifier) && !seen.contains(lowered)) {
+            seen.insert(lowered);
+            asked.push_back(identifier);
+        }
+    }
+    for (qsizetype start = 0; start < asked.size(); start += identifiersPerQuery) {
+        const QStringList batch = asked.mid(start, identifiersPerQuery);
+        const std::optional<QStringList> hits = spotlightHits(batch);
+        if (!hits)
+            continue;
+        if (batch.size() == 1) {
+            if (!hits->isEmpty())
+                known.insert(batch.first().toLower());
+            continue;
+        }
+        // Which identifier each item carries: its own Info.plist says.
+        QSet<QString> wanted;
+        for (const QString &identifier : batch)
+            wanted.insert(identifier.toLower());
+        bool allTold = true;
+        for (const QString &hit : *hits) {
+            const QString identifier = bundleIdentifierOf(hit).toLower();
+            if (wanted.contains(identifier))
+                known.insert(identifier);
+            else
+                allTold = false;
+        }
+        if (allTold)
+            continue;
+        // An item whose identifier cannot be read here: ask for the others
+        // one by one, so that none is taken for a removed application's.
+        for (const QString &identifier : batch) {
+            if (known.contains(identifier.toLower()))
+                continue;
+            const std::optional<QStringList> single = spotlightHits({identifier});
+            if (single && !single->isEmpty())
+                known.insert(identifier.toLower());
+        }
+    }
+    return known;
+}
+
 bool isRegisteredWithLaunchServices(const QString &bundleIdentifier)
 {
-    if (bundleIdentifier.isEmpty())
-        return false;
-    if (ToolTable::isAvailable(QString::fromLatin1(mdfindPath))) {
-        // The identifier goes into a query text: only plain characters do.
-        if (!isSafeQueryIdentifier(bundleIdentifier))
-            return false;
-        const QString query = QStringLiteral("kMDItemCFBundleIdentifier == '%1'").arg(bundleIdentifier);
-        const auto result =
-            PrivilegedCommandRunner::run(QString::fromLatin1(mdfindPath), {query}, mdfindTimeLimit);
-        if (!result.success) {
-            qCInfo(lcTidora).noquote() << "Tidora Ridar OrphanResidualsEngine.isRegisteredWithLaunchServices errore mdfind:"
-                                       << result.errorMessage.value_or(QString());
-            return false;
-        }
-        return !result.output.trimmed().isEmpty();
-    }
-    return !ApplicationLookup::instance()->applicationPath(bundleIdentifier).isEmpty();
+    return !registeredWithLaunchServices({bundleIdentifier}).isEmpty();
 }
 
 // ---- The Library scan ----------------------------------------------------------
@@ -351,14 +448,25 @@ QList<Group> findGroups(const QString &library, const InstalledIndex &index)
     QMap<QString, QString> teamVendors;
     QList<QUrl> nameCandidates;
 
+    // The entries that may be leftovers, before anything is asked of the
+    // system.
+    struct Entry
+    {
+        QString folder;
+        QUrl url;
+        QString identifier;
+        QString team;
+    };
+    QList<Entry> entries;
+
     for (const QString &folder : libraryFolders()) {
         const QDir dir(library + QLatin1Char('/') + folder);
         if (!dir.exists())
             continue;
-        const QFileInfoList entries =
+        const QFileInfoList listed =
             dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
         const bool containers = folder == QLatin1String("Containers") || folder == QLatin1String("Group Containers");
-        for (const QFileInfo &entry : entries) {
+        for (const QFileInfo &entry : listed) {
             QString name = entry.fileName();
             if (name.startsWith(QLatin1Char('.')) || entry.isSymLink())
                 continue;
@@ -394,20 +502,39 @@ QList<Group> findGroups(const QString &library, const InstalledIndex &index)
                     identifier = rest;
                 }
             }
+            entries.push_back(Entry{folder, QUrl::fromLocalFile(entry.filePath()), identifier, team});
+        }
+    }
 
-            const QUrl url = QUrl::fromLocalFile(entry.filePath());
-            if (looksLikeIdentifier(identifier)) {
-                if (isInstalled(identifier, index))
-                    continue;
-                const QString v = vendor(identifier);
-                if (!team.isEmpty())
-                    teamVendors.insert(team, v);
-                groupsByKey[v].push_back(Residual{folder, url, identifier, evidenceFolders().contains(folder), false});
-            } else if (!team.isEmpty()) {
-                groupsByKey[QStringLiteral("team:") + team].push_back(Residual{folder, url, identifier, true, false});
-            } else if (folder == QLatin1String("Application Support")) {
-                nameCandidates.push_back(url);
-            }
+    // The system is asked once for every identifier the index does not
+    // explain, instead of once per entry.
+    InstalledIndex answered = index;
+    if (index.whichKnownToSystem) {
+        QStringList asked;
+        for (const Entry &entry : std::as_const(entries)) {
+            if (looksLikeIdentifier(entry.identifier))
+                asked += systemCandidates(entry.identifier, index);
+        }
+        const QSet<QString> known = asked.isEmpty() ? QSet<QString>() : index.whichKnownToSystem(asked);
+        answered.isKnownToSystem = [known](const QString &identifier) { return known.contains(identifier.toLower()); };
+    }
+
+    for (const Entry &entry : std::as_const(entries)) {
+        const QString &folder = entry.folder;
+        const QString &identifier = entry.identifier;
+        const QString &team = entry.team;
+        const QUrl &url = entry.url;
+        if (looksLikeIdentifier(identifier)) {
+            if (isInstalled(identifier, answered))
+                continue;
+            const QString v = vendor(identifier);
+            if (!team.isEmpty())
+                teamVendors.insert(team, v);
+            groupsByKey[v].push_back(Residual{folder, url, identifier, evidenceFolders().contains(folder), false});
+        } else if (!team.isEmpty()) {
+            groupsByKey[QStringLiteral("team:") + team].push_back(Residual{folder, url, identifier, true, false});
+        } else if (folder == QLatin1String("Application Support")) {
+            nameCandidates.push_back(url);
         }
     }
 

@@ -40,8 +40,13 @@ struct InstalledIndex
     // found could be read. When not (no codesign on this system, or it
     // failed), `teams` and `groups` may miss those of installed applications.
     bool signaturesRead = true;
-    // Whether the system knows an application with this identifier (lower case).
+    // Whether the system knows an application with this identifier (any
+    // letter case).
     std::function<bool(const QString &)> isKnownToSystem = [](const QString &) { return false; };
+    // Which of these identifiers the system knows, lower case, asked all at
+    // once (findGroups() asks it once per scan and leaves isKnownToSystem
+    // alone); none: isKnownToSystem is asked for each.
+    std::function<QSet<QString>(const QStringList &)> whichKnownToSystem;
 };
 
 // The application folders the index walks, in order: "/Applications",
@@ -55,7 +60,8 @@ void setIndexRootsForTesting(const QStringList &roots);
 // XPC services ("xpc") give their identifier, maker and signature facts, and
 // are entered; frameworks, bundles and plug-ins give their identifier only
 // and are not entered. Signatures are read in parallel, each with a time
-// limit. isKnownToSystem is isRegisteredWithLaunchServices.
+// limit. isKnownToSystem is isRegisteredWithLaunchServices,
+// whichKnownToSystem registeredWithLaunchServices.
 InstalledIndex buildInstalledIndex();
 
 // The maker of an identifier: lower case, the first two non-empty
@@ -64,14 +70,25 @@ QString vendor(const QString &identifier);
 
 // Whether an application of `identifier` is installed: its maker is an
 // installed maker, or the identifier or one of its prefixes of at least two
-// components is an indexed identifier or known to the system.
+// components is an indexed identifier (whatever the letter case) or known to
+// the system (asked with the prefix as written).
 bool isInstalled(const QString &identifier, const InstalledIndex &index);
+// The prefixes of `identifier` (as written, longest first, at least two
+// components) that isInstalled() would ask the system about; empty when the
+// index alone tells it is installed.
+QStringList systemCandidates(const QString &identifier, const InstalledIndex &index);
 
-// Whether any application carries `bundleIdentifier`. On macOS Spotlight's
-// `mdfind "kMDItemCFBundleIdentifier == '<id>'"` (through the tool table;
-// identifiers of other characters than letters, digits, ".", "-" and "_" are
-// never asked); without mdfind the application lookup of the platform
+// Which of `bundleIdentifiers` some application carries, lower case. On
+// macOS Spotlight through the tool table: one `mdfind -0` run for up to 256
+// identifiers, "kMDItemCFBundleIdentifier == '<id>'c || ..." (c: whatever
+// the letter case; each identifier as written and asked once), each item
+// found told apart by its own Info.plist (when one cannot be read, the
+// identifiers it might carry are asked one by one). Identifiers of other
+// characters than letters, digits, ".", "-" and "_" are never put into a
+// query. Without mdfind the application lookup of the platform
 // (ApplicationLookup).
+QSet<QString> registeredWithLaunchServices(const QStringList &bundleIdentifiers);
+// Whether any application carries `bundleIdentifier` (the same, for one).
 bool isRegisteredWithLaunchServices(const QString &bundleIdentifier);
 // Whether `identifier` may be put into the Spotlight query: not empty, at
 // most 255 characters, only ASCII letters, digits, ".", "-" and "_".

@@ -19,17 +19,26 @@ namespace {
 // A manifest is a few hundred bytes; anything far larger is not one.
 constexpr qint64 maximumManifestSize = 4 * 1024 * 1024;
 
-// The regular files below `folder`, depth first, names in order; hidden
-// entries included, links neither listed nor followed.
-void collectFiles(const QString &folder, QStringList &files)
+// The manifest files below `folder`, depth first, names in order; hidden
+// entries included. A link to a regular file is a manifest kept elsewhere:
+// it is read where it leads (never written). Any other link (to a folder,
+// dangling, in a loop) is a manifest that cannot be read, so that no blob
+// goes while it may be in use. Folders reached through links are not
+// entered.
+void collectFiles(const QString &folder, QStringList &files, QStringList &unreadable)
 {
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
-        if (entry.isSymLink())
+        if (entry.isSymLink()) {
+            if (entry.isFile())
+                files.push_back(entry.filePath());
+            else
+                unreadable.push_back(entry.filePath());
             continue;
+        }
         if (entry.isDir())
-            collectFiles(entry.filePath(), files);
+            collectFiles(entry.filePath(), files, unreadable);
         else if (entry.isFile())
             files.push_back(entry.filePath());
     }
@@ -39,7 +48,7 @@ void collectFiles(const QString &folder, QStringList &files)
 // registry.ollama.ai/library/llama3/8b gives llama3:8b.
 QString manifestName(const QString &file, const QString &manifestsFolder)
 {
-    const QStringList fileParts = canonicalFilePath(file).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList fileParts = manifestPlace(file).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const QStringList folderParts = canonicalFilePath(manifestsFolder).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const QStringList relative = fileParts.mid(std::min(folderParts.size(), fileParts.size()));
     const QString tag = relative.isEmpty() ? QStringLiteral("latest") : relative.last();
@@ -158,9 +167,8 @@ OllamaManifests readOllamaManifests(const QString &modelsFolder)
 {
     const QString manifestsFolder = QDir(modelsFolder).filePath(QStringLiteral("manifests"));
     QStringList files;
-    collectFiles(manifestsFolder, files);
-
     OllamaManifests result;
+    collectFiles(manifestsFolder, files, result.unreadable);
     for (const QString &path : files) {
         QSet<QString> digests;
         if (readDigests(path, digests) != ManifestRead::ok) {
@@ -171,6 +179,12 @@ OllamaManifests readOllamaManifests(const QString &modelsFolder)
             OllamaManifest{path, manifestName(path, manifestsFolder), std::move(digests), modificationDate(path)});
     }
     return result;
+}
+
+QString manifestPlace(const QString &path)
+{
+    const QFileInfo info(QDir::cleanPath(path));
+    return canonicalFilePath(info.path()) + QLatin1Char('/') + info.fileName();
 }
 
 bool isValidDigest(const QString &digest)

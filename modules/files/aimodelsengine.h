@@ -53,9 +53,15 @@ QString huggingFaceHubFolder(const QString &home);
 QList<CleanableItem> findAIModels(const QString &home);
 // One item per readable Ollama manifest, in walk order.
 QList<CleanableItem> findOllamaModels(const QString &home);
-// The manifests below <modelsFolder>/manifests (hidden files included, links
-// not followed), in walk order.
+// The manifests below <modelsFolder>/manifests (hidden files included), in
+// walk order. A manifest that is a link to a file is read where it leads;
+// any other link counts as unreadable; folders reached through links are not
+// entered.
 OllamaManifests readOllamaManifests(const QString &modelsFolder);
+// Where a manifest stands, in canonical form: its folder with links
+// resolved, its own name kept (a manifest that is a link is known by the
+// place of the link, not of the file it leads to).
+QString manifestPlace(const QString &path);
 // Whether `digest` is "sha256:" followed by 64 lower-case hex digits.
 bool isValidDigest(const QString &digest);
 // The blob file of `digest` (":" written as "-") directly inside

@@ -7,6 +7,9 @@
 #include "l10n.h"
 #include "removalwording.h"
 
+#include <QDir>
+#include <QPointer>
+
 namespace ComponentiSviluppo {
 
 const std::array<DevTab, 2> &devTabAllCases()
@@ -70,7 +73,29 @@ CleaningModule::Options options(DevTab tab)
 
 void configure(CleaningModuleController &controller, DevTab tab)
 {
-    controller.setOptions(options(tab));
+    CleaningModule::Options settings = options(tab);
+    if (tab == DevTab::progetti) {
+        // A ticked ⚠ build folder is named in the confirmation, with why it
+        // was flagged.
+        settings.confirmMessage = [self = QPointer<CleaningModuleController>(&controller)](int count,
+                                                                                           const QString &size) {
+            if (!self)
+                return QString();
+            QString text = CleaningModule::confirmMessage(count, size, self->wording(), self->confirmMessageSuffix());
+            QList<CleanableItem> ticked;
+            for (const CleanableCategory &category : self->state()->categories()) {
+                for (const CleanableItem &item : category.items) {
+                    if (item.isSelected)
+                        ticked.append(item);
+                }
+            }
+            const QString flagged = DevProjectsEngine::flaggedSelectionText(ticked, QDir::homePath());
+            if (!flagged.isEmpty())
+                text += QStringLiteral("\n\n") + flagged;
+            return text;
+        };
+    }
+    controller.setOptions(settings);
     controller.setHeroFeatures(heroFeatures(tab));
     if (tab == DevTab::progetti) {
         controller.setScan(CleaningModule::onThreadPool(

@@ -187,14 +187,14 @@ QList<CleanableCategory> scan(const Progress &progress, const Folders &folders)
     return categories;
 }
 
-TrashService::Counts remove(const QList<CleanableItem> &items)
+CleaningModule::RemovalOutcome remove(const QList<CleanableItem> &items)
 {
     return remove(items, folders());
 }
 
-TrashService::Counts remove(const QList<CleanableItem> &items, const Folders &folders)
+CleaningModule::RemovalOutcome remove(const QList<CleanableItem> &items, const Folders &folders)
 {
-    TrashService::Counts counts;
+    CleaningModule::RemovalOutcome outcome;
 
     // Runtimes, through Xcode's own tool, counted when it succeeds.
     for (const CleanableItem &item : items) {
@@ -206,10 +206,11 @@ TrashService::Counts remove(const QList<CleanableItem> &items, const Folders &fo
         const PrivilegedCommandRunner::CommandResult result = PrivilegedCommandRunner::run(
             xcrunPath, {QStringLiteral("simctl"), QStringLiteral("runtime"), QStringLiteral("delete"), *identifier});
         if (result.success) {
-            ++counts.movedCount;
-            counts.bytesFreed += item.sizeBytes;
+            ++outcome.movedCount;
+            outcome.bytesFreed += item.sizeBytes;
         } else {
             logLine(QStringLiteral("Tidora Ridar simctl runtime delete %1: %2").arg(*identifier, orQuestionMark(result.errorMessage)));
+            outcome.failed.append({item, Tidora::tr("Xcode (simctl) non è riuscito a rimuoverlo")});
         }
     }
 
@@ -225,10 +226,14 @@ TrashService::Counts remove(const QList<CleanableItem> &items, const Folders &fo
             logLine(QStringLiteral("Tidora Ridar rimozione componenti sviluppo: %1 non rimosso, non è una cartella dei "
                                    "runtime o delle cache dei simulatori")
                         .arg(item.path()));
+            const QFileInfo info(item.path());
+            if (info.exists() || info.isSymLink())
+                outcome.failed.append(
+                    {item, Tidora::tr("non è una cartella dei runtime o delle cache dei simulatori")});
         }
     }
     if (files.isEmpty())
-        return counts;
+        return outcome;
 
     QStringList targets;
     for (const auto &file : files)
@@ -238,14 +243,20 @@ TrashService::Counts remove(const QList<CleanableItem> &items, const Folders &fo
     if (!result.success)
         logLine(QStringLiteral("Tidora Ridar rimozione componenti sviluppo: %1").arg(orQuestionMark(result.errorMessage)));
 
-    // rm -rf goes on past errors: what is gone counts, whatever the command said.
+    // rm -rf goes on past errors: what is gone counts, whatever the command
+    // said; what is still there stays listed, with the reason.
     for (const auto &[item, target] : files) {
         if (!existsAtPath(target)) {
-            ++counts.movedCount;
-            counts.bytesFreed += item.sizeBytes;
+            ++outcome.movedCount;
+            outcome.bytesFreed += item.sizeBytes;
+        } else {
+            outcome.failed.append({item, result.success
+                                             ? Tidora::tr("è ancora al suo posto dopo la rimozione")
+                                             : Tidora::tr("la rimozione con la password di amministratore non è stata "
+                                                          "autorizzata o non è riuscita")});
         }
     }
-    return counts;
+    return outcome;
 }
 
 std::optional<QList<InstalledRuntime>> listInstalledRuntimes()

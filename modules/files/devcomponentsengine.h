@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cleanablerecords.h"
+#include "cleaningmodulecontroller.h"
 #include "trashservice.h"
 
 #include <QJsonObject>
@@ -88,11 +89,13 @@ using Progress = std::function<void(double fraction, const QString &text)>;
 QList<CleanableCategory> scan(const Progress &progress);
 QList<CleanableCategory> scan(const Progress &progress, const Folders &folders);
 
-// Removes `items` of one category: runtime items through xcrun, counted when
-// it succeeds; file items through one administrator command, counted by
-// their absence afterwards.
-TrashService::Counts remove(const QList<CleanableItem> &items);
-TrashService::Counts remove(const QList<CleanableItem> &items, const Folders &folders);
+// Removes `items` of one category for good: runtime items through xcrun,
+// counted when it succeeds; file items through one administrator command,
+// counted by their absence afterwards. Every item still in place (xcrun
+// failed, the administrator refused, no agent to ask) is reported as failed
+// with the reason, so it stays listed and ticked.
+CleaningModule::RemovalOutcome remove(const QList<CleanableItem> &items);
+CleaningModule::RemovalOutcome remove(const QList<CleanableItem> &items, const Folders &folders);
 
 // The installed runtimes sorted by name, or none when the list cannot be
 // read (xcrun missing or failing, output that is not a JSON object).

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QUuid>
 
 #include <cstring>
 
@@ -236,7 +237,7 @@ QList<CleanableItem> findStaleProjects(const QString &home, const QDateTime &now
     }
 
     QList<CleanableItem> items;
-    QStringList flagged;
+    QList<std::pair<QString, GitSafety::State>> flagged;
     for (auto it = found.cbegin(); it != found.cend(); ++it) {
         const QString &buildFolder = it.key();
         const QString &project = it.value().projectFolder;
@@ -252,13 +253,13 @@ QList<CleanableItem> findStaleProjects(const QString &home, const QDateTime &now
         const GitSafety::State state = check(buildFolder, home);
         if (const std::optional<QString> warning = GitSafety::warning(state)) {
             name += QStringLiteral(" · ") + *warning;
-            flagged.push_back(buildFolder);
+            flagged.push_back({buildFolder, state});
         }
         const bool attention = GitSafety::needsAttention(state);
         items.push_back(CleanableItem::atPath(name, buildFolder, size, it.value().preselected && !attention,
                                               attention ? std::optional(CleanRisk::youChoose) : std::nullopt));
     }
-    GitSafety::rememberFlagged(flagged);
+    GitSafety::rememberFlaggedStates(flagged);
     sortBySize(items);
     return items;
 }
@@ -471,7 +472,40 @@ bool isOllamaManifest(const QUrl &url, const QString &home)
     if (!url.isLocalFile())
         return false;
     const QString manifests = canonicalFilePath(under(ollamaModelsFolder(home), QStringLiteral("manifests")));
-    return canonicalFilePath(url.toLocalFile()).startsWith(manifests + QLatin1Char('/'));
+    return manifestPlace(url.toLocalFile()).startsWith(manifests + QLatin1Char('/'));
+}
+
+QString flaggedSelectionText(const QList<CleanableItem> &items, const QString &home)
+{
+    QStringList lines;
+    for (const CleanableItem &item : items) {
+        if (!item.url.isLocalFile())
+            continue;
+        const std::optional<GitSafety::State> state = GitSafety::flaggedState(item.path());
+        if (!state)
+            continue;
+        QString why;
+        switch (*state) {
+        case GitSafety::State::uncommitted:
+            why = Tidora::tr("il progetto ha modifiche non salvate in Git");
+            break;
+        case GitSafety::State::unpushed:
+            why = Tidora::tr("il progetto ha lavoro non inviato al server");
+            break;
+        case GitSafety::State::notARepo:
+        case GitSafety::State::safe:
+        case GitSafety::State::unknown:
+            why = Tidora::tr("Git non ha potuto controllare il progetto");
+            break;
+        }
+        lines.push_back(QStringLiteral("• %1: %2").arg(displayPath(item.path(), home), why));
+    }
+    if (lines.isEmpty())
+        return {};
+    return Tidora::tr("Attenzione: %n cartelle selezionate sono di progetti con lavoro che esiste solo su questo "
+                      "computer:",
+                      nullptr, int(lines.size()))
+           + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
 }
 
 QString keptBuildFolderLine(const QString &path)
@@ -515,12 +549,12 @@ CleaningModule::RemovalOutcome remove(const QList<CleanableItem> &items, const Q
     const QString modelsFolder = ollamaModelsFolder(home);
     QSet<QString> selected;
     for (const CleanableItem &item : models)
-        selected.insert(canonicalFilePath(item.path()));
+        selected.insert(manifestPlace(item.path()));
     const OllamaManifests all = readOllamaManifests(modelsFolder);
     QSet<QString> removedDigests;
     QSet<QString> keptDigests;
     for (const OllamaManifest &manifest : all.manifests) {
-        if (selected.contains(canonicalFilePath(manifest.path)))
+        if (selected.contains(manifestPlace(manifest.path)))
             removedDigests.unite(manifest.digests);
         else
             keptDigests.unite(manifest.digests);
@@ -532,10 +566,20 @@ CleaningModule::RemovalOutcome remove(const QList<CleanableItem> &items, const Q
             blobs.push_back(CleanableItem::atPath(QFileInfo(*blob).fileName(), *blob, 0, true));
     }
 
+    // A manifest that cannot be read may list any blob: none is unused for
+    // certain while it exists, so only the manifests themselves move.
+    const bool blobsHeldBack = !all.unreadable.isEmpty() && !blobs.isEmpty();
+    QHash<QUuid, qint64> manifestBytes;
+    if (blobsHeldBack) {
+        for (const CleanableItem &item : models) {
+            struct stat info;
+            const bool found = ::lstat(QFile::encodeName(item.path()).constData(), &info) == 0;
+            manifestBytes.insert(item.id, found ? qint64(info.st_size) : 0);
+        }
+    }
+
     const CleaningModule::RemovalOutcome moved = CleaningModule::moveToTrash(models);
-    if (!all.unreadable.isEmpty() && !blobs.isEmpty()) {
-        // A manifest that cannot be read may list any blob: none is unused
-        // for certain while it exists.
+    if (blobsHeldBack) {
         qCWarning(lcTidora).noquote()
             << QStringLiteral("Tidora Ridar Sviluppatori.remove errore blob Ollama: %1 manifest illeggibili, "
                               "nessun blob rimosso (%2)")
@@ -545,8 +589,33 @@ CleaningModule::RemovalOutcome remove(const QList<CleanableItem> &items, const Q
         TrashService::moveToTrash(blobs);
     }
     result.movedCount += moved.movedCount;
-    result.bytesFreed += moved.bytesFreed;
     result.failed += moved.failed;
+    if (!blobsHeldBack) {
+        result.bytesFreed += moved.bytesFreed;
+        return result;
+    }
+
+    // Only the manifest files went: their own bytes are what moved.
+    QSet<QUuid> failed;
+    for (const CleaningModule::FailedItem &item : moved.failed)
+        failed.insert(item.item.id);
+    QStringList names;
+    for (const CleanableItem &item : models) {
+        if (failed.contains(item.id) || exists(item.path()))
+            continue;
+        result.bytesFreed += manifestBytes.value(item.id);
+        names.push_back(item.name);
+    }
+    if (!names.isEmpty()) {
+        QStringList unreadable;
+        for (const QString &path : all.unreadable)
+            unreadable.push_back(displayPath(path, home));
+        result.notes.push_back(
+            Tidora::tr("%1: spostato nel Cestino solo l'elenco dei file del modello. I file restano al loro posto "
+                       "perché %n altri elenchi di modelli Ollama non si possono leggere e potrebbero usarli (%2).",
+                       nullptr, int(unreadable.size()))
+                .arg(names.join(QStringLiteral(", ")), unreadable.join(QStringLiteral(", "))));
+    }
     return result;
 }
 

@@ -147,6 +147,11 @@ QList<CleanableCategory> scan(const Progress &progress, const ScanServices &serv
 // (compared in canonical form).
 bool isOllamaManifest(const QUrl &url, const QString &home);
 
+// What the confirmation adds when some of `items` are build folders that the
+// last scan flagged (⚠): each named with the reason, the home folder written
+// "~"; empty when there are none.
+QString flaggedSelectionText(const QList<CleanableItem> &items, const QString &home);
+
 // The log line of a build folder left in place.
 QString keptBuildFolderLine(const QString &path);
 

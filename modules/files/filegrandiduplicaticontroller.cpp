@@ -5,6 +5,8 @@
 #include "l10n.h"
 #include "removalwording.h"
 
+#include <QDir>
+
 namespace FileGrandiDuplicati {
 
 namespace Engine = FileGrandiDuplicatiEngine;
@@ -96,7 +98,26 @@ CleaningModule::Options options(FileToolsTab tab, std::function<bool()> isShowca
     return options;
 }
 
-CleaningModule::Scan scan(FileToolsTab tab, Engine::Services services)
+void DuplicateSetStore::replace(QList<Engine::DuplicateSet> sets)
+{
+    const QMutexLocker locker(&m_lock);
+    m_sets = std::move(sets);
+}
+
+QList<Engine::DuplicateSet> DuplicateSetStore::sets() const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_sets;
+}
+
+CleaningModule::Removal duplicatesRemoval(std::shared_ptr<DuplicateSetStore> store, Engine::Services services)
+{
+    return [store = std::move(store), services = std::move(services)](const QList<CleanableItem> &items) {
+        return Engine::removeDuplicates(items, store ? store->sets() : QList<Engine::DuplicateSet>(), services);
+    };
+}
+
+CleaningModule::Scan scan(FileToolsTab tab, Engine::Services services, std::shared_ptr<DuplicateSetStore> store)
 {
     switch (tab) {
     case FileToolsTab::grandi:
@@ -109,15 +130,25 @@ CleaningModule::Scan scan(FileToolsTab tab, Engine::Services services)
     case FileToolsTab::duplicati:
         break;
     }
-    return CleaningModule::onThreadPool([services](const CleaningModule::Progress &progress) {
-        return Engine::scanDuplicates(progress, services);
+    return CleaningModule::onThreadPool([services, store](const CleaningModule::Progress &progress) {
+        QList<Engine::DuplicateSet> sets;
+        QList<CleanableCategory> categories = Engine::scanDuplicatesIn(QDir::homePath(), progress, services, &sets);
+        if (store)
+            store->replace(std::move(sets));
+        return categories;
     });
 }
 
 void configure(CleaningModuleController &controller, FileToolsTab tab)
 {
     controller.setOptions(options(tab));
-    controller.setScan(scan(tab));
+    if (tab == FileToolsTab::duplicati) {
+        const auto store = std::make_shared<DuplicateSetStore>();
+        controller.setScan(scan(tab, Engine::Services::standard(), store));
+        controller.setRemoval(duplicatesRemoval(store));
+    } else {
+        controller.setScan(scan(tab));
+    }
     controller.setHeroFeatures(heroFeatures(tab));
     controller.setShowsCleanLevels(false);
     switch (tab) {

@@ -5,6 +5,7 @@
 #include "herofeature.h"
 
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The logic of the "File grandi e duplicati" screen
@@ -53,10 +55,32 @@ bool duplicatesCategoryLeaves(const CleanableCategory &category);
 // (the other tabs have no samples and scan).
 CleaningModule::Options options(FileToolsTab tab, std::function<bool()> isShowcase = {});
 
+// The sets of identical files that the duplicates tab's last scan found,
+// which its removal checks again; shared by the tab's scan and removal
+// (threads of the pool, one after the other).
+class DuplicateSetStore
+{
+public:
+    void replace(QList<FileGrandiDuplicatiEngine::DuplicateSet> sets);
+    QList<FileGrandiDuplicatiEngine::DuplicateSet> sets() const;
+
+private:
+    mutable QMutex m_lock;
+    QList<FileGrandiDuplicatiEngine::DuplicateSet> m_sets;
+};
+
 // The tab's scan on the thread pool over the home folder, with `services`
-// (the clock, the digests, the creation dates).
+// (the clock, the digests, the creation dates). The duplicates scan leaves
+// its sets in `store` when given.
 CleaningModule::Scan scan(FileToolsTab tab,
-                          FileGrandiDuplicatiEngine::Services services = FileGrandiDuplicatiEngine::Services::standard());
+                          FileGrandiDuplicatiEngine::Services services = FileGrandiDuplicatiEngine::Services::standard(),
+                          std::shared_ptr<DuplicateSetStore> store = {});
+
+// The duplicates tab's removal: the ticked copies checked again against the
+// sets in `store` (FileGrandiDuplicatiEngine::removeDuplicates).
+CleaningModule::Removal duplicatesRemoval(
+    std::shared_ptr<DuplicateSetStore> store,
+    FileGrandiDuplicatiEngine::Services services = FileGrandiDuplicatiEngine::Services::standard());
 
 // Sets the texts, the start card and the options of the tab on `controller`.
 void configure(CleaningModuleController &controller, FileToolsTab tab);

@@ -9,6 +9,8 @@
 #include "parallelwork.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -79,6 +81,14 @@ QString wholeProgressText(qsizetype done, qsizetype total)
 } // namespace
 
 QList<QStringList> duplicateSets(const QStringList &folders, const Progress &progress, const Services &services)
+{
+    QList<QStringList> sets;
+    for (const DuplicateSet &set : findDuplicateSets(folders, progress, services))
+        sets.append(set.paths);
+    return sets;
+}
+
+QList<DuplicateSet> findDuplicateSets(const QStringList &folders, const Progress &progress, const Services &services)
 {
     report(progress, 0.05, Tidora::tr("Raccolgo i file da confrontare…"));
 
@@ -173,15 +183,19 @@ QList<QStringList> duplicateSets(const QStringList &folders, const Progress &pro
         hashing.join();
     }
 
-    QList<QStringList> sets;
+    QList<DuplicateSet> sets;
     for (const std::vector<int> &same :
          groupInOrder<QByteArray>(candidates, [&](int i) { return wholeOf[std::size_t(i)]; })) {
         if (same.size() < 2)
             continue;
-        QStringList set;
-        set.reserve(qsizetype(same.size()));
+        DuplicateSet set;
+        set.paths.reserve(qsizetype(same.size()));
         for (const int i : same)
-            set.append(paths[std::size_t(i)]);
+            set.paths.append(paths[std::size_t(i)]);
+        const std::size_t first = std::size_t(same.front());
+        set.size = sizes[first];
+        set.partialDigest = partialOf[first].value_or(QByteArray());
+        set.wholeDigest = wholeOf[first].value_or(QByteArray());
         sets.append(set);
     }
     return sets;
@@ -190,12 +204,19 @@ QList<QStringList> duplicateSets(const QStringList &folders, const Progress &pro
 QList<CleanableCategory> findDuplicates(const QStringList &folders, const QString &home, const Progress &progress,
                                         const Services &services)
 {
+    return findDuplicates(folders, home, progress, services, nullptr);
+}
+
+QList<CleanableCategory> findDuplicates(const QStringList &folders, const QString &home, const Progress &progress,
+                                        const Services &services, QList<DuplicateSet> *foundSets)
+{
     // Progress reports of the passes end at 0.95; the last one comes below.
-    const QList<QStringList> sets = duplicateSets(folders, progress, services);
+    QList<DuplicateSet> sets = findDuplicateSets(folders, progress, services);
 
     QList<CleanableCategory> categories;
     categories.reserve(sets.size());
-    for (const QStringList &set : sets) {
+    for (DuplicateSet &duplicateSet : sets) {
+        const QStringList &set = duplicateSet.paths;
         // The copy created first is kept; equal dates keep the walk order.
         QList<std::pair<QDateTime, QString>> dated;
         dated.reserve(set.size());
@@ -204,6 +225,7 @@ QList<CleanableCategory> findDuplicates(const QStringList &folders, const QStrin
         std::stable_sort(dated.begin(), dated.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
         const QString kept = dated.constFirst().second;
+        duplicateSet.keptPath = kept;
         QList<CleanableItem> items;
         items.reserve(dated.size());
         for (const auto &entry : dated)
@@ -224,6 +246,8 @@ QList<CleanableCategory> findDuplicates(const QStringList &folders, const QStrin
     report(progress, 1.0,
            Tidora::tr("Confrontati i file della cartella utente: %n gruppi di copie", nullptr,
                       int(categories.size())));
+    if (foundSets)
+        *foundSets = std::move(sets);
     return categories;
 }
 
@@ -234,7 +258,103 @@ QList<CleanableCategory> scanDuplicates(const Progress &progress, const Services
 
 QList<CleanableCategory> scanDuplicatesIn(const QString &home, const Progress &progress, const Services &services)
 {
-    return findDuplicates(existingFolders(standardFolderPaths(home)), home, progress, services);
+    return scanDuplicatesIn(home, progress, services, nullptr);
+}
+
+QList<CleanableCategory> scanDuplicatesIn(const QString &home, const Progress &progress, const Services &services,
+                                          QList<DuplicateSet> *sets)
+{
+    return findDuplicates(existingFolders(standardFolderPaths(home)), home, progress, services, sets);
+}
+
+bool isStillCopyOf(const QString &path, const DuplicateSet &set, const Services &services)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.size() != set.size || set.wholeDigest.isEmpty())
+        return false;
+    const std::optional<QByteArray> partial = services.digest(path, partialDigestLength);
+    if (!partial || *partial != set.partialDigest)
+        return false;
+    const std::optional<QByteArray> whole = services.digest(path, -1);
+    return whole && *whole == set.wholeDigest;
+}
+
+CleaningModule::RemovalOutcome removeDuplicates(const QList<CleanableItem> &items, const QList<DuplicateSet> &sets,
+                                                const Services &services)
+{
+    QHash<QString, qsizetype> setOf;
+    for (qsizetype i = 0; i < sets.size(); ++i) {
+        for (const QString &path : sets[i].paths)
+            setOf.insert(path, i);
+    }
+    const auto present = [](const QString &path) {
+        const QFileInfo info(path);
+        return info.exists() || info.isSymLink();
+    };
+
+    CleaningModule::RemovalOutcome outcome;
+    const auto stays = [&](const CleanableItem &item, const QString &reason) {
+        if (present(item.path()))
+            outcome.failed.append(CleaningModule::FailedItem{item, reason});
+    };
+
+    // The ticked copies of each set, in the order given.
+    QList<qsizetype> order;
+    QHash<qsizetype, QList<CleanableItem>> ticked;
+    for (const CleanableItem &item : items) {
+        const auto found = setOf.constFind(item.path());
+        if (found == setOf.cend()) {
+            stays(item, Tidora::tr("non più verificabile: ripeti la scansione"));
+            continue;
+        }
+        if (!ticked.contains(*found))
+            order.append(*found);
+        ticked[*found].append(item);
+    }
+
+    QList<CleanableItem> toMove;
+    for (const qsizetype index : std::as_const(order)) {
+        const DuplicateSet &set = sets[index];
+        QList<CleanableItem> copies = ticked.value(index);
+        QSet<QString> tickedPaths;
+        for (const CleanableItem &item : std::as_const(copies))
+            tickedPaths.insert(item.path());
+        QStringList others;
+        for (const QString &path : set.paths) {
+            if (!tickedPaths.contains(path))
+                others.append(path);
+        }
+        if (others.isEmpty()) {
+            // Every copy ticked: the one the finder kept stays.
+            for (qsizetype i = 0; i < copies.size(); ++i) {
+                if (copies[i].path() == set.keptPath) {
+                    stays(copies[i], Tidora::tr("tenuta: erano selezionate tutte le copie"));
+                    copies.removeAt(i);
+                    break;
+                }
+            }
+            others.append(set.keptPath);
+        }
+        const bool anotherStays = std::any_of(others.cbegin(), others.cend(), [&](const QString &path) {
+            return isStillCopyOf(path, set, services);
+        });
+        for (const CleanableItem &item : std::as_const(copies)) {
+            if (!present(item.path()))
+                continue; // gone meanwhile: neither moved nor left
+            if (!anotherStays)
+                stays(item, Tidora::tr("non è rimasta un'altra copia identica"));
+            else if (!isStillCopyOf(item.path(), set, services))
+                stays(item, Tidora::tr("è cambiato dopo la scansione"));
+            else
+                toMove.append(item);
+        }
+    }
+
+    const CleaningModule::RemovalOutcome moved = CleaningModule::moveToTrash(toMove);
+    outcome.movedCount = moved.movedCount;
+    outcome.bytesFreed = moved.bytesFreed;
+    outcome.failed += moved.failed;
+    return outcome;
 }
 
 std::optional<QString> sha256Hex(const QString &path, qint64 limit, bool whole)

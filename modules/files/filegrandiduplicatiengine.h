@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cleanablerecords.h"
+#include "cleaningmodulecontroller.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -233,6 +234,42 @@ QList<CleanableCategory> findDuplicates(const QStringList &folders, const QStrin
 // in the order in which their first file was found (the passes of
 // findDuplicates() without the categories).
 QList<QStringList> duplicateSets(const QStringList &folders, const Progress &progress, const Services &services);
+
+// One set of identical files as the finder made it: the copies in walk
+// order, the copy kept (created first), their size and the raw digests of
+// their first 64 KiB and of the whole file.
+struct DuplicateSet
+{
+    QStringList paths;
+    QString keptPath;
+    qint64 size = 0;
+    QByteArray partialDigest;
+    QByteArray wholeDigest;
+};
+
+// duplicateSets() with the size and the digests of each set (keptPath left
+// empty).
+QList<DuplicateSet> findDuplicateSets(const QStringList &folders, const Progress &progress, const Services &services);
+
+// findDuplicates() that also gives its sets, each with its kept copy, in
+// `*sets` when given.
+QList<CleanableCategory> findDuplicates(const QStringList &folders, const QString &home, const Progress &progress,
+                                        const Services &services, QList<DuplicateSet> *sets);
+QList<CleanableCategory> scanDuplicatesIn(const QString &home, const Progress &progress, const Services &services,
+                                          QList<DuplicateSet> *sets);
+
+// Whether the file at `path` is still a copy of `set`: a regular file (not a
+// link) of the set's size whose first 64 KiB and whole contents give the
+// set's digests.
+bool isStillCopyOf(const QString &path, const DuplicateSet &set, const Services &services);
+
+// Moves the ticked copies `items` of one category to the Trash, checked
+// again against `sets` (those of the scan that listed them). The last copy
+// of a set never goes: when every copy is ticked, the kept copy stays. A
+// copy moves only when it is still identical to its set and another copy
+// that stays is too; every other ticked copy stays, listed with the reason.
+CleaningModule::RemovalOutcome removeDuplicates(const QList<CleanableItem> &items, const QList<DuplicateSet> &sets,
+                                                const Services &services);
 
 // The lower-case hexadecimal SHA-256 digest of the file at `path`: of the
 // whole file when `whole` is true, else of its first `limit` bytes; none

@@ -7,11 +7,17 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
+
+#include <csignal>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace GitSafety {
 
@@ -38,9 +44,25 @@ bool entryExists(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-// The standard output of git run with `arguments`, or none when it could not
-// start, did not end within `timeLimit` or exited with another status than 0.
-std::optional<QByteArray> runGit(const QString &git, const QStringList &arguments, std::chrono::milliseconds timeLimit)
+// How deep submodules inside submodules are looked into for filter drivers.
+constexpr int maxSubmoduleDepth = 8;
+// How deep the walk for repositories inside a build folder goes.
+constexpr int maxNestedDepth = 64;
+
+// What git printed and how it ended.
+struct GitRun
+{
+    int exitCode = 0;
+    QByteArray output;
+};
+
+// Git run with `arguments` and the settings `config` (handed down through
+// GIT_CONFIG_COUNT, so that the git processes it starts for submodules read
+// them too). None when it could not start, did not end within `timeLimit` or
+// did not exit normally. Git runs in a process group of its own: on a
+// time-out the whole group goes, whatever git started meanwhile included.
+std::optional<GitRun> runGitProcess(const QString &git, const QStringList &arguments, const ConfigOverrides &config,
+                                    std::chrono::milliseconds timeLimit)
 {
     QProcess process;
     process.setProgram(git);
@@ -48,29 +70,147 @@ std::optional<QByteArray> runGit(const QString &git, const QStringList &argument
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : repositoryVariables)
         environment.remove(QString::fromLatin1(name));
+    for (const QString &name : environment.keys()) {
+        if (name.startsWith(QLatin1String("GIT_CONFIG_KEY_")) || name.startsWith(QLatin1String("GIT_CONFIG_VALUE_")))
+            environment.remove(name);
+    }
+    environment.insert(QStringLiteral("GIT_CONFIG_COUNT"), QString::number(config.size()));
+    for (qsizetype i = 0; i < config.size(); ++i) {
+        environment.insert(QStringLiteral("GIT_CONFIG_KEY_%1").arg(i), config[i].first);
+        environment.insert(QStringLiteral("GIT_CONFIG_VALUE_%1").arg(i), config[i].second);
+    }
     // The tracking words ("ahead", "gone") are read in English.
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     environment.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
+    environment.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
     process.setProcessEnvironment(environment);
     process.setStandardErrorFile(QProcess::nullDevice());
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
 
     const std::optional<ProcessLauncher::Waiter> waiter = ProcessLauncher::launchReturningWaiter(process);
     if (!waiter)
         return std::nullopt;
     if (!(*waiter)(QDeadlineTimer(timeLimit))) {
+        const qint64 pid = process.processId();
+        if (pid > 0)
+            ::kill(-pid_t(pid), SIGKILL);
         process.kill();
         (*waiter)(QDeadlineTimer(killGraceMilliseconds));
         return std::nullopt;
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (process.exitStatus() != QProcess::NormalExit)
         return std::nullopt;
-    return process.readAllStandardOutput();
+    return GitRun{process.exitCode(), process.readAllStandardOutput()};
+}
+
+// The standard output of git, or none when it failed in any way.
+std::optional<QByteArray> runGit(const QString &git, const QStringList &arguments, const ConfigOverrides &config,
+                                 std::chrono::milliseconds timeLimit)
+{
+    const std::optional<GitRun> run = runGitProcess(git, arguments, config, timeLimit);
+    if (!run || run->exitCode != 0)
+        return std::nullopt;
+    return run->output;
+}
+
+// The filter drivers that the configuration of the repository at `root`
+// (its own, the user's and the system's) names; none when it cannot be read.
+std::optional<QSet<QString>> configuredFilters(const QString &git, const QString &root,
+                                               std::chrono::milliseconds timeLimit)
+{
+    const std::optional<GitRun> run =
+        runGitProcess(git,
+                      gitArguments(root, {QStringLiteral("config"), QStringLiteral("--null"),
+                                          QStringLiteral("--get-regexp"), QStringLiteral("^filter\\.")}),
+                      {}, timeLimit);
+    // Exit status 1: no such setting.
+    if (!run || (run->exitCode != 0 && run->exitCode != 1))
+        return std::nullopt;
+    return filterNames(run->exitCode == 0 ? run->output : QByteArray());
+}
+
+// The filter drivers of the repository at `root` and of every submodule
+// checked out inside it; none when one of them cannot be read.
+std::optional<QSet<QString>> repositoryFilters(const QString &git, const QString &root,
+                                               std::chrono::milliseconds timeLimit, int depth)
+{
+    std::optional<QSet<QString>> names = configuredFilters(git, root, timeLimit);
+    if (!names)
+        return std::nullopt;
+    if (depth >= maxSubmoduleDepth)
+        return names;
+    const std::optional<QByteArray> index =
+        runGit(git, gitArguments(root, {QStringLiteral("ls-files"), QStringLiteral("--stage"), QStringLiteral("-z")}),
+               {}, timeLimit);
+    if (!index)
+        return std::nullopt;
+    for (const QString &path : submodulePaths(*index)) {
+        const QString submodule = QDir::cleanPath(root + QLatin1Char('/') + path);
+        if (!submodule.startsWith(root + QLatin1Char('/')) || !entryExists(submodule + QStringLiteral("/.git")))
+            continue;
+        const std::optional<QSet<QString>> inner = repositoryFilters(git, submodule, timeLimit, depth + 1);
+        if (!inner)
+            return std::nullopt;
+        names->unite(*inner);
+    }
+    return names;
+}
+
+// The folders below `folder` (links not followed, ".git" folders not
+// entered) that hold a ".git" entry, in walk order.
+void collectNestedRepositories(const QString &folder, int depth, QStringList &found)
+{
+    if (depth > maxNestedDepth)
+        return;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink() || entry.fileName() == QLatin1String(".git"))
+            continue;
+        const QString path = entry.filePath();
+        if (entryExists(path + QStringLiteral("/.git")))
+            found.push_back(path);
+        collectNestedRepositories(path, depth + 1, found);
+    }
+}
+
+// The state of the repository at `root`; changes inside `buildPath`
+// (relative to the root; empty: none) are the build folder's own.
+State repositoryState(const QString &git, const QString &root, const QString &buildPath,
+                      std::chrono::milliseconds timeLimit)
+{
+    // The repository's own programs never run: every filter driver that its
+    // configuration or a submodule's names is blanked, for git and for the
+    // git processes it starts in the submodules.
+    const std::optional<QSet<QString>> filters = repositoryFilters(git, root, timeLimit, 0);
+    if (!filters)
+        return State::unknown;
+    const ConfigOverrides config = blankedFilters(*filters);
+
+    const std::optional<QByteArray> status = runGit(
+        git,
+        gitArguments(root, {QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("-z"),
+                            QStringLiteral("--untracked-files=normal"), QStringLiteral("--ignore-submodules=dirty")}),
+        config, timeLimit);
+    if (!status)
+        return State::unknown;
+    if (buildPath.isEmpty() ? !status->isEmpty() : hasChangesOutside(*status, buildPath))
+        return State::uncommitted;
+
+    const std::optional<QByteArray> branches = runGit(
+        git,
+        gitArguments(root, {QStringLiteral("for-each-ref"), QStringLiteral("--format=%(upstream:short)\t%(upstream:track)"),
+                            QStringLiteral("refs/heads")}),
+        config, timeLimit);
+    if (!branches)
+        return State::unknown;
+    return hasUnpushedWork(QString::fromUtf8(*branches)) ? State::unpushed : State::safe;
 }
 
 struct FlaggedSet
 {
     QMutex lock;
-    QSet<QString> paths;
+    QHash<QString, State> paths;
 };
 
 FlaggedSet &flaggedSet()
@@ -143,14 +283,17 @@ std::optional<QString> gitExecutable()
 
 std::optional<QString> repositoryRoot(const QString &folder, const QString &boundary)
 {
-    QString prefix = canonicalFilePath(boundary);
-    if (prefix.isEmpty())
+    const QString limit = canonicalFilePath(boundary);
+    if (limit.isEmpty())
         return std::nullopt;
-    if (!prefix.endsWith(QLatin1Char('/')))
-        prefix += QLatin1Char('/');
+    const QString prefix = limit.endsWith(QLatin1Char('/')) ? limit : limit + QLatin1Char('/');
 
+    // From the folder's real place upwards: a project reached through a
+    // link (~/Code leading to another disk) is searched where it lies. The
+    // boundary and the folders above it are never taken as a root.
     QString current = canonicalFilePath(folder);
-    while (current.startsWith(prefix)) {
+    while (!current.isEmpty() && current != limit && !prefix.startsWith(current + QLatin1Char('/'))
+           && current != QLatin1String("/")) {
         if (entryExists(current + QStringLiteral("/.git")))
             return current;
         const QString parent = QFileInfo(current).path();
@@ -172,35 +315,33 @@ State check(const QString &buildFolder, const QString &boundary, const std::opti
     const QFileInfo build(QDir::cleanPath(buildFolder));
     const QString project = build.path();
     const std::optional<QString> root = repositoryRoot(project, boundary);
-    if (!root)
+    // A dependency edited in place (node_modules/dep/.git) is work too.
+    QStringList nested;
+    if (entryExists(build.filePath() + QStringLiteral("/.git")))
+        nested.push_back(build.filePath());
+    collectNestedRepositories(build.filePath(), 0, nested);
+    if (!root && nested.isEmpty())
         return State::notARepo;
     if (!git)
         return State::unknown;
 
-    const std::optional<QByteArray> status = runGit(
-        *git,
-        gitArguments(*root, {QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("-z"),
-                             QStringLiteral("--ignore-submodules=dirty")}),
-        timeLimit);
-    if (!status)
-        return State::unknown;
-
-    // The build folder as git names it: below the project's real folder, its
-    // own name kept (git does not follow a link there either).
-    const QString buildPath = canonicalFilePath(project) + QLatin1Char('/') + build.fileName();
-    if (!buildPath.startsWith(*root + QLatin1Char('/')))
-        return State::unknown;
-    if (hasChangesOutside(*status, buildPath.mid(root->size() + 1)))
-        return State::uncommitted;
-
-    const std::optional<QByteArray> branches = runGit(
-        *git,
-        gitArguments(*root, {QStringLiteral("for-each-ref"), QStringLiteral("--format=%(upstream:short)\t%(upstream:track)"),
-                             QStringLiteral("refs/heads")}),
-        timeLimit);
-    if (!branches)
-        return State::unknown;
-    return hasUnpushedWork(QString::fromUtf8(*branches)) ? State::unpushed : State::safe;
+    State state = State::notARepo;
+    if (root) {
+        // The build folder as git names it: below the project's real folder,
+        // its own name kept (git does not follow a link there either).
+        const QString buildPath = canonicalFilePath(project) + QLatin1Char('/') + build.fileName();
+        if (!buildPath.startsWith(*root + QLatin1Char('/')))
+            return State::unknown;
+        state = repositoryState(*git, *root, buildPath.mid(root->size() + 1), timeLimit);
+        if (needsAttention(state))
+            return state;
+    }
+    for (const QString &repository : nested) {
+        const State inner = repositoryState(*git, canonicalFilePath(repository), QString(), timeLimit);
+        if (needsAttention(inner))
+            return inner;
+    }
+    return state;
 }
 
 QStringList gitArguments(const QString &root, const QStringList &command)
@@ -232,6 +373,47 @@ bool hasChangesOutside(const QByteArray &status, const QString &relativePath)
     return false;
 }
 
+QSet<QString> filterNames(const QByteArray &config)
+{
+    QSet<QString> names;
+    static const QLatin1String section("filter.");
+    for (const QByteArray &entry : config.split('\0')) {
+        const qsizetype end = entry.indexOf('\n');
+        const QString key = QString::fromUtf8(end < 0 ? entry : entry.left(end));
+        const qsizetype dot = key.lastIndexOf(QLatin1Char('.'));
+        if (!key.startsWith(section, Qt::CaseInsensitive) || dot <= section.size())
+            continue;
+        names.insert(key.mid(section.size(), dot - section.size()));
+    }
+    return names;
+}
+
+QStringList submodulePaths(const QByteArray &index)
+{
+    QStringList paths;
+    for (const QByteArray &entry : index.split('\0')) {
+        const qsizetype tab = entry.indexOf('\t');
+        if (tab < 0 || !entry.startsWith("160000 "))
+            continue;
+        paths.push_back(QString::fromUtf8(entry.mid(tab + 1)));
+    }
+    return paths;
+}
+
+ConfigOverrides blankedFilters(const QSet<QString> &names)
+{
+    QStringList sorted(names.cbegin(), names.cend());
+    sorted.sort();
+    ConfigOverrides config;
+    for (const QString &name : std::as_const(sorted)) {
+        const QString key = QStringLiteral("filter.") + name + QLatin1Char('.');
+        for (const char *variable : {"clean", "smudge", "process"})
+            config.push_back({key + QLatin1String(variable), QString()});
+        config.push_back({key + QStringLiteral("required"), QStringLiteral("false")});
+    }
+    return config;
+}
+
 bool hasUnpushedWork(const QString &output)
 {
     for (const QString &line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -248,9 +430,17 @@ bool hasUnpushedWork(const QString &output)
 
 void rememberFlagged(const QStringList &folders)
 {
-    QSet<QString> paths;
+    QList<std::pair<QString, State>> flagged;
     for (const QString &folder : folders)
-        paths.insert(standardized(folder));
+        flagged.push_back({folder, State::unknown});
+    rememberFlaggedStates(flagged);
+}
+
+void rememberFlaggedStates(const QList<std::pair<QString, State>> &folders)
+{
+    QHash<QString, State> paths;
+    for (const auto &[folder, state] : folders)
+        paths.insert(standardized(folder), state);
     FlaggedSet &set = flaggedSet();
     const QMutexLocker locker(&set.lock);
     set.paths = std::move(paths);
@@ -258,10 +448,18 @@ void rememberFlagged(const QStringList &folders)
 
 bool wasFlagged(const QString &folder)
 {
+    return flaggedState(folder).has_value();
+}
+
+std::optional<State> flaggedState(const QString &folder)
+{
     const QString path = standardized(folder);
     FlaggedSet &set = flaggedSet();
     const QMutexLocker locker(&set.lock);
-    return set.paths.contains(path);
+    const auto found = set.paths.constFind(path);
+    if (found == set.paths.cend())
+        return std::nullopt;
+    return *found;
 }
 
 } // namespace GitSafety

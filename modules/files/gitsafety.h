@@ -4,8 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <QList>
+#include <QSet>
+
 #include <chrono>
 #include <optional>
+#include <utility>
 
 // Tells, for a build folder inside a developer project (node_modules,
 // target, .build, Pods, ...), whether the project holds work that exists
@@ -48,15 +52,24 @@ QStringList gitCandidates();
 // The first of `candidates` that is an executable file.
 std::optional<QString> firstExecutable(const QStringList &candidates);
 
-// The nearest folder, from `folder` upwards, that holds an entry named
-// ".git" (of any kind), searched only strictly inside `boundary`; compared
-// in canonical form.
+// The nearest folder, from the real place of `folder` upwards, that holds an
+// entry named ".git" (of any kind). Neither `boundary` (the home folder, which
+// may itself be under version control) nor a folder above it is ever taken,
+// so a folder inside the boundary is searched strictly inside it, and one
+// whose real place lies elsewhere (reached through a link) up to the first
+// folder that holds the boundary. Compared in canonical form.
 std::optional<QString> repositoryRoot(const QString &folder, const QString &boundary);
 
 // The state of `buildFolder` (the project is its parent folder), searching
-// the repository no higher than strictly inside `boundary` (the home
-// folder). The second form names the git to run (none: no git) and the time
-// limit of each command.
+// the repository as repositoryRoot() does within `boundary` (the home
+// folder). A repository inside the build folder (a dependency edited in
+// place) counts as the project's own work: the worst state of them all is
+// the folder's. The second form names the git to run (none: no git) and the
+// time limit of each command.
+//
+// Git never runs a program that a repository names: every filter driver of
+// the repository's and its submodules' configuration is blanked, for git and
+// the git processes it starts, and the file-system monitor is off.
 State check(const QString &buildFolder, const QString &boundary);
 State check(const QString &buildFolder, const QString &boundary, const std::optional<QString> &git,
             std::chrono::milliseconds timeLimit);
@@ -72,13 +85,30 @@ QStringList gitArguments(const QString &root, const QStringList &command);
 // change.
 bool hasChangesOutside(const QByteArray &status, const QString &relativePath);
 
+// Settings handed to git in its environment (GIT_CONFIG_COUNT, ...), which
+// the git processes it starts for submodules inherit.
+using ConfigOverrides = QList<std::pair<QString, QString>>;
+
+// The filter-driver names of `git config --null --get-regexp` output
+// (entries "filter.<name>.<variable>\n<value>", NUL-separated).
+QSet<QString> filterNames(const QByteArray &config);
+// The paths of the submodules (gitlinks) of `git ls-files --stage -z` output.
+QStringList submodulePaths(const QByteArray &index);
+// Settings that blank the drivers `names`: no clean, smudge or process
+// command, and none required.
+ConfigOverrides blankedFilters(const QSet<QString> &names);
+
 // Whether the branch-tracking output (lines "upstream<TAB>track") shows a
 // branch without upstream, ahead of it, or whose upstream is gone.
 bool hasUnpushedWork(const QString &output);
 
-// Replaces the set of folders flagged by the last projects scan.
+// Replaces the set of folders flagged by the last projects scan, each with
+// the state it was flagged for (the first form: unknown).
 void rememberFlagged(const QStringList &folders);
+void rememberFlaggedStates(const QList<std::pair<QString, State>> &folders);
 // Whether `folder` is in that set (compared without "." and ".." segments).
 bool wasFlagged(const QString &folder);
+// The state `folder` was flagged for by the last scan; none when it was not.
+std::optional<State> flaggedState(const QString &folder);
 
 } // namespace GitSafety

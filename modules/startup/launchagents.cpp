@@ -10,9 +10,12 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -58,9 +61,13 @@ QString label(const QFileInfo &entry)
 
 qint64 size(const QFileInfo &entry)
 {
-    QFileInfo fresh(entry.filePath());
-    fresh.setCaching(false);
-    return fresh.exists() ? qMax<qint64>(0, fresh.size()) : 0;
+    // The entry itself: a link moves to the Trash as a link, so it frees its
+    // own few bytes, never its target's.
+    struct stat status;
+    const QByteArray path = QFile::encodeName(entry.filePath());
+    if (path.isEmpty() || ::lstat(path.constData(), &status) != 0)
+        return 0;
+    return qMax<qint64>(0, qint64(status.st_size));
 }
 
 void sortByName(QList<CleanableItem> &items)

@@ -25,7 +25,8 @@ QFileInfoList propertyLists(const QString &folder);
 // its extension.
 QString label(const QFileInfo &entry);
 
-// The entry's size in bytes, 0 when it cannot be read.
+// The size in bytes of the entry itself (a link's own size, not its
+// target's), 0 when it cannot be read.
 qint64 size(const QFileInfo &entry);
 
 // Sorts by name, ascending, with the interface language's case-insensitive

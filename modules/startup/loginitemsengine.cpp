@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -432,28 +433,37 @@ QStringList XdgAutostartBackend::systemFolders()
 ScanResult XdgAutostartBackend::list()
 {
     const QFileInfo folderInfo(m_folder);
-    if (!folderInfo.exists())
-        return ScanResult::available({});
     const QDir dir(m_folder);
-    if (!folderInfo.isDir() || !folderInfo.isReadable() || !dir.isReadable()) {
+    if (folderInfo.exists() && (!folderInfo.isDir() || !folderInfo.isReadable() || !dir.isReadable())) {
         logFailure("scan", QStringLiteral("autostart"), QStringLiteral("%1 non leggibile").arg(m_folder));
         return ScanResult::unavailable();
     }
     const QString language = AppLanguage::interfaceLanguage();
     QList<LoginItemEntry> entries;
-    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.desktop")}, QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QFileInfo &file : files) {
-        if (file.fileName() == helperEntryName() || !file.fileName().endsWith(desktopSuffix))
-            continue;
-        bool ok = false;
-        const QByteArray contents = readSmallFile(file.filePath(), &ok);
-        if (!ok)
-            continue;
-        const DesktopEntry entry = parseDesktopEntry(contents, language);
-        if (!entry.startsAtLogin())
-            continue;
-        const QString name = entry.name.isEmpty() ? file.fileName().chopped(desktopSuffix.size()) : entry.name;
-        entries.append(LoginItemEntry(name, file.filePath(), false));
+    // An entry's file name counts once: the user's own file (whatever it
+    // says, "Hidden=true" included) decides over the system's, and an
+    // earlier system folder over a later one.
+    QSet<QString> decided;
+    QStringList folders{m_folder};
+    folders += systemFolders();
+    for (const QString &folder : std::as_const(folders)) {
+        const QFileInfoList files =
+            QDir(folder).entryInfoList({QStringLiteral("*.desktop")}, QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QFileInfo &file : files) {
+            if (file.fileName() == helperEntryName() || !file.fileName().endsWith(desktopSuffix)
+                || decided.contains(file.fileName()))
+                continue;
+            decided.insert(file.fileName());
+            bool ok = false;
+            const QByteArray contents = readSmallFile(file.filePath(), &ok);
+            if (!ok)
+                continue;
+            const DesktopEntry entry = parseDesktopEntry(contents, language);
+            if (!entry.startsAtLogin())
+                continue;
+            const QString name = entry.name.isEmpty() ? file.fileName().chopped(desktopSuffix.size()) : entry.name;
+            entries.append(LoginItemEntry(name, file.filePath(), false));
+        }
     }
     return ScanResult::available(entries);
 }
@@ -468,9 +478,12 @@ bool XdgAutostartBackend::remove(const LoginItemEntry &entry)
         return refuse(QStringLiteral("nessun file indicato"));
     const QString path = QDir::cleanPath(*entry.path);
     const QFileInfo info(path);
+    if (!info.fileName().endsWith(desktopSuffix) || info.fileName() == helperEntryName())
+        return refuse(QStringLiteral("%1 non è una voce di avvio").arg(path));
+    if (info.absolutePath() != m_folder && systemFolders().contains(info.absolutePath()))
+        return removeSystemEntry(path, refuse);
     // Only a file listed from our folder, never anything else named alike.
-    if (info.absolutePath() != m_folder || !info.fileName().endsWith(desktopSuffix)
-        || info.fileName() == helperEntryName())
+    if (info.absolutePath() != m_folder)
         return refuse(QStringLiteral("%1 non è una voce di avvio dell'utente").arg(path));
     bool ok = false;
     const QByteArray contents = readSmallFile(path, &ok);
@@ -496,6 +509,38 @@ bool XdgAutostartBackend::remove(const LoginItemEntry &entry)
     }
     if (!TrashService::moveItemToTrash(path, &reason))
         return refuse(QStringLiteral("%1 non spostata nel Cestino: %2").arg(path, reason));
+    return true;
+}
+
+bool XdgAutostartBackend::removeSystemEntry(const QString &path,
+                                            const std::function<bool(const QString &)> &refuse) const
+{
+    // A system entry is the system's: the user turns it off with an entry
+    // of the same name in their own folder, never by touching it.
+    const QFileInfo info(path);
+    const QString userPath = m_folder + QLatin1Char('/') + info.fileName();
+    const QFileInfo user(userPath);
+    if (user.exists() || user.isSymLink())
+        return refuse(QStringLiteral("%1 è già sostituita da %2").arg(path, userPath));
+    // Only the entry that counts: none of an earlier system folder.
+    for (const QString &folder : systemFolders()) {
+        if (folder == info.absolutePath())
+            break;
+        const QFileInfo earlier(folder + QLatin1Char('/') + info.fileName());
+        if (earlier.exists() || earlier.isSymLink())
+            return refuse(QStringLiteral("%1 è sostituita da %2").arg(path, earlier.filePath()));
+    }
+    bool ok = false;
+    const QByteArray contents = readSmallFile(path, &ok);
+    if (!ok)
+        return refuse(QStringLiteral("%1 non leggibile").arg(path));
+    if (!parseDesktopEntry(contents, AppLanguage::interfaceLanguage()).startsAtLogin())
+        return refuse(QStringLiteral("%1 è già disattivata").arg(path));
+    QString reason;
+    if (!QDir().mkpath(m_folder) || !QFileInfo(m_folder).isDir())
+        return refuse(QStringLiteral("%1 non creata").arg(m_folder));
+    if (!replaceFile(userPath, withHidden(contents), &reason))
+        return refuse(QStringLiteral("%1 non scritta: %2").arg(userPath, reason));
     return true;
 }
 

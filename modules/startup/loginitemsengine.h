@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -118,16 +119,25 @@ struct DesktopEntry
 // decoded); `language` is the interface language ("it", "en").
 DesktopEntry parseDesktopEntry(const QByteArray &contents, const QString &language);
 
-// The user's autostart entries. Lists the *.desktop files directly in
-// `folder` that start a program at login (entries the user turned off are
-// the user's own switches and are not offered; the program's own helper
-// entry is never offered), named by their Name (the file name without
-// ".desktop" when there is none), with the file as path. An absent folder
-// lists nothing; one that cannot be read is unavailable. Removal acts on the
-// listed file only: it must still lie directly in the folder and still
-// start a program; then it goes to the Trash, or, when a system folder of
-// $XDG_CONFIG_DIRS holds an entry of the same name that the user's file
-// stood in for, it is rewritten with "Hidden=true" (which turns both off).
+// The autostart entries that start a program at login for this user: the
+// *.desktop files directly in `folder` (the user's) and in the system
+// folders of $XDG_CONFIG_DIRS, where a file name counts once: the user's
+// own file decides over a system one of the same name, and an earlier system
+// folder over a later one. Entries that are turned off ("Hidden=true",
+// "X-GNOME-Autostart-enabled=false") are not offered, nor the program's own
+// helper entry; each is named by its Name (the file name without ".desktop"
+// when there is none), with the file that counts as path. An absent user
+// folder lists the system entries only; one that cannot be read is
+// unavailable; a system folder that cannot be read adds nothing.
+//
+// Removal acts on a listed file only, which must still lie directly in its
+// folder and still start a program:
+//   - the user's file goes to the Trash, or, when a system folder holds an
+//     entry of the same name that it stood in for, it is rewritten with
+//     "Hidden=true" (which turns both off);
+//   - a system file is never touched: the user's folder gets an entry of the
+//     same name, a copy with "Hidden=true", which turns it off for this user
+//     (refused when the user's folder already holds that name).
 class XdgAutostartBackend final : public Backend
 {
 public:
@@ -146,6 +156,8 @@ public:
     bool remove(const LoginItemEntry &entry) override;
 
 private:
+    bool removeSystemEntry(const QString &path, const std::function<bool(const QString &)> &refuse) const;
+
     QString m_folder;
 };
 

@@ -443,6 +443,51 @@ private slots:
         QCOMPARE(PropertyList::fromData(data), expected);
     }
 
+    // Strings keep every character as written: noncharacters and private-use
+    // characters, returns (raw or as a reference), U+FFFE and U+FFFF, also
+    // next to control characters.
+    void xmlStringsReadAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QVariant>("expected");
+        const auto utf8 = [](const char16_t *text) { return QString::fromUtf16(text).toUtf8(); };
+        const auto string = [](const char16_t *text) { return QVariant(QString::fromUtf16(text)); };
+        QTest::newRow("U+FDD0") << xmlPlist("<string>" + utf8(u"Editor\uFDD0 Pro") + "</string>")
+                                << string(u"Editor\uFDD0 Pro");
+        QTest::newRow("U+FDD1..U+FDEF with a control")
+            << xmlPlist("<string>" + utf8(u"a\x01\uFDD1\uFDEF") + "</string>") << string(u"a\x01\uFDD1\uFDEF");
+        QTest::newRow("U+FDD0 as a reference") << xmlPlist("<string>a&#xFDD0;b</string>") << string(u"a\uFDD0b");
+        QTest::newRow("private use with a control")
+            << xmlPlist("<string>" + utf8(u"\uE000\x02\uE021&#57378;") + "</string>")
+            << string(u"\uE000\x02\uE021\uE022");
+        QTest::newRow("raw return") << xmlPlist("<string>a\rb</string>") << string(u"a\rb");
+        QTest::newRow("raw return and newline") << xmlPlist("<string>a\r\nb\r</string>") << string(u"a\r\nb\r");
+        QTest::newRow("return as a reference") << xmlPlist("<string>a&#13;b&#xD;</string>") << string(u"a\rb\r");
+        QTest::newRow("return in CDATA") << xmlPlist("<string><![CDATA[a\rb]]></string>") << string(u"a\rb");
+        QTest::newRow("return in a key")
+            << xmlPlist("<dict><key>a\rb</key><true/></dict>") << QVariant(QVariantMap{{QStringLiteral("a\rb"), true}});
+        QTest::newRow("returns between lines")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
+                          "1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\r\n<plist version=\"1.0\">\r\n"
+                          "<dict>\r\n\t<key>Label</key>\r\n\t<string>x</string>\r\n</dict>\r\n</plist>\r\n")
+            << QVariant(QVariantMap{{QStringLiteral("Label"), QStringLiteral("x")}});
+        QTest::newRow("U+FFFE and U+FFFF")
+            << xmlPlist("<array><string>" + utf8(u"a\uFFFEb\uFFFF") + "</string><string>c\rd</string></array>")
+            << QVariant(QVariantList{QString::fromUtf16(u"a\uFFFEb\uFFFF"), QStringLiteral("c\rd")});
+        QTest::newRow("U+FFFF elsewhere, Label read")
+            << xmlPlist("<dict><key>Label</key><string>com.example.agent</string><key>Comment</key><string>"
+                        + utf8(u"\uFFFF") + "</string></dict>")
+            << QVariant(QVariantMap{{QStringLiteral("Label"), QStringLiteral("com.example.agent")},
+                                    {QStringLiteral("Comment"), QString::fromUtf16(u"\uFFFF")}});
+    }
+
+    void xmlStringsReadAsWritten()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QVariant, expected);
+        QCOMPARE(PropertyList::fromData(data), expected);
+    }
+
     void malformedXmlIsUnreadable_data()
     {
         QTest::addColumn<QByteArray>("data");

@@ -9,7 +9,7 @@
 namespace {
 
 const char *const homeVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
-                                     "XDG_STATE_HOME"};
+                                     "XDG_STATE_HOME", "XDG_CONFIG_DIRS"};
 
 } // namespace
 
@@ -27,6 +27,9 @@ ScopedHome::ScopedHome()
     qputenv("XDG_CONFIG_HOME", home + "/.config");
     qputenv("XDG_CACHE_HOME", home + "/.cache");
     qputenv("XDG_STATE_HOME", home + "/.local/state");
+    // The system's configuration folders too (autostart entries of
+    // /etc/xdg and the like): a test sees only what it lays out.
+    qputenv("XDG_CONFIG_DIRS", home + "/etc/xdg");
 }
 
 ScopedHome::~ScopedHome()

@@ -45,6 +45,19 @@ bool isShown(QuickScene &scene, const char *objectName)
     return item && item->isVisible();
 }
 
+// The visible items named `objectName` from `item` down.
+QList<QQuickItem *> shownItems(QQuickItem *item, const QString &objectName)
+{
+    QList<QQuickItem *> found;
+    if (!item || !item->isVisible())
+        return found;
+    if (item->objectName() == objectName)
+        found.append(item);
+    for (QQuickItem *child : item->childItems())
+        found.append(shownItems(child, objectName));
+    return found;
+}
+
 InstalledApp app(const QString &name)
 {
     return InstalledApp(name, QStringLiteral("com.example.") + name.toLower().remove(QLatin1Char(' ')),
@@ -281,6 +294,41 @@ private slots:
         QVERIFY(isShown(scene, "openSourceButton"));
         savePicture(scene, "07-without-checks");
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    // "Interrompi" is drawn under the running install only, and asks the
+    // controller to stop it.
+    void stopButton()
+    {
+        QObject owner;
+        AggiornamentiAppController *controller = makeController(&owner);
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = screenSize;
+        options.properties.insert(QStringLiteral("controller"), QVariant::fromValue(static_cast<QObject *>(controller)));
+        QVERIFY2(scene.loadSource("import Tidora.Updates\nAggiornamentiAppView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        QSignalSpy checked(controller, &AggiornamentiAppController::checkFinished);
+        controller->startCheck();
+        m_listingGate->release();
+        QVERIFY(checked.wait(5000));
+        QVERIFY(shownItems(scene.rootItem(), QStringLiteral("stopInstallButton")).isEmpty());
+
+        const QUrl nimbus = app("Nimbus Notes").url;
+        QSignalSpy installed(controller->installer(), &UpdateInstallCoordinator::installFinished);
+        controller->installer()->install(zip("2.4.1"), app("Nimbus Notes"));
+        QTRY_VERIFY_WITH_TIMEOUT(controller->installer()->downloadFraction(nimbus).has_value(), 5000);
+        scene.settle();
+        const QList<QQuickItem *> stop = shownItems(scene.rootItem(), QStringLiteral("stopInstallButton"));
+        QCOMPARE(stop.size(), 1);
+        QCOMPARE(stop.first()->property("text").toString(), QStringLiteral("Interrompi"));
+        scene.click(stop.first());
+        QCOMPARE(controller->installer()->phaseText(nimbus), std::optional<QString>(QStringLiteral("Interrompo…")));
+        scene.settle();
+        QVERIFY(shownItems(scene.rootItem(), QStringLiteral("stopInstallButton")).isEmpty());
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+        m_backend->gate.release();
+        QVERIFY(installed.wait(5000));
     }
 };
 

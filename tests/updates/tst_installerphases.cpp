@@ -44,6 +44,7 @@ QList<std::pair<const char *, Failure>> everyFailure()
         {"installedAppUnsigned", Failure::installedAppUnsigned()},
         {"cannotReplaceSelf", Failure::cannotReplaceSelf()},
         {"checksNotAvailable", Failure::checksNotAvailable()},
+        {"cancelled", Failure::cancelled()},
     };
 }
 
@@ -104,7 +105,7 @@ private slots:
     void everyKindInBothLanguages()
     {
         const auto failures = everyFailure();
-        QCOMPARE(failures.size(), qsizetype(Failure::Kind::checksNotAvailable) + 1);
+        QCOMPARE(failures.size(), qsizetype(Failure::Kind::cancelled) + 1);
         QStringList italian;
         for (const auto &[name, failure] : failures)
             italian << failure.errorDescription();

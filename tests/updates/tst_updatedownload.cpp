@@ -3,6 +3,8 @@
 // its redirects, statuses and file name, and the archive's length, digest
 // and signature. Every failure leaves no work folder behind.
 #include "digest.h"
+#include "fixturehome.h"
+#include "formatting.h"
 #include "localhttpserver.h"
 #include "signaturesamples.h"
 #include "testsupport.h"
@@ -14,6 +16,9 @@
 #include <QtTest>
 
 #include <openssl/evp.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -334,6 +339,121 @@ private slots:
         QCOMPARE(prepared.failure->kind, Failure::Kind::downloadFailed);
         QVERIFY(timer.elapsed() < 15'000);
         QVERIFY(workFolders().isEmpty());
+    }
+
+    // A body that does not stop where it should, or a server that trickles
+    // it out: the download ends at the published length, at the cap, or at
+    // its deadline, without taking the rest.
+    void boundedDownloads_data()
+    {
+        QTest::addColumn<HttpRoute>("route");
+        QTest::addColumn<qint64>("publishedLength"); // -1: none
+        QTest::addColumn<qint64>("maximumBytes");
+        QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<Failure>("failure"); // sizeMismatch: `received` only bounded
+        HttpRoute endless = HttpRoute::ok(QByteArray(4 * 1024 * 1024, 'x'), "application/zip");
+        endless.chunkSize = 64 * 1024;
+        QTest::newRow("endless body, published length") << endless << qint64(1000) << (qint64(1) << 33) << 60'000
+                                                        << Failure::sizeMismatch(1000, 0);
+        QTest::newRow("no published length, past the cap")
+            << HttpRoute::ok(QByteArray(4 * 1024 * 1024, 'x'), "application/zip") << qint64(-1) << qint64(65'536)
+            << 60'000
+            << Failure::downloadFailed(QStringLiteral("l'archivio supera la dimensione massima ammessa (%1)")
+                                           .arg(Formatting::byteCount(65'536)));
+        QTest::newRow("trickling body")
+            << HttpRoute::trickled(QByteArray(200, 'x'), 1, 100) << qint64(200) << qint64(1'000'000) << 1000
+            << Failure::downloadFailed(QStringLiteral("il download non si è concluso entro il tempo massimo"));
+    }
+
+    void boundedDownloads()
+    {
+        QFETCH(HttpRoute, route);
+        QFETCH(qint64, publishedLength);
+        QFETCH(qint64, maximumBytes);
+        QFETCH(int, deadlineMs);
+        QFETCH(Failure, failure);
+        FakeTools tools;
+        macTools(tools);
+        m_server.setRoute("/bounded.zip", route);
+        UpdateInstaller::DownloadSettings s = settings();
+        s.maximumBytes = maximumBytes;
+        s.deadlineMs = deadlineMs;
+        s.transferTimeoutMs = 10'000;
+        const std::optional<qint64> length =
+            publishedLength < 0 ? std::nullopt : std::optional<qint64>(publishedLength);
+        QElapsedTimer timer;
+        timer.start();
+        const auto prepared = prepare(download("/bounded.zip", std::nullopt, std::nullopt, length), installedApp(), s);
+        QVERIFY(timer.elapsed() < 10'000);
+        QVERIFY(prepared.failure);
+        if (failure.kind == Failure::Kind::sizeMismatch) {
+            QVERIFY2(prepared.failure->kind == failure.kind, qPrintable(prepared.failure->errorDescription()));
+            QCOMPARE(prepared.failure->expected, failure.expected);
+            QVERIFY2(prepared.failure->received > failure.expected && prepared.failure->received <= 1024 * 1024,
+                     qPrintable(QString::number(prepared.failure->received)));
+        } else {
+            QCOMPARE(prepared.failure->errorDescription(), failure.errorDescription());
+        }
+        QVERIFY(workFolders().isEmpty());
+    }
+
+    // The user stops the install while the archive trickles in.
+    void cancelledDownload()
+    {
+        FakeTools tools;
+        macTools(tools);
+        m_server.setRoute("/slow.zip", HttpRoute::trickled(QByteArray(300, 'x'), 1, 100));
+        UpdateInstaller::DownloadSettings s = settings();
+        const UpdateInstaller::Cancellation cancellation = s.cancellation;
+        QElapsedTimer timer;
+        timer.start();
+        const auto prepared = UpdateInstaller::prepareArchive(
+            download("/slow.zip"), installedApp(),
+            [cancellation](const Phase &phase) {
+                if (phase.kind == Phase::Kind::downloading)
+                    cancellation.cancel();
+            },
+            s);
+        QVERIFY(timer.elapsed() < 10'000);
+        QCOMPARE(prepared.failure, std::optional<Failure>(Failure::cancelled()));
+        QVERIFY(workFolders().isEmpty());
+    }
+
+    // An unpacked archive may leave read-only and unreadable folders in the
+    // work folder; its removal still takes everything, and follows no link.
+    // Run with an unprivileged user's permissions: root would not notice.
+    void readOnlyFoldersRemoved()
+    {
+        QTemporaryDir outer;
+        QVERIFY(outer.isValid());
+        if (::geteuid() == 0) {
+            QVERIFY(::chmod(QFile::encodeName(outer.path()).constData(), 0755) == 0);
+            QVERIFY(::chown(QFile::encodeName(outer.path()).constData(), 65534, 65534) == 0);
+        }
+        const QString work = outer.filePath(QStringLiteral("TidoraClean-update-T"));
+        const QString outside = outer.filePath(QStringLiteral("outside"));
+        const auto mode = [](const QString &path, mode_t bits) {
+            return ::chmod(QFile::encodeName(path).constData(), bits) == 0;
+        };
+        {
+            UnprivilegedThreadAccess unprivileged;
+            if (!unprivileged.active())
+                QSKIP("cannot take an unprivileged user's permissions here");
+            const QString contents = work + QStringLiteral("/estratto/Editor.app/Contents");
+            QVERIFY(writeFile(contents + "/MacOS/Editor", "binary"));
+            QVERIFY(writeFile(work + "/estratto/locked/inner/secret.txt", "secret"));
+            QVERIFY(writeFile(outside + "/kept.txt", "kept"));
+            QVERIFY(QFile::link(outside, work + "/estratto/link"));
+            QVERIFY(mode(contents + "/MacOS", 0555) && mode(contents, 0555) && mode(work + "/estratto/Editor.app", 0555));
+            QVERIFY(mode(work + "/estratto/locked/inner", 0) && mode(work + "/estratto/locked", 0));
+            QVERIFY(mode(outside, 0555));
+
+            UpdateInstaller::removeWorkFolder(work);
+            QVERIFY(!QFileInfo::exists(work));
+            QVERIFY(QFileInfo::exists(outside + "/kept.txt"));
+            QCOMPARE(QFileInfo(outside).permissions() & QFileDevice::WriteOwner, QFileDevice::Permissions());
+            QVERIFY(mode(outside, 0755));
+        }
     }
 
     void refusedBeforeAnyDownload()

@@ -6,6 +6,7 @@
 #include "activitynames.h"
 #include "updateinstallcoordinator.h"
 
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -43,7 +44,8 @@ Report report(const QString &name, const QString &to)
 class FakeBackend : public UpdateInstaller::Backend
 {
 public:
-    Outcome install(const DirectDownload &, const InstalledApp &app, const UpdateInstaller::PhaseSink &phases) override
+    Outcome install(const DirectDownload &, const InstalledApp &app, const UpdateInstaller::PhaseSink &phases,
+                    const UpdateInstaller::Cancellation &cancellation)
     {
         std::shared_ptr<QSemaphore> gate;
         Outcome outcome = report(app.name, QStringLiteral("2.0"));
@@ -57,9 +59,28 @@ public:
         }
         phases(Phase::preparing());
         phases(Phase::downloadProgress(500, 2000));
-        if (gated && !gate->tryAcquire(1, 10'000))
-            return QStringLiteral("the test never let the install go");
+        if (gated) {
+            // Until the test lets it go, or the user stops it.
+            QDeadlineTimer deadline(10'000);
+            while (!gate->tryAcquire(1, 20)) {
+                if (cancellation.isCancelled())
+                    return Failure::cancelled();
+                if (deadline.hasExpired())
+                    return QStringLiteral("the test never let the install go");
+            }
+        }
         return outcome;
+    }
+
+    Outcome installCancellable(const DirectDownload &download, const InstalledApp &app,
+                               const UpdateInstaller::PhaseSink &phases,
+                               const UpdateInstaller::Cancellation &cancellation) override
+    {
+        return install(download, app, phases, cancellation);
+    }
+    Outcome install(const DirectDownload &download, const InstalledApp &app, const UpdateInstaller::PhaseSink &phases) override
+    {
+        return install(download, app, phases, UpdateInstaller::Cancellation());
     }
 
     void release(const QUrl &url)
@@ -228,6 +249,48 @@ private slots:
         QCOMPARE(entries.at(1).action, QString::fromUtf8(ActivityNames::actionAggiornamentoNonRiuscito));
         QCOMPARE(entries.at(1).details,
                  QStringLiteral("Beta: ") + Failure::codeSignatureInvalid(longOutput).errorDescription());
+    }
+
+    // "Interrompi": a queued application leaves the batch unstarted; a
+    // running install stops with its own failure and log entry; once the new
+    // version is being put in place nothing can be stopped.
+    void cancel()
+    {
+        auto coordinator = makeCoordinator();
+        const InstalledApp a = app(QStringLiteral("Alpha"));
+        const InstalledApp b = app(QStringLiteral("Beta"));
+        const InstalledApp c = app(QStringLiteral("Gamma"));
+        QSignalSpy finished(coordinator.get(), &UpdateInstallCoordinator::installFinished);
+        QSignalSpy batch(coordinator.get(), &UpdateInstallCoordinator::batchFinished);
+        coordinator->installAll({{download("2.0"), a}, {download("2.0"), b}, {download("2.0"), c}});
+        QVERIFY(coordinator->canCancel(a.url));
+        QVERIFY(coordinator->canCancel(b.url));
+        QVERIFY(!coordinator->canCancel(app(QStringLiteral("Other")).url));
+
+        QVERIFY(coordinator->cancel(b.url));
+        QVERIFY(!coordinator->isActive(b.url));
+        QVERIFY(!coordinator->canCancel(b.url));
+        QVERIFY(coordinator->cancel(a.url));
+        QCOMPARE(coordinator->phaseText(a.url), std::optional<QString>(QStringLiteral("Interrompo…")));
+        QVERIFY(!coordinator->canCancel(a.url));
+        QVERIFY(!coordinator->cancel(a.url));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.first().first().toUrl(), a.url);
+        QCOMPARE(coordinator->failures().value(a.url).summary, Failure::cancelled().errorDescription());
+
+        QTRY_COMPARE_WITH_TIMEOUT(coordinator->phases().value(c.url).kind, Phase::Kind::downloading, 5000);
+        m_backend->sinks.value(c.url)(Phase::installing());
+        QTRY_COMPARE_WITH_TIMEOUT(coordinator->phases().value(c.url).kind, Phase::Kind::installing, 5000);
+        QVERIFY(!coordinator->canCancel(c.url));
+        QVERIFY(!coordinator->cancel(c.url));
+        m_backend->release(c.url);
+        QVERIFY(batch.wait(5000));
+        QVERIFY(coordinator->reports().contains(c.url));
+        QCOMPARE(m_backend->started, (QList<QUrl>{a.url, c.url}));
+        const QList<ActivityEntry> entries = logEntries();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.at(0).action, QString::fromUtf8(ActivityNames::actionAggiornamentoNonRiuscito));
+        QCOMPARE(entries.at(0).details, QStringLiteral("Alpha: ") + Failure::cancelled().errorDescription());
     }
 
     void twoAtOnceAndOtherErrors()

@@ -279,6 +279,77 @@ private slots:
         QCOMPARE(failure->kind, Failure::Kind::installFailed);
     }
 
+    // The caps are checked on the headers before anything is written: an
+    // archive beyond them leaves the extraction folder empty.
+    void capsBeforeWriting_data()
+    {
+        QTest::addColumn<bool>("zip");
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<qint64>("maximumEntries");
+        QTest::addColumn<qint64>("maximumBytes");
+        QTest::addColumn<QString>("reason");
+        QList<Entry> many;
+        for (int i = 0; i < 40; ++i)
+            many.append(Entry{QStringLiteral("Many.app/Contents/f%1").arg(i), "x"});
+        const QString tooMany = QStringLiteral("l'archivio contiene troppi elementi");
+        const QString tooBig = QStringLiteral("l'archivio è più grande di quanto ammesso");
+        const QList<Entry> big{Entry{"Big.app/Contents/a", QByteArray(600, 'x')},
+                               Entry{"Big.app/Contents/b", QByteArray(600, 'y')}};
+        QTest::newRow("entries, zip") << true << many << qint64(10) << qint64(1'000'000) << tooMany;
+        QTest::newRow("entries, tar") << false << many << qint64(10) << qint64(1'000'000) << tooMany;
+        QTest::newRow("bytes, zip") << true << big << qint64(100) << qint64(1000) << tooBig;
+        QTest::newRow("bytes, tar") << false << big << qint64(100) << qint64(1000) << tooBig;
+    }
+
+    void capsBeforeWriting()
+    {
+        QFETCH(bool, zip);
+        QFETCH(QList<Entry>, entries);
+        QFETCH(qint64, maximumEntries);
+        QFETCH(qint64, maximumBytes);
+        QFETCH(QString, reason);
+        UpdateInstaller::ExtractionLimits limits;
+        limits.maximumEntries = maximumEntries;
+        limits.maximumBytes = maximumBytes;
+        const QString folder = freshFolder();
+        QCOMPARE(unpack(folder, zip, entries, limits), std::optional<Failure>(Failure::installFailed(reason)));
+        QCOMPARE(QDir(folder + "/estratto").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    // Compressions that libarchive would hand to a program on PATH are not
+    // recognised: the archive is refused and no program starts.
+    void outsideDecompressorsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("magic");
+        QTest::addColumn<QString>("program");
+        QTest::newRow("lrzip") << QByteArray("LRZI\x00\x06", 6) << "lrzip";
+        QTest::newRow("lzop") << QByteArray("\x89LZO\x00\r\n\x1a\n", 9) << "lzop";
+        QTest::newRow("grzip") << QByteArray("GRZipII\x00\x02\x04:)", 12) << "grzip";
+    }
+
+    void outsideDecompressorsRefused()
+    {
+        QFETCH(QByteArray, magic);
+        QFETCH(QString, program);
+        const QString folder = freshFolder();
+        const QString bin = folder + QStringLiteral("/bin");
+        const QString marker = folder + QStringLiteral("/started");
+        QVERIFY(writeFile(bin + QLatin1Char('/') + program,
+                          "#!/bin/sh\ntouch '" + QFile::encodeName(marker) + "'\ncat\n"));
+        QVERIFY(QFile::setPermissions(bin + QLatin1Char('/') + program,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY(writeFile(folder + "/a.tar", magic + QByteArray(4096, '\0')));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+        const std::optional<Failure> failure =
+            UpdateInstaller::extractArchive(folder + "/a.tar", DirectDownload::Kind::tar, folder + "/estratto");
+        qputenv("PATH", path);
+        QVERIFY(failure);
+        QCOMPARE(failure->kind, Failure::Kind::installFailed);
+        QVERIFY(!QFileInfo::exists(marker));
+    }
+
     void unusableArchives()
     {
         const QString folder = freshFolder();
@@ -303,6 +374,7 @@ private slots:
         const QString volume = folder + QStringLiteral("/Volumes/Editor 2.0");
         QVERIFY(writeFile(volume + "/Editor.app/Contents/Info.plist", infoPlist("com.example.editor")));
         QVERIFY(writeFile(volume + "/Editor.app/Contents/MacOS/Editor", "binary"));
+        QVERIFY(writeFile(volume + "/Editor.app/Contents/Resources/.env", "MODE=release"));
         QVERIFY(QFile::link(QStringLiteral("MacOS/Editor"), volume + "/Editor.app/Contents/current"));
         QVERIFY(writeFile(volume + "/Setup.pkg", "xar!"));
         QVERIFY(writeFile(volume + "/Other.mpkg/Contents/x", "x"));
@@ -321,6 +393,7 @@ private slots:
         QCOMPARE(QDir(extracted).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  (QStringList{"Editor.app", "Setup.pkg"}));
         QVERIFY(QFileInfo(extracted + "/Editor.app/Contents/current").isSymLink());
+        QVERIFY(QFileInfo::exists(extracted + "/Editor.app/Contents/Resources/.env"));
         QCOMPARE(UpdateInstaller::findApp(extracted, QStringLiteral("com.example.editor")),
                  std::optional<QString>(extracted + "/Editor.app"));
         QCOMPARE(hdiutilCalls(folder),
@@ -408,6 +481,7 @@ private slots:
         const QString fresh = QDir::homePath() + QStringLiteral("/work/estratto/Editor.app");
         QVERIFY(writeFile(fresh + "/Contents/Info.plist", infoPlist("com.example.editor")));
         QVERIFY(writeFile(fresh + "/Contents/new.txt", "new"));
+        QVERIFY(writeFile(fresh + "/Contents/Resources/.env", "MODE=release"));
         QVERIFY(QFile::link(QStringLiteral("new.txt"), fresh + "/Contents/current"));
         const InstalledApp app(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
                                QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
@@ -423,6 +497,7 @@ private slots:
         QVERIFY(done.previousVersionInTrash);
         QCOMPARE(quitAsked, 1);
         QVERIFY(QFileInfo::exists(installed + "/Contents/new.txt"));
+        QVERIFY(QFileInfo::exists(installed + "/Contents/Resources/.env"));
         QVERIFY(!QFileInfo::exists(installed + "/Contents/old.txt"));
         QCOMPARE(QFileInfo(installed + "/Contents/current").symLinkTarget(), installed + "/Contents/new.txt");
         QVERIFY(QFileInfo::exists(TrashService::homeTrashFolder() + "/files/Editor.app/Contents/old.txt"));

@@ -503,8 +503,7 @@ done
         InstalledApp foo = appAt(bundle, QStringLiteral("com.example.foo"), QStringLiteral("Foo"), 777, true);
 
         CleanableCategory category = findResiduals(foo, {QStringLiteral("com.example.foobar"),
-                                                         QStringLiteral("com.example.foo.beta"),
-                                                         QStringLiteral("com.example.foo")});
+                                                         QStringLiteral("com.example.foo.beta")});
         QCOMPARE(category.name, QStringLiteral("Foo"));
         QCOMPARE(category.icon, QStringLiteral("app.badge.checkmark"));
         QVERIFY(category.isExpanded);
@@ -537,6 +536,37 @@ done
         category = findResiduals(lonely, {});
         QCOMPARE(itemNames(category), QStringList{QStringLiteral("Lonely.app [x]")});
         QCOMPARE(category.items[0].sizeBytes, 0);
+    }
+
+    // Another listed copy of the application (same identifier, whatever the
+    // letter case) still uses its data: only the bundle is ticked, and the
+    // card says why.
+    void anotherCopyKeepsItsData_data()
+    {
+        QTest::addColumn<QString>("otherIdentifier");
+        QTest::newRow("same identifier") << "com.example.foo";
+        QTest::newRow("other letter case") << "COM.Example.foo";
+    }
+
+    void anotherCopyKeepsItsData()
+    {
+        QFETCH(QString, otherIdentifier);
+        AppsHome apps;
+        apps.home.file(QStringLiteral("Library/Application Support/com.example.foo/data.db"), 4000)
+            .file(QStringLiteral("Library/Caches/com.example.foo/cache"), 2000)
+            .file(QStringLiteral("Library/Preferences/com.example.foo.plist"), 300);
+        QVERIFY(apps.home.ok());
+        const InstalledApp foo = appAt(apps.inSystem(QStringLiteral("Foo.app")), QStringLiteral("com.example.foo"),
+                                       QStringLiteral("Foo"), 777, true);
+
+        const CleanableCategory category =
+            findResiduals(foo, {QStringLiteral("com.example.other"), otherIdentifier});
+        QCOMPARE(itemNames(category), (QStringList{QStringLiteral("Foo.app [x]"),
+                                                   QStringLiteral("Application Support/com.example.foo [ ]"),
+                                                   QStringLiteral("Caches/com.example.foo [ ]"),
+                                                   QStringLiteral("Preferences/com.example.foo.plist [ ]")}));
+        QCOMPARE(category.warning, std::optional<QString>(sharedDataWarning()));
+        QVERIFY(sharedDataWarning().startsWith(QStringLiteral("Un'altra copia di quest'app")));
     }
 
     void applicationsWithoutUsableIdentifierMatchByName_data()

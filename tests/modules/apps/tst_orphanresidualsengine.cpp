@@ -79,6 +79,63 @@ QStringList describe(const QList<Group> &groups)
     return lines;
 }
 
+// A fake mdfind over a table of applications ("<bundle path>\t<bundle
+// identifier>" lines in the file `table`) that follows the documented query
+// rules: clauses "kMDItemCFBundleIdentifier == '<value>'" joined by " || ",
+// == exact and case-sensitive unless the value carries the c modifier.
+// "-0" ends each path found with a NUL. Every run is written to `log`, one
+// line each, before anything is checked.
+QString addMdfind(FakeTools &tools, const QString &table, const QString &log)
+{
+    return tools.add(
+        QStringLiteral("mdfind"),
+        "printf '%s\\n' \"$*\" >> '" + QFile::encodeName(log) + "'\n"
+        "end=newline; if [ \"$1\" = -0 ]; then end=nul; shift; fi\n"
+        "[ $# -eq 1 ] || { echo 'usage: mdfind [-0] query' >&2; exit 64; }\n"
+        "out=$(Q=\"$1\" T='" + QFile::encodeName(table) + "' awk '\n"
+        "BEGIN {\n"
+        "  n = split(ENVIRON[\"Q\"], clauses, / \\|\\| /)\n"
+        "  for (i = 1; i <= n; i++) {\n"
+        "    c = clauses[i]\n"
+        "    if (c !~ /^kMDItemCFBundleIdentifier == \\047[^\\047]*\\047c?$/) { print \"bad query: \" c > \"/dev/stderr\"; exit 2 }\n"
+        "    v = substr(c, length(\"kMDItemCFBundleIdentifier == \\047\") + 1)\n"
+        "    insensitive[i] = substr(v, length(v)) == \"c\"\n"
+        "    if (insensitive[i]) v = substr(v, 1, length(v) - 1)\n"
+        "    v = substr(v, 1, length(v) - 1)\n"
+        "    wanted[i] = insensitive[i] ? tolower(v) : v\n"
+        "  }\n"
+        "  while ((getline line < ENVIRON[\"T\"]) > 0) {\n"
+        "    split(line, field, \"\\t\")\n"
+        "    for (i = 1; i <= n; i++)\n"
+        "      if ((insensitive[i] ? tolower(field[2]) : field[2]) == wanted[i]) { print field[1]; break }\n"
+        "  }\n"
+        "}') || exit $?\n"
+        "[ -n \"$out\" ] || exit 0\n"
+        "if [ \"$end\" = nul ]; then printf '%s\\n' \"$out\" | tr '\\n' '\\000'; else printf '%s\\n' \"$out\"; fi\n");
+}
+
+// Installs the bundles of `apps` (path -> identifier) and writes the table
+// the fake mdfind searches.
+void installForSpotlight(const QString &table, const QMap<QString, QString> &apps)
+{
+    QByteArray lines;
+    for (auto it = apps.cbegin(); it != apps.cend(); ++it) {
+        makeBundle(it.key(), info(it.value()));
+        lines += QFile::encodeName(it.key()) + '\t' + it.value().toUtf8() + '\n';
+    }
+    QFile file(table);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(lines);
+}
+
+QStringList linesOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 } // namespace
 
 class TestOrphanResidualsEngine : public QObject
@@ -183,22 +240,92 @@ private slots:
         QCOMPARE(nameTokens(QStringLiteral("team:ABCDE12345"), {}), QStringList());
     }
 
+    void launchServicesThroughSpotlight_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("as installed") << "com.known.app" << true;
+        QTest::newRow("other letter case") << "COM.Known.App" << true;
+        QTest::newRow("capitals installed") << "com.studio.game" << true;
+        QTest::newRow("longer than installed") << "com.known.app.helper" << false;
+        QTest::newRow("shorter than installed") << "com.known" << false;
+        QTest::newRow("unknown") << "com.unknown.app" << false;
+        // An identifier that could change the query is never asked.
+        QTest::newRow("quote") << "com.x' || kMDItemFSName == '*" << false;
+        QTest::newRow("wildcard") << "com.known.*" << false;
+        QTest::newRow("backslash") << "com.known.app\\" << false;
+    }
+
     void launchServicesThroughSpotlight()
     {
+        QFETCH(QString, asked);
+        QFETCH(bool, known);
+        FixtureHome home;
         FakeTools tools;
         const QString log = tools.path() + QStringLiteral("/asked");
-        tools.add(QStringLiteral("mdfind"),
-                  QByteArray("printf '%s\\n' \"$*\" >> '") + log.toUtf8() +
-                      "'\ncase \"$1\" in *com.known.app*) echo /Applications/Known.app;; esac\n");
-        QVERIFY(isRegisteredWithLaunchServices(QStringLiteral("com.known.app")));
-        QVERIFY(!isRegisteredWithLaunchServices(QStringLiteral("com.unknown.app")));
-        // An identifier that could change the query is never asked.
-        QVERIFY(!isRegisteredWithLaunchServices(QStringLiteral("com.x' || kMDItemFSName == '*")));
-        QFile asked(log);
-        QVERIFY(asked.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(asked.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-                 (QStringList{"kMDItemCFBundleIdentifier == 'com.known.app'",
-                              "kMDItemCFBundleIdentifier == 'com.unknown.app'"}));
+        const QString table = home.filePath(QStringLiteral("spotlight.table"));
+        addMdfind(tools, table, log);
+        installForSpotlight(table, {{home.filePath(QStringLiteral("Games/Known.app")), QStringLiteral("com.known.app")},
+                                    {home.filePath(QStringLiteral("Games/Game.app")), QStringLiteral("com.Studio.Game")}});
+        QCOMPARE(isRegisteredWithLaunchServices(asked), known);
+        const bool safe = isSafeQueryIdentifier(asked);
+        QCOMPARE(linesOf(log), safe ? QStringList{QStringLiteral("-0 kMDItemCFBundleIdentifier == '%1'c").arg(asked)}
+                                    : QStringList());
+    }
+
+    // One query per scan for every identifier the index does not explain,
+    // each as written and matched whatever its case: an application
+    // installed outside the application folders keeps its data out of the
+    // leftovers. (A scan of these 100 candidates used to start one mdfind per
+    // candidate and prefix.)
+    void oneSpotlightQueryPerScan()
+    {
+        FixtureHome home;
+        FakeTools tools;
+        QByteArray layout;
+        for (int i = 0; i < 100; ++i)
+            layout += "file 10 Library/Containers/com.vendor" + QByteArray::number(i) + ".app/x\n";
+        layout += "file 10 Library/Containers/com.Studio.Game/x\n"
+                  "file 10 Library/Preferences/com.studio.game.plist\n"
+                  "file 10 Library/Saved Application State/com.other.game.savedState/x\n";
+        home.layout(QString::fromUtf8(layout));
+        QVERIFY(home.ok());
+        const QString log = tools.path() + QStringLiteral("/asked");
+        const QString table = home.filePath(QStringLiteral("spotlight.table"));
+        addMdfind(tools, table, log);
+        installForSpotlight(table, {{home.filePath(QStringLiteral("Downloads/Game.app")), QStringLiteral("com.Studio.Game")},
+                                    {home.filePath(QStringLiteral("Other/Gamer.app")), QStringLiteral("com.other.gamer")}});
+        const IndexRoots roots({home.filePath(QStringLiteral("NoApplications"))});
+
+        const QList<Group> groups = findGroups(home.filePath(QStringLiteral("Library")), buildInstalledIndex());
+        const QStringList asked = linesOf(log);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked.first().startsWith(QStringLiteral("-0 kMDItemCFBundleIdentifier == 'com.Studio.Game'c || ")));
+        QVERIFY(asked.first().contains(QStringLiteral(" || kMDItemCFBundleIdentifier == 'com.vendor99'c")));
+        QStringList keys;
+        for (const Group &group : groups)
+            keys.push_back(group.key);
+        QCOMPARE(keys.size(), 101);
+        QVERIFY(!keys.contains(QStringLiteral("com.studio")));
+        QVERIFY(keys.contains(QStringLiteral("com.other"))); // com.other.game is not com.other.gamer
+        QVERIFY(keys.contains(QStringLiteral("com.vendor0")));
+    }
+
+    // An item found whose Info.plist cannot be read tells nothing: the
+    // identifiers it may carry are asked one by one.
+    void spotlightItemsThatCannotBeToldApart()
+    {
+        FixtureHome home;
+        FakeTools tools;
+        const QString log = tools.path() + QStringLiteral("/asked");
+        const QString table = home.filePath(QStringLiteral("spotlight.table"));
+        addMdfind(tools, table, log);
+        installForSpotlight(table, {{home.filePath(QStringLiteral("Games/Game.app")), QStringLiteral("com.Studio.Game")}});
+        QVERIFY(QFile::remove(home.filePath(QStringLiteral("Games/Game.app/Contents/Info.plist"))));
+        const QSet<QString> known = registeredWithLaunchServices(
+            {QStringLiteral("com.studio.game"), QStringLiteral("com.other.app"), QStringLiteral("COM.Studio.Game")});
+        QCOMPARE(known, QSet<QString>{QStringLiteral("com.studio.game")});
+        QCOMPARE(linesOf(log).size(), 3); // all at once, then each of the two
     }
 
     void launchServicesWithoutSpotlight()

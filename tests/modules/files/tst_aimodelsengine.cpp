@@ -79,7 +79,8 @@ void ollamaStore(FixtureHome &home)
         .text(library + "broken/3", "{}")
         .text(library + "broken/4", manifest(digest("config-8b"), {QStringLiteral("sha256:../../../../.ssh/id_rsa")}))
         .text(library + "broken/5", manifest(digest("config-8b"), {digest("adapter-8b").toUpper().replace("SHA256", "sha256")}))
-        .symlink(library + "linked/1", "../llama3/8b");
+        // Another tag kept as a link to a manifest: read where it leads.
+        .symlink(library + "linked/1", "../phi/a");
 }
 
 QHash<QString, qint64> sizesByName(const QList<CleanableItem> &items)
@@ -110,9 +111,12 @@ private slots:
         QStringList names;
         for (const DevProjectsEngine::OllamaManifest &manifest : read.manifests)
             names.push_back(manifest.name);
-        QCOMPARE(names, QStringList({"cfg:only", "llama3:8b", "llama3:latest", "phi:a", "phi:b", "someone/coder:latest", ":x"}));
-        QCOMPARE(read.manifests[1].path, home.filePath(library + "llama3/8b"));
-        QCOMPARE(read.manifests[1].digests,
+        QCOMPARE(names, QStringList({"cfg:only", "linked:1", "llama3:8b", "llama3:latest", "phi:a", "phi:b",
+                                     "someone/coder:latest", ":x"}));
+        QCOMPARE(read.manifests[1].path, home.filePath(library + "linked/1"));
+        QCOMPARE(read.manifests[1].digests, read.manifests[4].digests);
+        QCOMPARE(read.manifests[2].path, home.filePath(library + "llama3/8b"));
+        QCOMPARE(read.manifests[2].digests,
                  QSet<QString>({digest("config-8b"), digest("shared-weights"), digest("adapter-8b")}));
         QCOMPARE(read.manifests[0].digests, QSet<QString>{digest("cfg-only")});
         QVERIFY(read.manifests[0].date.has_value());
@@ -131,7 +135,7 @@ private slots:
         QVERIFY(home.ok());
         auto blob = [&home](const char *seed) { return allocated(home.filePath(blobName(seed))); };
         const QList<CleanableItem> items = DevProjectsEngine::findOllamaModels(home.path());
-        QCOMPARE(items.size(), 7);
+        QCOMPARE(items.size(), 8);
         const QHash<QString, qint64> sizes = sizesByName(items);
         // The shared layer counts for neither model.
         QCOMPARE(sizes.value("llama3:8b"), blob("adapter-8b"));
@@ -141,6 +145,7 @@ private slots:
         // Two tags sharing everything measure nothing.
         QCOMPARE(sizes.value("phi:a"), qint64(0));
         QCOMPARE(sizes.value("phi:b"), qint64(0));
+        QCOMPARE(sizes.value("linked:1"), qint64(0));
         QCOMPARE(sizes.value("cfg:only"), blob("cfg-only"));
 
         for (const CleanableItem &item : items) {

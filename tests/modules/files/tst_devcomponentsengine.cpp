@@ -1,3 +1,4 @@
+#include "componentisviluppocontroller.h"
 #include "devcomponentsengine.h"
 #include "testsupport.h"
 
@@ -5,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -330,6 +332,44 @@ private slots:
         QCOMPARE(categories[1].name, QStringLiteral("Cache dyld orfane"));
     }
 
+    // The Xcode tab: what the administrator did not remove stays listed and
+    // ticked, and the result says it was not removed (not "moved").
+    void xcodeTabKeepsWhatWasNotRemoved()
+    {
+        DeveloperRoot root;
+        const QString package = root.asset(QStringLiteral("a.asset"), assetPlist(QStringLiteral("20A360")), 4 * K);
+        const QString cache = root.cache(QStringLiteral("20A360"), iosPrefix + QStringLiteral("iOS-16-0.20A360"), 4 * K);
+        FakeTools tools;
+        tools.add(QStringLiteral("pkexec"), pkexecBody(tools.path() + QStringLiteral("/pkexec.log"), false, 127));
+        const CleanableCategory packages(QStringLiteral("Pacchetti runtime orfani"), QStringLiteral("shippingbox"),
+                                         std::nullopt, {CleanableItem::atPath(QStringLiteral("p"), package, 100, true)});
+        const CleanableCategory caches(QStringLiteral("Cache dyld orfane"), QStringLiteral("memorychip"), std::nullopt,
+                                       {CleanableItem::atPath(QStringLiteral("c"), cache, 10, true)});
+        CleaningModuleController controller(
+            nullptr, ComponentiSviluppo::options(ComponentiSviluppo::DevTab::xcode), {},
+            [&root](const QList<CleanableItem> &items) { return DevComponentsEngine::remove(items, root.folders); });
+        QStringList logged;
+        CleaningModule::Services services = CleaningModule::Services::standard();
+        services.log = [&logged](const QString &, const QString &action, const QString &, qint64) { logged << action; };
+        services.beginActivity = [](DockIconController::Activity) {};
+        services.endActivity = [](DockIconController::Activity) {};
+        controller.setServices(services);
+        controller.state()->setCategories({packages, caches});
+        QSignalSpy removed(&controller, &CleaningModuleController::removalFinished);
+        controller.removeSelected();
+        QVERIFY(removed.wait(10000));
+
+        QVERIFY(QFileInfo::exists(package) && QFileInfo::exists(cache));
+        QCOMPARE(controller.state()->categories().size(), 2);
+        QCOMPARE(controller.state()->selectedCount(), 2);
+        QVERIFY(logged.isEmpty());
+        QVERIFY(controller.resultIsWarning());
+        const QString message = controller.resultMessage();
+        QVERIFY2(message.contains(QStringLiteral("non rimossi")) && !message.contains(QStringLiteral("spostat")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("amministratore")), qPrintable(message));
+    }
+
     void runtimeUrlsKeepTheIdentifiersCase()
     {
         const QString identifier = QStringLiteral("6D3C0B8E-92A4-4F1B-A7E2-3B5F2C9D1E40");
@@ -362,9 +402,13 @@ private slots:
                           *DevComponentsEngine::runtimeUrl(QStringLiteral("F02B6A19-7D84-4C3E-B5A0-6E9D8C7B1A23")),
                           6000, true),
         };
-        const TrashService::Counts counts = DevComponentsEngine::remove(items, root.folders);
+        const CleaningModule::RemovalOutcome counts = DevComponentsEngine::remove(items, root.folders);
         QCOMPARE(counts.movedCount, 1);
         QCOMPARE(counts.bytesFreed, qint64(7000));
+        // The one xcrun refused stays, with the reason.
+        QCOMPARE(counts.failed.size(), 1);
+        QCOMPARE(counts.failed[0].item.name, QStringLiteral("iOS 16.4 (20E247)"));
+        QVERIFY(!counts.failed[0].reason.isEmpty());
         QCOMPARE(readText(deleted), QStringLiteral("6D3C0B8E-92A4-4F1B-A7E2-3B5F2C9D1E40\n"
                                                    "F02B6A19-7D84-4C3E-B5A0-6E9D8C7B1A23\n"));
         // No administrator command for runtimes.
@@ -398,11 +442,12 @@ private slots:
         const QString expected = QStringLiteral("/bin/rm -rf -- ") + QString::fromUtf8(quoted(QFileInfo(package).canonicalFilePath()))
                                  + QLatin1Char(' ') + QString::fromUtf8(quoted(QFileInfo(cache).canonicalFilePath()))
                                  + QLatin1Char('\n');
-        const TrashService::Counts counts = DevComponentsEngine::remove(
+        const CleaningModule::RemovalOutcome counts = DevComponentsEngine::remove(
             {CleanableItem::atPath(QStringLiteral("p"), package, 100, true), CleanableItem::atPath(QStringLiteral("c"), cache, 10, true)},
             root.folders);
         QCOMPARE(counts.movedCount, removed);
         QCOMPARE(counts.bytesFreed, removed ? qint64(110) : qint64(0));
+        QCOMPARE(counts.failed.size(), 2 - removed);
         QCOMPARE(QFileInfo::exists(package), removed == 0);
         QCOMPARE(readText(log), expected);
     }
@@ -435,7 +480,7 @@ private slots:
         FakeTools tools;
         const QString log = tools.path() + QStringLiteral("/pkexec.log");
         tools.add(QStringLiteral("pkexec"), pkexecBody(log, true, 0));
-        const TrashService::Counts counts = DevComponentsEngine::remove(
+        const CleaningModule::RemovalOutcome counts = DevComponentsEngine::remove(
             {CleanableItem::atPath(QStringLiteral("a"), link, 1, true), CleanableItem::atPath(QStringLiteral("b"), throughLink, 1, true),
              CleanableItem::atPath(QStringLiteral("c"), precious, 1, true)},
             folders);

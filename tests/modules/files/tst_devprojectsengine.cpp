@@ -2,6 +2,7 @@
 // fixture homes with set modification times; the version-control check is
 // replaced by a table of states.
 #include "aimodelsengine.h"
+#include "componentisviluppocontroller.h"
 #include "devprojectsengine.h"
 #include "devprojectsmeasures.h"
 #include "fixturehome.h"
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -270,6 +272,48 @@ private slots:
         QVERIFY(!GitSafety::wasFlagged(home.filePath("Projects/edited/target")));
     }
 
+    // A project reached through a linked folder (~/Code on another disk) is
+    // checked where it really lies, by the scan and again by the removal.
+    void linkedProjectFolderIsChecked()
+    {
+        FixtureHome home;
+        QTemporaryDir disk;
+        const QString project = disk.filePath(QStringLiteral("Code/app"));
+        QVERIFY(writeFile(project + QStringLiteral("/package.json"), "{}\n"));
+        QVERIFY(writeFile(project + QStringLiteral("/README.md"), "# app\n"));
+        qputenv("GIT_CONFIG_NOSYSTEM", "1");
+        qputenv("GIT_CONFIG_GLOBAL", "/dev/null");
+        const auto git = [&project](const QStringList &arguments) {
+            return QProcess::execute(QStringLiteral("git"),
+                                     QStringList{QStringLiteral("-C"), project, QStringLiteral("-c"),
+                                                 QStringLiteral("user.name=t"), QStringLiteral("-c"),
+                                                 QStringLiteral("user.email=t@example.invalid")}
+                                         + arguments);
+        };
+        QCOMPARE(git({QStringLiteral("init"), QStringLiteral("-q")}), 0);
+        QCOMPARE(git({QStringLiteral("add"), QStringLiteral("-A")}), 0);
+        QCOMPARE(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Start")}), 0);
+        QVERIFY(writeFile(project + QStringLiteral("/README.md"), "edited\n"));
+        QVERIFY(writeFile(project + QStringLiteral("/node_modules/x.js"), QByteArray(11 * MiB, 'x')));
+        ::age(disk.filePath(QStringLiteral("Code")), days(100));
+        QVERIFY(QFile::link(disk.filePath(QStringLiteral("Code")), home.filePath(QStringLiteral("Code"))));
+
+        const QList<CleanableItem> items = findStaleProjects(home.path(), now, standardSafetyCheck);
+        QCOMPARE(items.size(), 1);
+        QVERIFY(!items[0].isSelected);
+        QCOMPARE(items[0].riskOverride, std::optional(CleanRisk::youChoose));
+        QVERIFY(items[0].name.endsWith(QStringLiteral(" · ⚠️ modifiche non salvate in Git")));
+
+        // Ticked anyway, unflagged (an older scan): the removal's check agrees.
+        GitSafety::rememberFlagged({});
+        CleanableItem ticked = items[0];
+        ticked.isSelected = true;
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(keptBuildFolderLine(ticked.path())));
+        const CleaningModule::RemovalOutcome outcome = remove({ticked}, home.path(), standardSafetyCheck);
+        QCOMPARE(outcome.movedCount, 0);
+        QVERIFY(QFileInfo::exists(project + QStringLiteral("/node_modules/x.js")));
+    }
+
     void editorCaches()
     {
         FixtureHome home;
@@ -445,14 +489,117 @@ private slots:
             QVERIFY(isOllamaManifest(item.url, home.path()));
         if (unreadableManifest)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nessun blob rimosso")));
-        const CleaningModule::RemovalOutcome outcome = remove(chosen, home.path(), checkTable({}));
-        QCOMPARE(outcome.movedCount, removed.size());
+        // With the blobs held back only the manifest files move.
         qint64 expected = 0;
         for (const CleanableItem &item : chosen)
-            expected += item.sizeBytes;
+            expected += unreadableManifest ? QFileInfo(item.path()).size() : item.sizeBytes;
+        const CleaningModule::RemovalOutcome outcome = remove(chosen, home.path(), checkTable({}));
+        QCOMPARE(outcome.movedCount, removed.size());
         QCOMPARE(outcome.bytesFreed, expected);
+        QCOMPARE(outcome.notes.size(), unreadableManifest ? 1 : 0);
+        if (unreadableManifest)
+            QVERIFY2(outcome.notes[0].contains(QStringLiteral("broken/latest")), qPrintable(outcome.notes[0]));
         for (auto it = blobs.cbegin(); it != blobs.cend(); ++it)
             QCOMPARE(QFileInfo::exists(ollama.blobPath(it.value())), blobsLeft.contains(it.key()));
+    }
+
+    // A ticked build folder flagged by the scan (⚠) is named in the
+    // confirmation with why it was flagged; an unflagged one is not.
+    void confirmationNamesFlaggedFolders()
+    {
+        const QString home = QDir::homePath();
+        const auto at = [&home](const char *relative) { return home + QLatin1Char('/') + QLatin1String(relative); };
+        GitSafety::rememberFlaggedStates({{at("Code/app/node_modules"), GitSafety::State::uncommitted},
+                                          {at("Code/lib/target"), GitSafety::State::unpushed},
+                                          {at("Code/old/node_modules"), GitSafety::State::unknown}});
+        const QList<CleanableItem> items = {
+            CleanableItem::atPath(QStringLiteral("a"), at("Code/app/node_modules"), 20 * MiB, true),
+            CleanableItem::atPath(QStringLiteral("b"), at("Code/lib/target"), 30 * MiB, true),
+            CleanableItem::atPath(QStringLiteral("c"), at("Code/clean/node_modules"), 40 * MiB, true),
+        };
+        const QString text = flaggedSelectionText(items, home);
+        QVERIFY2(text.contains(QStringLiteral("• ~/Code/app/node_modules: il progetto ha modifiche non salvate in Git")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("• ~/Code/lib/target: il progetto ha lavoro non inviato al server")));
+        QVERIFY(!text.contains(QStringLiteral("clean")));
+        QVERIFY(flaggedSelectionText({items[2]}, home).isEmpty());
+
+        // The projects tab's confirmation carries it for the ticked items.
+        ComponentiSviluppoController screen(false);
+        CleaningModuleController *controller = screen.progetti();
+        controller->state()->setCategories({CleanableCategory(QStringLiteral("Progetti fermi da più di 3 mesi"),
+                                                              QStringLiteral("folder"), std::nullopt, items)});
+        QVERIFY2(controller->confirmMessage().contains(QStringLiteral("~/Code/app/node_modules")),
+                 qPrintable(controller->confirmMessage()));
+        QVERIFY(controller->confirmMessage().startsWith(
+            CleaningModule::confirmMessage(3, controller->state()->formattedSelectedSize(), controller->wording(),
+                                           controller->confirmMessageSuffix())));
+        controller->state()->updateCategories([](QList<CleanableCategory> &categories) {
+            categories[0].items[0].isSelected = false;
+            categories[0].items[1].isSelected = false;
+        });
+        QVERIFY(!controller->confirmMessage().contains(QStringLiteral("~/Code")));
+        GitSafety::rememberFlagged({});
+    }
+
+    // A manifest that is a link: followed for reading, so the layers of the
+    // model it describes stay and count for no other model; one that leads
+    // nowhere cannot be read and keeps every blob.
+    void linkedManifest_data()
+    {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("link to a manifest kept elsewhere") << false;
+        QTest::newRow("link leading nowhere") << true;
+    }
+    void linkedManifest()
+    {
+        QFETCH(bool, dangling);
+        FixtureHome home;
+        Ollama ollama(home);
+        const QString shared = ollama.blob("s", 2 * MiB);
+        const QString llama = ollama.blob("l", 3 * MiB);
+        const QString mistral = ollama.blob("m", 4 * MiB);
+        const QString gemma = ollama.blob("g", 5 * MiB);
+        ollama.manifest("llama3/8b", {shared, llama});
+        ollama.manifest("mistral/7b", {shared, mistral});
+        // The kept model's manifest lies outside the store, linked into it.
+        const QString elsewhere = home.filePath(QStringLiteral("models-disk/gemma-2b.json"));
+        home.text(QStringLiteral("models-disk/gemma-2b.json"),
+                  QJsonDocument(QJsonObject{{"config", QJsonObject{{"digest", llama}}},
+                                            {"layers", QJsonArray{QJsonObject{{"digest", gemma}}}}})
+                      .toJson());
+        QVERIFY(home.ok());
+        const QString link = ollama.models + QStringLiteral("/manifests/registry.ollama.ai/library/gemma/2b");
+        QVERIFY(QDir().mkpath(QFileInfo(link).path()));
+        QVERIFY(QFile::link(dangling ? elsewhere + QStringLiteral(".gone") : elsewhere, link));
+
+        QList<CleanableItem> chosen;
+        for (const CleanableItem &item : findOllamaModels(home.path())) {
+            if (!item.name.startsWith(QLatin1String("gemma")))
+                chosen.append(item);
+        }
+        QCOMPARE(chosen.size(), 2);
+        const qint64 mistralBytes = fileAllocatedSize(ollama.blobPath(mistral));
+        if (dangling)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nessun blob rimosso")));
+        const CleaningModule::RemovalOutcome outcome = remove(chosen, home.path(), checkTable({}));
+        QCOMPARE(outcome.movedCount, 2);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo::exists(elsewhere), true);
+        // The kept model's layers stay; the removed ones' own layers go
+        // unless a manifest could not be read.
+        QVERIFY(QFileInfo::exists(ollama.blobPath(llama)));
+        QVERIFY(QFileInfo::exists(ollama.blobPath(gemma)));
+        QCOMPARE(QFileInfo::exists(ollama.blobPath(mistral)), dangling);
+        QCOMPARE(QFileInfo::exists(ollama.blobPath(shared)), dangling);
+        if (!dangling) {
+            // The layer shared with the kept model counts for neither.
+            QCOMPARE(outcome.bytesFreed, mistralBytes);
+            QVERIFY(outcome.notes.isEmpty());
+        } else {
+            QVERIFY(outcome.bytesFreed < 64 * 1024);
+            QCOMPARE(outcome.notes.size(), 1);
+        }
     }
 
     // A manifest the Trash refuses: it counts nothing, and no blob moves in

@@ -115,16 +115,23 @@ private slots:
     void duplicatesRemoval()
     {
         FixtureHome home;
-        QStringList paths;
-        for (const char *name : {"Pictures/a.jpg", "Downloads/a.jpg", "Desktop/a copia.jpg"}) {
-            paths.append(home.filePath(QString::fromLatin1(name)));
-            QVERIFY(writeFile(paths.constLast(), QByteArray(1000, 'a')));
-        }
+        constexpr qint64 size = FileGrandiDuplicatiEngine::duplicateFloor;
+        for (const char *name : {"Pictures/a.jpg", "Downloads/a.jpg", "Desktop/a copia.jpg"})
+            QVERIFY(writeFile(home.filePath(QString::fromLatin1(name)), QByteArray(size, 'a')));
         FileGrandiDuplicatiController screen;
         CleaningModuleController *controller = screen.duplicati();
         auto record = std::make_shared<FakeCleaningModule::Record>();
         controller->setServices(FakeCleaningModule::recordingServices(record));
-        controller->state()->setCategories({categoryOf(QStringLiteral("a.jpg — 3"), paths, {false, true, false})});
+        // The removal checks the copies against the sets of the scan.
+        QSignalSpy scanned(controller, &CleaningModuleController::scanFinished);
+        controller->startScan();
+        QVERIFY(scanned.wait(10000));
+        QCOMPARE(controller->state()->categories().size(), 1);
+        QStringList paths;
+        for (const CleanableItem &item : controller->state()->categories()[0].items)
+            paths.append(item.path());
+        QCOMPARE(paths.size(), 3);
+        select(controller->state(), {false, true, false});
         QSignalSpy removed(controller, &CleaningModuleController::removalFinished);
 
         controller->removeSelected();
@@ -136,7 +143,7 @@ private slots:
         QCOMPARE(record->log.size(), 1);
         QCOMPARE(record->log[0].moduleName, QStringLiteral("Duplicati"));
         QCOMPARE(record->log[0].action, QStringLiteral("Spostati nel Cestino"));
-        QCOMPARE(record->log[0].bytesFreed, qint64(1000));
+        QCOMPARE(record->log[0].bytesFreed, size);
 
         select(controller->state(), {false, true});
         controller->removeSelected();
@@ -145,6 +152,36 @@ private slots:
         QVERIFY(!QFile::exists(paths[2]));
         QVERIFY(controller->state()->categories().isEmpty());
         QCOMPARE(record->log.size(), 2);
+    }
+
+    // Every copy of a set ticked: the kept copy stays on disk and in the
+    // list, and the result says why.
+    void everyCopyTickedKeepsOne()
+    {
+        FixtureHome home;
+        constexpr qint64 size = FileGrandiDuplicatiEngine::duplicateFloor;
+        for (const char *name : {"Music/b.mp3", "Documents/b.mp3"})
+            QVERIFY(writeFile(home.filePath(QString::fromLatin1(name)), QByteArray(size, 'b')));
+        FileGrandiDuplicatiController screen;
+        CleaningModuleController *controller = screen.duplicati();
+        controller->setServices(FakeCleaningModule::recordingServices(std::make_shared<FakeCleaningModule::Record>()));
+        QSignalSpy scanned(controller, &CleaningModuleController::scanFinished);
+        controller->startScan();
+        QVERIFY(scanned.wait(10000));
+        QCOMPARE(controller->state()->categories().size(), 1);
+        const QList<CleanableItem> items = controller->state()->categories()[0].items;
+        select(controller->state(), {true, true});
+        QSignalSpy removed(controller, &CleaningModuleController::removalFinished);
+        controller->removeSelected();
+        QVERIFY(removed.wait(10000));
+
+        QVERIFY(QFile::exists(items[0].path()));
+        QVERIFY(!QFile::exists(items[1].path()));
+        QCOMPARE(controller->lastRemoval().movedCount, 1);
+        QCOMPARE(controller->lastRemoval().failed.size(), 1);
+        QVERIFY(controller->resultIsWarning());
+        QVERIFY2(controller->resultMessage().contains(QStringLiteral("all copies were selected")),
+                 qPrintable(controller->resultMessage()));
     }
 
     // The large-files and old-files tabs drop a category only when it is

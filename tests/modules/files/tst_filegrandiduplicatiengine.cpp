@@ -573,6 +573,117 @@ private slots:
         QVERIFY(makeDuplicateItem(path, home, QStringLiteral("/other")).isSelected);
     }
 
+    // Removal checks each set again: the last copy never goes, and a copy
+    // moves only while it and another copy that stays are still identical
+    // to what the finder compared. Copies in category order, the kept one
+    // first.
+    void removalChecksTheSetAgain_data()
+    {
+        QTest::addColumn<QList<bool>>("ticked");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QList<bool>>("presentAfter");
+        QTest::addColumn<QString>("reason");
+        using L = QList<bool>;
+        QTest::newRow("nothing changed") << L{false, true, true} << "" << L{true, false, false} << "";
+        QTest::newRow("every copy ticked") << L{true, true, true} << "" << L{true, false, false}
+                                           << "tenuta: erano selezionate tutte le copie";
+        QTest::newRow("kept copy deleted") << L{false, true, true} << "delete 0" << L{false, true, true}
+                                           << "non è rimasta un'altra copia identica";
+        QTest::newRow("kept copy deleted, an unticked copy stays")
+            << L{false, true, false} << "delete 0" << L{false, false, true} << "";
+        QTest::newRow("kept copy edited") << L{false, true, true} << "head 0" << L{true, true, true}
+                                          << "non è rimasta un'altra copia identica";
+        QTest::newRow("ticked copy edited in its first 64 KiB")
+            << L{false, true, true} << "head 1" << L{true, true, false} << "è cambiato dopo la scansione";
+        QTest::newRow("ticked copy edited further on")
+            << L{false, true, true} << "tail 1" << L{true, true, false} << "è cambiato dopo la scansione";
+        QTest::newRow("ticked copy grown") << L{false, true, true} << "grow 2" << L{true, false, true}
+                                           << "è cambiato dopo la scansione";
+        QTest::newRow("one copy edited, the kept one deleted")
+            << L{false, true, true} << "tail 1;delete 0" << L{false, true, true}
+            << "non è rimasta un'altra copia identica";
+        QTest::newRow("every copy ticked, the kept one edited")
+            << L{true, true, true} << "head 0" << L{true, true, true} << "non è rimasta un'altra copia identica";
+    }
+
+    void removalChecksTheSetAgain()
+    {
+        QFETCH(QList<bool>, ticked);
+        QFETCH(QString, change);
+        QFETCH(QList<bool>, presentAfter);
+        QFETCH(QString, reason);
+        FixtureHome home;
+        const QByteArray bytes = content(FileGrandiDuplicatiEngine::duplicateFloor + 100 * 1024, 7);
+        for (const char *name : {"Pictures/a.jpg", "Downloads/a.jpg", "Desktop/a copia.jpg"})
+            write(home, QString::fromLatin1(name), bytes);
+        const Services services = Services::standard();
+        QList<DuplicateSet> sets;
+        QList<CleanableCategory> categories = scanDuplicatesIn(home.path(), {}, services, &sets);
+        QCOMPARE(categories.size(), 1);
+        QCOMPARE(sets.size(), 1);
+        QList<CleanableItem> items = categories[0].items;
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items[0].path(), sets[0].keptPath);
+
+        for (const QString &step : change.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString path = items[step.section(QLatin1Char(' '), 1).toInt()].path();
+            const QString what = step.section(QLatin1Char(' '), 0, 0);
+            if (what == QLatin1String("delete")) {
+                QVERIFY(QFile::remove(path));
+                continue;
+            }
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            if (what == QLatin1String("grow")) {
+                QVERIFY(file.seek(file.size()));
+                QVERIFY(file.write("x", 1) == 1);
+            } else {
+                QVERIFY(file.seek(what == QLatin1String("head") ? 10 : file.size() - 10));
+                QVERIFY(file.write("edited", 6) == 6);
+            }
+        }
+
+        QList<CleanableItem> chosen;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (ticked[i])
+                chosen.append(items[i]);
+        }
+        const CleaningModule::RemovalOutcome outcome = removeDuplicates(chosen, sets, services);
+        int moved = 0;
+        int stayed = 0;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            QCOMPARE(QFile::exists(items[i].path()), presentAfter[i]);
+            if (ticked[i] && !presentAfter[i])
+                ++moved;
+            if (ticked[i] && presentAfter[i])
+                ++stayed;
+        }
+        QCOMPARE(outcome.movedCount, moved);
+        QCOMPARE(outcome.bytesFreed, moved * qint64(bytes.size()));
+        // Every ticked copy still in place is listed, with the reason.
+        QCOMPARE(outcome.failed.size(), stayed);
+        const bool everyCopy = !ticked.contains(false);
+        for (const CleaningModule::FailedItem &failed : outcome.failed) {
+            if (everyCopy && failed.item.path() == items[0].path())
+                QCOMPARE(failed.reason, QStringLiteral("tenuta: erano selezionate tutte le copie"));
+            else
+                QCOMPARE(failed.reason, reason);
+        }
+    }
+
+    // A copy that the last scan did not list is never moved on trust.
+    void removalOfAnUnknownCopy()
+    {
+        FixtureHome home;
+        write(home, QStringLiteral("Desktop/b.bin"), content(FileGrandiDuplicatiEngine::duplicateFloor, 3));
+        const CleanableItem item = CleanableItem::atPath(QStringLiteral("b"), home.filePath(QStringLiteral("Desktop/b.bin")),
+                                                         FileGrandiDuplicatiEngine::duplicateFloor, true);
+        const CleaningModule::RemovalOutcome outcome = removeDuplicates({item}, {}, Services::standard());
+        QCOMPARE(outcome.movedCount, 0);
+        QCOMPARE(outcome.failed.size(), 1);
+        QVERIFY(QFile::exists(item.path()));
+    }
+
     void digestsAndDates()
     {
         FixtureHome home;

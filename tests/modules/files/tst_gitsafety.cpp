@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 using GitSafety::State;
 
 namespace {
@@ -32,6 +34,7 @@ class TestGitSafety : public QObject
 
 private:
     std::unique_ptr<ScopedHome> m_home;
+    QTemporaryDir m_elsewhere; // another disk, reached through a link
     QStringList m_errors;
 
     QString at(const QString &relative) const { return m_home->filePath(relative); }
@@ -79,6 +82,26 @@ private:
     }
 
     void push(const QString &path) { git(path, {QStringLiteral("push"), QStringLiteral("-q")}); }
+
+    // An executable script that creates `marker` when it runs.
+    QString markerScript(const QString &name, const QString &marker)
+    {
+        const QString script = at(name);
+        if (!writeFile(script, "#!/bin/sh\ntouch '" + QFile::encodeName(marker) + "'\ncat\n")
+            || !QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            m_errors.push_back(QStringLiteral("cannot write ") + name);
+        return script;
+    }
+
+    // Sets the modification time of a file back by an hour: git has to read
+    // it again to know whether it changed.
+    void age(const QString &relative)
+    {
+        QFile file(at(relative));
+        if (!file.open(QIODevice::ReadWrite)
+            || !file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime))
+            m_errors.push_back(QStringLiteral("cannot age ") + relative);
+    }
 
 private slots:
     void initTestCase()
@@ -167,6 +190,35 @@ private slots:
         write(QStringLiteral("broken/.git/HEAD"), "nonsense\n");
         write(QStringLiteral("broken/node_modules/a.js"));
 
+        path = repository(QStringLiteral("hidden"));
+        git(path, {QStringLiteral("config"), QStringLiteral("status.showUntrackedFiles"), QStringLiteral("no")});
+        write(QStringLiteral("hidden/never-committed.txt"));
+        write(QStringLiteral("hidden/node_modules/a.js"));
+
+        // ~/Code is a link to a folder on another disk.
+        QVERIFY(m_elsewhere.isValid());
+        const QString linked = m_elsewhere.filePath(QStringLiteral("Code/app"));
+        QVERIFY(QDir().mkpath(linked));
+        git(linked, {QStringLiteral("init"), QStringLiteral("-q")});
+        QVERIFY(writeFile(linked + QStringLiteral("/README.md"), "# app\n"));
+        commitAll(linked, QStringLiteral("Start"));
+        QVERIFY(writeFile(linked + QStringLiteral("/README.md"), "edited\n"));
+        QVERIFY(writeFile(linked + QStringLiteral("/node_modules/a.js"), "x\n"));
+        QVERIFY(QFile::link(m_elsewhere.filePath(QStringLiteral("Code")), at(QStringLiteral("Code"))));
+
+        // Dependencies edited in place: repositories inside node_modules.
+        repository(QStringLiteral("depedited"));
+        repository(QStringLiteral("depedited/node_modules/dep"));
+        write(QStringLiteral("depedited/node_modules/dep/index.js"), "patched\n");
+        repository(QStringLiteral("depscoped"));
+        path = repository(QStringLiteral("depscoped/node_modules/@scope/dep"));
+        write(QStringLiteral("depscoped/node_modules/@scope/dep/fix.js"));
+        commitAll(path, QStringLiteral("Local fix"));
+        repository(QStringLiteral("deppushed"));
+        repository(QStringLiteral("deppushed/node_modules/dep"));
+        write(QStringLiteral("plain/other/node_modules/dep/index.js"));
+        git(at(QStringLiteral("plain/other/node_modules/dep")), {QStringLiteral("init"), QStringLiteral("-q")});
+
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
     }
 
@@ -191,6 +243,12 @@ private slots:
         QTest::newRow("non-ASCII names") << "progetto città/build-è" << State::safe;
         QTest::newRow("non-ASCII change") << "caffè/node_modules" << State::uncommitted;
         QTest::newRow("damaged repository") << "broken/node_modules" << State::unknown;
+        QTest::newRow("untracked files hidden by the repository") << "hidden/node_modules" << State::uncommitted;
+        QTest::newRow("project under a linked folder") << "Code/app/node_modules" << State::uncommitted;
+        QTest::newRow("edited dependency") << "depedited/node_modules" << State::uncommitted;
+        QTest::newRow("dependency with a local commit") << "depscoped/node_modules" << State::unpushed;
+        QTest::newRow("dependency pushed") << "deppushed/node_modules" << State::safe;
+        QTest::newRow("dependency repository, project none") << "plain/other/node_modules" << State::uncommitted;
     }
 
     void statesOfRealRepositories()
@@ -226,6 +284,100 @@ private slots:
         git(path, {QStringLiteral("status"), QStringLiteral("--porcelain")});
         QVERIFY(QFileInfo::exists(marker));
         QVERIFY(readBytes(at(QStringLiteral("monitored/.git/index"))) != index);
+    }
+
+    void neverRunsTheRepositorysPrograms_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<bool>("inSubmodule");
+        QTest::newRow("clean filter") << "clean" << false;
+        QTest::newRow("long-running filter") << "process" << false;
+        QTest::newRow("clean filter of a submodule") << "clean" << true;
+        QTest::newRow("long-running filter of a submodule") << "process" << true;
+    }
+
+    void neverRunsTheRepositorysPrograms()
+    {
+        QFETCH(QString, variable);
+        QFETCH(bool, inSubmodule);
+        const QString name = QStringLiteral("filtered-%1-%2").arg(variable).arg(inSubmodule);
+        const QString path = repository(name);
+        QString filtered = path;
+        if (inSubmodule) {
+            repository(name + QStringLiteral("-lib"));
+            const QString source = at(QStringLiteral("remotes/") + name + QStringLiteral("-lib.git"));
+            git(path, {QStringLiteral("-c"), QStringLiteral("protocol.file.allow=always"), QStringLiteral("submodule"),
+                       QStringLiteral("add"), QStringLiteral("-q"), source, QStringLiteral("lib")});
+            commitAll(path, QStringLiteral("Library"));
+            push(path);
+            filtered = path + QStringLiteral("/lib");
+        }
+        // Committed before the driver exists; the repository then names it.
+        QVERIFY(writeFile(filtered + QStringLiteral("/app.js"), "let a = 1;\n"));
+        QVERIFY(writeFile(filtered + QStringLiteral("/.gitattributes"), "*.js filter=lint\n"));
+        commitAll(filtered, QStringLiteral("Code"));
+        push(filtered);
+        if (inSubmodule) {
+            commitAll(path, QStringLiteral("Library update"));
+            push(path);
+        }
+        const QString marker = at(name + QStringLiteral("-ran"));
+        const QString script = markerScript(name + QStringLiteral("-driver"), marker);
+        git(filtered, {QStringLiteral("config"), QStringLiteral("filter.lint.") + variable, script});
+        git(filtered, {QStringLiteral("config"), QStringLiteral("filter.lint.required"), QStringLiteral("true")});
+        age(QDir(m_home->path()).relativeFilePath(filtered + QStringLiteral("/app.js")));
+        write(name + QStringLiteral("/node_modules/a.js"));
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
+
+        QCOMPARE(GitSafety::check(path + QStringLiteral("/node_modules"), m_home->path()), State::safe);
+        QVERIFY(!QFileInfo::exists(marker));
+
+        // The fixture is sound: git left to itself runs the driver.
+        QProcess plain;
+        plain.start(realGit, {QStringLiteral("-C"), path, QStringLiteral("status"), QStringLiteral("--porcelain")});
+        QVERIFY(plain.waitForFinished(30000));
+        QVERIFY(QFileInfo::exists(marker));
+    }
+
+    void readsTheFilterDriversAndSubmodules()
+    {
+        const QByteArray config = QByteArrayList{"filter.lint.clean\nsh -c x", "filter.a.b.process\ny", "core.bare\nfalse",
+                                                 "filter.lint.smudge\n", ""}
+                                      .join('\0');
+        QCOMPARE(GitSafety::filterNames(config), QSet<QString>({QStringLiteral("lint"), QStringLiteral("a.b")}));
+        const QByteArray index = QByteArrayList{"100644 aa 0\tREADME.md", "160000 bb 0\tlib/x y", ""}.join('\0');
+        QCOMPARE(GitSafety::submodulePaths(index), QStringList{QStringLiteral("lib/x y")});
+        const GitSafety::ConfigOverrides blanked = GitSafety::blankedFilters({QStringLiteral("lint")});
+        QCOMPARE(blanked.size(), 4);
+        QVERIFY(blanked.contains(std::pair(QStringLiteral("filter.lint.process"), QString())));
+        QVERIFY(blanked.contains(std::pair(QStringLiteral("filter.lint.required"), QStringLiteral("false"))));
+    }
+
+    void aTimeOutEndsEverythingGitStarted()
+    {
+        QTemporaryDir tools;
+        const QString fake = tools.filePath(QStringLiteral("git"));
+        const QString pidFile = tools.filePath(QStringLiteral("child"));
+        QVERIFY(writeFile(fake, "#!/bin/sh\nsleep 60 &\necho $! > '" + QFile::encodeName(pidFile) + "'\nwait\n"));
+        QVERIFY(QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(GitSafety::check(at(QStringLiteral("clean/node_modules")), m_home->path(), fake,
+                                  std::chrono::milliseconds(500)),
+                 State::unknown);
+        const QByteArray pid = readBytes(pidFile).trimmed();
+        QVERIFY(!pid.isEmpty());
+        // Gone, or a zombie waiting for a parent that reaps it.
+        QElapsedTimer timer;
+        timer.start();
+        const auto ended = [&] {
+            const QByteArray stat = readBytes(QStringLiteral("/proc/") + QString::fromLatin1(pid) + QStringLiteral("/stat"));
+            return stat.isEmpty() || stat.contains(") Z ");
+        };
+        while (!ended() && timer.elapsed() < 5000)
+            QTest::qWait(50);
+        const bool childEnded = ended();
+        if (!childEnded)
+            ::kill(pid.toInt(), SIGKILL);
+        QVERIFY(childEnded);
     }
 
     void aGitThatHangsOrFailsIsUnknown_data()
@@ -274,6 +426,10 @@ private slots:
         QVERIFY(!repositoryRoot(at(QStringLiteral("plain")), home));
         QVERIFY(!repositoryRoot(home, home));
         QVERIFY(!repositoryRoot(at(QStringLiteral("mono2")), at(QStringLiteral("mono2"))));
+        // A project whose real place is on another disk is searched there.
+        QCOMPARE(repositoryRoot(at(QStringLiteral("Code/app")), home),
+                 QFileInfo(m_elsewhere.filePath(QStringLiteral("Code/app"))).canonicalFilePath());
+        QVERIFY(!repositoryRoot(m_elsewhere.path(), home));
         // Reached through a link, the repository is found where it really is.
         QVERIFY(QFile::link(at(QStringLiteral("mono2/web")), at(QStringLiteral("plain/web-link"))));
         QCOMPARE(repositoryRoot(at(QStringLiteral("plain/web-link")), home), QFileInfo(at(QStringLiteral("mono2"))).canonicalFilePath());

@@ -156,6 +156,36 @@ private slots:
                                             QStringLiteral("zeta")}));
     }
 
+    // An agent that is a link counts the link, in both lists and in what its
+    // removal frees: only the link moves.
+    void linkedAgentCountsItself()
+    {
+        FixtureHome home;
+        const QString target = home.filePath(QStringLiteral("elsewhere/big.plist"));
+        home.text(QStringLiteral("elsewhere/big.plist"),
+                  xmlPlist(QStringLiteral("com.pirrit.agent")) + QByteArray(3'000'000, ' '))
+            .symlink(QStringLiteral("Library/LaunchAgents/com.pirrit.agent.plist"), target);
+        QVERIFY(home.ok());
+        const QString folder = home.filePath(QStringLiteral("Library/LaunchAgents"));
+        const qint64 linkSize = QFile::encodeName(target).size();
+
+        const QList<CleanableItem> agents = AgentiBackgroundEngine::scanFolder(folder);
+        QCOMPARE(names(agents), QStringList{QStringLiteral("com.pirrit.agent")});
+        QCOMPARE(agents[0].sizeBytes, linkSize);
+        const QList<CleanableItem> findings = ControlloMinacceEngine::scanFolder(folder).findings;
+        QCOMPARE(findings.size(), 1);
+        QCOMPARE(findings[0].sizeBytes, linkSize);
+
+        LaunchAgents::RemovalServices services;
+        services.moveToTrash = [](const QString &path, QString *reason) {
+            return TrashService::moveItemToTrash(path, reason);
+        };
+        const LaunchAgents::RemovalOutcome outcome = ControlloMinacceEngine::remove(findings, services);
+        QCOMPARE(outcome.movedCount, 1);
+        QCOMPARE(outcome.bytesFreed, linkSize);
+        QVERIFY(QFileInfo::exists(target));
+    }
+
     // ---- the agents' scan -------------------------------------------------------------
 
     void agentScanCategories_data()

@@ -346,6 +346,73 @@ private slots:
 #endif
     }
 
+    // The system folders' entries start at login too, unless the user's own
+    // entry of the same name (or an earlier system folder's) decides
+    // otherwise. Removing one writes the user's switch; the system file
+    // stays as it is.
+    void autostartSystemEntries_data()
+    {
+        QTest::addColumn<bool>("withUserFolder");
+        QTest::newRow("user folder present") << true;
+        QTest::newRow("no user folder yet") << false;
+    }
+
+    void autostartSystemEntries()
+    {
+        QFETCH(bool, withUserFolder);
+        FixtureHome home;
+        home.text(QStringLiteral("etc1/autostart/alpha.desktop"), desktopEntry("Alpha"))
+            .text(QStringLiteral("etc1/autostart/off.desktop"), desktopEntry("Off", "Hidden=true\n"))
+            .text(QStringLiteral("etc1/autostart/com.korvel.TidoraClean.MenuBar.desktop"), desktopEntry("Tidora"))
+            .text(QStringLiteral("etc2/autostart/alpha.desktop"), desktopEntry("Shadowed"))
+            .text(QStringLiteral("etc2/autostart/echo.desktop"), desktopEntry("Echo"));
+        if (withUserFolder) {
+            home.text(QStringLiteral(".config/autostart/bravo.desktop"), desktopEntry("Bravo", "Hidden=true\n"))
+                .text(QStringLiteral(".config/autostart/charlie.desktop"), desktopEntry("Charlie mine"))
+                .text(QStringLiteral("etc1/autostart/bravo.desktop"), desktopEntry("Bravo"))
+                .text(QStringLiteral("etc2/autostart/charlie.desktop"), desktopEntry("Charlie"));
+        }
+        QVERIFY(home.ok());
+        qputenv("XDG_CONFIG_DIRS", (home.filePath(QStringLiteral("etc1")) + QLatin1Char(':')
+                                    + home.filePath(QStringLiteral("etc2")))
+                                       .toUtf8());
+        const QString folder = home.filePath(QStringLiteral(".config/autostart"));
+        LoginItemsEngine::XdgAutostartBackend backend(folder);
+
+        LoginItemsEngine::ScanResult result = LoginItemsEngine::scan(backend);
+        QVERIFY(result.isAvailable);
+        QStringList expected{QStringLiteral("Alpha"), QStringLiteral("Echo")};
+        if (withUserFolder)
+            expected.insert(1, QStringLiteral("Charlie mine"));
+        QCOMPARE(names(result.entries), expected);
+        const QString alpha = home.filePath(QStringLiteral("etc1/autostart/alpha.desktop"));
+        QCOMPARE(pathOf(result.entries[0]), alpha);
+        if (withUserFolder) {
+            QCOMPARE(pathOf(result.entries[1]), folder + QStringLiteral("/charlie.desktop"));
+            // A system entry the user's own stands in for is not the one to remove.
+            QVERIFY(!backend.remove(LoginItemEntry(QStringLiteral("Charlie"),
+                                                   home.filePath(QStringLiteral("etc2/autostart/charlie.desktop")),
+                                                   false)));
+        }
+        // Nor one that an earlier system folder's entry stands in for.
+        QVERIFY(!backend.remove(LoginItemEntry(QStringLiteral("Shadowed"),
+                                               home.filePath(QStringLiteral("etc2/autostart/alpha.desktop")), false)));
+
+        QVERIFY(backend.remove(result.entries[0]));
+        QCOMPARE(readAll(alpha), desktopEntry("Alpha"));
+        const QByteArray own = readAll(folder + QStringLiteral("/alpha.desktop"));
+        QVERIFY(own.contains("Hidden=true"));
+        QVERIFY(!LoginItemsEngine::parseDesktopEntry(own, QStringLiteral("it")).startsAtLogin());
+        result = LoginItemsEngine::scan(backend);
+        QVERIFY(!names(result.entries).contains(QStringLiteral("Alpha")));
+        QVERIFY(!names(result.entries).contains(QStringLiteral("Shadowed")));
+        // Already off now: nothing more to do.
+        QVERIFY(!backend.remove(LoginItemEntry(QStringLiteral("Alpha"), alpha, false)));
+        for (const QString &file : {QStringLiteral("etc2/autostart/alpha.desktop"), QStringLiteral("etc2/autostart/echo.desktop")})
+            QVERIFY(QFile::exists(home.filePath(file)));
+        qunsetenv("XDG_CONFIG_DIRS");
+    }
+
     void autostartRemovalTurnsOffASystemEntry()
     {
         // The user's entry stands in for a system one of the same name: once
