@@ -107,6 +107,13 @@ Item {
                     wrapMode: Text.WordWrap
                     textFormat: Text.PlainText
                 }
+                UpdatesBorderedButton {
+                    objectName: "cancelCheckButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    font: AppTheme.bodyFont
+                    text: qsTranslate("Tidora", "Annulla")
+                    onClicked: view.controller.cancelCheck()
+                }
             }
         }
 
@@ -255,6 +262,51 @@ Item {
                             }
                         }
 
+                        // Sources the check could not reach.
+                        GlassCard {
+                            objectName: "unreachableNote"
+                            visible: view.controller.unreachableNote.length > 0
+                            width: parent.width
+                            padding: 14
+                            cornerRadius: 12
+                            tint: AppTheme.warning
+
+                            Row {
+                                id: unreachableRow
+                                width: parent.width
+                                spacing: 10
+                                SymbolIcon {
+                                    id: unreachableSymbol
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: "exclamationmark.triangle"
+                                    color: AppTheme.warning
+                                    size: 16
+                                }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: unreachableRow.width - unreachableSymbol.width - unreachableRow.spacing
+                                    text: view.controller.unreachableNote
+                                    font: AppTheme.bodyFont
+                                    color: AppTheme.primaryText
+                                    wrapMode: Text.WordWrap
+                                    textFormat: Text.PlainText
+                                }
+                            }
+                        }
+
+                        // Said once: nothing installs from here without the
+                        // signature checks.
+                        Text {
+                            objectName: "installUnavailableNote"
+                            visible: text.length > 0
+                            width: parent.width
+                            text: view.controller.installUnavailableNote
+                            font: AppTheme.captionFont
+                            color: AppTheme.secondaryText
+                            wrapMode: Text.WordWrap
+                            textFormat: Text.PlainText
+                        }
+
                         Text {
                             objectName: "catalogueNote"
                             visible: view.controller.showsCatalogueNote
@@ -278,7 +330,7 @@ Item {
 
                         GlassCard {
                             objectName: "allUpToDate"
-                            visible: view.controller.updateRows.length === 0
+                            visible: view.controller.showsAllUpToDate
                             padding: 14
                             cornerRadius: 12
                             tint: AppTheme.success

@@ -2,6 +2,7 @@
 
 #include "activitylogger.h"
 #include "activitynames.h"
+#include "codesignatureinspector.h"
 #include "disinstallazioneengine.h"
 #include "dockiconcontroller.h"
 #include "formatting.h"
@@ -27,9 +28,10 @@ AggiornamentiAppController::Services withDefaults(AggiornamentiAppController::Se
 {
     if (!services.listApps)
         services.listApps = [] { return DisinstallazioneEngine::installedAppsWithMeasuredSizes(); };
-    if (!services.check) {
-        services.check = [](const QList<InstalledApp> &apps, const AppUpdatesEngine::Progress &progress) {
-            return AppUpdatesEngine::check(apps, progress);
+    if (!services.check && !services.stoppableCheck) {
+        services.stoppableCheck = [](const QList<InstalledApp> &apps, const AppUpdatesEngine::Progress &progress,
+                                     const std::stop_token &stop) {
+            return AppUpdatesEngine::check(apps, progress, UpdateSourceEnvironment::current(), stop);
         };
     }
     if (!services.openURL)
@@ -63,6 +65,7 @@ AggiornamentiAppController::AggiornamentiAppController(QObject *parent)
 AggiornamentiAppController::AggiornamentiAppController(Services services, QObject *parent)
     : ObservableState(parent)
     , m_services(withDefaults(std::move(services)))
+    , m_signatureChecksAvailable(m_services.signatureChecksAvailable.value_or(CodeSignatureInspector::isAvailable()))
 {
     m_installer = new UpdateInstallCoordinator(m_services.installer, m_services.installerServices, this);
     connect(m_installer, &UpdateInstallCoordinator::stateChanged, this, &AggiornamentiAppController::rowsChanged);
@@ -118,27 +121,34 @@ void AggiornamentiAppController::startCheck()
 
     // Listing and check run on one worker; what they report is posted to the
     // main thread in order. The last step logs and ends the animation even
-    // when the screen has gone.
+    // when the screen has gone, unless the check was cancelled: then nothing
+    // of it is shown or logged.
+    m_checkStop = std::stop_source();
+    const std::stop_token stop = m_checkStop.get_token();
     QPointer<AggiornamentiAppController> self(this);
     const Services services = m_services;
-    QThreadPool::globalInstance()->start([self, services] {
+    QThreadPool::globalInstance()->start([self, services, stop] {
         QCoreApplication *application = QCoreApplication::instance();
         if (!application)
             return;
         const QList<InstalledApp> apps = services.listApps();
-        const AppUpdatesEngine::Progress progress = [self, application](const QString &text, double) {
+        const AppUpdatesEngine::Progress progress = [self, application, stop](const QString &text, double) {
             QMetaObject::invokeMethod(
                 application,
-                [self, text] {
-                    if (self)
+                [self, text, stop] {
+                    if (self && !stop.stop_requested())
                         self->setProgressText(text);
                 },
                 Qt::QueuedConnection);
         };
-        const AppUpdatesEngine::Results results = services.check(apps, progress);
+        AppUpdatesEngine::Results results;
+        if (!stop.stop_requested())
+            results = services.check ? services.check(apps, progress) : services.stoppableCheck(apps, progress, stop);
         QMetaObject::invokeMethod(
             application,
-            [self, services, apps, results] {
+            [self, services, apps, results, stop] {
+                if (stop.stop_requested())
+                    return;
                 const QDateTime finished = services.now();
                 qsizetype withUpdate = 0;
                 for (const AppUpdateInfo &info : results)
@@ -157,6 +167,17 @@ void AggiornamentiAppController::startCheck()
             },
             Qt::QueuedConnection);
     });
+}
+
+void AggiornamentiAppController::cancelCheck()
+{
+    if (!m_isChecking)
+        return;
+    m_checkStop.request_stop();
+    setChecking(false);
+    setProgressText(QString());
+    m_services.endScanning();
+    emit checkCancelled();
 }
 
 void AggiornamentiAppController::applyResults(const QList<InstalledApp> &apps, const AppUpdatesEngine::Results &results,
@@ -209,6 +230,9 @@ QList<AggiornamentiAppController::Row> AggiornamentiAppController::updatableRows
 
 QList<AggiornamentiAppController::Row> AggiornamentiAppController::installableRows() const
 {
+    // Without the signature checks nothing is installed from here.
+    if (!m_signatureChecksAvailable)
+        return {};
     return filtered(updatableRows(), [](const Row &row) { return row.info.canInstallDirectly(); });
 }
 
@@ -412,9 +436,12 @@ QVariantMap AggiornamentiAppController::rowMap(const Row &row) const
         {QStringLiteral("hasLatestVersion"), info.latestVersion().has_value()},
         {QStringLiteral("badge"), sourceBadge(info.source)},
         {QStringLiteral("sourceExplanation"), sourceExplanation(info.source)},
-        {QStringLiteral("sourceButtonTitle"), sourceButtonTitle(info.source)},
-        {QStringLiteral("sourceHint"), sourceHint(info.source)},
-        {QStringLiteral("canInstallDirectly"), info.canInstallDirectly()},
+        {QStringLiteral("sourceButtonTitle"), opensUpdatePage(row) ? Tidora::tr("Apri la pagina dell'aggiornamento")
+                                                                   : sourceButtonTitle(info.source)},
+        {QStringLiteral("sourceHint"), opensUpdatePage(row)
+                                           ? Tidora::tr("Apre la pagina dell'aggiornamento pubblicata dallo sviluppatore.")
+                                           : sourceHint(info.source)},
+        {QStringLiteral("canInstallDirectly"), m_signatureChecksAvailable && info.canInstallDirectly()},
         {QStringLiteral("reason"), info.status.kind == Kind::unverifiable ? info.status.reason : QString()},
         {QStringLiteral("universalHint"),
          info.status.kind == Kind::updateCompatibilityUnknown
@@ -521,6 +548,71 @@ bool AggiornamentiAppController::showsCatalogueNote() const
                        [](const Row &row) { return row.info.source == Source::homebrew; });
 }
 
+bool AggiornamentiAppController::showsAllUpToDate() const
+{
+    return updatableRows().isEmpty() && unreachableNote().isEmpty();
+}
+
+QString AggiornamentiAppController::unreachableNote() const
+{
+    using Reason = AppUpdateInfo::UnverifiableReason;
+    QList<Reason> unreachable;
+    for (const Row &row : rows()) {
+        const std::optional<Reason> cause = row.info.status.cause;
+        if (row.info.status.kind == Kind::unverifiable && cause && AppUpdateInfo::isUnreachable(*cause)
+            && !unreachable.contains(*cause)) {
+            unreachable.append(*cause);
+        }
+    }
+    if (unreachable.isEmpty())
+        return QString();
+    // In the order of the check's phases.
+    std::sort(unreachable.begin(), unreachable.end(), [](Reason a, Reason b) {
+        const auto phase = [](Reason reason) {
+            switch (reason) {
+            case Reason::appStoreUnreachable:
+                return 0;
+            case Reason::feedUnreachable:
+                return 1;
+            case Reason::vendorUnreachable:
+                return 2;
+            default:
+                return 3;
+            }
+        };
+        return phase(a) < phase(b);
+    });
+    QStringList sources;
+    for (const Reason reason : std::as_const(unreachable)) {
+        switch (reason) {
+        case Reason::appStoreUnreachable:
+            sources.append(QStringLiteral("App Store"));
+            break;
+        case Reason::feedUnreachable:
+            sources.append(Tidora::tr("feed di aggiornamento"));
+            break;
+        case Reason::vendorUnreachable:
+            sources.append(Tidora::tr("API dei produttori"));
+            break;
+        default:
+            sources.append(Tidora::tr("catalogo pubblico"));
+            break;
+        }
+    }
+    return Tidora::tr("Il controllo non ha raggiunto: %1. Le app che ne dipendono restano tra le non verificabili; "
+                      "riprova con la rete.")
+        .arg(sources.join(QStringLiteral(", ")));
+}
+
+QString AggiornamentiAppController::installUnavailableNote() const
+{
+    if (m_signatureChecksAvailable || updatableRows().isEmpty())
+        return QString();
+    return Tidora::tr("Su questo sistema mancano gli strumenti di macOS che verificano firme e notarizzazione: qui "
+                      "nessuna app si aggiorna direttamente. Apri la pagina della fonte per scaricare la nuova "
+                      "versione.");
+}
+
 QString AggiornamentiAppController::pendingInstallTitle() const
 {
     const std::optional<Row> row = m_pendingInstall ? rowFor(*m_pendingInstall) : std::nullopt;
@@ -577,7 +669,7 @@ bool AggiornamentiAppController::isAllowedLink(const QUrl &url)
 void AggiornamentiAppController::requestInstall(const QUrl &appURL)
 {
     const std::optional<Row> row = rowFor(appURL);
-    if (!row || !row->info.canInstallDirectly() || m_installer->isBusy())
+    if (!row || !m_signatureChecksAvailable || !row->info.canInstallDirectly() || m_installer->isBusy())
         return;
     m_pendingInstall = appURL;
     emit pendingInstallChanged();
@@ -637,13 +729,20 @@ void AggiornamentiAppController::openLink(const QUrl &url, const char *operation
     m_services.openURL(target);
 }
 
+bool AggiornamentiAppController::opensUpdatePage(const Row &row) const
+{
+    // An application updating itself from its feed verifies the update
+    // with the same tools; without them its update page is what is left.
+    return !m_signatureChecksAvailable && row.info.source == Source::feed && row.info.link().has_value();
+}
+
 void AggiornamentiAppController::openSource(const QUrl &appURL)
 {
     const std::optional<Row> row = rowFor(appURL);
     if (!row)
         return;
     const std::optional<QUrl> link = row->info.link();
-    if (row->info.source == Source::feed || !link) {
+    if ((row->info.source == Source::feed && !opensUpdatePage(*row)) || !link) {
         m_services.openURL(row->app.url);
         return;
     }

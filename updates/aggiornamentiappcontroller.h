@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 class ActivityLogger;
 
@@ -54,6 +55,15 @@ class AggiornamentiAppController : public ObservableState
     // update and a system that can open the App Store.
     Q_PROPERTY(bool showsAppStoreButton READ showsAppStoreButton NOTIFY rowsChanged)
     Q_PROPERTY(bool showsCatalogueNote READ showsCatalogueNote NOTIFY rowsChanged)
+    // "Tutte le app verificabili sono aggiornate.": nothing to update and
+    // every source answered.
+    Q_PROPERTY(bool showsAllUpToDate READ showsAllUpToDate NOTIFY rowsChanged)
+    // The sources the check could not reach, in a sentence; empty when all
+    // answered.
+    Q_PROPERTY(QString unreachableNote READ unreachableNote NOTIFY rowsChanged)
+    // Why nothing installs from here on a system without the signature
+    // checks; empty where they exist or nothing is to update.
+    Q_PROPERTY(QString installUnavailableNote READ installUnavailableNote NOTIFY rowsChanged)
     Q_PROPERTY(bool installerBusy READ installerBusy NOTIFY rowsChanged)
     Q_PROPERTY(QString systemVersion READ systemVersion CONSTANT)
     Q_PROPERTY(bool showUpToDate READ showUpToDate WRITE setShowUpToDate NOTIFY showUpToDateChanged)
@@ -83,6 +93,11 @@ public:
         // The update check (blocking; called on a worker thread; progress
         // is reported on that thread).
         std::function<AppUpdatesEngine::Results(const QList<InstalledApp> &, const AppUpdatesEngine::Progress &)> check;
+        // The same check, told to stop when the user cancels it; used when
+        // `check` is empty (the program's own check when both are).
+        std::function<AppUpdatesEngine::Results(const QList<InstalledApp> &, const AppUpdatesEngine::Progress &,
+                                                const std::stop_token &)>
+            stoppableCheck;
         // Opens a link or an application (already checked here).
         std::function<void(const QUrl &)> openURL;
         // Puts a text on the clipboard.
@@ -95,6 +110,10 @@ public:
         // Whether "macappstore:" links open on this system; on others the
         // store pages open as their https equivalent.
         std::optional<bool> appStoreLinksOpen;
+        // Whether the system's signature and notarization checks exist
+        // (CodeSignatureInspector::isAvailable when empty). Without them no
+        // install is offered: the rows open the source's page.
+        std::optional<bool> signatureChecksAvailable;
         // The installer behind the coordinator and its services.
         std::shared_ptr<UpdateInstaller::Backend> installer;
         UpdateInstallCoordinator::Services installerServices;
@@ -144,6 +163,10 @@ public:
     QString installAllLabel() const;
     bool showsAppStoreButton() const;
     bool showsCatalogueNote() const;
+    bool showsAllUpToDate() const;
+    QString unreachableNote() const;
+    QString installUnavailableNote() const;
+    bool signatureChecksAvailable() const { return m_signatureChecksAvailable; }
     bool installerBusy() const { return m_installer->isBusy(); }
     QString systemVersion() const;
     QString pendingInstallTitle() const;
@@ -164,6 +187,10 @@ public:
     // ---- Actions -------------------------------------------------------------
     // Starts a check and returns at once; ignored while one runs.
     Q_INVOKABLE void startCheck();
+    // Ends the running check at once: the check is told to stop, whatever it
+    // still returns is dropped, the previous results stay, and no log entry
+    // is written. Ignored when no check runs.
+    Q_INVOKABLE void cancelCheck();
     // "Aggiorna" of a row: its install waits for confirmation.
     Q_INVOKABLE void requestInstall(const QUrl &appURL);
     // The single-install confirmation closed without installing.
@@ -199,6 +226,8 @@ signals:
     void detailsShownForChanged();
     // The check has ended and its records are in.
     void checkFinished();
+    // The running check was cancelled.
+    void checkCancelled();
 
 private:
     void setChecking(bool checking);
@@ -209,9 +238,14 @@ private:
     QVariantMap rowMap(const Row &row) const;
     QVariantList rowMaps(const QList<Row> &rows) const;
     void openLink(const QUrl &url, const char *operation);
+    // A feed row that opens its update page rather than the application.
+    bool opensUpdatePage(const Row &row) const;
     bool appStoreLinksOpen() const;
 
     Services m_services;
+    bool m_signatureChecksAvailable = true;
+    // Told to stop when the running check is cancelled.
+    std::stop_source m_checkStop{std::nostopstate};
     QList<InstalledApp> m_apps;
     AppUpdatesEngine::Results m_updates;
     bool m_isChecking = false;

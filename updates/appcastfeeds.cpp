@@ -20,6 +20,19 @@ const QLatin1String versionName("sparkle:version");
 const QLatin1String signatureAttribute("sparkle:edSignature");
 const QLatin1String installationTypeName("sparkle:installationType");
 const QLatin1String minimumSystemVersionName("sparkle:minimumSystemVersion");
+const QLatin1String channelName("sparkle:channel");
+const QLatin1String deltasName("sparkle:deltas");
+const QLatin1String deltaFromAttribute("sparkle:deltaFrom");
+const QLatin1String osAttribute("sparkle:os");
+const QLatin1String thisSystem("macos");
+
+// A version text as the feed gives it; none when it is too long to be one.
+std::optional<QString> versionText(QStringView text)
+{
+    if (text.size() > maximumVersionLength)
+        return std::nullopt;
+    return text.toString();
+}
 
 // The attribute of that qualified name, exactly as written.
 const QXmlStreamAttribute *attribute(const QXmlStreamAttributes &attributes, QLatin1String name)
@@ -70,11 +83,28 @@ std::optional<qint64> AppcastParser::parseLength(QStringView text)
     return -value;
 }
 
+AppcastParser::AppcastParser(QUrl feedURL)
+    : m_feedURL(std::move(feedURL))
+{
+}
+
+std::optional<QUrl> AppcastParser::resolved(const std::optional<QUrl> &url) const
+{
+    if (!url || !url->isRelative() || !m_feedURL.isValid() || m_feedURL.isRelative())
+        return url;
+    return UpdateSources::urlFromText(m_feedURL.resolved(*url).toString());
+}
+
 void AppcastParser::startElement(QStringView name, const QXmlStreamAttributes &attributes)
 {
     m_currentText.clear();
+    if (name == deltasName) {
+        ++m_deltasDepth;
+        return;
+    }
     if (name == itemName) {
         m_inItem = true;
+        m_otherChannel = false;
         m_shortVersion.reset();
         m_buildVersion.reset();
         m_link.reset();
@@ -89,11 +119,24 @@ void AppcastParser::startElement(QStringView name, const QXmlStreamAttributes &a
     if (name != enclosureName || !m_inItem)
         return;
 
-    if (const QXmlStreamAttribute *shortVersion = attribute(attributes, shortVersionName))
-        m_shortVersion = shortVersion->value().toString();
-    if (const QXmlStreamAttribute *buildVersion = attribute(attributes, versionName))
-        m_buildVersion = buildVersion->value().toString();
-    const std::optional<QUrl> url = urlAttributeValue(attributes);
+    // Deltas and archives for other systems are not this application's
+    // update: nothing of them is read.
+    if (m_deltasDepth > 0 || attribute(attributes, deltaFromAttribute))
+        return;
+    if (const QXmlStreamAttribute *os = attribute(attributes, osAttribute);
+        os && os->value().compare(thisSystem, Qt::CaseInsensitive) != 0) {
+        return;
+    }
+
+    if (const QXmlStreamAttribute *shortVersion = attribute(attributes, shortVersionName)) {
+        if (const auto text = versionText(shortVersion->value()))
+            m_shortVersion = text;
+    }
+    if (const QXmlStreamAttribute *buildVersion = attribute(attributes, versionName)) {
+        if (const auto text = versionText(buildVersion->value()))
+            m_buildVersion = text;
+    }
+    const std::optional<QUrl> url = resolved(urlAttributeValue(attributes));
     if (!m_link)
         m_link = url;
     if (m_enclosureURL)
@@ -114,16 +157,21 @@ void AppcastParser::characters(QStringView text)
 
 void AppcastParser::endElement(QStringView name)
 {
+    if (name == deltasName && m_deltasDepth > 0)
+        --m_deltasDepth;
     if (!m_inItem)
         return;
     const QString text = m_currentText.trimmed();
 
     if (name == shortVersionName) {
-        if (!text.isEmpty())
+        if (!text.isEmpty() && text.size() <= maximumVersionLength)
             m_shortVersion = text;
     } else if (name == versionName) {
-        if (!text.isEmpty())
+        if (!text.isEmpty() && text.size() <= maximumVersionLength)
             m_buildVersion = text;
+    } else if (name == channelName) {
+        if (!text.isEmpty())
+            m_otherChannel = true;
     } else if (name == minimumSystemVersionName) {
         if (!text.isEmpty())
             m_minimumSystemVersion = text;
@@ -131,7 +179,7 @@ void AppcastParser::endElement(QStringView name)
         if (!text.isEmpty())
             m_installationType = text;
     } else if (name == linkName) {
-        if (const std::optional<QUrl> url = UpdateSources::urlFromText(text)) {
+        if (const std::optional<QUrl> url = resolved(UpdateSources::urlFromText(text))) {
             if (!m_pageLink)
                 m_pageLink = url;
             if (!m_link)
@@ -140,7 +188,7 @@ void AppcastParser::endElement(QStringView name)
     } else if (name == itemName) {
         m_inItem = false;
         const std::optional<QString> version = m_shortVersion ? m_shortVersion : m_buildVersion;
-        if (!version)
+        if (!version || m_otherChannel)
             return;
         Entry entry;
         entry.version = *version;
@@ -159,12 +207,22 @@ std::optional<DirectDownload> AppcastParser::makeDownload(const std::optional<QU
                           m_minimumSystemVersion);
 }
 
-std::optional<AppcastParser::Entry> AppcastParser::newestEntry(const QByteArray &feed)
+std::optional<AppcastParser::Entry> AppcastParser::newestEntry(const QByteArray &feed, const QUrl &feedURL,
+                                                               const std::stop_token &stop)
 {
-    AppcastParser parser;
+    AppcastParser parser(feedURL);
     QXmlStreamReader reader(feed);
     reader.setNamespaceProcessing(false);
+    // The stop is looked at every so many tokens: often enough to end within
+    // milliseconds, rarely enough to cost nothing.
+    constexpr int tokensBetweenStopChecks = 256;
+    int tokens = 0;
     while (!reader.atEnd()) {
+        if (++tokens == tokensBetweenStopChecks) {
+            tokens = 0;
+            if (stop.stop_requested())
+                return std::nullopt;
+        }
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
             parser.startElement(reader.qualifiedName(), reader.attributes());
@@ -180,19 +238,35 @@ std::optional<AppcastParser::Entry> AppcastParser::newestEntry(const QByteArray 
             break;
         }
     }
-    if (reader.hasError())
+    if (reader.hasError() || stop.stop_requested())
         return std::nullopt;
 
+    // Each version is read once; the first of equal ones stays.
     const QList<Entry> &entries = parser.entries();
     if (entries.isEmpty())
         return std::nullopt;
-    const Entry *newest = &entries.constFirst();
-    for (const Entry &entry : entries) {
-        if (isNewer(entry.version, newest->version))
-            newest = &entry;
+    qsizetype newest = 0;
+    Version newestVersion = parseVersion(entries.constFirst().version);
+    for (qsizetype i = 1; i < entries.size(); ++i) {
+        Version version = parseVersion(entries.at(i).version);
+        if (isNewer(version, newestVersion)) {
+            newest = i;
+            newestVersion = std::move(version);
+        }
     }
-    return *newest;
+    return entries.at(newest);
 }
+
+namespace {
+
+// The address relative addresses of a feed are read against: the one that
+// answered, after redirects.
+QUrl answeringAddress(const UpdateHttpClient::Response &response, const QUrl &feedURL)
+{
+    return response.finalUrl.isValid() ? response.finalUrl : feedURL;
+}
+
+} // namespace
 
 std::optional<AppcastParser::Entry> fetchAppcast(UpdateHttpClient &client, const QUrl &feedURL,
                                                  const UpdateSourceEnvironment &environment)
@@ -202,7 +276,7 @@ std::optional<AppcastParser::Entry> fetchAppcast(UpdateHttpClient &client, const
     const UpdateHttpClient::Response response = client.get(environment.feedLimits.request(feedURL));
     if (!response.received())
         return std::nullopt;
-    return AppcastParser::newestEntry(response.body);
+    return AppcastParser::newestEntry(response.body, answeringAddress(response, feedURL));
 }
 
 std::optional<AppcastParser::Entry> fetchAppcast(const QUrl &feedURL, const UpdateSourceEnvironment &environment)
@@ -219,7 +293,7 @@ AppUpdateInfo feedRecord(const Candidate &candidate, const std::optional<Appcast
         return AppUpdateInfo(candidate.version, AppUpdateInfo::Source::feed, std::move(status), std::move(download));
     };
     if (!entry)
-        return record(Status::unverifiable(AppUpdateInfo::reasonText(AppUpdateInfo::UnverifiableReason::feedUnreachable)));
+        return record(Status::unverifiable(AppUpdateInfo::UnverifiableReason::feedUnreachable));
     if (!isNewer(entry->version, candidate.version))
         return record(Status::upToDate());
     if (entry->download && entry->download->minimumSystemVersion
@@ -237,7 +311,8 @@ std::pair<QUrl, AppUpdateInfo> checkFeed(const Candidate &candidate, const Updat
     return {candidate.app.url, feedRecord(candidate, entry, environment.macOSVersion())};
 }
 
-void checkFeeds(const QList<Candidate> &candidates, Results &results, const UpdateSourceEnvironment &environment)
+void checkFeeds(const QList<Candidate> &candidates, Results &results, const UpdateSourceEnvironment &environment,
+                const std::stop_token &stop)
 {
     const QString systemVersion = environment.macOSVersion();
     QList<UpdateHttpClient::Request> requests;
@@ -265,11 +340,16 @@ void checkFeeds(const QList<Candidate> &candidates, Results &results, const Upda
             candidateOf[requestOf.at(i)] = i;
     }
     UpdateHttpClient client(environment.tls);
+    const AbortOnStop abort(client, stop);
     client.getAll(requests, [&](qsizetype index, const UpdateHttpClient::Response &response) {
+        if (stop.stop_requested())
+            return;
         const Candidate &candidate = candidates.at(candidateOf.at(index));
         std::optional<AppcastParser::Entry> entry;
         if (response.received())
-            entry = AppcastParser::newestEntry(response.body);
+            entry = AppcastParser::newestEntry(response.body, answeringAddress(response, *candidate.feedURL), stop);
+        if (stop.stop_requested())
+            return;
         results.insert(candidate.app.url, feedRecord(candidate, entry, systemVersion));
     });
 }

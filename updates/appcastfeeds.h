@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <optional>
+#include <stop_token>
 #include <utility>
 
 class QXmlStreamAttributes;
@@ -23,9 +24,20 @@ namespace AppUpdatesEngine {
 // binds the namespace to another prefix is not understood. Only "item"
 // elements count, wherever they stand; CDATA sections are not text.
 // One parser reads one document.
+//
+// What is not for this system is left out: an item of a channel
+// (a non-empty "sparkle:channel"), an enclosure for another system
+// ("sparkle:os" other than "macos") and a delta update (an enclosure inside
+// "sparkle:deltas" or with "sparkle:deltaFrom"), which is no archive of the
+// whole application. A version text longer than maximumVersionLength is no
+// version. Relative addresses are read against the feed's address.
 class AppcastParser
 {
 public:
+    // `feedURL`: the address the feed came from, against which relative
+    // enclosure and page addresses are resolved.
+    explicit AppcastParser(QUrl feedURL = QUrl());
+
     // One usable item of a feed.
     struct Entry
     {
@@ -38,8 +50,10 @@ public:
 
     // The item with the greatest version (the first in the document among
     // equal ones); none when the document is not well-formed XML, even after
-    // items were read, or holds no item with a version.
-    static std::optional<Entry> newestEntry(const QByteArray &feed);
+    // items were read, or holds no item with a version, and none as soon as
+    // `stop` is requested. Each version is read once.
+    static std::optional<Entry> newestEntry(const QByteArray &feed, const QUrl &feedURL = QUrl(),
+                                            const std::stop_token &stop = {});
 
     // The parse events, as the reader delivers them.
     void startElement(QStringView name, const QXmlStreamAttributes &attributes);
@@ -61,8 +75,13 @@ public:
     static std::optional<qint64> parseLength(QStringView text);
 
 private:
+    std::optional<QUrl> resolved(const std::optional<QUrl> &url) const;
+
+    QUrl m_feedURL;
     QList<Entry> m_entries;
     bool m_inItem = false;
+    int m_deltasDepth = 0;       // inside "sparkle:deltas" when above 0
+    bool m_otherChannel = false; // the current item names a channel
     QString m_currentText;
     std::optional<QString> m_shortVersion;
     std::optional<QString> m_buildVersion;
@@ -76,8 +95,9 @@ private:
 };
 
 // The newest entry of the feed at `feedURL`: fetched (http and https only;
-// any other address is not fetched), whatever the HTTP status, and parsed.
-// None on any failure. Blocking.
+// any other address is not fetched), whatever the HTTP status, and parsed
+// (relative addresses against the address that answered). None on any
+// failure. Blocking.
 std::optional<AppcastParser::Entry> fetchAppcast(const QUrl &feedURL, const UpdateSourceEnvironment &environment);
 std::optional<AppcastParser::Entry> fetchAppcast(UpdateHttpClient &client, const QUrl &feedURL,
                                                  const UpdateSourceEnvironment &environment);
@@ -92,7 +112,10 @@ std::pair<QUrl, AppUpdateInfo> checkFeed(const Candidate &candidate, const Updat
 
 // The feed phase: every candidate's feed requested at once; each record is
 // stored in `results` under its application URL as its feed ends. Returns
-// when the last one has ended. Blocking.
-void checkFeeds(const QList<Candidate> &candidates, Results &results, const UpdateSourceEnvironment &environment);
+// when the last one has ended, or soon after `stop` is requested (the
+// requests still running are aborted, what they would have given is left
+// out). Blocking.
+void checkFeeds(const QList<Candidate> &candidates, Results &results, const UpdateSourceEnvironment &environment,
+                const std::stop_token &stop = {});
 
 } // namespace AppUpdatesEngine

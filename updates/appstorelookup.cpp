@@ -27,17 +27,22 @@ QUrl appStoreLookupAddress(const QStringList &bundleIdentifiers, const UpdateSou
 
 StoreAnswers parseAppStoreAnswer(const QByteArray &body)
 {
+    return readAppStoreAnswer(body).value_or(StoreAnswers());
+}
+
+std::optional<StoreAnswers> readAppStoreAnswer(const QByteArray &body)
+{
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        return {};
+        return std::nullopt;
     const QJsonValue results = document.object().value(QLatin1String("results"));
     if (!results.isArray())
-        return {};
+        return std::nullopt;
     const QJsonArray elements = results.toArray();
     for (const QJsonValue &element : elements) {
         if (!element.isObject())
-            return {};
+            return std::nullopt;
     }
 
     StoreAnswers answers;
@@ -65,16 +70,22 @@ StoreAnswers parseAppStoreAnswer(const QByteArray &body)
     return answers;
 }
 
-StoreAnswers lookUpAppStore(UpdateHttpClient &client, const QStringList &bundleIdentifiers,
-                            const UpdateSourceEnvironment &environment)
+std::optional<StoreAnswers> tryLookUpAppStore(UpdateHttpClient &client, const QStringList &bundleIdentifiers,
+                                              const UpdateSourceEnvironment &environment)
 {
     const QUrl address = appStoreLookupAddress(bundleIdentifiers, environment);
     if (!address.isValid())
-        return {};
+        return std::nullopt;
     const UpdateHttpClient::Response response = client.get(environment.appStoreLimits.request(address));
     if (!response.received())
-        return {};
-    return parseAppStoreAnswer(response.body);
+        return std::nullopt;
+    return readAppStoreAnswer(response.body);
+}
+
+StoreAnswers lookUpAppStore(UpdateHttpClient &client, const QStringList &bundleIdentifiers,
+                            const UpdateSourceEnvironment &environment)
+{
+    return tryLookUpAppStore(client, bundleIdentifiers, environment).value_or(StoreAnswers());
 }
 
 StoreAnswers lookUpAppStore(const QStringList &bundleIdentifiers, const UpdateSourceEnvironment &environment)

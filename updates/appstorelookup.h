@@ -41,6 +41,9 @@ QUrl appStoreLookupAddress(const QStringList &bundleIdentifiers, const UpdateSou
 // skipped. Anything else (not JSON, another shape, one element of "results"
 // that is not an object) gives no records at all.
 StoreAnswers parseAppStoreAnswer(const QByteArray &body);
+// The same, telling an answer of another shape (none) from one that names
+// no application (no records).
+std::optional<StoreAnswers> readAppStoreAnswer(const QByteArray &body);
 
 // Asks the service once for the given identifiers (one batch of at most 40,
 // which is the caller's business) and returns what it knows. Never fails:
@@ -49,5 +52,10 @@ StoreAnswers parseAppStoreAnswer(const QByteArray &body);
 StoreAnswers lookUpAppStore(const QStringList &bundleIdentifiers, const UpdateSourceEnvironment &environment);
 StoreAnswers lookUpAppStore(UpdateHttpClient &client, const QStringList &bundleIdentifiers,
                             const UpdateSourceEnvironment &environment);
+// The same, with none when the lookup failed (no address, no answer, an
+// answer of another shape): the service said nothing about the batch, which
+// is not the same as not knowing its applications.
+std::optional<StoreAnswers> tryLookUpAppStore(UpdateHttpClient &client, const QStringList &bundleIdentifiers,
+                                              const UpdateSourceEnvironment &environment);
 
 } // namespace AppUpdatesEngine

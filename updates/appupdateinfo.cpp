@@ -41,6 +41,13 @@ AppUpdateInfo::Status AppUpdateInfo::Status::unverifiable(QString reason)
     return status;
 }
 
+AppUpdateInfo::Status AppUpdateInfo::Status::unverifiable(UnverifiableReason reason)
+{
+    Status status = unverifiable(reasonText(reason));
+    status.cause = reason;
+    return status;
+}
+
 AppUpdateInfo::Status AppUpdateInfo::Status::upToDate()
 {
     return Status();
@@ -61,10 +68,29 @@ QString AppUpdateInfo::reasonText(UnverifiableReason reason)
         return Tidora::tr("App Apple: si aggiorna da Aggiornamento Software nelle Impostazioni di Sistema");
     case UnverifiableReason::catalogueUnreachable:
         return Tidora::tr("Catalogo pubblico non raggiungibile: riprova con la rete");
+    case UnverifiableReason::appStoreUnreachable:
+        return Tidora::tr("App Store non raggiungibile: riprova con la rete");
     case UnverifiableReason::notFoundAnywhere:
         break;
     }
     return Tidora::tr("Non è nell'App Store, non usa Sparkle e non è nel catalogo pubblico: controlla dal menu dell'app");
+}
+
+bool AppUpdateInfo::isUnreachable(UnverifiableReason reason)
+{
+    switch (reason) {
+    case UnverifiableReason::appStoreUnreachable:
+    case UnverifiableReason::feedUnreachable:
+    case UnverifiableReason::vendorUnreachable:
+    case UnverifiableReason::catalogueUnreachable:
+        return true;
+    case UnverifiableReason::notOnAppStore:
+    case UnverifiableReason::caskWithoutVersion:
+    case UnverifiableReason::appleApplication:
+    case UnverifiableReason::notFoundAnywhere:
+        break;
+    }
+    return false;
 }
 
 AppUpdateInfo::AppUpdateInfo(QString installedVersion, Source source, Status status,

@@ -24,6 +24,18 @@ struct AppUpdateInfo
         unknown,  // nothing answered
     };
 
+    // The reasons an unverifiable status carries.
+    enum class UnverifiableReason {
+        notOnAppStore,        // App Store lookup answered, without the application
+        feedUnreachable,      // the update feed yielded no entry
+        vendorUnreachable,    // the vendor's service yielded no version
+        caskWithoutVersion,   // the index's cask has no version
+        appleApplication,     // "com.apple." identifier
+        catalogueUnreachable, // the package index could not be loaded
+        notFoundAnywhere,     // loaded, and no cask for the application
+        appStoreUnreachable,  // the App Store lookup failed: no answer to judge by
+    };
+
     // The verdict, with its payload. Make it with the named constructors;
     // fields that a kind does not carry stay empty.
     struct Status
@@ -41,29 +53,32 @@ struct AppUpdateInfo
         QString requiredOS;        // the minimum macOS as the source wrote it
         std::optional<QUrl> link;  // where the user gets the update by hand
         QString reason;            // why no version could be obtained (shown)
+        // Which of the reasons `reason` tells, when it was made from one.
+        std::optional<UnverifiableReason> cause;
 
         static Status updateAvailable(QString latest, std::optional<QUrl> link = std::nullopt);
         static Status updateRequiresNewerOS(QString latest, QString requiredOS,
                                             std::optional<QUrl> link = std::nullopt);
         static Status updateCompatibilityUnknown(QString latest, std::optional<QUrl> link = std::nullopt);
         static Status unverifiable(QString reason);
+        // The reason's text in the interface language in force now, and the
+        // reason itself as the cause.
+        static Status unverifiable(UnverifiableReason reason);
         static Status upToDate();
 
-        friend bool operator==(const Status &, const Status &) = default;
+        // What is shown: the cause goes with its text and is not compared.
+        friend bool operator==(const Status &a, const Status &b)
+        {
+            return a.kind == b.kind && a.latest == b.latest && a.requiredOS == b.requiredOS && a.link == b.link
+                   && a.reason == b.reason;
+        }
     };
 
-    // The reasons an unverifiable status carries.
-    enum class UnverifiableReason {
-        notOnAppStore,        // App Store lookup found no entry
-        feedUnreachable,      // the update feed yielded no entry
-        vendorUnreachable,    // the vendor's service yielded no version
-        caskWithoutVersion,   // the index's cask has no version
-        appleApplication,     // "com.apple." identifier
-        catalogueUnreachable, // the package index could not be loaded
-        notFoundAnywhere,     // loaded, and no cask for the application
-    };
     // The reason's text in the interface language in force now.
     static QString reasonText(UnverifiableReason reason);
+    // The reasons that mean a source could not be reached (rather than
+    // answered without a version).
+    static bool isUnreachable(UnverifiableReason reason);
 
     AppUpdateInfo() = default;
     AppUpdateInfo(QString installedVersion, Source source, Status status,

@@ -10,6 +10,7 @@
 #include "versionnumbers.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace AppUpdatesEngine {
 
@@ -36,13 +37,19 @@ QString bundleFileName(const QUrl &url)
     return url.adjusted(QUrl::StripTrailingSlash).fileName();
 }
 
-AppUpdateInfo storeRecord(const Candidate &candidate, const StoreAnswers &answers, const QString &systemVersion)
+// `unanswered`: the identifiers whose batch the service did not answer.
+AppUpdateInfo storeRecord(const Candidate &candidate, const StoreAnswers &answers, const QSet<QString> &unanswered,
+                          const QString &systemVersion)
 {
     const auto answer = answers.constFind(*candidate.app.bundleIdentifier);
     if (answer == answers.constEnd()) {
+        // A failed lookup says nothing about the store: the application is
+        // not called gone from it.
+        const auto reason = unanswered.contains(*candidate.app.bundleIdentifier)
+                                ? AppUpdateInfo::UnverifiableReason::appStoreUnreachable
+                                : AppUpdateInfo::UnverifiableReason::notOnAppStore;
         return AppUpdateInfo(candidate.version, AppUpdateInfo::Source::appStore,
-                             AppUpdateInfo::Status::unverifiable(
-                                 AppUpdateInfo::reasonText(AppUpdateInfo::UnverifiableReason::notOnAppStore)));
+                             AppUpdateInfo::Status::unverifiable(reason));
     }
     if (!isNewer(answer->version, candidate.version))
         return AppUpdateInfo(candidate.version, AppUpdateInfo::Source::appStore, AppUpdateInfo::Status::upToDate());
@@ -74,8 +81,7 @@ AppUpdateInfo caskRecord(const Candidate &candidate, const HomebrewCaskIndex::Ca
     const auto source = AppUpdateInfo::Source::homebrew;
     if (!cask.version) {
         return AppUpdateInfo(candidate.version, source,
-                             AppUpdateInfo::Status::unverifiable(AppUpdateInfo::reasonText(
-                                 AppUpdateInfo::UnverifiableReason::caskWithoutVersion)));
+                             AppUpdateInfo::Status::unverifiable(AppUpdateInfo::UnverifiableReason::caskWithoutVersion));
     }
     if (!isNewer(*cask.version, candidate.version))
         return AppUpdateInfo(candidate.version, source, AppUpdateInfo::Status::upToDate());
@@ -118,10 +124,11 @@ Candidate makeCandidate(const InstalledApp &app)
     return candidate;
 }
 
-Results check(const QList<InstalledApp> &apps, const Progress &progress, const UpdateSourceEnvironment &environment)
+Results check(const QList<InstalledApp> &apps, const Progress &progress, const UpdateSourceEnvironment &environment,
+              const std::stop_token &stop)
 {
-    const auto report = [&progress](const QString &text, double fraction) {
-        if (progress)
+    const auto report = [&progress, &stop](const QString &text, double fraction) {
+        if (progress && !stop.stop_requested())
             progress(text, fraction);
     };
 
@@ -134,6 +141,7 @@ Results check(const QList<InstalledApp> &apps, const Progress &progress, const U
     Results results;
     const QString systemVersion = environment.macOSVersion();
     UpdateHttpClient client(environment.tls);
+    const AbortOnStop abort(client, stop);
 
     // App Store: batches of 40, one request at a time.
     QList<Candidate> storeCandidates;
@@ -143,18 +151,30 @@ Results check(const QList<InstalledApp> &apps, const Progress &progress, const U
     }
     const qsizetype batchCount = (storeCandidates.size() + appStoreBatchSize - 1) / appStoreBatchSize;
     StoreAnswers answers;
+    QSet<QString> unanswered;
     for (qsizetype batch = 0; batch < batchCount; ++batch) {
+        if (stop.stop_requested())
+            return results;
         report(Tidora::tr("Chiedo all'App Store le versioni correnti…"), 0.15 + 0.4 * double(batch) / double(batchCount));
         QStringList identifiers;
         const qsizetype end = std::min<qsizetype>(storeCandidates.size(), (batch + 1) * appStoreBatchSize);
         for (qsizetype i = batch * appStoreBatchSize; i < end; ++i)
             identifiers.append(*storeCandidates.at(i).app.bundleIdentifier);
-        const StoreAnswers batchAnswers = lookUpAppStore(client, identifiers, environment);
-        for (auto it = batchAnswers.constBegin(); it != batchAnswers.constEnd(); ++it)
+        const std::optional<StoreAnswers> batchAnswers = tryLookUpAppStore(client, identifiers, environment);
+        if (!batchAnswers) {
+            for (const QString &identifier : std::as_const(identifiers))
+                unanswered.insert(identifier);
+            continue;
+        }
+        for (auto it = batchAnswers->constBegin(); it != batchAnswers->constEnd(); ++it) {
             answers.insert(it.key(), it.value());
+            unanswered.remove(it.key());
+        }
     }
+    if (stop.stop_requested())
+        return results;
     for (const Candidate &candidate : std::as_const(storeCandidates))
-        results.insert(candidate.app.url, storeRecord(candidate, answers, systemVersion));
+        results.insert(candidate.app.url, storeRecord(candidate, answers, unanswered, systemVersion));
 
     // Update feeds: always reported, all at once.
     report(Tidora::tr("Leggo i feed di aggiornamento delle app…"), 0.6);
@@ -179,18 +199,22 @@ Results check(const QList<InstalledApp> &apps, const Progress &progress, const U
         }
     }
     if (!feedCandidates.isEmpty())
-        checkFeeds(feedCandidates, results, environment);
+        checkFeeds(feedCandidates, results, environment, stop);
 
-    if (!vendorCandidates.isEmpty()) {
+    if (!vendorCandidates.isEmpty() && !stop.stop_requested()) {
         report(Tidora::tr("Chiedo ai produttori le versioni correnti…"), 0.7);
-        checkVendors(vendorCandidates, results, environment);
+        checkVendors(vendorCandidates, results, environment, stop);
     }
+    if (stop.stop_requested())
+        return results;
 
     // The public cask index, loaded at most once and only when needed.
     bool catalogueFailed = false;
     if (!catalogueCandidates.isEmpty()) {
         report(Tidora::tr("Consulto il catalogo pubblico delle versioni…"), 0.8);
         const std::optional<HomebrewCaskIndex> index = HomebrewCaskIndex::load(client, environment);
+        if (stop.stop_requested())
+            return results;
         catalogueFailed = !index.has_value();
         if (index) {
             for (const Candidate &candidate : std::as_const(catalogueCandidates)) {
@@ -211,7 +235,7 @@ Results check(const QList<InstalledApp> &apps, const Progress &progress, const U
             reason = AppUpdateInfo::UnverifiableReason::catalogueUnreachable;
         results.insert(candidate.app.url,
                        AppUpdateInfo(candidate.version, AppUpdateInfo::Source::unknown,
-                                     AppUpdateInfo::Status::unverifiable(AppUpdateInfo::reasonText(reason))));
+                                     AppUpdateInfo::Status::unverifiable(reason)));
     }
 
     report(Tidora::tr("Controllo completato"), 1.0);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <stop_token>
 
 // The update check of the "Aggiornamenti app" module: for every installed
 // application it picks the one kind of source that can tell its latest
@@ -44,7 +45,13 @@ Candidate makeCandidate(const InstalledApp &app);
 //   "Controllo completato"                             1.0   always
 // One record per application given, save an App Store application without
 // a bundle identifier.
+//
+// Once `stop` is requested the check ends within moments: the requests
+// under way are aborted, no further phase starts, nothing more is reported,
+// and the records gathered so far are returned (incomplete: the caller
+// discards them).
 Results check(const QList<InstalledApp> &apps, const Progress &progress,
-              const UpdateSourceEnvironment &environment = UpdateSourceEnvironment::current());
+              const UpdateSourceEnvironment &environment = UpdateSourceEnvironment::current(),
+              const std::stop_token &stop = {});
 
 } // namespace AppUpdatesEngine

@@ -5,8 +5,12 @@
 #include "versionnumbers.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -94,6 +98,37 @@ QString UpdateSourceEnvironment::systemLocaleIdentifier()
         return QStringLiteral("en_US_POSIX");
     return locale.name();
 }
+
+struct AbortOnStop::Watch
+{
+    QTimer timer;
+};
+
+AbortOnStop::AbortOnStop(UpdateHttpClient &client, std::stop_token stop)
+{
+    if (!stop.stop_possible())
+        return;
+    {
+        // A worker thread has no event dispatcher before its first loop; the
+        // timer needs one.
+        QEventLoop makesDispatcher;
+    }
+    m_watch = std::make_unique<Watch>();
+    m_watch->timer.setInterval(20);
+    QObject::connect(&m_watch->timer, &QTimer::timeout, &m_watch->timer, [&client, stop] {
+        if (!stop.stop_requested())
+            return;
+        // The manager is the parent of every reply it made.
+        const QList<QNetworkReply *> replies = client.manager().findChildren<QNetworkReply *>();
+        for (QNetworkReply *reply : replies) {
+            if (reply->isRunning())
+                reply->abort();
+        }
+    });
+    m_watch->timer.start();
+}
+
+AbortOnStop::~AbortOnStop() = default;
 
 namespace UpdateSources {
 

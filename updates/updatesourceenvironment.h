@@ -9,7 +9,9 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <stop_token>
 
 class QSettings;
 
@@ -98,6 +100,22 @@ struct UpdateSourceEnvironment
     // The locale identifier of the system ("it_IT"); the POSIX locale of a
     // system without one is "en_US_POSIX".
     static QString systemLocaleIdentifier();
+};
+
+// While the object lives, the client's running requests are aborted once
+// `stop` is requested (looked at every few milliseconds from the thread's
+// event loop, which the client's blocking calls run).
+class AbortOnStop
+{
+public:
+    AbortOnStop(UpdateHttpClient &client, std::stop_token stop);
+    ~AbortOnStop();
+    AbortOnStop(const AbortOnStop &) = delete;
+    AbortOnStop &operator=(const AbortOnStop &) = delete;
+
+private:
+    struct Watch;
+    std::unique_ptr<Watch> m_watch;
 };
 
 namespace UpdateSources {

@@ -169,7 +169,7 @@ AppUpdateInfo vendorRecord(const Candidate &candidate, const VendorAPI *row, con
                              std::move(download));
     };
     if (!row || !fetched)
-        return record(Status::unverifiable(AppUpdateInfo::reasonText(AppUpdateInfo::UnverifiableReason::vendorUnreachable)));
+        return record(Status::unverifiable(AppUpdateInfo::UnverifiableReason::vendorUnreachable));
     if (!isNewer(*fetched, candidate.version))
         return record(Status::upToDate());
     std::optional<DirectDownload> download;
@@ -188,7 +188,8 @@ std::pair<QUrl, AppUpdateInfo> checkVendor(const Candidate &candidate, const Upd
     return {candidate.app.url, vendorRecord(candidate, &*row, row->fetch(client, environment))};
 }
 
-void checkVendors(const QList<Candidate> &candidates, Results &results, const UpdateSourceEnvironment &environment)
+void checkVendors(const QList<Candidate> &candidates, Results &results, const UpdateSourceEnvironment &environment,
+                  const std::stop_token &stop)
 {
     const VendorTable table = vendorAPIs(environment);
     QList<UpdateHttpClient::Request> requests;
@@ -208,7 +209,10 @@ void checkVendors(const QList<Candidate> &candidates, Results &results, const Up
         return;
 
     UpdateHttpClient client(environment.tls);
+    const AbortOnStop abort(client, stop);
     client.getAll(requests, [&](qsizetype index, const UpdateHttpClient::Response &response) {
+        if (stop.stop_requested())
+            return;
         const auto [candidateIndex, row] = asked.at(index);
         std::optional<QString> fetched;
         if (response.received() && row->readVersion)

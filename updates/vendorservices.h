@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <stop_token>
 
 namespace AppUpdatesEngine {
 
@@ -76,7 +77,9 @@ AppUpdateInfo vendorRecord(const Candidate &candidate, const VendorAPI *row, con
 std::pair<QUrl, AppUpdateInfo> checkVendor(const Candidate &candidate, const UpdateSourceEnvironment &environment);
 
 // The vendor phase: every candidate's service asked at once; each record is
-// stored in `results` under its application URL as its answer ends. Blocking.
-void checkVendors(const QList<Candidate> &candidates, Results &results, const UpdateSourceEnvironment &environment);
+// stored in `results` under its application URL as its answer ends. Blocking;
+// returns soon after `stop` is requested (running requests aborted).
+void checkVendors(const QList<Candidate> &candidates, Results &results, const UpdateSourceEnvironment &environment,
+                  const std::stop_token &stop = {});
 
 } // namespace AppUpdatesEngine

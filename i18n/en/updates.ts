@@ -28,6 +28,10 @@
         <translation>Public catalogue unreachable: try again when online</translation>
     </message>
     <message>
+        <source>App Store non raggiungibile: riprova con la rete</source>
+        <translation>App Store unreachable: try again when online</translation>
+    </message>
+    <message>
         <source>Non è nell'App Store, non usa Sparkle e non è nel catalogo pubblico: controlla dal menu dell'app</source>
         <translation>Not on the App Store, does not use Sparkle and is not in the public catalogue: check from the app's own menu</translation>
     </message>
@@ -220,6 +224,30 @@
         <translation>Every app that can be checked is up to date.</translation>
     </message>
     <message>
+        <source>feed di aggiornamento</source>
+        <translation>update feeds</translation>
+    </message>
+    <message>
+        <source>API dei produttori</source>
+        <translation>vendors' services</translation>
+    </message>
+    <message>
+        <source>catalogo pubblico</source>
+        <translation>public catalogue</translation>
+    </message>
+    <message>
+        <source>Il controllo non ha raggiunto: %1. Le app che ne dipendono restano tra le non verificabili; riprova con la rete.</source>
+        <translation>The check could not reach: %1. The apps that depend on them stay among the unverifiable ones; try again when online.</translation>
+    </message>
+    <message>
+        <source>Su questo sistema mancano gli strumenti di macOS che verificano firme e notarizzazione: qui nessuna app si aggiorna direttamente. Apri la pagina della fonte per scaricare la nuova versione.</source>
+        <translation>This system lacks the macOS tools that check signatures and notarization: no app is updated directly from here. Open the source's page to download the new version.</translation>
+    </message>
+    <message>
+        <source>Annulla</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
         <source>Nuova versione, ma richiede un macOS più recente</source>
         <translation>New version, but it needs a newer macOS</translation>
     </message>
@@ -386,6 +414,14 @@
     <message>
         <source>Apri l'app</source>
         <translation>Open the App</translation>
+    </message>
+    <message>
+        <source>Apri la pagina dell'aggiornamento</source>
+        <translation>Open the update page</translation>
+    </message>
+    <message>
+        <source>Apre la pagina dell'aggiornamento pubblicata dallo sviluppatore.</source>
+        <translation>Opens the update page the developer publishes.</translation>
     </message>
     <message>
         <source>Sito del produttore</source>

@@ -4,7 +4,11 @@
 #include "activitylogger.h"
 #include "activitynames.h"
 #include "aggiornamentiappcontroller.h"
+#include "localhttpserver.h"
 
+#include <QDir>
+#include <QFile>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -73,7 +77,8 @@ class TestAggiornamentiAppController : public QObject
     int m_scanSounds = 0;
     std::shared_ptr<QSemaphore> m_listingGate;
 
-    std::unique_ptr<AggiornamentiAppController> makeController(bool appStoreOpens = false)
+    std::unique_ptr<AggiornamentiAppController> makeController(bool appStoreOpens = false,
+                                                               bool signatureChecks = true)
     {
         AggiornamentiAppController::Services services;
         services.listApps = [this] {
@@ -95,6 +100,7 @@ class TestAggiornamentiAppController : public QObject
         services.playScan = [this] { ++m_scanSounds; };
         services.now = [] { return QDateTime(QDate(2026, 3, 5), QTime(14, 7)); };
         services.appStoreLinksOpen = appStoreOpens;
+        services.signatureChecksAvailable = signatureChecks;
         services.installer = m_backend;
         services.installerServices.logger = m_logger.get();
         services.installerServices.beginCleaning = [] {};
@@ -422,6 +428,186 @@ private slots:
         onMac->openAppStoreUpdates();
         QCOMPARE(m_opened, (QList<QUrl>{QUrl("macappstore://apps.apple.com/it/app/delta/id9"),
                                         QUrl("macappstore://showUpdatesPage")}));
+    }
+
+    // Where the signature checks are missing, nothing offers an install: the
+    // screen says so once, and a feed row opens its update page.
+    void withoutSignatureChecks_data()
+    {
+        QTest::addColumn<bool>("checksAvailable");
+        QTest::newRow("checks available") << true;
+        QTest::newRow("checks missing") << false;
+    }
+
+    void withoutSignatureChecks()
+    {
+        QFETCH(bool, checksAvailable);
+        typicalCheck();
+        auto controller = makeController(false, checksAvailable);
+        runCheck(*controller);
+
+        const QVariantMap alpha = controller->updateRowMaps().first().toMap();
+        QCOMPARE(alpha.value("canInstallDirectly").toBool(), checksAvailable);
+        QCOMPARE(controller->installableCount(), checksAvailable ? 2 : 0);
+        QCOMPARE(controller->installUnavailableNote().isEmpty(), checksAvailable);
+        controller->requestInstall(app("Alpha").url);
+        QCOMPARE(controller->hasPendingInstall(), checksAvailable);
+        controller->cancelInstall();
+        QSignalSpy batch(controller->installer(), &UpdateInstallCoordinator::batchFinished);
+        controller->setPendingInstallAll(true);
+        controller->confirmInstallAll();
+        if (checksAvailable)
+            QVERIFY(batch.wait(5000));
+        QThreadPool::globalInstance()->waitForDone(5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_backend->asked.size(), checksAvailable ? 2 : 0);
+
+        controller->openSource(app("Alpha").url);
+        if (checksAvailable) {
+            QCOMPARE(alpha.value("sourceButtonTitle").toString(), QStringLiteral("Apri l'app"));
+            QCOMPARE(m_opened, QList<QUrl>{app("Alpha").url});
+        } else {
+            QCOMPARE(alpha.value("sourceButtonTitle").toString(), QStringLiteral("Apri la pagina dell'aggiornamento"));
+            QCOMPARE(m_opened, QList<QUrl>{QUrl("https://alpha.example.org/")});
+        }
+    }
+
+    // Offline: the real check against a port that refuses connections. No
+    // application is called gone from the store, and the screen does not
+    // say everything is up to date: it says what it could not reach.
+    void offlineCheckSaysWhatItCouldNotReach()
+    {
+        quint16 closedPort = 0;
+        {
+            LocalHttpServer gone;
+            closedPort = gone.port();
+        }
+        const QUrl refused(QStringLiteral("https://127.0.0.1:%1").arg(closedPort));
+        UpdateSourceEnvironment environment;
+        environment.addresses.appStoreLookup = refused;
+        environment.addresses.caskIndex = refused;
+        environment.caskCacheFile = m_dir.filePath(QStringLiteral("offline/homebrew-casks.json"));
+        environment.appStoreLimits = environment.feedLimits = environment.caskIndexLimits = {2000, 4000, 1024 * 1024};
+
+        const auto bundle = [this](const QString &name, const QByteArray &keys, bool receipt) {
+            const QString path = m_dir.filePath(QStringLiteral("offline/") + name + QStringLiteral(".app"));
+            QDir().mkpath(path + QStringLiteral("/Contents/_MASReceipt"));
+            QFile plist(path + QStringLiteral("/Contents/Info.plist"));
+            if (!plist.open(QIODevice::WriteOnly)
+                || plist.write("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                               "<key>CFBundleShortVersionString</key><string>1.0</string>"
+                               + keys + "</dict></plist>")
+                       < 0) {
+                qFatal("cannot write the Info.plist");
+            }
+            if (receipt) {
+                QFile file(path + QStringLiteral("/Contents/_MASReceipt/receipt"));
+                if (!file.open(QIODevice::WriteOnly))
+                    qFatal("cannot write the receipt");
+            }
+            return InstalledApp(name, QStringLiteral("com.example.") + name.toLower(), QUrl::fromLocalFile(path), 0,
+                                false, std::nullopt, receipt, std::nullopt);
+        };
+        m_apps = {
+            bundle(QStringLiteral("Feed"),
+                   "<key>SUFeedURL</key><string>" + refused.toEncoded() + "/feed.xml</string>", false),
+            bundle(QStringLiteral("Other"), QByteArray(), false),
+            bundle(QStringLiteral("Store"), QByteArray(), true),
+        };
+
+        AggiornamentiAppController::Services services;
+        services.listApps = [this] { return m_apps; };
+        services.check = [environment](const QList<InstalledApp> &apps, const AppUpdatesEngine::Progress &progress) {
+            return AppUpdatesEngine::check(apps, progress, environment);
+        };
+        services.logger = m_logger.get();
+        services.beginScanning = services.endScanning = services.playScan = [] {};
+        services.signatureChecksAvailable = true;
+        services.installer = m_backend;
+        AggiornamentiAppController controller(services);
+        QSignalSpy finished(&controller, &AggiornamentiAppController::checkFinished);
+        controller.startCheck();
+        QVERIFY(finished.wait(20'000));
+
+        QCOMPARE(controller.unverifiableRows().size(), 3);
+        for (const QVariant &row : controller.unverifiableRowMaps()) {
+            QVERIFY2(!row.toMap().value("reason").toString().contains(QStringLiteral("App Store o non trovata")),
+                     qPrintable(row.toMap().value("name").toString()));
+        }
+        QCOMPARE(controller.unverifiableRowMaps().last().toMap().value("reason").toString(),
+                 QStringLiteral("App Store non raggiungibile: riprova con la rete"));
+        QVERIFY(!controller.showsAllUpToDate());
+        QCOMPARE(controller.unreachableNote(),
+                 QStringLiteral("Il controllo non ha raggiunto: App Store, feed di aggiornamento, catalogo pubblico. "
+                                "Le app che ne dipendono restano tra le non verificabili; riprova con la rete."));
+
+        // Every source answered: all up to date, and nothing is said about
+        // sources.
+        m_apps = {app("Solo")};
+        m_results = {{app("Solo").url, AppUpdateInfo("1.0", Source::appStore, Status::upToDate())}};
+        auto online = makeController();
+        runCheck(*online);
+        QVERIFY(online->showsAllUpToDate());
+        QVERIFY(online->unreachableNote().isEmpty());
+    }
+
+    // "Annulla" ends the check at once: the earlier results stay, nothing is
+    // logged, the check is told to stop and what it returns later is dropped.
+    void cancelledCheck()
+    {
+        typicalCheck();
+        auto controller = makeController();
+        runCheck(*controller);
+        m_logger->waitForPendingWrites();
+        const qsizetype logged = m_logger->load().size();
+
+        m_apps = {app("Alpha")};
+        m_results = {{app("Alpha").url, AppUpdateInfo("2.0", Source::feed, Status::upToDate())}};
+        m_listingGate = std::make_shared<QSemaphore>(0);
+        QSignalSpy cancelled(controller.get(), &AggiornamentiAppController::checkCancelled);
+        QSignalSpy finished(controller.get(), &AggiornamentiAppController::checkFinished);
+        controller->startCheck();
+        QVERIFY(controller->isChecking());
+        controller->cancelCheck();
+        QCOMPARE(cancelled.size(), 1);
+        QVERIFY(!controller->isChecking());
+        QCOMPARE(m_scanEnded, 2);
+        QCOMPARE(controller->rows().size(), 8);
+        QVERIFY(controller->hasResults());
+
+        m_listingGate->release();
+        QThreadPool::globalInstance()->waitForDone(5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(controller->rows().size(), 8);
+        QCOMPARE(m_scanEnded, 2);
+        m_logger->waitForPendingWrites();
+        QCOMPARE(m_logger->load().size(), logged);
+
+        // The program's own road hands the check a stop that is requested.
+        AggiornamentiAppController::Services services;
+        std::shared_ptr<QSemaphore> started = std::make_shared<QSemaphore>(0);
+        std::shared_ptr<std::atomic_bool> stopSeen = std::make_shared<std::atomic_bool>(false);
+        services.listApps = [] { return QList<InstalledApp>{}; };
+        services.stoppableCheck = [started, stopSeen](const QList<InstalledApp> &, const AppUpdatesEngine::Progress &,
+                                                      const std::stop_token &stop) {
+            started->release();
+            QElapsedTimer waited;
+            waited.start();
+            while (!stop.stop_requested() && waited.elapsed() < 5000)
+                QThread::msleep(5);
+            stopSeen->store(stop.stop_requested());
+            return AppUpdatesEngine::Results();
+        };
+        services.logger = m_logger.get();
+        services.beginScanning = services.endScanning = services.playScan = [] {};
+        services.installer = m_backend;
+        AggiornamentiAppController stoppable(services);
+        stoppable.startCheck();
+        QVERIFY(started->tryAcquire(1, 5000));
+        stoppable.cancelCheck();
+        QThreadPool::globalInstance()->waitForDone(6000);
+        QVERIFY(stopSeen->load());
     }
 
     void allowedLinks_data()

@@ -105,7 +105,9 @@ class TestAggiornamentiAppView : public QObject
     std::shared_ptr<QSemaphore> m_listingGate = std::make_shared<QSemaphore>(0);
     QList<QUrl> m_opened;
 
-    AggiornamentiAppController *makeController(QObject *parent)
+    // `withoutChecks`: a system without the signature checks, where the App
+    // Store could not be reached.
+    AggiornamentiAppController *makeController(QObject *parent, bool withoutChecks = false)
     {
         const QList<InstalledApp> apps{app("Arc"), app("Figma"), app("Google Chrome"), app("Nimbus Notes"),
                                        app("Orbit"), app("Pages"), app("Safari"), app("Scatola"), app("Slack")};
@@ -131,6 +133,11 @@ class TestAggiornamentiAppView : public QObject
                                                          Status::updateAvailable("1.1", std::nullopt), zip("1.1")));
         results.insert(app("Slack").url, AppUpdateInfo("4.40", Source::appStore,
                                                        Status::updateCompatibilityUnknown("4.41", std::nullopt)));
+        if (withoutChecks) {
+            results.insert(app("Slack").url,
+                           AppUpdateInfo("4.40", Source::appStore,
+                                         Status::unverifiable(AppUpdateInfo::UnverifiableReason::appStoreUnreachable)));
+        }
 
         AggiornamentiAppController::Services services;
         auto gate = m_listingGate;
@@ -148,6 +155,7 @@ class TestAggiornamentiAppView : public QObject
         services.endScanning = [] {};
         services.playScan = [] {};
         services.now = [] { return QDateTime(QDate(2026, 3, 5), QTime(14, 7)); };
+        services.signatureChecksAvailable = !withoutChecks;
         services.installer = m_backend;
         services.installerServices.beginCleaning = [] {};
         services.installerServices.endCleaning = [] {};
@@ -250,6 +258,42 @@ private slots:
 
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
         m_backend->gate.release();
+    }
+
+    // "Annulla" during a check; then the results on a system without the
+    // signature checks and with the App Store out of reach.
+    void cancelledAndWithoutChecks()
+    {
+        QObject owner;
+        AggiornamentiAppController *controller = makeController(&owner, true);
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = screenSize;
+        options.appearance = AppTheme::Appearance::Dark;
+        options.properties.insert(QStringLiteral("controller"), QVariant::fromValue(static_cast<QObject *>(controller)));
+        QVERIFY2(scene.loadSource("import Tidora.Updates\nAggiornamentiAppView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+
+        scene.click(scene.findItem(QStringLiteral("checkButton")));
+        QVERIFY(isShown(scene, "cancelCheckButton"));
+        scene.click(scene.findItem(QStringLiteral("cancelCheckButton")));
+        QVERIFY(!controller->isChecking());
+        QVERIFY(isShown(scene, "startCard"));
+        QVERIFY(!isShown(scene, "progressCard"));
+
+        QSignalSpy finished(controller, &AggiornamentiAppController::checkFinished);
+        scene.click(scene.findItem(QStringLiteral("checkButton")));
+        m_listingGate->release(2);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(isShown(scene, "installUnavailableNote"));
+        QVERIFY(isShown(scene, "unreachableNote"));
+        QVERIFY(!isShown(scene, "allUpToDate"));
+        QVERIFY(!isShown(scene, "installAllButton"));
+        QVERIFY(!isShown(scene, "installButton"));
+        QVERIFY(isShown(scene, "openSourceButton"));
+        savePicture(scene, "07-without-checks");
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 
     // "Interrompi" is drawn under the running install only, and asks the

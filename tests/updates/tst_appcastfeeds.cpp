@@ -1,6 +1,7 @@
 #include "appcastfeeds.h"
 #include "localhttpserver.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -146,11 +147,10 @@ private slots:
             << entry(QStringLiteral("1.1"), "https://e.org/one.zip",
                      download("https://e.org/one.zip", QStringLiteral("1.1"), 20, QStringLiteral("c2ln"),
                               QStringLiteral("application")));
-        QTest::newRow("nested enclosure counts")
+        QTest::newRow("a delta is no archive")
             << feed("<item><sparkle:version>9</sparkle:version><sparkle:deltas>"
                     "<enclosure url=\"https://e.org/9-8.delta\" length=\"5\"/></sparkle:deltas></item>")
-            << entry(QStringLiteral("9"), "https://e.org/9-8.delta",
-                     download("https://e.org/9-8.delta", QStringLiteral("9"), 5));
+            << entry(QStringLiteral("9"));
         QTest::newRow("page link after the enclosure wins")
             << feed("<item><sparkle:shortVersionString>4.0</sparkle:shortVersionString>"
                     "<enclosure url=\"https://e.org/a.zip\" length=\"10\"/><link>https://e.org/page</link></item>")
@@ -199,6 +199,97 @@ private slots:
         QFETCH(QByteArray, document);
         QFETCH(std::optional<Entry>, expected);
         QCOMPARE(AppcastParser::newestEntry(document), expected);
+    }
+
+    // Items and enclosures that are not this system's update, and addresses
+    // relative to the feed.
+    void whatIsForThisSystem_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<std::optional<Entry>>("expected");
+
+        QTest::newRow("an item of another channel")
+            << feed(item("3.0", "https://e.org/3.zip", "<sparkle:channel>beta</sparkle:channel>")
+                    + item("2.0", "https://e.org/2.zip"))
+            << entry(QStringLiteral("2.0"), "https://e.org/2.zip", download("https://e.org/2.zip", QStringLiteral("2.0"), 10));
+        QTest::newRow("an empty channel is the default one")
+            << feed(item("3.0", QByteArray(), "<sparkle:channel> </sparkle:channel>") + item("2.0"))
+            << entry(QStringLiteral("3.0"));
+        QTest::newRow("an enclosure for another system")
+            << feed("<item><sparkle:version>4</sparkle:version>"
+                    "<enclosure url=\"https://e.org/4.exe\" sparkle:os=\"windows\" length=\"7\"/>"
+                    "<enclosure url=\"https://e.org/4.zip\" sparkle:os=\"macos\" length=\"8\"/></item>")
+            << entry(QStringLiteral("4"), "https://e.org/4.zip", download("https://e.org/4.zip", QStringLiteral("4"), 8));
+        QTest::newRow("only another system's enclosure")
+            << feed("<item><enclosure url=\"https://e.org/5.exe\" sparkle:os=\"windows\""
+                    " sparkle:shortVersionString=\"5.0\"/></item>" + item("4.0"))
+            << entry(QStringLiteral("4.0"));
+        QTest::newRow("a delta named by its attribute")
+            << feed("<item><sparkle:version>6</sparkle:version>"
+                    "<enclosure url=\"https://e.org/6-5.delta\" sparkle:deltaFrom=\"5\" length=\"1\"/>"
+                    "<enclosure url=\"https://e.org/6.zip\" length=\"9\"/></item>")
+            << entry(QStringLiteral("6"), "https://e.org/6.zip", download("https://e.org/6.zip", QStringLiteral("6"), 9));
+        QTest::newRow("deltas before the archive")
+            << feed("<item><sparkle:deltas><enclosure url=\"https://e.org/7-6.delta\" sparkle:version=\"8\"/>"
+                    "</sparkle:deltas><enclosure url=\"https://e.org/7.zip\" sparkle:version=\"7\"/></item>")
+            << entry(QStringLiteral("7"), "https://e.org/7.zip", download("https://e.org/7.zip", QStringLiteral("7")));
+        QTest::newRow("relative addresses against the feed's")
+            << feed(item("1.5", "../dl/App-1.5.zip", "<link>notes/1.5.html</link>"))
+            << entry(QStringLiteral("1.5"), "https://e.org/feeds/notes/1.5.html",
+                     download("https://e.org/dl/App-1.5.zip", QStringLiteral("1.5"), 10));
+        QTest::newRow("a path from the server's root")
+            << feed(item("1.6", "/dl/App-1.6.zip"))
+            << entry(QStringLiteral("1.6"), "https://e.org/dl/App-1.6.zip",
+                     download("https://e.org/dl/App-1.6.zip", QStringLiteral("1.6"), 10));
+        QTest::newRow("a version too long to be one")
+            << feed(item(QByteArray("9.") + QByteArray(300, '9')) + item("1.0")) << entry(QStringLiteral("1.0"));
+        QTest::newRow("a version attribute too long to be one")
+            << feed("<item><enclosure url=\"https://e.org/x.zip\" sparkle:version=\"" + QByteArray(257, '8')
+                    + "\"/></item>" + item("1.0"))
+            << entry(QStringLiteral("1.0"));
+    }
+
+    void whatIsForThisSystem()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(std::optional<Entry>, expected);
+        QCOMPARE(AppcastParser::newestEntry(document, QUrl(QStringLiteral("https://e.org/feeds/app.xml"))), expected);
+    }
+
+    // A feed of 1,000 items after one whose "version" is a quarter of a
+    // megabyte: that text is none, and each version is read once (reading
+    // the newest so far again for every item took seconds to minutes).
+    void longVersionsReadOnce()
+    {
+        QByteArray giant = "99";
+        while (giant.size() < 250'000)
+            giant += ".0";
+        QByteArray items = item(giant);
+        for (int i = 0; i < 1000; ++i) {
+            QByteArray version = QByteArray::number(i % 7) + '.';
+            while (version.size() < 40)
+                version += QByteArray::number(i) + '.';
+            items += item(version, "https://e.org/a.zip");
+        }
+        const QByteArray document = feed(items + item("7.0"));
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<Entry> newest = AppcastParser::newestEntry(document);
+        const qint64 elapsed = timer.elapsed();
+        QVERIFY(newest);
+        QCOMPARE(newest->version, QStringLiteral("7.0"));
+        QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    }
+
+    void stoppedParseGivesNothing()
+    {
+        std::stop_source stop;
+        stop.request_stop();
+        QByteArray items;
+        for (int i = 0; i < 200; ++i)
+            items += item(QByteArray::number(i));
+        QVERIFY(AppcastParser::newestEntry(feed(items)));
+        QVERIFY(!AppcastParser::newestEntry(feed(items), QUrl(), stop.get_token()));
     }
 
     void enclosureLength_data()

@@ -89,6 +89,10 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QVERIFY(AppUpdatesEngine::parseAppStoreAnswer(body).isEmpty());
+        // Told apart from an answer that names no application.
+        QVERIFY(!AppUpdatesEngine::readAppStoreAnswer(body));
+        QCOMPARE(AppUpdatesEngine::readAppStoreAnswer("{\"resultCount\":0,\"results\":[]}"),
+                 std::optional<AppUpdatesEngine::StoreAnswers>(AppUpdatesEngine::StoreAnswers()));
     }
 
     void resultFields_data()
@@ -184,6 +188,8 @@ private slots:
         QFETCH(HttpRoute, route);
         m_server.setRoute("/lookup", route);
         QVERIFY(AppUpdatesEngine::lookUpAppStore(batch, environment()).isEmpty());
+        UpdateHttpClient client(environment().tls);
+        QVERIFY(!AppUpdatesEngine::tryLookUpAppStore(client, batch, environment()));
 
         // The next batch is asked as usual.
         m_server.setRoute("/lookup", HttpRoute::ok(fixture(QStringLiteral("appstore-lookup.json"))));

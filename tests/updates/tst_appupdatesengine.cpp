@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -420,7 +421,9 @@ private slots:
         QVERIFY2(timer.elapsed() < 20'000, qPrintable(QString::number(timer.elapsed())));
 
         const auto reasonOf = [&results](const InstalledApp &app) { return results.value(app.url).status; };
-        QCOMPARE(reasonOf(store), AppUpdateInfo::Status::unverifiable(AppUpdateInfo::reasonText(Reason::notOnAppStore)));
+        // A lookup that failed says nothing about the store.
+        QCOMPARE(reasonOf(store),
+                 AppUpdateInfo::Status::unverifiable(AppUpdateInfo::reasonText(Reason::appStoreUnreachable)));
         QCOMPARE(reasonOf(feed), AppUpdateInfo::Status::unverifiable(AppUpdateInfo::reasonText(Reason::feedUnreachable)));
         QCOMPARE(reasonOf(chrome),
                  AppUpdateInfo::Status::unverifiable(AppUpdateInfo::reasonText(Reason::vendorUnreachable)));
@@ -456,7 +459,52 @@ private slots:
         for (const AppUpdateInfo &info : results) {
             QCOMPARE(info.status.kind, Kind::unverifiable);
             QVERIFY(!info.status.reason.isEmpty());
+            // Each says its source was not reached; none is called gone
+            // from the store.
+            QVERIFY(info.status.cause);
+            QVERIFY(AppUpdateInfo::isUnreachable(*info.status.cause));
+            QVERIFY(info.status.reason != AppUpdateInfo::reasonText(Reason::notOnAppStore));
         }
+        QCOMPARE(results.value(apps.at(0).url).status.cause, std::optional<Reason>(Reason::appStoreUnreachable));
+    }
+
+    // A check told to stop ends at once, although its sources are silent for
+    // far longer, and reports nothing after the stop.
+    void stoppedCheckEndsAtOnce()
+    {
+        m_server.setRoute("/lookup", HttpRoute::stalled());
+        m_server.setRoute("/slow.xml", HttpRoute::stalled());
+        UpdateSourceEnvironment e = environment();
+        e.appStoreLimits = {20'000, 30'000, 1024 * 1024};
+        e.feedLimits = {20'000, 30'000, 1024 * 1024};
+        const QString folder = QStringLiteral("stopped");
+        const QList<InstalledApp> apps{
+            bundle("Store", QStringLiteral("com.example.s"), version("1.0"), true, folder),
+            bundle("Feed", QStringLiteral("com.example.f"),
+                   {{"CFBundleShortVersionString", "1.0"}, {"SUFeedURL", m_server.url("/slow.xml").toString()}},
+                   false, folder),
+        };
+
+        std::stop_source stop;
+        QAtomicInt reportsAfterStop = 0;
+        QElapsedTimer timer;
+        timer.start();
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            AppUpdatesEngine::check(
+                apps,
+                [&](const QString &, double) {
+                    if (stop.stop_requested())
+                        reportsAfterStop.ref();
+                },
+                e, stop.get_token());
+        }));
+        worker->start();
+        QTest::qWait(300);
+        stop.request_stop();
+        QVERIFY(worker->wait(5'000));
+        QVERIFY2(timer.elapsed() < 5'000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(reportsAfterStop.loadRelaxed(), 0);
+        QCOMPARE(m_server.requestCount("/slow.xml"), 0); // the feed phase never started
     }
 };
 

@@ -67,7 +67,7 @@ private slots:
         QTest::newRow("numeric, not textual") << "1.10" << "1.9" << 1;
         QTest::newRow("missing positions are zero") << "2" << "2.0.0" << 0;
         QTest::newRow("longer and greater") << "1.0.1" << "1.0" << 1;
-        QTest::newRow("release candidate equals release") << "2.0-rc1" << "2.0" << 0;
+        QTest::newRow("release candidate below the release") << "2.0-rc1" << "2.0" << -1;
         QTest::newRow("anything beats the placeholder") << "0.0.1" << "?" << 1;
         QTest::newRow("zero does not beat the placeholder") << "0.0" << "?" << 0;
         QTest::newRow("empty against empty") << "" << "" << 0;
@@ -75,6 +75,23 @@ private slots:
         QTest::newRow("year versions") << "2024.03" << "2023.12.5" << 1;
         QTest::newRow("build number in parentheses ignored") << "1.0 (345)" << "1.0 (346)" << 0;
         QTest::newRow("largest value compares signed") << "9223372036854775807" << "1" << 1;
+        // A pre-release ranks below its release, and above the one before.
+        QTest::newRow("beta word with a number") << "1.0 beta 2" << "1.0" << -1;
+        QTest::newRow("b right after the digits") << "2.0b1" << "2.0" << -1;
+        QTest::newRow("a right after the digits") << "1.0a" << "1.0.0" << -1;
+        QTest::newRow("word case ignored") << "3.1-RC2" << "3.1" << -1;
+        QTest::newRow("preview before a missing zero") << "4 Preview 1" << "4.0" << -1;
+        QTest::newRow("dev build") << "5.0.dev3" << "5.0" << -1;
+        QTest::newRow("pre-release of the next release") << "2.1b1" << "2.0" << 1;
+        QTest::newRow("beta above alpha") << "1.0 beta 1" << "1.0 alpha 9" << 1;
+        QTest::newRow("rc above preview") << "6.0rc1" << "6.0 pre 4" << 1;
+        QTest::newRow("later beta") << "1.0b10" << "1.0b9" << 1;
+        QTest::newRow("same pre-release spelt two ways") << "2.0 beta 1" << "2.0b1" << 0;
+        QTest::newRow("other words are no pre-release") << "1.0 build 2" << "1.0" << 1;
+        QTest::newRow("a word inside a longer one") << "2.0arm" << "2.0" << 0;
+        // Only the first characters of a text are read.
+        QTest::newRow("past the length cap") << QString(QStringLiteral("1.") + QString(300, QLatin1Char('0')) + QStringLiteral(".5"))
+                                             << "1" << 0;
     }
 
     void ordering()
