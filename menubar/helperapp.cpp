@@ -10,6 +10,7 @@ HelperApp::HelperApp(MainAppLauncher::Environment environment, std::function<voi
     MenuBarPanelHost::Options options;
     options.windowWithoutTray = true;
     m_host = std::make_unique<MenuBarPanelHost>(m_actions.get(), options);
+    connect(m_host.get(), &MenuBarPanelHost::windowClosed, this, [this] { m_actions->quit(); });
 }
 
 HelperApp::~HelperApp()
@@ -21,4 +22,10 @@ HelperApp::~HelperApp()
 bool HelperApp::start()
 {
     return m_host->install();
+}
+
+void HelperApp::answer(HelperQuitListener &listener)
+{
+    connect(&listener, &HelperQuitListener::quitRequested, this, [this] { m_actions->quit(); });
+    connect(&listener, &HelperQuitListener::showRequested, this, [this] { m_host->bringPanelForward(); });
 }

@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // A connection that sends nothing useful is dropped after this time.
@@ -81,14 +83,34 @@ void HelperQuitListener::acceptConnection()
                 return;
             }
             const QByteArray request = socket->read(end + 1).trimmed();
-            if (request != HelperSocket::quitRequest) {
+            const bool quit = request == HelperSocket::quitRequest;
+            if (!quit && request != showRequest) {
                 socket->abort();
                 return;
             }
             socket->write("ok\n");
             socket->flush();
             socket->disconnectFromServer();
-            QMetaObject::invokeMethod(this, &HelperQuitListener::quitRequested, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, quit ? &HelperQuitListener::quitRequested : &HelperQuitListener::showRequested,
+                                      Qt::QueuedConnection);
         });
     }
+}
+
+bool HelperQuitListener::requestShow(const QString &socketPath, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(timeoutMs) || !HelperSocket::isSameUser(socket.socketDescriptor()))
+        return false;
+    socket.write(QByteArray(showRequest) + '\n');
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return false;
+    // The answer tells that the request was taken, not merely sent.
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState && !deadline.hasExpired())
+        socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+    const bool taken = socket.canReadLine() && socket.readLine().trimmed() == "ok";
+    socket.abort();
+    return taken;
 }

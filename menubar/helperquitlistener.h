@@ -4,10 +4,11 @@
 #include <QObject>
 
 // The local socket on which the menu-bar program listens for the main
-// program's "quit" request. Only a process of the same user is heard; any
-// other request, and anything from another user, is dropped unanswered.
-// The socket also marks the one running copy: a copy that finds another one
-// listening gives way to it.
+// program's "quit" request and for a later copy's "show" request. Only a
+// process of the same user is heard; any other request, and anything from
+// another user, is dropped unanswered. The socket also marks the one running
+// copy: a copy that finds another one listening asks it to show its panel
+// (requestShow) and gives way to it.
 class HelperQuitListener : public QObject
 {
     Q_OBJECT
@@ -24,8 +25,17 @@ public:
     Result listen(int waitForOtherMs = 3000);
     QString errorString() const { return m_server.errorString(); }
 
+    // Asks the copy listening at `socketPath` to show its panel. False when
+    // no copy of this user answers there.
+    static bool requestShow(const QString &socketPath, int timeoutMs = 2000);
+
+    // The request line of requestShow (the main program's quit request is
+    // HelperSocket::quitRequest).
+    static constexpr const char *showRequest = "show";
+
 signals:
     void quitRequested();
+    void showRequested();
 
 private:
     void acceptConnection();

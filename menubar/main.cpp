@@ -27,23 +27,31 @@ int main(int argc, char *argv[])
     AppLanguage::installInterfaceLanguage(QString::fromLatin1(AppLanguage::menuBarDomain));
 
     // The main program asks this program to quit over a local socket; a copy
-    // that finds another one running gives way to it.
-    HelperQuitListener listener(HelperSocket::path(QString::fromLatin1(HelperSocket::menuBarHelperIdentifier)));
+    // that finds another one running asks it to show its panel (the user who
+    // starts the program again is looking for it) and gives way to it.
+    const QString socketPath = HelperSocket::path(QString::fromLatin1(HelperSocket::menuBarHelperIdentifier));
+    HelperQuitListener listener(socketPath);
     switch (listener.listen()) {
     case HelperQuitListener::Result::Listening:
         break;
     case HelperQuitListener::Result::AnotherCopyRunning:
+        if (!HelperQuitListener::requestShow(socketPath))
+            qCWarning(lcTidora).noquote()
+                << QStringLiteral("Tidora Ridar HelperQuitListener.requestShow errore %1: la copia in esecuzione "
+                                  "non risponde")
+                       .arg(socketPath);
         return 0;
     case HelperQuitListener::Result::Failed:
         qCWarning(lcTidora).noquote() << QStringLiteral("Tidora Ridar HelperQuitListener.listen errore %1")
                                              .arg(listener.errorString());
         break;
     }
-    QObject::connect(&listener, &HelperQuitListener::quitRequested, &app, &QCoreApplication::quit);
 
     // The item in the tray (the menu bar on macOS) with the status panel;
-    // without a tray, the panel in a small window.
+    // without a tray, the panel in a small window, whose closing ends the
+    // program.
     HelperApp helper;
+    helper.answer(listener);
     helper.start();
     return app.exec();
 }

@@ -66,6 +66,44 @@ std::optional<qint64> variantInteger(const QVariant &value)
     }
 }
 
+// Every number read from the system is checked before use: firmware and
+// drivers report garbage (an unset gauge, a counter that wrapped), and a
+// value out of range must read as unknown rather than overflow.
+
+// Charge cycles beyond this are not a battery's.
+constexpr qint64 maximumCycleCount = 100'000;
+// Energy (µWh), charge (µAh) and their rates beyond this (a megawatt hour)
+// are not a battery's.
+constexpr qint64 maximumAmount = 1'000'000'000'000;
+
+std::optional<int> plausiblePercentage(qint64 value)
+{
+    if (value < 0 || value > 100)
+        return std::nullopt;
+    return int(value);
+}
+
+// The charge in per cent of the full charge, rounded half away from zero.
+// A gauge that has drifted a little above full (it learns the full charge
+// anew only now and then) reads 100; a charge above half again the full
+// charge, a negative one or no full charge is not a reading.
+std::optional<int> chargePercentage(qint64 current, qint64 maximum)
+{
+    if (maximum < 1 || current < 0)
+        return std::nullopt;
+    const double percent = double(current) / double(maximum) * 100.0;
+    if (!(percent <= 150.0))
+        return std::nullopt;
+    return int(std::round(std::min(percent, 100.0)));
+}
+
+std::optional<int> plausibleCycleCount(std::optional<qint64> value)
+{
+    if (!value || *value < 0 || *value > maximumCycleCount)
+        return std::nullopt;
+    return int(*value);
+}
+
 bool variantBoolean(const QVariant &value)
 {
     return value.typeId() == QMetaType::Bool && value.toBool();
@@ -184,8 +222,10 @@ std::optional<BatteryInfo> infoFromPowerReport(const QByteArray &json)
     const QJsonValue charge = battery->value(QLatin1String("sppower_battery_charge_info"));
     if (!charge.isObject())
         return std::nullopt;
-    const std::optional<int> percentage =
+    std::optional<int> percentage =
         jsonInteger(charge.toObject().value(QLatin1String("sppower_battery_state_of_charge")));
+    if (percentage)
+        percentage = plausiblePercentage(*percentage);
     if (!percentage)
         return std::nullopt;
 
@@ -198,7 +238,8 @@ std::optional<BatteryInfo> infoFromPowerReport(const QByteArray &json)
     const QJsonValue health = battery->value(QLatin1String("sppower_battery_health_info"));
     if (health.isObject()) {
         const QJsonObject healthObject = health.toObject();
-        info.cycleCount = jsonInteger(healthObject.value(QLatin1String("sppower_battery_cycle_count"))).value_or(0);
+        const std::optional<int> cycles = jsonInteger(healthObject.value(QLatin1String("sppower_battery_cycle_count")));
+        info.cycleCount = plausibleCycleCount(cycles ? std::optional<qint64>(*cycles) : std::nullopt).value_or(0);
         const QJsonValue word = healthObject.value(QLatin1String("sppower_battery_health"));
         if (word.isString())
             condition = word.toString();
@@ -236,9 +277,12 @@ std::optional<BatteryStatus> statusFromPowerSources(const QList<QVariantMap> &de
         const std::optional<qint64> maximum = variantInteger(description.value(QStringLiteral("Max Capacity")));
         if (!current || !maximum || *maximum < 1)
             continue;
+        const std::optional<int> percentage = chargePercentage(*current, *maximum);
+        if (!percentage)
+            continue;
 
         BatteryStatus status;
-        status.percentage = int(std::round(double(*current) / double(*maximum) * 100.0));
+        status.percentage = *percentage;
         status.isCharging = variantBoolean(description.value(QStringLiteral("Is Charging")));
         const QVariant state = description.value(QStringLiteral("Power Source State"));
         status.isPluggedIn = state.typeId() == QMetaType::QString && state.toString() == QLatin1String("AC Power");
@@ -247,7 +291,7 @@ std::optional<BatteryStatus> statusFromPowerSources(const QList<QVariantMap> &de
         if (minutes && *minutes >= 1 && *minutes <= std::numeric_limits<int>::max())
             status.minutesRemaining = int(*minutes);
         status.isFullyCharged = variantBoolean(description.value(QStringLiteral("Is Charged")));
-        status.cycleCount = cycleCount;
+        status.cycleCount = plausibleCycleCount(cycleCount ? std::optional<qint64>(*cycleCount) : std::nullopt);
         status.isLowPowerMode = isLowPowerMode;
         return status;
     }
@@ -264,8 +308,7 @@ std::optional<int> cycleCount()
     if (const CFTypeRef value =
             IORegistryEntryCreateCFProperty(service, CFSTR("CycleCount"), kCFAllocatorDefault, 0)) {
         const QVariant converted = fromCFType(value);
-        if (const std::optional<qint64> integer = variantInteger(converted))
-            count = int(*integer);
+        count = plausibleCycleCount(variantInteger(converted));
         CFRelease(value);
     }
     IOObjectRelease(service);
@@ -346,6 +389,15 @@ public:
         return ok ? std::optional<qint64>(value) : std::nullopt;
     }
 
+    // An energy (µWh), charge (µAh) or rate within what a battery can hold.
+    std::optional<qint64> amount(const char *attribute) const
+    {
+        const std::optional<qint64> value = number(attribute);
+        if (!value || *value < -maximumAmount || *value > maximumAmount)
+            return std::nullopt;
+        return value;
+    }
+
     bool isOfScopeDevice() const { return text("scope") == QLatin1String("Device"); }
 
 private:
@@ -364,13 +416,17 @@ QList<Supply> supplies(const QString &root)
 // The percentage from the capacity, else from the energy or charge figures.
 std::optional<int> percentageOf(const Supply &supply)
 {
-    if (const std::optional<qint64> capacity = supply.number("capacity"))
-        return int(*capacity);
+    if (const std::optional<qint64> capacity = supply.number("capacity")) {
+        if (const std::optional<int> percentage = plausiblePercentage(*capacity))
+            return percentage;
+    }
     for (const auto &[now, full] : {std::pair("energy_now", "energy_full"), std::pair("charge_now", "charge_full")}) {
-        const std::optional<qint64> current = supply.number(now);
-        const std::optional<qint64> maximum = supply.number(full);
-        if (current && maximum && *maximum >= 1)
-            return int(std::round(double(*current) / double(*maximum) * 100.0));
+        const std::optional<qint64> current = supply.amount(now);
+        const std::optional<qint64> maximum = supply.amount(full);
+        if (!current || !maximum)
+            continue;
+        if (const std::optional<int> percentage = chargePercentage(*current, *maximum))
+            return percentage;
     }
     return std::nullopt;
 }
@@ -423,15 +479,15 @@ std::optional<int> minutesRemaining(const Supply &battery, bool charging, const 
     }
     for (const auto &[now, full, rate] : {std::tuple("energy_now", "energy_full", "power_now"),
                                           std::tuple("charge_now", "charge_full", "current_now")}) {
-        const std::optional<qint64> current = battery.number(now);
+        const std::optional<qint64> current = battery.amount(now);
         if (!current)
             continue;
         if (charging) {
-            const std::optional<qint64> maximum = battery.number(full);
+            const std::optional<qint64> maximum = battery.amount(full);
             if (maximum)
-                return minutesFromRate(double(*maximum - *current), battery.number(rate));
+                return minutesFromRate(double(*maximum - *current), battery.amount(rate));
         } else {
-            return minutesFromRate(double(*current), battery.number(rate));
+            return minutesFromRate(double(*current), battery.amount(rate));
         }
     }
     return std::nullopt;
@@ -478,8 +534,7 @@ std::optional<BatteryStatus> status(const QString &root)
     status.isFullyCharged = state == QLatin1String("Full");
     status.isPluggedIn = isPluggedIn(root, status.isCharging);
     status.minutesRemaining = minutesRemaining(supply, status.isCharging, state);
-    if (const std::optional<qint64> cycles = supply.number("cycle_count"); cycles && *cycles >= 0)
-        status.cycleCount = int(*cycles);
+    status.cycleCount = plausibleCycleCount(supply.number("cycle_count"));
     status.isLowPowerMode = isLowPowerMode(root);
     return status;
 }
@@ -495,8 +550,7 @@ std::optional<BatteryInfo> info(const QString &root)
     info.percentage = battery->second;
     info.isCharging = supply.text("status") == QLatin1String("Charging");
     info.isPluggedIn = isPluggedIn(root, info.isCharging);
-    if (const std::optional<qint64> cycles = supply.number("cycle_count"); cycles && *cycles >= 0)
-        info.cycleCount = int(*cycles);
+    info.cycleCount = plausibleCycleCount(supply.number("cycle_count")).value_or(0);
     // The kernel writes "Unknown" where it knows no condition.
     const QString health = supply.text("health");
     info.health = health.isEmpty() || health == QLatin1String("Unknown") ? unknownCondition()

@@ -4,6 +4,11 @@
 #include "propertylist.h"
 
 #include <QVariantList>
+#include <QtNumeric>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <QVariantMap>
 
 namespace {
@@ -42,6 +47,39 @@ bool isNumber(const QVariant &value)
     default:
         return false;
     }
+}
+
+// A number of the report as a 64-bit count: a real is rounded toward zero,
+// and anything beyond the range (or not a number at all) stops at its end.
+qint64 countOf(const QVariant &value)
+{
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    constexpr qint64 smallest = std::numeric_limits<qint64>::min();
+    switch (value.typeId()) {
+    case QMetaType::ULongLong:
+        return value.toULongLong() > quint64(largest) ? largest : qint64(value.toULongLong());
+    case QMetaType::Double: {
+        const double real = value.toDouble();
+        if (std::isnan(real))
+            return 0;
+        if (real >= 9.2233720368547758e18)
+            return largest;
+        if (real <= -9.2233720368547758e18)
+            return smallest;
+        return qint64(real);
+    }
+    default:
+        return value.toLongLong();
+    }
+}
+
+// a + b, stopping at the ends of the range instead of wrapping.
+qint64 saturatedSum(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (qAddOverflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
 }
 
 bool containerHoldsDevice(const QVariantMap &container, const QString &device)
@@ -127,14 +165,16 @@ std::optional<VolumeBreakdown> VolumeBreakdown::fromApfsReport(const QByteArray 
     VolumeBreakdown breakdown;
     for (const QVariantMap &volume : *volumes) {
         const QVariant capacity = volume.value(QStringLiteral("CapacityInUse"));
-        const qint64 inUse = isNumber(capacity) ? capacity.toLongLong() : 0;
+        const qint64 inUse = isNumber(capacity) ? countOf(capacity) : 0;
         const std::optional<QStringList> roles = rolesOf(volume);
         if (roles && roles->contains(QStringLiteral("Data")))
-            breakdown.dataBytes += inUse;
+            breakdown.dataBytes = saturatedSum(breakdown.dataBytes, inUse);
         else
-            breakdown.systemBytes += inUse;
+            breakdown.systemBytes = saturatedSum(breakdown.systemBytes, inUse);
     }
-    const qint64 purgeable = importantAvailableBytes - availableBytes;
+    qint64 purgeable = 0;
+    if (qSubOverflow(importantAvailableBytes, availableBytes, &purgeable))
+        purgeable = importantAvailableBytes > 0 ? std::numeric_limits<qint64>::max() : 0;
     breakdown.purgeableBytes = purgeable > 0 ? purgeable : 0;
     breakdown.freeBytes = availableBytes;
     breakdown.totalBytes = totalBytes;
@@ -153,7 +193,13 @@ bool DiskInfo::isExternal() const
 
 qint64 DiskInfo::usedBytes() const
 {
-    const qint64 used = totalBytes - availableBytes;
+    if (inUseBytes)
+        return std::clamp<qint64>(*inUseBytes, 0, std::max<qint64>(totalBytes, 0));
+    // Both may come from outside: a difference beyond the range reads as 0
+    // or as the total.
+    qint64 used = 0;
+    if (qSubOverflow(totalBytes, availableBytes, &used))
+        return availableBytes < 0 ? std::max<qint64>(totalBytes, 0) : 0;
     return used > 0 ? used : 0;
 }
 

@@ -84,6 +84,9 @@ public:
     bool isRemovable = false;
     bool isEjectable = false;
     bool isLocal = true;
+    // The space in use as the file system counts it, where the system says
+    // (Linux); absent on macOS, where it is total less available.
+    std::optional<qint64> inUseBytes;
     // Only on the record of "/", and only when the list was asked for it.
     std::optional<VolumeBreakdown> breakdown;
 
@@ -96,7 +99,8 @@ public:
     // Not the boot volume, local, and not internal or removable or ejectable:
     // the one test by which drives are listed and accepted for ejection.
     bool isExternal() const;
-    // totalBytes - availableBytes, at least 0.
+    // inUseBytes kept within 0…totalBytes, else totalBytes - availableBytes,
+    // at least 0.
     qint64 usedBytes() const;
     // usedBytes / totalBytes; 0 when totalBytes is below 1.
     double usedFraction() const;

@@ -57,10 +57,14 @@ const QList<ProcessorSensor> &processorSensors()
     return table;
 }
 
-// Thermal zones that measure the processor package.
+// Thermal zones that measure the processor, in order of preference: the
+// package of x86 processors, the processor or system-on-chip of ARM boards,
+// and last the firmware's zone of many laptops (near the processor, not in
+// it).
 const QStringList &processorZoneTypes()
 {
-    static const QStringList types = {QStringLiteral("x86_pkg_temp")};
+    static const QStringList types = {QStringLiteral("x86_pkg_temp"), QStringLiteral("cpu_thermal"),
+                                      QStringLiteral("soc_thermal"), QStringLiteral("acpitz")};
     return types;
 }
 
@@ -101,13 +105,20 @@ HwmonSensors::HwmonSensors(const QString &root)
         }
     }
 
-    // Then the processor's thermal zone.
+    // Then the processor's thermal zones, by type in order of preference.
     const QDir thermal(QDir(root).filePath(QStringLiteral("sys/class/thermal")));
+    QList<std::pair<QString, QString>> zones; // type, temperature file
     for (const QString &zone : entries(thermal, QStringLiteral("thermal_zone"), QDir::Dirs)) {
         const QDir folder(thermal.filePath(zone));
-        if (processorZoneTypes().contains(readLine(folder.filePath(QStringLiteral("type"))))
-            && QFile::exists(folder.filePath(QStringLiteral("temp"))))
-            m_temperatureFiles.append(folder.filePath(QStringLiteral("temp")));
+        const QString type = readLine(folder.filePath(QStringLiteral("type")));
+        if (processorZoneTypes().contains(type) && QFile::exists(folder.filePath(QStringLiteral("temp"))))
+            zones.append({type, folder.filePath(QStringLiteral("temp"))});
+    }
+    for (const QString &type : processorZoneTypes()) {
+        for (const auto &[zoneType, file] : std::as_const(zones)) {
+            if (zoneType == type)
+                m_temperatureFiles.append(file);
+        }
     }
 
     // Every fan of every device.
@@ -144,7 +155,7 @@ std::optional<double> HwmonSensors::fanSpeed() const
     std::optional<double> fastest;
     for (const QString &file : m_fanFiles) {
         const std::optional<qint64> speed = readNumber(file);
-        if (speed && *speed >= 0 && (!fastest || double(*speed) > *fastest))
+        if (speed && SMCReader::isPlausibleFanSpeed(double(*speed)) && (!fastest || double(*speed) > *fastest))
             fastest = double(*speed);
     }
     return fastest;

@@ -8,6 +8,10 @@
 #include <QSet>
 #include <QStorageInfo>
 
+#include <limits>
+
+#include <sys/statvfs.h>
+
 #if defined(TIDORA_HAS_QTDBUS)
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -100,13 +104,35 @@ void collectDisks(const QString &root, const QString &name, int depth, QStringLi
         disks->append(name);
 }
 
-// True when the device folder lies below a bus that makes its disk external.
-bool isOnExternalBus(const QString &deviceFolder)
+enum class Bus { other, external, mmc };
+
+// The bus a device folder lies below: one that makes its disk external
+// (usb, firewire, thunderbolt), the MMC host, or another.
+Bus busOf(const QString &deviceFolder)
 {
+    bool mmc = false;
     for (const QString &part : deviceFolder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (part.startsWith(QLatin1String("usb")) || part.startsWith(QLatin1String("mmc"))
-            || part.startsWith(QLatin1String("firewire")) || part.contains(QLatin1String("thunderbolt")))
-            return true;
+        if (part.startsWith(QLatin1String("usb")) || part.startsWith(QLatin1String("firewire"))
+            || part.contains(QLatin1String("thunderbolt")))
+            return Bus::external;
+        mmc = mmc || part.startsWith(QLatin1String("mmc"));
+    }
+    return mmc ? Bus::mmc : Bus::other;
+}
+
+// True when the disk in `diskFolder` (sysfs) is on an external bus. The
+// MMC host serves soldered eMMC storage (card type "MMC") as well as card
+// slots (type "SD"): only a card counts as external; a disk of another or
+// unknown type is left to udisks2's word.
+bool isExternalDisk(const QString &diskFolder, const QString &relative)
+{
+    switch (busOf(relative)) {
+    case Bus::external:
+        return true;
+    case Bus::mmc:
+        return readLine(diskFolder + QStringLiteral("/device/type")) == QLatin1String("SD");
+    case Bus::other:
+        break;
     }
     return false;
 }
@@ -117,6 +143,31 @@ QString lastPart(const QString &mountPoint)
 }
 
 } // namespace
+
+Space spaceFromBlocks(quint64 blocks, quint64 freeBlocks, quint64 availableBlocks, quint64 fragmentSize,
+                      quint64 blockSize)
+{
+    const quint64 unit = fragmentSize ? fragmentSize : blockSize;
+    const auto bytes = [unit](quint64 count) -> qint64 {
+        constexpr quint64 largest = quint64(std::numeric_limits<qint64>::max());
+        if (unit && count > largest / unit)
+            return std::numeric_limits<qint64>::max();
+        return qint64(count * unit);
+    };
+    Space result;
+    result.totalBytes = bytes(blocks);
+    result.usedBytes = bytes(blocks - std::min(freeBlocks, blocks));
+    result.availableBytes = bytes(std::min(availableBlocks, blocks));
+    return result;
+}
+
+std::optional<Space> space(const QString &path)
+{
+    struct statvfs status = {};
+    if (::statvfs(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return spaceFromBlocks(status.f_blocks, status.f_bfree, status.f_bavail, status.f_frsize, status.f_bsize);
+}
 
 QList<Mount> mountedFileSystems()
 {
@@ -134,8 +185,11 @@ QList<Mount> mountedFileSystems()
         mount.fileSystemType = QString::fromLatin1(storage.fileSystemType());
         mount.label = storage.name();
         if (storage.isReady()) {
-            mount.totalBytes = storage.bytesTotal();
-            mount.availableBytes = storage.bytesAvailable();
+            if (const std::optional<Space> figures = space(mountPoint)) {
+                mount.totalBytes = figures->totalBytes;
+                mount.usedBytes = figures->usedBytes;
+                mount.availableBytes = figures->availableBytes;
+            }
         }
         mounts.append(mount);
     }
@@ -190,7 +244,7 @@ std::optional<DeviceKind> deviceKind(const QString &root, const QString &device)
     for (const QString &disk : disks) {
         const QString folder = sysfsDeviceFolder(root, disk);
         const QString relative = QDir(QFileInfo(root).canonicalFilePath()).relativeFilePath(folder);
-        external = external || isOnExternalBus(relative);
+        external = external || isExternalDisk(folder, relative);
         kind.isRemovable = kind.isRemovable || readLine(folder + QStringLiteral("/removable")) == QLatin1String("1");
     }
     kind.isInternal = !external;
@@ -284,6 +338,7 @@ QList<SystemInfoEngine::VolumeValues> volumeValues(const QList<Mount> &mounts, c
         else
             values.name = lastPart(mount.mountPoint);
         values.totalCapacity = mount.totalBytes;
+        values.usedCapacity = mount.usedBytes;
         values.availableCapacity = mount.availableBytes;
         values.importantAvailableCapacity = mount.availableBytes;
         values.isBrowsable = true;

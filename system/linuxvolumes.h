@@ -22,7 +22,30 @@ struct Mount
     QString label;          // the file system's label; empty when it has none
     qint64 totalBytes = 0;
     qint64 availableBytes = 0; // available to the user (what df shows as "avail")
+    // In use (what df shows as "used": blocks less free blocks); none where
+    // the system does not tell, and then total less available.
+    std::optional<qint64> usedBytes;
 };
+
+// The space of a file system as df computes it from statvfs: total
+// f_blocks, used f_blocks − f_bfree, available f_bavail, each in units of
+// f_frsize (f_bsize when that is 0). The blocks reserved for the
+// administrator count neither as used nor as available. Free or available
+// counts above the total are taken as the total; products beyond the range
+// of qint64 stop at its end.
+struct Space
+{
+    qint64 totalBytes = 0;
+    qint64 usedBytes = 0;
+    qint64 availableBytes = 0;
+
+    bool operator==(const Space &) const = default;
+};
+Space spaceFromBlocks(quint64 blocks, quint64 freeBlocks, quint64 availableBlocks, quint64 fragmentSize,
+                      quint64 blockSize);
+// The space of the file system holding `path` (statvfs); none when it
+// cannot be read.
+std::optional<Space> space(const QString &path);
 
 // The mounted file systems, in the system's order; bind mounts of single
 // files left out.
@@ -48,7 +71,8 @@ struct DeviceKind
 // The kind of the block device `device` (a path under /dev, possibly a link
 // such as /dev/mapper/x or /dev/disk/by-uuid/y) in the system below `root`:
 // partitions count as their disk, device-mapper and md devices as the disks
-// below them; a disk on usb, mmc, firewire or thunderbolt is external. None
+// below them; a disk on usb, firewire or thunderbolt is external, and so is a
+// card in an MMC slot (device/type "SD"), never soldered eMMC ("MMC"). None
 // when the device is not a block device known to sysfs.
 std::optional<DeviceKind> deviceKind(const QString &root, const QString &device);
 

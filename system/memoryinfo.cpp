@@ -68,6 +68,10 @@ MemoryInfo fromPageCounts(quint64 totalBytes, quint64 pageSize, quint32 activeCo
                           quint32 compressorPageCount)
 {
     const quint64 pages = quint64(activeCount) + quint64(wireCount) + quint64(compressorPageCount);
+    // A page size from the system that makes the product wrap counts as all
+    // memory in use, not as a small figure.
+    if (pageSize && pages > ~quint64(0) / pageSize)
+        return MemoryInfo::fromInUse(totalBytes, totalBytes);
     return MemoryInfo::fromInUse(totalBytes, pages * pageSize);
 }
 

@@ -209,6 +209,11 @@ bool SMCReader::isPlausibleTemperature(double celsius)
     return celsius >= minimumTemperature && celsius <= maximumTemperature;
 }
 
+bool SMCReader::isPlausibleFanSpeed(double rpm)
+{
+    return rpm >= 0.0 && rpm <= maximumFanSpeed;
+}
+
 std::optional<std::uint32_t> SMCReader::keyCode(const QString &key)
 {
     const QByteArray bytes = key.toUtf8();
@@ -312,14 +317,16 @@ std::optional<double> SMCReader::cpuTemperature() const
 
 std::optional<double> SMCReader::controllerFanSpeed() const
 {
+    // The key may be a float ("flt "): NaN or a huge value must not reach
+    // the conversion to int.
     const std::optional<double> fans = readKey(QStringLiteral("FNum"));
-    if (!fans || *fans < 1)
+    if (!fans || !(*fans >= 1))
         return std::nullopt;
-    const int count = std::min(int(*fans), 4);
+    const int count = int(std::min(*fans, 4.0));
     std::optional<double> fastest;
     for (int index = 0; index < count; ++index) {
         const std::optional<double> speed = readKey(QStringLiteral("F%1Ac").arg(index));
-        if (speed && (!fastest || *speed > *fastest))
+        if (speed && isPlausibleFanSpeed(*speed) && (!fastest || *speed > *fastest))
             fastest = speed;
     }
     return fastest;

@@ -100,6 +100,11 @@ public:
     static constexpr double minimumTemperature = 5.0;
     static constexpr double maximumTemperature = 125.0;
     static bool isPlausibleTemperature(double celsius);
+    // A fan speed (revolutions per minute) in this range, both ends
+    // included, is plausible; anything else (NaN, a counter's garbage) is no
+    // reading.
+    static constexpr double maximumFanSpeed = 30000.0;
+    static bool isPlausibleFanSpeed(double rpm);
 
     // The code of a four-character key, first character most significant;
     // none unless the key is exactly four bytes in UTF-8.
@@ -121,7 +126,10 @@ public:
     std::optional<double> fanSpeed() const;
 
 private:
+    // The fastest plausible speed of the controller's fans (at most the
+    // first four of "FNum"); none without a connection or a plausible fan.
     std::optional<double> controllerFanSpeed() const;
+
 
     std::unique_ptr<SMCConnection> m_connection;
     Reading m_fallbackTemperature;

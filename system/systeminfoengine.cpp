@@ -152,6 +152,7 @@ std::optional<DiskInfo> diskInfo(const VolumeValues &values, bool includeBreakdo
     info.url = QUrl::fromLocalFile(values.path);
     info.totalBytes = *values.totalCapacity;
     info.availableBytes = values.importantAvailableCapacity.value_or(0);
+    info.inUseBytes = values.usedCapacity;
     info.isInternal = values.isInternal.value_or(true);
     info.isLocal = values.isLocal.value_or(true);
     info.isRemovable = values.isRemovable.value_or(false);
@@ -231,6 +232,15 @@ PurgeResult purgeResult(const PrivilegedCommandRunner::CommandResult &result)
     if (result.errorMessage && !result.errorMessage->isEmpty())
         return {false, *result.errorMessage};
     return {false, Tidora::tr("Comando non disponibile su questa versione di macOS.")};
+}
+
+bool canPurgeMemory()
+{
+#if defined(Q_OS_MACOS)
+    return true;
+#else
+    return false;
+#endif
 }
 
 PurgeResult purgeMemory()

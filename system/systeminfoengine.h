@@ -25,6 +25,10 @@ struct VolumeValues
     std::optional<qint64> totalCapacity;
     std::optional<qint64> availableCapacity;          // plain available capacity
     std::optional<qint64> importantAvailableCapacity; // available for important usage
+    // In use as the file system counts it (Linux: df's "used", which leaves
+    // out the blocks reserved for the administrator); absent where the
+    // system says nothing, and then total less available.
+    std::optional<qint64> usedCapacity;
     std::optional<bool> isInternal;
     std::optional<bool> isRemovable;
     std::optional<bool> isEjectable;
@@ -80,6 +84,10 @@ struct PurgeResult
     bool success = false;
     QString message;
 };
+
+// True where this system can free memory (macOS, with `purge`); elsewhere
+// the screens do not offer it.
+bool canPurgeMemory();
 
 // Frees memory with the system's `purge` command behind the administrator
 // prompt; blocks until the prompt is answered and the command has ended.

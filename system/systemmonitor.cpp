@@ -11,6 +11,9 @@
 #include <QMutexLocker>
 #include <QStorageInfo>
 #include <QTimer>
+#include <QtNumeric>
+
+#include <algorithm>
 
 #if defined(Q_OS_MACOS)
 #include <CoreFoundation/CoreFoundation.h>
@@ -266,9 +269,14 @@ std::optional<SystemInfoEngine::VolumeValues> read()
     volume.path = QStringLiteral("/");
     // Named as in the volume list: the label, else the system disk's name.
     volume.name = info.name().isEmpty() ? LinuxVolumes::bootVolumeName() : info.name();
-    volume.totalCapacity = info.bytesTotal();
-    volume.availableCapacity = info.bytesAvailable();
-    volume.importantAvailableCapacity = info.bytesAvailable();
+    // The figures df shows for the same volume.
+    const std::optional<LinuxVolumes::Space> space = LinuxVolumes::space(QStringLiteral("/"));
+    if (!space)
+        return std::nullopt;
+    volume.totalCapacity = space->totalBytes;
+    volume.usedCapacity = space->usedBytes;
+    volume.availableCapacity = space->availableBytes;
+    volume.importantAvailableCapacity = space->availableBytes;
     return volume;
 }
 
@@ -472,5 +480,13 @@ void SystemMonitor::rootVolumeUsage(Snapshot &snapshot, const std::optional<Syst
     const qint64 total = *values->totalCapacity;
     snapshot.diskName = values->name;
     snapshot.diskTotalBytes = total;
-    snapshot.diskUsedBytes = std::max<qint64>(0, total - values->importantAvailableCapacity.value_or(0));
+    if (values->usedCapacity) {
+        snapshot.diskUsedBytes = std::clamp<qint64>(*values->usedCapacity, 0, total);
+    } else {
+        qint64 used = 0;
+        const qint64 available = values->importantAvailableCapacity.value_or(0);
+        if (qSubOverflow(total, available, &used))
+            used = available < 0 ? total : 0;
+        snapshot.diskUsedBytes = std::clamp<qint64>(used, 0, total);
+    }
 }

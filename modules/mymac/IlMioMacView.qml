@@ -127,7 +127,8 @@ Item {
                             accent: modelData.accent
                             accentStyle: modelData.accentStyle
                             trackAccent: modelData.trackAccent
-                            detail: modelData.key === "memory" ? memoryAction
+                            // Freeing memory only where the system offers it.
+                            detail: modelData.key === "memory" ? (view.controller.canFreeMemory ? memoryAction : null)
                                     : modelData.key === "freed" ? registroAction : null
                         }
                     }

@@ -17,7 +17,8 @@ Services Services::standard()
     services.memory = [] { return SystemInfoEngine::memory(); };
     services.volumes = [] { return SystemInfoEngine::volumes(true); };
     services.battery = [] { return BatteryEngine::info(); };
-    services.purge = [] { return SystemInfoEngine::purgeMemory(); };
+    if (SystemInfoEngine::canPurgeMemory())
+        services.purge = [] { return SystemInfoEngine::purgeMemory(); };
     services.loadLog = [] { return ActivityLogger::shared().load(); };
     services.log = [](const QString &moduleName, const QString &action, const QString &details, qint64 bytesFreed) {
         ActivityLogger::shared().log(moduleName, action, details, bytesFreed);
@@ -174,7 +175,7 @@ void IlMioMacController::drivesListChanged()
 
 void IlMioMacController::askToFreeMemory()
 {
-    if (!m_memory || m_isFreeingMemory)
+    if (!m_memory || m_isFreeingMemory || !canFreeMemory())
         return;
     setFlag(m_showFreeConfirm, true, &IlMioMacController::showFreeConfirmChanged);
 }
@@ -187,7 +188,7 @@ void IlMioMacController::cancelFreeMemory()
 void IlMioMacController::freeMemory()
 {
     setFlag(m_showFreeConfirm, false, &IlMioMacController::showFreeConfirmChanged);
-    if (m_isFreeingMemory)
+    if (m_isFreeingMemory || !canFreeMemory())
         return;
     setFreeingMemory(true);
     m_toast->setToast(std::nullopt);

@@ -38,7 +38,8 @@ struct Services
     // on the thread pool.
     std::function<std::optional<BatteryInfo>()> battery;
     // Frees inactive memory behind the administrator prompt; blocking, run on
-    // the thread pool.
+    // the thread pool. Empty where the system cannot free memory: the screen
+    // then does not offer it.
     std::function<SystemInfoEngine::PurgeResult()> purge;
     // The whole activity log (empty when it cannot be read).
     std::function<QList<ActivityEntry>()> loadLog;
@@ -76,6 +77,7 @@ class IlMioMacController : public ObservableState
     Q_PROPERTY(QVariant memory READ memoryValue NOTIFY memoryChanged)
     Q_PROPERTY(QVariant battery READ batteryValue NOTIFY batteryChanged)
     Q_PROPERTY(bool hasMemory READ hasMemory NOTIFY memoryChanged)
+    Q_PROPERTY(bool canFreeMemory READ canFreeMemory CONSTANT)
     Q_PROPERTY(bool isFreeingMemory READ isFreeingMemory NOTIFY isFreeingMemoryChanged)
     Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY isRefreshingChanged)
     Q_PROPERTY(bool showRegistro READ showRegistro NOTIFY showRegistroChanged)
@@ -106,6 +108,7 @@ public:
     const std::optional<BatteryInfo> &battery() const { return m_battery; }
     QVariant batteryValue() const { return optionalToVariant(m_battery); }
     const QList<ActivityEntry> &entries() const { return m_entries; }
+    bool canFreeMemory() const { return bool(m_services.purge); }
     bool isFreeingMemory() const { return m_isFreeingMemory; }
     bool isRefreshing() const { return m_isRefreshing; }
     bool isRefreshPending() const { return m_refreshPending; }

@@ -133,6 +133,7 @@ Item {
                             PanelRoundButton {
                                 objectName: "freeMemoryButton"
                                 Layout.alignment: Qt.AlignTop
+                                visible: view.controller.canFreeMemory
                                 symbolName: "bolt.fill"
                                 help: qsTranslate("Tidora", "Libera la RAM (chiede la password di amministratore)")
                                 busy: view.controller.isFreeingMemory
@@ -550,22 +551,41 @@ Item {
                 Controls.Menu {
                     id: gearMenu
                     objectName: "gearMenu"
-                    Controls.MenuItem {
+                    // The panel's own appearance, not the style's light menu.
+                    topPadding: 5
+                    bottomPadding: 5
+                    leftPadding: 5
+                    rightPadding: 5
+                    background: Rectangle {
+                        implicitWidth: 220
+                        radius: AppTheme.cardCornerRadius
+                        color: view.theme.windowBackground
+                        border.width: 1
+                        border.color: view.theme.separator
+                    }
+                    PanelMenuItem {
                         objectName: "checkUpdatesItem"
                         text: qsTranslate("Tidora", "Controlla aggiornamenti…")
                         enabled: view.controller.canCheckForUpdates
                         onTriggered: view.controller.checkForUpdates()
                     }
-                    Controls.MenuItem {
+                    PanelMenuItem {
                         text: qsTranslate("Tidora", "Informazioni su Tidora Ridar")
                         onTriggered: view.controller.showAbout()
                     }
-                    Controls.MenuItem {
+                    PanelMenuItem {
                         text: qsTranslate("Tidora", "Impostazioni…")
                         onTriggered: view.controller.openSettings()
                     }
-                    Controls.MenuSeparator {}
-                    Controls.MenuItem {
+                    Controls.MenuSeparator {
+                        topPadding: 4
+                        bottomPadding: 4
+                        contentItem: Rectangle {
+                            implicitHeight: 1
+                            color: view.theme.separator
+                        }
+                    }
+                    PanelMenuItem {
                         objectName: "quitItem"
                         text: view.controller.quitTitle
                         onTriggered: view.controller.quit()

@@ -18,7 +18,8 @@ namespace BarraMenu {
 Services Services::standard()
 {
     Services services;
-    services.purgeMemory = [] { return SystemInfoEngine::purgeMemory(); };
+    if (SystemInfoEngine::canPurgeMemory())
+        services.purgeMemory = [] { return SystemInfoEngine::purgeMemory(); };
     services.scanTrash = [] { return CestinoEngine::scan(); };
     services.emptyTrash = [](const QList<CleanableItem> &items) { return CestinoEngine::emptySelected(items); };
     services.log = [](const QString &moduleName, const QString &action, const QString &details, qint64 bytesFreed) {
@@ -313,7 +314,7 @@ void BarraMenuController::visibilityChanged(bool visible)
 
 void BarraMenuController::freeMemory()
 {
-    if (m_isFreeingMemory)
+    if (m_isFreeingMemory || !canFreeMemory())
         return;
     m_isFreeingMemory = true;
     m_memoryMessage.reset();

@@ -26,7 +26,8 @@ namespace BarraMenu {
 struct Services
 {
     // Frees memory through the administrator prompt; runs on the thread pool
-    // (SystemInfoEngine::purgeMemory).
+    // (SystemInfoEngine::purgeMemory). Empty where the system cannot free
+    // memory: the panel then does not offer it.
     std::function<SystemInfoEngine::PurgeResult()> purgeMemory;
     // Lists the Trash; thread pool (CestinoEngine::scan).
     std::function<QList<CleanableItem>()> scanTrash;
@@ -80,6 +81,7 @@ class BarraMenuController : public ObservableState
     Q_PROPERTY(double diskFraction READ diskFraction NOTIFY snapshotChanged)
 
     // The panel's own state (NOTIFY stateChanged).
+    Q_PROPERTY(bool canFreeMemory READ canFreeMemory CONSTANT)
     Q_PROPERTY(bool isFreeingMemory READ isFreeingMemory NOTIFY stateChanged)
     Q_PROPERTY(bool hasMemoryMessage READ hasMemoryMessage NOTIFY stateChanged)
     Q_PROPERTY(QString memoryMessage READ memoryMessageText NOTIFY stateChanged)
@@ -150,6 +152,7 @@ public:
     QString diskUsedText() const;
     double diskFraction() const;
 
+    bool canFreeMemory() const { return bool(m_services.purgeMemory); }
     bool isFreeingMemory() const { return m_isFreeingMemory; }
     const std::optional<QString> &memoryMessage() const { return m_memoryMessage; }
     bool hasMemoryMessage() const { return m_memoryMessage.has_value(); }

@@ -8,7 +8,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QPalette>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QScreen>
@@ -47,10 +46,10 @@ MenuBarPanelHost::~MenuBarPanelHost()
 bool MenuBarPanelHost::install()
 {
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        // Linux trays do not tint template images: the icon takes the text
-        // colour of the palette in use.
-        const QColor color = QGuiApplication::palette().color(QPalette::WindowText);
-        m_tray = std::make_unique<QSystemTrayIcon>(MenuBarIcon::icon(color));
+        // Linux trays do not tint template images, and the palette of this
+        // program says nothing about the tray's colour: a mark that stands
+        // out on dark and light trays alike.
+        m_tray = std::make_unique<QSystemTrayIcon>(MenuBarIcon::trayIcon());
         m_tray->setToolTip(MenuBarIcon::description());
         connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
@@ -185,12 +184,25 @@ QPoint MenuBarPanelHost::panelPosition(const QRect &iconGeometry, const QPoint &
     return QPoint(std::clamp(position.x(), available.left(), maxX), std::clamp(position.y(), available.top(), maxY));
 }
 
+void MenuBarPanelHost::bringPanelForward()
+{
+    showPanel(m_tray ? m_tray->geometry() : QRect());
+}
+
 bool MenuBarPanelHost::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view && event->type() == QEvent::KeyPress
+    if (watched != m_view)
+        return QObject::eventFilter(watched, event);
+    // The ordinary window is not dismissed like a popup: hidden, nothing
+    // would show it again.
+    if (!m_standalone && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         hidePanel();
         return true;
+    }
+    if (m_standalone && event->type() == QEvent::Close && event->isAccepted()) {
+        // After the close event has been handled: the window goes first.
+        QMetaObject::invokeMethod(this, &MenuBarPanelHost::windowClosed, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }

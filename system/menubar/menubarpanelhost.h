@@ -24,8 +24,9 @@ class WindowVisibilityObserver;
 // gives no geometry (StatusNotifier trays, Wayland) it opens by the
 // pointer, else at the screen's top-right corner. The panel hides on focus
 // loss, on Escape and on a second click; its monitors run only while its
-// window is exposed. The panel's QML is made on its first show, not before.
-// Main thread.
+// window is exposed. Without a tray the panel is an ordinary window: it
+// stays until the user closes it, which the host reports (windowClosed).
+// The panel's QML is made on its first show, not before. Main thread.
 class MenuBarPanelHost : public QObject
 {
     Q_OBJECT
@@ -59,6 +60,9 @@ public:
     void showPanel(const QRect &iconGeometry = QRect());
     void hidePanel();
     void togglePanel(const QRect &iconGeometry = QRect());
+    // Shows the panel where the user finds it: under the tray icon, or the
+    // ordinary window raised.
+    void bringPanelForward();
 
     // Where a panel of `panel` size goes: centred under a tray icon near
     // the top of the screen (above one near the bottom), else the same by
@@ -69,6 +73,10 @@ public:
 
     // The URL of the panel's QML.
     static QUrl panelSource();
+
+signals:
+    // The user closed the panel's ordinary window (no tray).
+    void windowClosed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

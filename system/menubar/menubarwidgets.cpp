@@ -7,6 +7,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace PanelWidgets {
@@ -62,7 +63,21 @@ QPainterPath strokePath()
     return path;
 }
 
-void paint(QPainter &painter, const QRectF &target, const QColor &color)
+namespace {
+
+// The stroke, then the two rings, each widened by `extra` (grid units).
+void paintStrokes(QPainter &painter, const QColor &color, double extra)
+{
+    QPen pen(color, 1.9 + extra, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.drawPath(strokePath());
+    pen.setWidthF(1.4 + extra);
+    painter.setPen(pen);
+    painter.drawEllipse(QRectF(13.275, 1.275, 2.85, 2.85));
+    painter.drawEllipse(QRectF(2.625, 14.25, 2.1, 2.1));
+}
+
+void paintOnGrid(QPainter &painter, const QRectF &target, const std::function<void()> &draw)
 {
     const double side = std::min(target.width(), target.height());
     if (side <= 0)
@@ -72,14 +87,26 @@ void paint(QPainter &painter, const QRectF &target, const QColor &color)
     painter.translate(target.center().x() - side / 2, target.center().y() - side / 2);
     painter.scale(side / gridSize, side / gridSize);
     painter.setBrush(Qt::NoBrush);
-    QPen pen(color, 1.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.drawPath(strokePath());
-    pen.setWidthF(1.4);
-    painter.setPen(pen);
-    painter.drawEllipse(QRectF(13.275, 1.275, 2.85, 2.85));
-    painter.drawEllipse(QRectF(2.625, 14.25, 2.1, 2.1));
+    draw();
     painter.restore();
+}
+
+// The outline's width on each side of a stroke, in grid units.
+constexpr double outlineWidth = 1.1;
+
+} // namespace
+
+void paint(QPainter &painter, const QRectF &target, const QColor &color)
+{
+    paintOnGrid(painter, target, [&] { paintStrokes(painter, color, 0.0); });
+}
+
+void paintOutlined(QPainter &painter, const QRectF &target, const QColor &color, const QColor &outline)
+{
+    paintOnGrid(painter, target, [&] {
+        paintStrokes(painter, outline, 2 * outlineWidth);
+        paintStrokes(painter, color, 0.0);
+    });
 }
 
 QImage image(int pixelSize, const QColor &color)
@@ -96,6 +123,23 @@ QIcon icon(const QColor &color)
     QIcon result;
     for (const int size : {16, 18, 22, 24, 32, 36, 44, 48, 64})
         result.addPixmap(QPixmap::fromImage(image(size, color)));
+    return result;
+}
+
+QImage trayImage(int pixelSize)
+{
+    QImage result(pixelSize, pixelSize, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    paintOutlined(painter, QRectF(0, 0, pixelSize, pixelSize), Qt::white, QColor(0, 0, 0, 200));
+    return result;
+}
+
+QIcon trayIcon()
+{
+    QIcon result;
+    for (const int size : {16, 18, 22, 24, 32, 36, 44, 48, 64})
+        result.addPixmap(QPixmap::fromImage(trayImage(size)));
     return result;
 }
 

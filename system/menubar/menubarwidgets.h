@@ -48,6 +48,13 @@ QImage image(int pixelSize, const QColor &color);
 // An icon with the usual tray sizes.
 QIcon icon(const QColor &color);
 
+// For trays whose colour is not known (Linux trays do not tint template
+// images and may be dark or light): white strokes inside a dark outline, so
+// the mark stands out on either.
+void paintOutlined(QPainter &painter, const QRectF &target, const QColor &color, const QColor &outline);
+QImage trayImage(int pixelSize);
+QIcon trayIcon();
+
 } // namespace MenuBarIcon
 
 // QML: the menu-bar icon in a colour.

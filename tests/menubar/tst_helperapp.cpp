@@ -10,6 +10,7 @@
 #include "barramenucontroller.h"
 #include "dockiconcontroller.h"
 #include "helperapp.h"
+#include "helperquitlistener.h"
 #include "menubarhelpercontroller.h"
 #include "testsupport.h"
 
@@ -20,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 Q_IMPORT_QML_PLUGIN(Tidora_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tidora_MenuBarPlugin)
@@ -77,6 +81,58 @@ private slots:
         QTRY_VERIFY(panel->monitor()->isRunning());
     }
 
+    // Without a tray the panel is an ordinary window: Escape leaves it up,
+    // and closing it ends the program, which would otherwise run on with
+    // nothing to bring the panel back.
+    void fallbackWindowClosingEndsTheHelper()
+    {
+        HelperApp helper(environment(), [this] { ++m_quits; });
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("nessuna area di notifica")));
+        QVERIFY(helper.start());
+        QQuickView *window = helper.host().panelWindow();
+        QVERIFY(window);
+        QTRY_VERIFY(window->isVisible());
+        const int before = m_quits;
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(window->isVisible());
+        helper.host().hidePanel(); // hidden by the program itself: still running
+        helper.host().showPanel();
+        QTest::qWait(50);
+        QCOMPARE(m_quits, before);
+
+        QVERIFY(window->close());
+        QTRY_COMPARE(m_quits, before + 1);
+    }
+
+    // A later start asks the running copy to show its panel; the main
+    // program's quit request ends it as the quit item does.
+    void requestsOfTheSocket()
+    {
+        QTemporaryDir runtime;
+        const QString socket = runtime.filePath(QStringLiteral("helper.socket"));
+        HelperQuitListener listener(socket);
+        QCOMPARE(listener.listen(0), HelperQuitListener::Result::Listening);
+        HelperApp helper(environment(), [this] { ++m_quits; });
+        helper.answer(listener);
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("nessuna area di notifica")));
+        QVERIFY(helper.start());
+        helper.host().hidePanel();
+        QVERIFY(!helper.host().isPanelVisible());
+
+        // The request waits for the answer: from another thread.
+        std::atomic<int> shown = -1;
+        std::thread second([&] { shown = HelperQuitListener::requestShow(socket, 5000) ? 1 : 0; });
+        QTRY_VERIFY(shown != -1);
+        second.join();
+        QCOMPARE(shown.load(), 1);
+        QTRY_VERIFY(helper.host().isPanelVisible());
+
+        const int before = m_quits;
+        QVERIFY(SystemMenuBarHelperPlatform::sendQuitRequest(socket));
+        QTRY_COMPARE(m_quits, before + 1);
+        QVERIFY(!HelperQuitListener::requestShow(runtime.filePath(QStringLiteral("nobody.socket")), 500));
+    }
+
     void itemsReachTheMainProgram()
     {
         HelperApp helper(environment(), [this] { ++m_quits; });
@@ -126,6 +182,15 @@ private slots:
                 QTest::qWait(50);
         }
         QVERIFY(listening);
+        // Started again: the running copy is asked to show its panel, and
+        // answers; the second copy gives way.
+        QProcess again;
+        again.setProcessEnvironment(environment);
+        again.start(QStringLiteral(TIDORA_MENUBAR_EXECUTABLE));
+        QVERIFY(again.waitForFinished(20000));
+        QCOMPARE(again.exitCode(), 0);
+        QVERIFY(!QString::fromUtf8(again.readAllStandardError()).contains(QLatin1String("requestShow")));
+        QCOMPARE(helper.state(), QProcess::Running);
         QVERIFY(SystemMenuBarHelperPlatform::sendQuitRequest(socket));
         QVERIFY(helper.waitForFinished(10000));
         QCOMPARE(helper.exitStatus(), QProcess::NormalExit);

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 // The power report of a MacBook, as system_profiler SPPowerDataType -json
@@ -150,6 +152,17 @@ private slots:
                                             << false << 0 << false << false << 0 << "";
         QTest::newRow("not JSON") << QByteArray("system_profiler: unknown data type") << false << 0 << false << false
                                   << 0 << "";
+        // Numbers out of range are no readings.
+        QTest::newRow("charge above 100") << powerReport(chargeInfo("FALSE", "104"), healthInfo("\"Good\""), QByteArray())
+                                          << false << 0 << false << false << 0 << "";
+        QTest::newRow("negative charge") << powerReport(chargeInfo("FALSE", "-3"), healthInfo("\"Good\""), QByteArray())
+                                         << false << 0 << false << false << 0 << "";
+        QTest::newRow("absurd cycle count")
+            << powerReport(chargeInfo("FALSE"), healthInfo("\"Good\"", "2000000000"), QByteArray()) << true << 76
+            << false << false << 0 << "Buono";
+        QTest::newRow("negative cycle count")
+            << powerReport(chargeInfo("FALSE"), healthInfo("\"Good\"", "-1"), QByteArray()) << true << 76 << false
+            << false << 0 << "Buono";
     }
 
     void powerReports()
@@ -226,8 +239,14 @@ private slots:
                                               << true << 87 << false << false << false << 312;
         QTest::newRow("2 of 3 charging") << QList{source("InternalBattery", qint64(2), qint64(3), charging)} << true
                                          << 67 << true << true << false << 47;
-        QTest::newRow("not clamped") << QList{source("InternalBattery", qint64(104), qint64(100))} << true << 104
-                                     << false << false << false << -1;
+        QTest::newRow("drifted above full reads full") << QList{source("InternalBattery", qint64(104), qint64(100))}
+                                                       << true << 100 << false << false << false << -1;
+        QTest::newRow("absurd capacity skipped")
+            << QList{source("InternalBattery", std::numeric_limits<qint64>::max(), qint64(1)),
+                     source("InternalBattery", qint64(30), qint64(100))}
+            << true << 30 << false << false << false << -1;
+        QTest::newRow("negative capacity skipped") << QList{source("InternalBattery", qint64(-5), qint64(100))}
+                                                   << false << 0 << false << false << false << -1;
         QTest::newRow("UPS and a zero maximum skipped")
             << QList{source("UPS", qint64(50), qint64(100)), source("InternalBattery", qint64(10), qint64(0)),
                      source("InternalBattery", qint64(45), qint64(90), charging)}
@@ -275,6 +294,14 @@ private slots:
         QCOMPARE(status->minutesRemaining.value_or(-1), minutes);
         QCOMPARE(status->cycleCount, std::optional(317));
         QVERIFY(status->isLowPowerMode);
+    }
+
+    void implausibleCycleCountFromTheRegistry()
+    {
+        const QList<QVariantMap> sources = {source("InternalBattery", qint64(80), qint64(100))};
+        for (const int cycles : {-1, 2'000'000, std::numeric_limits<int>::max()})
+            QVERIFY(!BatteryEngine::statusFromPowerSources(sources, cycles, false)->cycleCount);
+        QCOMPARE(BatteryEngine::statusFromPowerSources(sources, 0, false)->cycleCount, std::optional(0));
     }
 
     void statusForQml()
@@ -414,6 +441,80 @@ private slots:
         QVERIFY(status);
         QCOMPARE(status->percentage, 67);
         QVERIFY(!status->minutesRemaining); // no power figure
+    }
+
+    // Broken or hostile values of a supply: out of range reads as unknown,
+    // never as an overflowed figure.
+    void hostileSupplyValues_data()
+    {
+        using Attributes = QList<std::pair<QByteArray, QByteArray>>;
+        QTest::addColumn<Attributes>("attributes");
+        QTest::addColumn<int>("percentage"); // -1: no battery shown
+        QTest::addColumn<int>("cycles");     // -1: none
+        QTest::addColumn<int>("minutes");    // -1: none
+
+        const QByteArray int64Max = "9223372036854775807";
+        const QByteArray int64Min = "-9223372036854775808";
+        const Attributes discharging = {{"type", "Battery"}, {"status", "Discharging"}};
+        QTest::newRow("energy_now 2^63-1 over energy_full 1")
+            << discharging + Attributes{{"energy_now", int64Max}, {"energy_full", "1"}, {"power_now", "9500000"}}
+            << -1 << -1 << -1;
+        QTest::newRow("huge capacity, energy figures used")
+            << discharging + Attributes{{"capacity", "99999999999"}, {"energy_now", "20000000"},
+                                        {"energy_full", "30000000"}}
+            << 67 << -1 << -1;
+        QTest::newRow("huge capacity alone") << discharging + Attributes{{"capacity", "99999999999"}} << -1 << -1
+                                             << -1;
+        QTest::newRow("capacity 101") << discharging + Attributes{{"capacity", "101"}} << -1 << -1 << -1;
+        QTest::newRow("negative capacity") << discharging + Attributes{{"capacity", "-4"}} << -1 << -1 << -1;
+        QTest::newRow("drifted: energy_now above energy_full")
+            << discharging + Attributes{{"energy_now", "52000000"}, {"energy_full", "50000000"},
+                                        {"power_now", "10400000"}}
+            << 100 << -1 << 300;
+        QTest::newRow("charge far above full") << discharging + Attributes{{"charge_now", "9000000"},
+                                                                          {"charge_full", "3000000"}}
+                                               << -1 << -1 << -1;
+        QTest::newRow("negative energy") << discharging + Attributes{{"energy_now", "-1000"}, {"energy_full", "5000"}}
+                                         << -1 << -1 << -1;
+        QTest::newRow("huge cycle count") << discharging + Attributes{{"capacity", "50"}, {"cycle_count", int64Max}}
+                                          << 50 << -1 << -1;
+        QTest::newRow("cycle count beyond a battery's life")
+            << discharging + Attributes{{"capacity", "50"}, {"cycle_count", "2147483648"}} << 50 << -1 << -1;
+        QTest::newRow("negative cycle count") << discharging + Attributes{{"capacity", "50"}, {"cycle_count", "-1"}}
+                                              << 50 << -1 << -1;
+        QTest::newRow("charging from the lowest charge")
+            << Attributes{{"type", "Battery"}, {"status", "Charging"}, {"capacity", "50"}, {"charge_now", int64Min},
+                          {"charge_full", int64Max}, {"current_now", "1"}}
+            << 50 << -1 << -1;
+        QTest::newRow("huge power draw") << discharging + Attributes{{"capacity", "76"}, {"energy_now", "38000000"},
+                                                                    {"power_now", int64Max}}
+                                         << 76 << -1 << -1;
+        QTest::newRow("huge time to empty")
+            << discharging + Attributes{{"capacity", "76"}, {"time_to_empty_now", int64Max}} << 76 << -1 << -1;
+    }
+
+    void hostileSupplyValues()
+    {
+        using Attributes = QList<std::pair<QByteArray, QByteArray>>;
+        QFETCH(Attributes, attributes);
+        QFETCH(int, percentage);
+        QFETCH(int, cycles);
+        QFETCH(int, minutes);
+        FakeTree tree;
+        for (const auto &[attribute, value] : attributes)
+            tree.file("sys/class/power_supply/BAT0/" + QString::fromLatin1(attribute), value + "\n");
+        QVERIFY(tree.ok());
+        const std::optional<BatteryStatus> status = LinuxPowerSupplies::status(tree.root());
+        const std::optional<BatteryInfo> info = LinuxPowerSupplies::info(tree.root());
+        QCOMPARE(status.has_value(), percentage >= 0);
+        QCOMPARE(info.has_value(), percentage >= 0);
+        if (percentage < 0)
+            return;
+        QCOMPARE(status->percentage, percentage);
+        QCOMPARE(info->percentage, percentage);
+        QCOMPARE(status->cycleCount.value_or(-1), cycles);
+        QCOMPARE(info->cycleCount, std::max(cycles, 0));
+        QCOMPARE(status->minutesRemaining.value_or(-1), minutes);
     }
 
     void thisMachine()

@@ -3,6 +3,10 @@
 
 #include <QtTest>
 
+#include <limits>
+
+#include <sys/statvfs.h>
+
 using LinuxVolumes::Mount;
 
 namespace {
@@ -12,6 +16,10 @@ const char *const nvme = "sys/devices/pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/
 const char *const usbDisk = "sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb";
 const char *const usbStick = "sys/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/host7/target7:0:0/7:0:0:0/block/sdc";
 const char *const cardReader = "sys/devices/pci0000:00/0000:00:1c.0/0000:3a:00.0/mmc_host/mmc0/mmc0:aaaa/block/mmcblk0";
+// Soldered eMMC storage of a single-board computer, and an MMC device whose
+// card type the kernel does not give.
+const char *const emmc = "sys/devices/platform/soc/fe340000.mmc/mmc_host/mmc1/mmc1:0001/block/mmcblk1";
+const char *const untypedMmc = "sys/devices/platform/soc/fe320000.mmc/mmc_host/mmc2/mmc2:0001/block/mmcblk2";
 const char *const optical = "sys/devices/pci0000:00/0000:00:17.0/ata2/host1/target1:0:0/1:0:0:0/block/sr0";
 
 // A disk with its partitions in a fake sysfs, linked from sys/class/block.
@@ -27,7 +35,7 @@ void addDisk(FakeTree &tree, const QString &folder, const QByteArray &removable,
 
 // A laptop with an encrypted NVMe system disk, a SATA data disk, an optical
 // drive, a USB disk whose removable bit is 0, a USB stick, an SD card in a
-// PCI card reader and a loop device.
+// PCI card reader and a loop device; and the eMMC of a board.
 void buildMachine(FakeTree &tree)
 {
     addDisk(tree, sata, "0", {"sda1"});
@@ -35,6 +43,13 @@ void buildMachine(FakeTree &tree)
     addDisk(tree, usbDisk, "0", {"sdb1"});
     addDisk(tree, usbStick, "1", {"sdc1"});
     addDisk(tree, cardReader, "0", {"mmcblk0p1"});
+    addDisk(tree, emmc, "0", {"mmcblk1p1", "mmcblk1p2"});
+    addDisk(tree, untypedMmc, "0", {"mmcblk2p1"});
+    // The card's type, seen from the disk through its device link.
+    for (const char *disk : {cardReader, emmc, untypedMmc})
+        tree.link(QString::fromLatin1(disk) + "/device", "../..");
+    tree.file(QString::fromLatin1(cardReader).section('/', 0, -3) + "/type", "SD\n")
+        .file(QString::fromLatin1(emmc).section('/', 0, -3) + "/type", "MMC\n");
     addDisk(tree, optical, "1", {});
     tree.file("sys/devices/virtual/block/loop0/removable", "0\n")
         .link("sys/class/block/loop0", "../../devices/virtual/block/loop0");
@@ -50,7 +65,7 @@ void buildMachine(FakeTree &tree)
 Mount mount(const char *point, const char *device, const char *type, const char *label = "")
 {
     return Mount{QString::fromUtf8(point), QString::fromUtf8(device), QString::fromLatin1(type),
-                 QString::fromUtf8(label), 1'000'000'000, 250'000'000};
+                 QString::fromUtf8(label), 1'000'000'000, 250'000'000, std::nullopt};
 }
 
 } // namespace
@@ -93,7 +108,8 @@ private slots:
         QFETCH(QString, point);
         QFETCH(QString, type);
         QFETCH(bool, shown);
-        QCOMPARE(LinuxVolumes::isShown(Mount{point, QStringLiteral("/dev/sda1"), type, QString(), 1, 1}), shown);
+        QCOMPARE(LinuxVolumes::isShown(Mount{point, QStringLiteral("/dev/sda1"), type, QString(), 1, 1, std::nullopt}),
+                 shown);
     }
 
     void deviceKinds_data()
@@ -111,6 +127,9 @@ private slots:
         QTest::newRow("USB stick") << "/dev/sdc1" << true << false << true << true;
         QTest::newRow("by-uuid link") << "/dev/disk/by-uuid/5e1d-77aa" << true << false << true << true;
         QTest::newRow("SD card") << "/dev/mmcblk0p1" << true << false << false << true;
+        QTest::newRow("eMMC") << "/dev/mmcblk1p2" << true << true << false << false;
+        QTest::newRow("eMMC disk") << "/dev/mmcblk1" << true << true << false << false;
+        QTest::newRow("MMC of unknown type") << "/dev/mmcblk2p1" << true << true << false << false;
         QTest::newRow("optical drive") << "/dev/sr0" << true << true << true << true;
         QTest::newRow("loop device") << "/dev/loop0" << true << true << false << false;
         QTest::newRow("unknown device") << "/dev/sdz1" << false << true << false << false;
@@ -212,6 +231,131 @@ private slots:
         QCOMPARE(values[1].isEjectable, std::optional(true));
         QCOMPARE(values[1].isRemovable, std::optional(false));
         QCOMPARE(values[2].isLocal, std::optional(false));
+    }
+
+    // Only udisks2 tells about an MMC device of unknown type; a soldered eMMC
+    // stays internal whatever else is mounted from it.
+    void mmcStorageWithUdisks()
+    {
+        FakeTree tree;
+        buildMachine(tree);
+        QVERIFY(tree.ok());
+        const LinuxVolumes::HintLookup hints = [](const QString &name) -> std::optional<LinuxVolumes::DriveHints> {
+            if (name == QLatin1String("mmcblk2p1")) // a card slot udisks2 knows
+                return LinuxVolumes::DriveHints{false, true, true};
+            if (name == QLatin1String("mmcblk1p2"))
+                return LinuxVolumes::DriveHints{true, false, false};
+            return std::nullopt;
+        };
+        const QList<DiskInfo> list = SystemInfoEngine::volumesFrom(
+            LinuxVolumes::volumeValues({mount("/", "/dev/mmcblk1p2", "ext4"), mount("/data", "/dev/mmcblk1p1", "ext4"),
+                                        mount("/media/pi/CARD", "/dev/mmcblk2p1", "vfat", "CARD"),
+                                        mount("/media/pi/SD", "/dev/mmcblk0p1", "exfat", "SD")},
+                                       tree.root(), hints),
+            false, {});
+        QCOMPARE(list.size(), 4);
+        QCOMPARE(list[0].id(), QStringLiteral("/"));
+        QCOMPARE(list[1].id(), QStringLiteral("/data"));
+        QVERIFY(list[1].isInternal && !list[1].isEjectable && !list[1].isExternal());
+        QCOMPARE(list[1].symbolName(), QStringLiteral("internaldrive.fill"));
+        QCOMPARE(list[2].id(), QStringLiteral("/media/pi/CARD"));
+        QVERIFY(list[2].isExternal());
+        QCOMPARE(list[2].symbolName(), QStringLiteral("sdcard.fill"));
+        QCOMPARE(list[3].id(), QStringLiteral("/media/pi/SD"));
+        QVERIFY(list[3].isExternal());
+    }
+
+    // df's arithmetic on statvfs: used is the blocks less the free blocks,
+    // available the blocks available to users; the blocks reserved for the
+    // administrator are neither.
+    void spaceAsDfComputesIt_data()
+    {
+        QTest::addColumn<quint64>("blocks");
+        QTest::addColumn<quint64>("freeBlocks");
+        QTest::addColumn<quint64>("availableBlocks");
+        QTest::addColumn<quint64>("fragmentSize");
+        QTest::addColumn<quint64>("blockSize");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("used");
+        QTest::addColumn<qint64>("available");
+        constexpr qint64 largest = std::numeric_limits<qint64>::max();
+        QTest::newRow("ext4 with 5 % reserved") << quint64(1'000'000) << quint64(800'000) << quint64(750'000)
+                                                << quint64(4096) << quint64(4096) << qint64(4'096'000'000)
+                                                << qint64(819'200'000) << qint64(3'072'000'000);
+        QTest::newRow("available far below free") << quint64(66'052'734) << quint64(50'200'000)
+                                                  << quint64(19'000'000) << quint64(4096) << quint64(4096)
+                                                  << qint64(66'052'734) * 4096 << qint64(15'852'734) * 4096
+                                                  << qint64(19'000'000) * 4096;
+        QTest::newRow("fragment size first") << quint64(100) << quint64(40) << quint64(40) << quint64(1024)
+                                             << quint64(65536) << qint64(102'400) << qint64(61'440) << qint64(40'960);
+        QTest::newRow("no fragment size: block size") << quint64(100) << quint64(40) << quint64(40) << quint64(0)
+                                                      << quint64(512) << qint64(51'200) << qint64(30'720)
+                                                      << qint64(20'480);
+        QTest::newRow("free above total") << quint64(100) << quint64(500) << quint64(700) << quint64(512)
+                                          << quint64(512) << qint64(51'200) << qint64(0) << qint64(51'200);
+        QTest::newRow("beyond the range") << (quint64(1) << 62) << quint64(0) << (quint64(1) << 62) << quint64(4096)
+                                          << quint64(4096) << largest << largest << largest;
+        QTest::newRow("all blocks at most") << ~quint64(0) << ~quint64(0) << ~quint64(0) << quint64(1) << quint64(1)
+                                            << largest << qint64(0) << largest;
+        QTest::newRow("empty") << quint64(0) << quint64(0) << quint64(0) << quint64(0) << quint64(0) << qint64(0)
+                               << qint64(0) << qint64(0);
+    }
+
+    void spaceAsDfComputesIt()
+    {
+        QFETCH(quint64, blocks);
+        QFETCH(quint64, freeBlocks);
+        QFETCH(quint64, availableBlocks);
+        QFETCH(quint64, fragmentSize);
+        QFETCH(quint64, blockSize);
+        QFETCH(qint64, total);
+        QFETCH(qint64, used);
+        QFETCH(qint64, available);
+        const LinuxVolumes::Space space =
+            LinuxVolumes::spaceFromBlocks(blocks, freeBlocks, availableBlocks, fragmentSize, blockSize);
+        QCOMPARE(space.totalBytes, total);
+        QCOMPARE(space.usedBytes, used);
+        QCOMPARE(space.availableBytes, available);
+
+        // Through the volume list to the record the card and the panel draw.
+        Mount home = mount("/home", "/dev/sda1", "ext4", "Dati");
+        home.totalBytes = space.totalBytes;
+        home.usedBytes = space.usedBytes;
+        home.availableBytes = space.availableBytes;
+        const FakeTree noSysfs;
+        const QList<DiskInfo> list =
+            SystemInfoEngine::volumesFrom(LinuxVolumes::volumeValues({home}, noSysfs.root(), {}), false, {});
+        QCOMPARE(list.size(), total > 0 ? 1 : 0);
+        if (total > 0) {
+            QCOMPARE(list[0].usedBytes(), used);
+            QCOMPARE(list[0].availableBytes, available);
+        }
+    }
+
+    // This machine's root file system: the same figures as df -B1 (statvfs),
+    // read when nothing changed in between.
+    void spaceOfThisMachine()
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            struct statvfs before = {};
+            struct statvfs after = {};
+            QCOMPARE(statvfs("/", &before), 0);
+            const std::optional<LinuxVolumes::Space> space = LinuxVolumes::space(QStringLiteral("/"));
+            QCOMPARE(statvfs("/", &after), 0);
+            QVERIFY(space);
+            if (before.f_bfree != after.f_bfree || before.f_bavail != after.f_bavail)
+                continue;
+            const qint64 unit = qint64(before.f_frsize ? before.f_frsize : before.f_bsize);
+            QCOMPARE(space->totalBytes, qint64(before.f_blocks) * unit);
+            QCOMPARE(space->usedBytes, qint64(before.f_blocks - before.f_bfree) * unit);
+            QCOMPARE(space->availableBytes, qint64(before.f_bavail) * unit);
+            for (const Mount &mounted : LinuxVolumes::mountedFileSystems()) {
+                if (mounted.mountPoint == QLatin1String("/"))
+                    QCOMPARE(mounted.totalBytes, space->totalBytes);
+            }
+            return;
+        }
+        QSKIP("the root file system kept changing");
     }
 
     void networkFileSystems()

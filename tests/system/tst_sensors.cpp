@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -261,6 +262,42 @@ private slots:
         QVERIFY(!SMCReader(nullptr, {}, {}).fanSpeed());
     }
 
+    // Values no fan gives: the count and the speeds may be floats ("flt "),
+    // NaN or huge; none of them may reach a conversion to int or the panel.
+    void hostileControllerFans_data()
+    {
+        QTest::addColumn<QByteArray>("count");  // "flt " bytes of FNum
+        QTest::addColumn<QByteArray>("speed");  // "flt " bytes of F0Ac
+        QTest::addColumn<double>("expected");   // -1: none
+        const QByteArray nan = floatBytes(std::numeric_limits<float>::quiet_NaN());
+        const QByteArray huge = floatBytes(3.0e38f);
+        const QByteArray infinite = floatBytes(std::numeric_limits<float>::infinity());
+        QTest::newRow("NaN fan count") << nan << floatBytes(1800.0f) << -1.0;
+        QTest::newRow("huge fan count") << huge << floatBytes(1800.0f) << 1800.0;
+        QTest::newRow("infinite fan count") << infinite << floatBytes(1800.0f) << 1800.0;
+        QTest::newRow("negative fan count") << floatBytes(-2.0f) << floatBytes(1800.0f) << -1.0;
+        QTest::newRow("NaN speed") << floatBytes(1.0f) << nan << -1.0;
+        QTest::newRow("huge speed") << floatBytes(1.0f) << huge << -1.0;
+        QTest::newRow("infinite speed") << floatBytes(1.0f) << infinite << -1.0;
+        QTest::newRow("negative speed") << floatBytes(1.0f) << floatBytes(-1200.0f) << -1.0;
+        QTest::newRow("stopped fan") << floatBytes(1.0f) << floatBytes(0.0f) << 0.0;
+        QTest::newRow("fastest plausible") << floatBytes(1.0f) << floatBytes(30000.0f) << 30000.0;
+    }
+
+    void hostileControllerFans()
+    {
+        QFETCH(QByteArray, count);
+        QFETCH(QByteArray, speed);
+        QFETCH(double, expected);
+        auto controller = std::make_unique<FakeController>();
+        controller->keys.insert("FNum", {"flt ", count});
+        for (int i = 0; i < 4; ++i)
+            controller->keys.insert(QStringLiteral("F%1Ac").arg(i), {"flt ", i == 0 ? speed : floatBytes(-1.0f)});
+        const SMCReader reader(std::move(controller), {}, {});
+        const std::optional<double> rpm = reader.fanSpeed();
+        QCOMPARE(rpm.value_or(-1.0), expected);
+    }
+
     void hidSensorNames_data()
     {
         QTest::addColumn<QStringList>("names");
@@ -378,6 +415,69 @@ private slots:
         const HwmonSensors sensors(tree.root());
         QCOMPARE(sensors.temperature(), std::optional(47.0));
         QVERIFY(!sensors.fanSpeed());
+    }
+
+    void hostileHwmonFans_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<double>("expected"); // -1: none
+        QTest::newRow("2^63-1") << QByteArray("9223372036854775807") << -1.0;
+        QTest::newRow("beyond 64 bits") << QByteArray("99999999999999999999") << -1.0;
+        QTest::newRow("an unset 16-bit counter") << QByteArray("65535") << -1.0;
+        QTest::newRow("negative") << QByteArray("-1") << -1.0;
+        QTest::newRow("stopped") << QByteArray("0") << 0.0;
+        QTest::newRow("running") << QByteArray("2150") << 2150.0;
+    }
+
+    void hostileHwmonFans()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(double, expected);
+        FakeTree tree;
+        tree.file("sys/class/hwmon/hwmon0/name", "thinkpad\n").file("sys/class/hwmon/hwmon0/fan1_input", value + "\n");
+        QVERIFY(tree.ok());
+        QCOMPARE(HwmonSensors(tree.root()).fanSpeed().value_or(-1.0), expected);
+    }
+
+    // Boards and laptops whose only processor sensors are thermal zones:
+    // read after the hwmon drivers, the processor's zones before the
+    // firmware's.
+    void processorThermalZones_data()
+    {
+        using Zones = QList<std::pair<QByteArray, QByteArray>>; // type, millidegrees
+        QTest::addColumn<Zones>("zones");
+        QTest::addColumn<bool>("withCoretemp");
+        QTest::addColumn<double>("expected"); // -1: none
+        QTest::newRow("Raspberry Pi") << Zones{{"cpu_thermal", "48312"}} << false << 48.312;
+        QTest::newRow("Rockchip board") << Zones{{"gpu_thermal", "39000"}, {"soc_thermal", "41250"}} << false << 41.25;
+        QTest::newRow("laptop with only acpitz") << Zones{{"acpitz", "35000"}, {"INT3400 Thermal", "20000"}} << false
+                                                 << 35.0;
+        QTest::newRow("processor zone before firmware zone")
+            << Zones{{"acpitz", "30000"}, {"cpu_thermal", "52000"}} << false << 52.0;
+        QTest::newRow("implausible zone passes on") << Zones{{"cpu_thermal", "-273000"}, {"acpitz", "33000"}} << false
+                                                   << 33.0;
+        QTest::newRow("hwmon first") << Zones{{"cpu_thermal", "52000"}} << true << 61.0;
+        QTest::newRow("other zones only") << Zones{{"gpu_thermal", "39000"}, {"battery", "30000"}} << false << -1.0;
+    }
+
+    void processorThermalZones()
+    {
+        using Zones = QList<std::pair<QByteArray, QByteArray>>;
+        QFETCH(Zones, zones);
+        QFETCH(bool, withCoretemp);
+        QFETCH(double, expected);
+        FakeTree tree;
+        for (qsizetype i = 0; i < zones.size(); ++i) {
+            const QString zone = QStringLiteral("sys/class/thermal/thermal_zone%1/").arg(i);
+            tree.file(zone + "type", zones[i].first + "\n").file(zone + "temp", zones[i].second + "\n");
+        }
+        if (withCoretemp) {
+            tree.file("sys/class/hwmon/hwmon1/name", "coretemp\n")
+                .file("sys/class/hwmon/hwmon1/temp1_label", "Package id 0\n")
+                .file("sys/class/hwmon/hwmon1/temp1_input", "61000\n");
+        }
+        QVERIFY(tree.ok());
+        QCOMPARE(HwmonSensors(tree.root()).temperature().value_or(-1.0), expected);
     }
 
     void noSensors()

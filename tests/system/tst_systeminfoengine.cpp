@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 #include <sys/statvfs.h>
 
 namespace {
@@ -131,6 +133,10 @@ private slots:
         QCOMPARE(full.usedBytes, quint64(1) << 30);
         QCOMPARE(full.freeBytes, quint64(0));
         QCOMPARE(full.usedFraction(), 1.0);
+        // A page size that makes the product wrap is no small figure.
+        const MemoryInfo wrapped = MemoryReadings::fromPageCounts(8ull << 30, 1ull << 40, 1u << 24, 0, 0);
+        QCOMPARE(wrapped.usedBytes, 8ull << 30);
+        QCOMPARE(wrapped.freeBytes, quint64(0));
         QCOMPARE(MemoryInfo().usedFraction(), 0.0);
         QCOMPARE(MemoryInfo::fromInUse(4096, 1024).usedFraction(), 0.25);
     }
@@ -249,7 +255,109 @@ private slots:
         QVERIFY(other != disk);
     }
 
+    // Where the file system tells what is in use (Linux: df's "used", which
+    // leaves out the blocks reserved for the administrator), used is that,
+    // not total less available.
+    void diskFiguresAsTheFileSystemCounts_data()
+    {
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("available");
+        QTest::addColumn<std::optional<qint64>>("inUse");
+        QTest::addColumn<qint64>("used");
+        // The volume of the report: df 24 % used, not 71 %.
+        QTest::newRow("reserved blocks not used") << qint64(270'550'000'000) << qint64(78'160'000'000)
+                                                  << std::optional<qint64>(65'000'000'000) << qint64(65'000'000'000);
+        QTest::newRow("nothing in use") << qint64(1000) << qint64(900) << std::optional<qint64>(0) << qint64(0);
+        QTest::newRow("in use above total") << qint64(1000) << qint64(0) << std::optional<qint64>(5000) << qint64(1000);
+        QTest::newRow("negative in use") << qint64(1000) << qint64(0) << std::optional<qint64>(-5) << qint64(0);
+        QTest::newRow("not told: total less available") << qint64(1000) << qint64(250) << std::optional<qint64>()
+                                                        << qint64(750);
+        QTest::newRow("not told, difference beyond range")
+            << std::numeric_limits<qint64>::max() << std::numeric_limits<qint64>::min() << std::optional<qint64>()
+            << std::numeric_limits<qint64>::max();
+        QTest::newRow("not told, negative total") << std::numeric_limits<qint64>::min() << qint64(1)
+                                                  << std::optional<qint64>() << qint64(0);
+    }
+
+    void diskFiguresAsTheFileSystemCounts()
+    {
+        QFETCH(qint64, total);
+        QFETCH(qint64, available);
+        QFETCH(std::optional<qint64>, inUse);
+        QFETCH(qint64, used);
+        SystemInfoEngine::VolumeValues values;
+        values.path = QStringLiteral("/home");
+        values.name = QStringLiteral("Dati");
+        values.totalCapacity = total;
+        values.importantAvailableCapacity = available;
+        values.usedCapacity = inUse;
+        const std::optional<DiskInfo> disk = SystemInfoEngine::diskInfo(values, false, {});
+        if (total <= 0) {
+            QVERIFY(!disk);
+            DiskInfo direct;
+            direct.totalBytes = total;
+            direct.availableBytes = available;
+            QCOMPARE(direct.usedBytes(), used);
+            return;
+        }
+        QVERIFY(disk);
+        QCOMPARE(disk->inUseBytes, inUse);
+        QCOMPARE(disk->usedBytes(), used);
+        QCOMPARE(disk->availableBytes, available);
+        QCOMPARE(disk->usedFraction(), double(used) / double(total));
+    }
+
     // --- boot-container breakdown -------------------------------------------
+
+    // Sums over absurd reports stop at the ends of the range.
+    void breakdownSaturates_data()
+    {
+        QTest::addColumn<QByteArray>("plist");
+        QTest::addColumn<qint64>("data");
+        QTest::addColumn<qint64>("system");
+        constexpr qint64 largest = std::numeric_limits<qint64>::max();
+        constexpr qint64 smallest = std::numeric_limits<qint64>::min();
+        const auto real = [](const char *device, const QByteArray &value, const QByteArray &rolesXml) {
+            return volume(device, "R", -1, rolesXml)
+                .replace("<key>CapacityQuota</key>", "<key>CapacityInUse</key><real>" + value + "</real><key>CapacityQuota</key>");
+        };
+        QTest::newRow("two largest data volumes")
+            << report(container("disk3", volume("disk3s1", "A", largest, roles({"Data"}))
+                                             + volume("disk3s2", "B", largest, roles({"Data"}))
+                                             + volume("disk3s3", "C", 10, roles({"System"}))))
+            << largest << qint64(10);
+        QTest::newRow("largest system volumes")
+            << report(container("disk3", volume("disk3s1", "A", largest, roles({"System"}))
+                                             + volume("disk3s2", "B", 1, roles({"VM"}))))
+            << qint64(0) << largest;
+        QTest::newRow("negative sizes")
+            << report(container("disk3", volume("disk3s1", "A", -1, roles({"Data"})).replace(
+                                             "<key>CapacityQuota</key>", "<key>CapacityInUse</key><integer>" + QByteArray::number(smallest) + "</integer><key>CapacityQuota</key>")
+                                             + volume("disk3s2", "B", -1, roles({"Data"})).replace(
+                                             "<key>CapacityQuota</key>", "<key>CapacityInUse</key><integer>-5</integer><key>CapacityQuota</key>")))
+            << smallest << qint64(0);
+        QTest::newRow("real beyond the range") << report(container("disk3", real("disk3s1", "1e300", roles({"Data"}))
+                                                                            + real("disk3s2", "-1e300", roles({"VM"}))))
+                                               << largest << smallest;
+    }
+
+    void breakdownSaturates()
+    {
+        QFETCH(QByteArray, plist);
+        QFETCH(qint64, data);
+        QFETCH(qint64, system);
+        const std::optional<VolumeBreakdown> result =
+            VolumeBreakdown::fromApfsReport(plist, QStringLiteral("disk3s1"), 1000, 400, 300);
+        QVERIFY(result);
+        QCOMPARE(result->dataBytes, data);
+        QCOMPARE(result->systemBytes, system);
+
+        // The purgeable space from hostile capacities: no overflow either.
+        constexpr qint64 largest = std::numeric_limits<qint64>::max();
+        constexpr qint64 smallest = std::numeric_limits<qint64>::min();
+        QCOMPARE(VolumeBreakdown::fromApfsReport(plist, std::nullopt, 1000, smallest, largest)->purgeableBytes, largest);
+        QCOMPARE(VolumeBreakdown::fromApfsReport(plist, std::nullopt, 1000, largest, smallest)->purgeableBytes, qint64(0));
+    }
 
     void breakdown_data()
     {

@@ -399,6 +399,18 @@ private slots:
         QTest::newRow("more available than the total") << std::optional(rootValues(QStringLiteral("D"), 500, 900))
                                                        << true << std::optional<QString>(QStringLiteral("D"))
                                                        << qint64(0);
+        // The file system tells what is in use (Linux, as df counts it): the
+        // blocks reserved for the administrator are not used.
+        SystemInfoEngine::VolumeValues counted = rootValues(QStringLiteral("D"), 500, 100);
+        counted.usedCapacity = 120;
+        QTest::newRow("in use as the file system counts it") << std::optional(counted) << true
+                                                             << std::optional<QString>(QStringLiteral("D")) << qint64(120);
+        counted.usedCapacity = 900;
+        QTest::newRow("in use above the total") << std::optional(counted) << true
+                                                << std::optional<QString>(QStringLiteral("D")) << qint64(500);
+        QTest::newRow("available beyond the range")
+            << std::optional(rootValues(QStringLiteral("D"), 500, std::numeric_limits<qint64>::min())) << true
+            << std::optional<QString>(QStringLiteral("D")) << qint64(500);
         QTest::newRow("cannot be read") << std::optional<SystemInfoEngine::VolumeValues>() << false
                                         << std::optional<QString>() << qint64(0);
         QTest::newRow("no total") << std::optional(rootValues(QStringLiteral("D"), std::nullopt, 1)) << false

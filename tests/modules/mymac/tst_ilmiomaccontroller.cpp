@@ -223,6 +223,30 @@ private slots:
         }
     }
 
+    // Where the system cannot free memory the screen does not offer it, and
+    // a stray request does nothing.
+    void freeingMemoryNotOffered()
+    {
+#if !defined(Q_OS_MACOS)
+        QVERIFY(!IlMioMac::Services::standard().purge);
+#endif
+        Fixture fixture;
+        IlMioMac::Services services = fixture.services();
+        services.purge = {};
+        IlMioMacController controller(services);
+        QVERIFY(!controller.canFreeMemory());
+        QSignalSpy volumes(&controller, &IlMioMacController::volumesLoaded);
+        controller.appear();
+        QTRY_VERIFY_WITH_TIMEOUT(volumes.count() >= 1, 5000);
+        QVERIFY(controller.hasMemory());
+        controller.askToFreeMemory();
+        QVERIFY(!controller.showFreeConfirm());
+        controller.freeMemory();
+        QVERIFY(!controller.isFreeingMemory());
+        QVERIFY(!controller.toastState()->isShown());
+        QVERIFY(IlMioMacController(fixture.services()).canFreeMemory());
+    }
+
     void aPurgeOutlivesTheScreen()
     {
         Fixture fixture;

@@ -164,6 +164,29 @@ private slots:
 
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
+
+    // Where the system cannot free memory, the memory tile offers no button.
+    void noFreeButtonWithoutPurge()
+    {
+        ScopedHome home;
+        Fixture fixture;
+        fixture.system->setVolumes({bootVolume});
+        IlMioMac::Services services = fixture.services();
+        services.purge = {};
+        IlMioMacController controller(services);
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = QSize(900, 700);
+        options.properties = {{QStringLiteral("controller"), QVariant::fromValue(&controller)},
+                              {QStringLiteral("animated"), false}};
+        QVERIFY2(scene.load(viewUrl, options), qPrintable(scene.errors().join('\n')));
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRefreshing(), 5000);
+        QVERIFY(controller.hasMemory());
+        QVERIFY(isShown(scene.findItem(QStringLiteral("tile:memory"))));
+        QVERIFY(!isShown(scene.findItem(QStringLiteral("freeMemoryButton"))));
+        QVERIFY(isShown(scene.findItem(QStringLiteral("registroButton"))));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
 };
 
 QTEST_MAIN(TestIlMioMacView)

@@ -6,7 +6,9 @@
 #include "menubarpanelhost.h"
 #include "menubarwidgets.h"
 
+#include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -279,6 +281,48 @@ private slots:
         QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
         QCOMPARE(qAlpha(image.pixel(35, 35)), 0);
         QVERIFY(qAlpha(image.pixel(18, 18)) > 0);
+    }
+
+    // The tray's colour is not known on Linux: the mark must stand out on a
+    // dark tray and on a light one alike.
+    void trayIconOnAnyTray_data()
+    {
+        QTest::addColumn<QColor>("tray");
+        QTest::newRow("dark") << QColor(0x20, 0x20, 0x22);
+        QTest::newRow("black") << QColor(Qt::black);
+        QTest::newRow("light") << QColor(0xf2, 0xf2, 0xf2);
+        QTest::newRow("white") << QColor(Qt::white);
+        QTest::newRow("mid grey") << QColor(0x80, 0x80, 0x80);
+        QTest::newRow("accent blue") << QColor(0x1e, 0x4b, 0xa0);
+    }
+
+    void trayIconOnAnyTray()
+    {
+        QFETCH(QColor, tray);
+        for (const int size : {16, 22, 44}) {
+            QImage onTray(size, size, QImage::Format_ARGB32_Premultiplied);
+            onTray.fill(tray);
+            {
+                QPainter painter(&onTray);
+                painter.drawImage(0, 0, MenuBarIcon::trayImage(size));
+            }
+            // Pixels far in lightness from the tray: the mark's own shape.
+            int standing = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    standing += std::abs(onTray.pixelColor(x, y).lightnessF() - tray.lightnessF()) > 0.45;
+            QVERIFY2(standing >= size * size / 12, qPrintable(QStringLiteral("%1 px: %2").arg(size).arg(standing)));
+            QCOMPARE(onTray.pixelColor(0, size - 1), tray); // the corners stay the tray's
+        }
+        QCOMPARE(MenuBarIcon::trayIcon().availableSizes().size(), 9);
+
+        // A picture of the icon on this tray, eight times enlarged.
+        QImage picture(22, 22, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(tray);
+        QPainter(&picture).drawImage(0, 0, MenuBarIcon::trayImage(22));
+        const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/pictures");
+        QDir().mkpath(folder);
+        picture.scaled(176, 176).save(folder + QStringLiteral("/tray-%1.png").arg(tray.name().mid(1)));
     }
 
     void panelPosition_data()

@@ -43,7 +43,7 @@ DiskInfo stick(const QString &name, qint64 available)
 
 // Every figure present: load, temperature, fan, memory, battery, rates,
 // the boot volume; two drives.
-BarraMenuController *fullPanel(int driveCount)
+BarraMenuController *fullPanel(int driveCount, bool canFreeMemory = true)
 {
     SystemMonitor::Sources sources;
     auto tick = std::make_shared<int>(0);
@@ -81,6 +81,8 @@ BarraMenuController *fullPanel(int driveCount)
                               stick(QStringLiteral("Backup"), 9'000'000'000)};
     drives = drives.mid(0, driveCount);
     BarraMenu::Services services;
+    if (canFreeMemory)
+        services.purgeMemory = [] { return SystemInfoEngine::PurgeResult{true, QStringLiteral("Memoria liberata.")}; };
     services.scanTrash = [] {
         return QList<CleanableItem>{
             CleanableItem::atPath(QStringLiteral("a"), QStringLiteral("/t/a"), 2'000'000, true),
@@ -196,6 +198,64 @@ private slots:
         QVERIFY(!visibleItem(scene, "ejectAllButton"));
         QCOMPARE(scene.findItem(QStringLiteral("drivesHeader"))->property("text").toString(),
                  QStringLiteral("Disco collegato"));
+    }
+
+    // Where freeing memory is not available the panel does not offer it.
+    void freeMemoryButtonOnlyWhereAvailable()
+    {
+        for (const bool available : {true, false}) {
+            std::unique_ptr<BarraMenuController> panel(fullPanel(1, available));
+            QuickScene scene;
+            QVERIFY(scene.load(MenuBarPanelHost::panelSource(), withPanel(panel.get())));
+            QCOMPARE(panel->canFreeMemory(), available);
+            QCOMPARE(visibleItem(scene, "freeMemoryButton"), available);
+            QVERIFY(visibleItem(scene, "memoryCard"));
+        }
+#if !defined(Q_OS_MACOS)
+        QVERIFY(!BarraMenu::Services::standard().purgeMemory);
+#endif
+    }
+
+    // The gear menu is drawn like the dark panel, not in the style's light
+    // default, in both appearances.
+    void gearMenuInThePanelsAppearance()
+    {
+        std::unique_ptr<BarraMenuController> panel(fullPanel(1));
+        for (const AppTheme::Appearance appearance : {AppTheme::Appearance::Light, AppTheme::Appearance::Dark}) {
+            QuickScene scene;
+            QVERIFY(scene.load(MenuBarPanelHost::panelSource(), withPanel(panel.get(), appearance)));
+            auto *menu = scene.rootItem()->findChild<QObject *>(QStringLiteral("gearMenu"));
+            QVERIFY(menu);
+            scene.click(scene.findItem(QStringLiteral("gearButton")));
+            QTRY_VERIFY(menu->property("opened").toBool());
+            scene.settle(100);
+            auto *background = menu->property("background").value<QQuickItem *>();
+            QVERIFY(background);
+            const QColor fill = background->property("color").value<QColor>();
+            QVERIFY2(fill.lightnessF() < 0.3, qPrintable(fill.name()));
+            const int count = menu->property("count").toInt();
+            QCOMPARE(count, 5);
+            for (int index = 0; index < count; ++index) {
+                QQuickItem *item = nullptr;
+                QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+                QVERIFY(item);
+                if (item->property("text").toString().isEmpty())
+                    continue; // the separator
+                auto *label = item->property("contentItem").value<QQuickItem *>();
+                QVERIFY(label);
+                const QColor ink = label->property("color").value<QColor>();
+                QVERIFY2(ink.lightnessF() > 0.7, qPrintable(item->property("text").toString() + ink.name()));
+            }
+            // And in the picture: the open menu's ground, beside its items, is dark.
+            const QImage picture = scene.grab(200);
+            const QPointF centre = background->mapToScene(QPointF(3, background->height() / 2));
+            const QColor middle = picture.pixelColor(int(centre.x() * picture.devicePixelRatio()),
+                                                     int(centre.y() * picture.devicePixelRatio()));
+            QVERIFY2(middle.lightnessF() < 0.35, qPrintable(middle.name()));
+            savedPicture(picture, appearance == AppTheme::Appearance::Light ? QStringLiteral("barra-menu-ingranaggio-chiaro.png")
+                                                                            : QStringLiteral("barra-menu-ingranaggio-scuro.png"));
+            QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join(QLatin1Char('\n'))));
+        }
     }
 
     void sameDarkPanelInBothAppearances()
