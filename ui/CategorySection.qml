@@ -55,6 +55,13 @@ GlassCard {
             }
             Accessible.name: section.name
 
+            // Inside the card, whose lists clip at their edges.
+            FocusRing {
+                shown: header.visualFocus
+                inside: true
+                radius: AppTheme.cardCornerRadius
+            }
+
             contentItem: RowLayout {
                 spacing: 8
 
