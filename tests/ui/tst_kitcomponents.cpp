@@ -251,6 +251,8 @@ private slots:
         QVERIFY(target && ring);
         QVERIFY(!ring->isVisible());
 
+        scene.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(scene.window()));
         for (int presses = 0; presses < 4 && !target->hasActiveFocus(); ++presses)
             QTest::keyClick(scene.window(), Qt::Key_Tab);
         QVERIFY(target->hasActiveFocus());
