@@ -55,21 +55,31 @@ GlassCard {
             }
             Accessible.name: section.name
 
+            // Inside the card, whose lists clip at their edges.
+            FocusRing {
+                shown: header.visualFocus
+                inside: true
+                radius: AppTheme.cardCornerRadius
+            }
+
             contentItem: RowLayout {
                 spacing: 8
 
+                // Shows the category's selection and never changes by
+                // itself: a click asks the model, and the box follows the
+                // items (a box that sets its own next state emits no
+                // `toggled`, so the click is the one signal to act on).
                 ItemRowCheckBox {
                     objectName: "selectAllCheckBox"
                     visible: section.showsSelectAll
                     tristate: true
                     checkState: section.selectionState
-                    nextCheckState: function() {
-                        return checkState === Qt.Checked ? Qt.Unchecked : Qt.Checked
-                    }
-                    onToggled: {
+                    nextCheckState: function() { return section.selectionState }
+                    onClicked: {
                         if (section.categoryModel)
-                            section.categoryModel.setCategorySelected(section.index, checkState === Qt.Checked)
+                            section.categoryModel.toggleCategorySelected(section.index)
                     }
+                    Accessible.name: section.name
                 }
 
                 GradientIconTile {

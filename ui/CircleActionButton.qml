@@ -34,4 +34,9 @@ T.AbstractButton {
     PointingHandOnHover {
         enabled: control.enabled
     }
+
+    FocusRing {
+        shown: control.visualFocus
+        shape: ThemeShape.Circle
+    }
 }

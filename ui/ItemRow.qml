@@ -108,6 +108,10 @@ RowLayout {
         ToolTip.text: qsTranslate("Tidora", "Cos'è e cosa succede se lo togli")
         Accessible.name: qsTranslate("Tidora", "Cos'è e cosa succede se lo togli")
         PointingHandOnHover {}
+        FocusRing {
+            shown: infoButton.visualFocus
+            shape: ThemeShape.Circle
+        }
 
         Popup {
             id: popover

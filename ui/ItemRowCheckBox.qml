@@ -36,4 +36,9 @@ T.CheckBox {
     contentItem: Item {}
 
     PointingHandOnHover {}
+
+    FocusRing {
+        shown: box.visualFocus
+        radius: 4
+    }
 }

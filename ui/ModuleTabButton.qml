@@ -56,4 +56,9 @@ T.AbstractButton {
     Accessible.name: title
     Accessible.selectable: true
     Accessible.selected: isSelected
+
+    FocusRing {
+        shown: button.visualFocus
+        radius: 10
+    }
 }

@@ -79,4 +79,9 @@ T.Button {
     PointingHandOnHover {
         enabled: control.enabled
     }
+
+    FocusRing {
+        shown: control.visualFocus
+        radius: AppTheme.controlCornerRadius
+    }
 }

@@ -72,4 +72,9 @@ T.Button {
     PointingHandOnHover {
         enabled: control.enabled
     }
+
+    FocusRing {
+        shown: control.visualFocus
+        shape: ThemeShape.Capsule
+    }
 }

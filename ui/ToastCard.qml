@@ -89,5 +89,9 @@ Item {
         ToolTip.text: qsTranslate("Tidora", "Chiudi")
         Accessible.name: qsTranslate("Tidora", "Chiudi")
         PointingHandOnHover {}
+        FocusRing {
+            shown: closeButton.visualFocus
+            shape: ThemeShape.Circle
+        }
     }
 }

@@ -251,6 +251,17 @@ QColor AppTheme::pillText() const
     return isDark() ? rgb(1, 1, 1) : primaryText();
 }
 
+QColor AppTheme::focusRing() const
+{
+    // The brand violet: light on the dark surfaces, deep on the light ones.
+    return isDark() ? rgb(0.79, 0.74, 0.91) : rgb(0.35, 0.22, 0.63);
+}
+
+QColor AppTheme::focusRingHalo() const
+{
+    return isDark() ? rgb(0.07, 0.05, 0.10) : rgb(1, 1, 1);
+}
+
 QColor AppTheme::composite(const QColor &top, const QColor &bottom)
 {
     const float a = top.alphaF();

@@ -96,6 +96,13 @@ class AppTheme : public QObject
     // The brand gradient as text and symbols: accentText to
     // secondaryAccentText.
     Q_PROPERTY(QVariantList accentTextGradient READ accentTextGradient NOTIFY appearanceChanged)
+    // The keyboard-focus ring (FocusRing): a band of focusRing between two
+    // thin lines of focusRingHalo, the one light and the other dark, so that
+    // the ring stands out on every surface, light or dark.
+    Q_PROPERTY(QColor focusRing READ focusRing NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor focusRingHalo READ focusRingHalo NOTIFY appearanceChanged)
+    Q_PROPERTY(qreal focusRingWidth READ focusRingWidth CONSTANT)
+    Q_PROPERTY(qreal focusRingHaloWidth READ focusRingHaloWidth CONSTANT)
     // The same theme fixed in the dark appearance, for what is drawn dark
     // whatever the appearance (the menu-bar panel): AppTheme.dark.primaryText.
     Q_PROPERTY(AppTheme *dark READ dark CONSTANT)
@@ -172,6 +179,10 @@ public:
     QColor onBackgroundSecondaryText() const;
     QColor pillText() const;
     QVariantList accentTextGradient() const { return toVariantList({accentText(), secondaryAccentText()}); }
+    QColor focusRing() const;
+    QColor focusRingHalo() const;
+    static qreal focusRingWidth() { return 3; }
+    static qreal focusRingHaloWidth() { return 1; }
     // One instance for the process, made on first use (main thread).
     AppTheme *dark() const;
 

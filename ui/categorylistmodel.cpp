@@ -524,6 +524,14 @@ void CategoryListModel::setCategorySelected(int categoryRow, bool selected)
     });
 }
 
+void CategoryListModel::toggleCategorySelected(int categoryRow)
+{
+    if (categoryRow < 0 || categoryRow >= count())
+        return;
+    const CleanableCategory &category = m_categories[categoryRow];
+    setCategorySelected(categoryRow, category.selectedCount() < category.items.size());
+}
+
 void CategoryListModel::setExpanded(int categoryRow, bool expanded)
 {
     changeCategory(categoryRow, [&](CleanableCategory &category) { category.isExpanded = expanded; });

@@ -105,6 +105,9 @@ public:
     Q_INVOKABLE void setItemSelected(int categoryRow, int itemRow, bool selected);
     // Ticks or unticks every item of a category.
     Q_INVOKABLE void setCategorySelected(int categoryRow, bool selected);
+    // The header's tick box: ticks every item of a category, or unticks
+    // them all when every one is ticked already.
+    Q_INVOKABLE void toggleCategorySelected(int categoryRow);
     // Opens or closes a category.
     Q_INVOKABLE void setExpanded(int categoryRow, bool expanded);
     Q_INVOKABLE void toggleExpanded(int categoryRow);

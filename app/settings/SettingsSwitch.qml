@@ -46,6 +46,11 @@ T.Switch {
                 offsetY: 1
             }
         }
+
+        FocusRing {
+            shown: control.visualFocus
+            shape: ThemeShape.Capsule
+        }
     }
 
     contentItem: Text {

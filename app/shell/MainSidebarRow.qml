@@ -64,4 +64,11 @@ T.AbstractButton {
             textFormat: Text.PlainText
         }
     }
+
+    // Inside the row: the sidebar's list clips at its edges.
+    FocusRing {
+        shown: row.visualFocus
+        inside: true
+        radius: 9
+    }
 }

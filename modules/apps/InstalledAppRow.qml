@@ -87,4 +87,11 @@ T.AbstractButton {
     }
 
     PointingHandOnHover {}
+
+    // Inside the row: the list clips at its edges.
+    FocusRing {
+        shown: row.visualFocus
+        inside: true
+        radius: 10
+    }
 }

@@ -66,8 +66,10 @@ Item {
                         textFormat: Text.PlainText
                     }
                 }
+                // Offered only where it can open the pane.
                 PrimaryButton {
                     objectName: "profilesButton"
+                    visible: view.controller.canOpenSettings
                     text: qsTranslate("Tidora", "Apri Impostazioni")
                     onClicked: view.controller.openProfilesSettings()
                 }

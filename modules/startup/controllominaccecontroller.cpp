@@ -47,10 +47,12 @@ CleaningModule::Removal removal(LaunchAgents::RemovalServices services)
 ControlloMinacceController::ControlloMinacceController(QObject *parent)
     : CleaningModuleController(nullptr, ControlloMinacce::options(), ControlloMinacce::scan(),
                                ControlloMinacce::removal(), parent)
-    , m_openSettings([](const QString &address) {
-        SystemSettingsLink::open(address, QStringLiteral("ControlloMinacceView.openProfilesSettings"));
-    })
 {
+    if (SystemSettingsLink::isAvailable()) {
+        m_openSettings = [](const QString &address) {
+            SystemSettingsLink::open(address, QStringLiteral("ControlloMinacceView.openProfilesSettings"));
+        };
+    }
     setTitle(Tidora::tr("Controllo minacce"));
     setSubtitle(Tidora::tr("Cerca pattern noti di adware tra le voci di avvio automatico — non è un antivirus completo"));
     setEmptyIcon(QStringLiteral("checkmark.shield.fill"));
@@ -62,7 +64,10 @@ ControlloMinacceController::ControlloMinacceController(QObject *parent)
 
 void ControlloMinacceController::setSettingsOpener(std::function<void(const QString &address)> opener)
 {
+    const bool could = canOpenSettings();
     m_openSettings = std::move(opener);
+    if (canOpenSettings() != could)
+        emit canOpenSettingsChanged();
 }
 
 void ControlloMinacceController::openProfilesSettings()

@@ -45,17 +45,25 @@ class ControlloMinacceController : public CleaningModuleController
     Q_OBJECT
     QML_ELEMENT
 
+    // Whether "Apri Impostazioni" can open anything on this system; the
+    // profiles card offers the button only then.
+    Q_PROPERTY(bool canOpenSettings READ canOpenSettings NOTIFY canOpenSettingsChanged)
+
 public:
     // The screen's controller: options, scan, removal and texts, on a state
     // of its own.
     explicit ControlloMinacceController(QObject *parent = nullptr);
 
-    // Opens a System Settings pane by its address (SystemSettingsLink::open
-    // by default); tests replace it.
+    // Opens a System Settings pane by its address: SystemSettingsLink::open
+    // where the system has such panes, none elsewhere; tests replace it.
     void setSettingsOpener(std::function<void(const QString &address)> opener);
+    bool canOpenSettings() const { return bool(m_openSettings); }
 
     // "Apri Impostazioni" of the profiles card: the Profiles pane.
     Q_INVOKABLE void openProfilesSettings();
+
+signals:
+    void canOpenSettingsChanged();
 
 private:
     std::function<void(const QString &address)> m_openSettings;

@@ -7,6 +7,15 @@
 
 namespace SystemSettingsLink {
 
+bool isAvailable()
+{
+#if defined(Q_OS_DARWIN)
+    return true;
+#else
+    return false;
+#endif
+}
+
 bool open(const QString &address, const QString &owner)
 {
     const QUrl url(address, QUrl::StrictMode);

@@ -12,6 +12,10 @@ namespace SystemSettingsLink {
 inline constexpr const char *loginItemsPane = "x-apple.systempreferences:com.apple.LoginItems-Settings.extension";
 inline constexpr const char *profilesPane = "x-apple.systempreferences:com.apple.preference.profiles";
 
+// True where there are System Settings panes to open (macOS): elsewhere a
+// button that leads to one cannot act and is not offered.
+bool isAvailable();
+
 // True when the system was asked to open the pane.
 bool open(const QString &address, const QString &owner);
 

@@ -273,6 +273,41 @@ private slots:
                                                   .arg(worstBackground.name())));
     }
 
+    // The focus ring stands out on every surface a focusable control sits
+    // on, in both appearances: its band against its halo, and the band or
+    // the halo against the surface, by 3:1 at least.
+    void focusRingStandsOut_data()
+    {
+        QTest::addColumn<int>("appearance");
+        QTest::addColumn<QString>("surface");
+        for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+            for (const char *surface : {"module background", "card", "card tinted", "popover", "window", "sidebar"}) {
+                QTest::addRow("%s on %s", appearance == Appearance::Light ? "light" : "dark", surface)
+                    << int(appearance) << QString::fromLatin1(surface);
+            }
+        }
+    }
+    void focusRingStandsOut()
+    {
+        QFETCH(int, appearance);
+        QFETCH(QString, surface);
+        AppTheme *theme = AppTheme::instance();
+        const Appearance before = theme->appearance();
+        theme->setAppearance(Appearance(appearance));
+        const QColor band = theme->focusRing();
+        const QColor halo = theme->focusRingHalo();
+        const QList<QColor> backgrounds = ::surface(*theme, surface);
+        theme->setAppearance(before);
+        QVERIFY(band.isValid() && band.alpha() == 255 && halo.alpha() == 255);
+        QVERIFY(AppTheme::contrast(band, halo) >= 3.0);
+        QVERIFY(!backgrounds.isEmpty());
+        for (const QColor &background : backgrounds) {
+            const double ratio = std::max(AppTheme::contrast(band, background), AppTheme::contrast(halo, background));
+            QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1:1 on %2").arg(ratio, 0, 'f', 2).arg(background.name())));
+        }
+        QVERIFY(AppTheme::focusRingWidth() >= 2);
+    }
+
     // The contrast measure itself, on known pairs.
     void contrastRatio_data()
     {

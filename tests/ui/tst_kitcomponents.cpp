@@ -1,6 +1,8 @@
+#include "apptheme.h"
 #include "quickscene.h"
 #include "themeshape.h"
 #include "uikit.h"
+#include "viewpictures.h"
 
 #include <QImage>
 #include <QPainter>
@@ -208,6 +210,72 @@ private slots:
         };
         QVERIFY(topFill(off).hslSaturationF() < 0.1);
         QCOMPARE(topFill(on), AppTheme::labelFillFor(AppTheme::success()));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(errorsOf(scene)));
+    }
+
+    // Tab reaches each focusable part of the kit and draws its focus ring in
+    // the theme's colour, in both appearances; a click gives focus without
+    // a ring.
+    void focusRingFollowsTab_data()
+    {
+        QTest::addColumn<QByteArray>("control");
+        QTest::addColumn<int>("appearance");
+        const QList<QPair<const char *, QByteArray>> controls = {
+            {"primary button", "PrimaryButton { objectName: 'target'; text: 'Aggiorna' }"},
+            {"pill button", "ProminentPillButton { objectName: 'target'; text: 'Continua' }"},
+            {"circle button", "CircleActionButton { objectName: 'target'; symbol: 'trash' }"},
+            {"start button", "HeroRoundButton { objectName: 'target'; label: 'Scansiona' }"},
+            {"tab button", "ModuleTabButton { objectName: 'target'; title: 'Duplicati' }"},
+            {"tick box", "ItemRowCheckBox { objectName: 'target' }"},
+        };
+        for (const auto &[name, control] : controls) {
+            QTest::addRow("%s, light", name) << control << int(AppTheme::Appearance::Light);
+            QTest::addRow("%s, dark", name) << control << int(AppTheme::Appearance::Dark);
+        }
+    }
+    void focusRingFollowsTab()
+    {
+        QFETCH(QByteArray, control);
+        QFETCH(int, appearance);
+        QuickScene scene;
+        QuickScene::Options options;
+        options.appearance = AppTheme::Appearance(appearance);
+        QVERIFY2(scene.loadSource("import QtQuick\nimport Tidora.Ui\n"
+                                  "Row { padding: 16; spacing: 16\n"
+                                  "  PrimaryButton { objectName: 'other'; text: 'Prima' }\n  "
+                                      + control + "\n}",
+                                  options),
+                 qPrintable(errorsOf(scene)));
+        QQuickItem *target = scene.findItem(QStringLiteral("target"));
+        QQuickItem *ring = QuickScene::findInItems(target, QStringLiteral("focusRing"));
+        QVERIFY(target && ring);
+        QVERIFY(!ring->isVisible());
+
+        scene.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(scene.window()));
+        for (int presses = 0; presses < 4 && !target->hasActiveFocus(); ++presses)
+            QTest::keyClick(scene.window(), Qt::Key_Tab);
+        QVERIFY(target->hasActiveFocus());
+        QVERIFY(ring->isVisible());
+        // The middle of the ring's left side, in the picture, is the focus colour.
+        QQuickItem *band = QuickScene::findInItems(ring, QStringLiteral("focusRingBand"));
+        QVERIFY(band);
+        const QPointF sample = band->mapToScene(QPointF(AppTheme::focusRingWidth() / 2, band->height() / 2));
+        const QImage picture = scene.grab();
+        picture.save(ViewPictures::screensFolder() + QStringLiteral("/focus-%1.png")
+                                                        .arg(QString::fromLatin1(QTest::currentDataTag())
+                                                                 .replace(QLatin1String(", "), QLatin1String("-"))
+                                                                 .replace(QLatin1Char(' '), QLatin1Char('-'))));
+        const QColor drawn = picture.pixelColor(sample.toPoint());
+        const QColor wanted = AppTheme::instance()->focusRing();
+        QVERIFY2(std::abs(drawn.red() - wanted.red()) <= 8 && std::abs(drawn.green() - wanted.green()) <= 8
+                     && std::abs(drawn.blue() - wanted.blue()) <= 8,
+                 qPrintable(drawn.name() + QStringLiteral(" instead of ") + wanted.name()));
+
+        // Focus given by a click shows no ring.
+        scene.click(scene.findItem(QStringLiteral("other")));
+        scene.click(target);
+        QVERIFY(!ring->isVisible());
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(errorsOf(scene)));
     }
 

@@ -189,6 +189,18 @@ private slots:
         scene.click(menuBar);
         QCOMPARE(AppSettings().value("menuBarExtraEnabled").toBool(), true);
         QCOMPARE(calls.menuBarApplies, 2);
+
+        // Reached by Tab (not by the clicks), the switch shows its focus ring.
+        QQuickItem *ring = QuickScene::findInItems(menuBar, QStringLiteral("focusRing"));
+        QVERIFY(ring && !ring->isVisible());
+        scene.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(scene.window()));
+        int presses = 0;
+        do {
+            QTest::keyClick(scene.window(), Qt::Key_Tab);
+        } while (++presses < 60 && !menuBar->hasActiveFocus());
+        QVERIFY(menuBar->hasActiveFocus());
+        QVERIFY(ring->isVisible());
     }
 
     void languagePicker()

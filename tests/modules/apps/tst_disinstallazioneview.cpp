@@ -221,6 +221,116 @@ private slots:
         DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());
     }
 
+    // The tick box of a category's header, clicked: every item of the
+    // category is ticked (from none or some) or unticked (from all), in the
+    // controller, and the footer's summary and button follow; in the
+    // leftovers list and in the list of removed applications' leftovers.
+    void categoryHeaderTickBox()
+    {
+        FixtureHome home;
+        const QString system = home.filePath(QStringLiteral("System Applications"));
+        QDir().mkpath(system);
+        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(system);
+        OrphanResidualsEngine::setIndexRootsForTesting({system, home.filePath(QStringLiteral("Applications"))});
+        makeBundle(home.filePath(QStringLiteral("Applications/Foo.app")),
+                   infoPlist({{"CFBundleName", QStringLiteral("Foo")},
+                              {"CFBundleIdentifier", QStringLiteral("com.example.foo")}}),
+                   300000);
+        makeBundle(system + QStringLiteral("/Scatola.app"), QByteArray(), 5000);
+        home.file(QStringLiteral("Library/Caches/com.example.foo/cache.db"), 40000)
+            .file(QStringLiteral("Library/Preferences/com.example.foo.plist"), 700)
+            .file(QStringLiteral("Library/Logs/Scatola.log"), 300)
+            .file(QStringLiteral("Library/Containers/com.acmesoft.PhotoEditor/data"), 400000)
+            .file(QStringLiteral("Library/Caches/com.acmesoft.PhotoEditor/data"), 90000);
+        QVERIFY(home.ok());
+
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = screenSize;
+        options.appearance = AppTheme::Appearance::Dark;
+        QVERIFY2(scene.loadSource("import Tidora.Apps\nDisinstallazioneView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        DisinstallazioneController *controller = controllerOf(scene);
+        QTRY_VERIFY(controller->appCount() == 2 && !controller->isMeasuringSizes());
+        QSignalSpy found(controller, &DisinstallazioneController::residualsFound);
+        QTRY_COMPARE(rows(scene).size(), 2);
+        scene.click(rows(scene)[0]);
+        QTRY_COMPARE(found.size(), 1);
+
+        const auto headerBox = [&scene](const char *list) {
+            return QuickScene::findInItems(scene.findItem(QString::fromLatin1(list)),
+                                           QStringLiteral("selectAllCheckBox"));
+        };
+        const auto selected = [controller] { return controller->residualsCategory()->selectedCount(); };
+        QQuickItem *box = headerBox("residualsList");
+        QVERIFY(box && box->isVisible());
+        QQuickItem *uninstall = scene.findItem(QStringLiteral("uninstallButton"));
+        QCOMPARE(selected(), 3);
+        QCOMPARE(box->property("checkState").toInt(), int(Qt::Checked));
+
+        // All ticked: a click unticks them all.
+        scene.click(box);
+        QTRY_COMPARE(selected(), 0);
+        QCOMPARE(box->property("checkState").toInt(), int(Qt::Unchecked));
+        QVERIFY(textOf(scene, "residualsSummary").startsWith(QStringLiteral("Selezionati: 0 elementi · ")));
+        QVERIFY(!uninstall->isEnabled());
+        // None ticked: a click ticks them all again.
+        scene.click(box);
+        QTRY_COMPARE(selected(), 3);
+        QCOMPARE(box->property("checkState").toInt(), int(Qt::Checked));
+        QCOMPARE(textOf(scene, "residualsSummary"),
+                 QStringLiteral("Selezionati: 3 elementi · %1")
+                     .arg(controller->residualsCategory()->formattedSelectedSize()));
+        QVERIFY(uninstall->isEnabled());
+
+        // Partly ticked (the leftover found by name starts unticked): a
+        // click ticks every item.
+        scene.click(rows(scene)[1]);
+        QTRY_COMPARE(found.size(), 2);
+        box = headerBox("residualsList");
+        QCOMPARE(selected(), 1);
+        QCOMPARE(box->property("checkState").toInt(), int(Qt::PartiallyChecked));
+        scene.click(box);
+        QTRY_COMPARE(selected(), 2);
+        QCOMPARE(box->property("checkState").toInt(), int(Qt::Checked));
+        QVERIFY(textOf(scene, "residualsSummary").startsWith(QStringLiteral("Selezionati: 2 elementi · ")));
+
+        // Reached by Tab, the tick box shows the focus ring.
+        QQuickItem *ring = QuickScene::findInItems(box, QStringLiteral("focusRing"));
+        QVERIFY(ring && !ring->isVisible());
+        // (The click gave it focus, without a ring: round the window once.)
+        int presses = 0;
+        do {
+            QTest::keyClick(scene.window(), Qt::Key_Tab);
+        } while (++presses < 80 && !box->hasActiveFocus());
+        QVERIFY(box->hasActiveFocus());
+        QVERIFY(ring->isVisible());
+        savePicture(scene, QStringLiteral("applicazioni-fuoco"));
+
+        // The leftovers of removed applications.
+        QSignalSpy scanned(controller, &DisinstallazioneController::orphansScanned);
+        scene.click(scene.findItem(QStringLiteral("orphansEntry")));
+        QTRY_COMPARE_WITH_TIMEOUT(scanned.size(), 1, 20000);
+        QCOMPARE(controller->orphanCategories().size(), 1);
+        const auto orphansSelected = [controller] { return controller->orphanCategories().first().selectedCount(); };
+        const int items = int(controller->orphanCategories().first().items.size());
+        QVERIFY(items > 1);
+        QCOMPARE(orphansSelected(), items);
+        box = headerBox("orphanList");
+        QVERIFY(box && box->isVisible());
+        scene.click(box);
+        QTRY_COMPARE(orphansSelected(), 0);
+        QVERIFY(textOf(scene, "orphanSummary").startsWith(QStringLiteral("Selezionati: 0 elementi · ")));
+        QVERIFY(!scene.findItem(QStringLiteral("orphanRemoveButton"))->isEnabled());
+        scene.click(box);
+        QTRY_COMPARE(orphansSelected(), items);
+        QVERIFY(textOf(scene, "orphanSummary").startsWith(QStringLiteral("Selezionati: %1 elementi · ").arg(items)));
+
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+        OrphanResidualsEngine::setIndexRootsForTesting({});
+        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());
+    }
+
     void loadingAndMeasuring()
     {
         // A list that never arrives shows the loading animation; the measuring

@@ -205,6 +205,13 @@ private slots:
         QTRY_VERIFY(isShown(scene, "startCard"));
         QVERIFY(isShown(scene, "profilesCard"));
         auto *controller = scene.rootObject()->property("controller").value<ControlloMinacceController *>();
+#if !defined(Q_OS_DARWIN)
+        // No System Settings here: the card explains, but offers no button
+        // that cannot act.
+        QVERIFY(!controller->canOpenSettings());
+        QVERIFY(!isShown(scene, "profilesButton"));
+        savePicture(scene, QStringLiteral("threats-none-no-settings"));
+#endif
         QStringList opened;
         controller->setSettingsOpener([&opened](const QString &address) { opened << address; });
         QQuickItem *button = shownItem(scene, "profilesButton");
