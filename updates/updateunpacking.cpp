@@ -52,6 +52,26 @@ struct archive *updateArchiveReader()
     return reader;
 }
 
+// What an archive's headers add up to, against the limits: every entry
+// counts, and the sizes of its regular files.
+struct EntryBudget {
+    const ExtractionLimits &limits;
+    qint64 entries = 0;
+    qint64 bytes = 0;
+
+    std::optional<Failure> take(struct archive_entry *entry)
+    {
+        if (++entries > limits.maximumEntries)
+            return Failure::installFailed(Tidora::tr("l'archivio contiene troppi elementi"));
+        if (archive_entry_filetype(entry) == AE_IFREG && !archive_entry_hardlink(entry)) {
+            bytes += std::max<qint64>(0, archive_entry_size(entry));
+            if (bytes > limits.maximumBytes)
+                return Failure::installFailed(Tidora::tr("l'archivio è più grande di quanto ammesso"));
+        }
+        return std::nullopt;
+    }
+};
+
 // The entries counted and the files' sizes added up from the headers alone,
 // before anything is written: an archive beyond the limits is refused whole.
 std::optional<Failure> checkHeaders(const QByteArray &path, const ExtractionLimits &limits, const QString &fallback)
@@ -68,8 +88,7 @@ std::optional<Failure> checkHeaders(const QByteArray &path, const ExtractionLimi
     };
     if (archive_read_open_filename(reader, path.constData(), 64 * 1024) != ARCHIVE_OK)
         return failWith(archive_error_string(reader));
-    qint64 entries = 0;
-    qint64 bytes = 0;
+    EntryBudget budget{limits};
     struct archive_entry *entry = nullptr;
     while (true) {
         const int header = archive_read_next_header(reader, &entry);
@@ -77,13 +96,8 @@ std::optional<Failure> checkHeaders(const QByteArray &path, const ExtractionLimi
             break;
         if (header < ARCHIVE_WARN)
             return failWith(archive_error_string(reader));
-        if (++entries > limits.maximumEntries)
-            return finish(Failure::installFailed(Tidora::tr("l'archivio contiene troppi elementi")));
-        if (archive_entry_filetype(entry) == AE_IFREG && !archive_entry_hardlink(entry)) {
-            bytes += std::max<qint64>(0, archive_entry_size(entry));
-            if (bytes > limits.maximumBytes)
-                return finish(Failure::installFailed(Tidora::tr("l'archivio è più grande di quanto ammesso")));
-        }
+        if (std::optional<Failure> refused = budget.take(entry))
+            return finish(std::move(refused));
         if (archive_read_data_skip(reader) < ARCHIVE_WARN)
             return failWith(archive_error_string(reader));
     }
@@ -123,8 +137,7 @@ std::optional<Failure> extractWithLibarchive(const QString &archivePath, const Q
     const QString root = QFileInfo(folder).canonicalFilePath();
     if (root.isEmpty())
         return finish(Failure::installFailed(fallback));
-    qint64 entries = 0;
-    qint64 bytes = 0;
+    EntryBudget budget{limits};
     struct archive_entry *entry = nullptr;
     while (true) {
         const int header = archive_read_next_header(reader, &entry);
@@ -132,8 +145,8 @@ std::optional<Failure> extractWithLibarchive(const QString &archivePath, const Q
             break;
         if (header < ARCHIVE_WARN)
             return failWith(archive_error_string(reader));
-        if (++entries > limits.maximumEntries)
-            return finish(Failure::installFailed(Tidora::tr("l'archivio contiene troppi elementi")));
+        if (std::optional<Failure> refused = budget.take(entry))
+            return finish(std::move(refused));
         const mode_t type = archive_entry_filetype(entry);
         if (archive_entry_hardlink(entry) || (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK))
             continue;
@@ -143,11 +156,6 @@ std::optional<Failure> extractWithLibarchive(const QString &archivePath, const Q
         if (name.isEmpty() || QDir::isAbsolutePath(name) || cleaned == QLatin1String("..")
             || cleaned.startsWith(QLatin1String("../")))
             return finish(Failure::installFailed(Tidora::tr("l'archivio contiene un percorso non ammesso: %1").arg(name)));
-        if (type == AE_IFREG) {
-            bytes += std::max<qint64>(0, archive_entry_size(entry));
-            if (bytes > limits.maximumBytes)
-                return finish(Failure::installFailed(Tidora::tr("l'archivio è più grande di quanto ammesso")));
-        }
         const QByteArray target = QFile::encodeName(root + QLatin1Char('/') + cleaned);
         archive_entry_set_pathname(entry, target.constData());
         // No set-user or set-group bits, whoever runs the install.
@@ -166,7 +174,8 @@ std::optional<Failure> extractWithLibarchive(const QString &archivePath, const Q
                 if (read < ARCHIVE_WARN)
                     return failWith(archive_error_string(reader));
                 written += qint64(size);
-                if (written > archive_entry_size(entry) || bytes - archive_entry_size(entry) + written > limits.maximumBytes)
+                if (written > archive_entry_size(entry)
+                    || budget.bytes - archive_entry_size(entry) + written > limits.maximumBytes)
                     return finish(Failure::installFailed(Tidora::tr("l'archivio è più grande di quanto ammesso")));
                 if (archive_write_data_block(writer, block, size, offset) < ARCHIVE_WARN)
                     return failWith(archive_error_string(writer));
