@@ -2,13 +2,59 @@
 
 # What every target of our own gets: compiler warnings, and the shared
 # precompiled Qt headers (tidora_precompiled_headers) when they exist.
+# In the sanitizer build (the only one scripts/test.sh builds) the code
+# outside tests/ is optimised at -O1, so that the warnings that need the
+# optimiser's flow analysis (-Wmaybe-uninitialized and the like) are errors
+# there as in the plain build; the tests stay at -O0, which compiles them in
+# half the time. Each half has its own precompiled headers (GCC takes one
+# only at the optimisation level it was made with).
 function(tidora_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
     if(TIDORA_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
-    if(TARGET tidora_pch AND NOT target STREQUAL "tidora_pch")
-        target_precompile_headers(${target} REUSE_FROM tidora_pch)
+    set(_pch tidora_pch)
+    if(CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)" OR target STREQUAL "tidora_testpch")
+        if(TARGET tidora_testpch)
+            set(_pch tidora_testpch)
+        endif()
+    elseif(TIDORA_SANITIZE)
+        target_compile_options(${target} PRIVATE -O1)
+    endif()
+    if(TARGET ${_pch} AND NOT target STREQUAL _pch)
+        target_precompile_headers(${target} REUSE_FROM ${_pch})
+    endif()
+    tidora_unity_build(${target})
+endfunction()
+
+# With TIDORA_UNITY, the C++ files of our own libraries (not the tests' or
+# the files Qt's tools generate) are compiled in batches of
+# TIDORA_UNITY_BATCH files per compiler run: the files of one folder share
+# most of their headers and template code. A file that cannot share a
+# compiler run with its neighbours (names clashing in anonymous namespaces)
+# is kept out with the source property SKIP_UNITY_BUILD_INCLUSION.
+function(tidora_unity_build target)
+    get_target_property(_type ${target} TYPE)
+    if(NOT TIDORA_UNITY OR NOT _type STREQUAL "STATIC_LIBRARY"
+       OR CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
+        return()
+    endif()
+    get_target_property(_sources ${target} SOURCES)
+    set(_count 0)
+    foreach(_source ${_sources})
+        get_filename_component(_path ${_source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        if(_path MATCHES "\\.cpp$" AND NOT _path MATCHES "^${PROJECT_BINARY_DIR}/"
+           AND _path MATCHES "^${PROJECT_SOURCE_DIR}/")
+            get_source_file_property(_skip ${_path} SKIP_UNITY_BUILD_INCLUSION)
+            if(NOT _skip)
+                math(EXPR _batch "${_count} / ${TIDORA_UNITY_BATCH}")
+                set_source_files_properties(${_path} PROPERTIES UNITY_GROUP ${target}_${_batch})
+                math(EXPR _count "${_count} + 1")
+            endif()
+        endif()
+    endforeach()
+    if(_count GREATER 1)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
     endif()
 endfunction()
 
@@ -28,10 +74,20 @@ function(tidora_precompiled_headers)
     endif()
     # The target needs one source of its own besides the header.
     file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tidora_pch.cpp CONTENT "// Owner of the precompiled headers.\n")
-    add_library(tidora_pch OBJECT ${CMAKE_BINARY_DIR}/tidora_pch.cpp)
-    target_link_libraries(tidora_pch PRIVATE Qt6::Core)
-    set_target_properties(tidora_pch PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTORCC OFF)
-    target_precompile_headers(tidora_pch PRIVATE
+    set(_targets tidora_pch)
+    if(TIDORA_SANITIZE)
+        list(APPEND _targets tidora_testpch) # for tests/, unoptimised (tidora_warnings)
+    endif()
+    foreach(_target ${_targets})
+        tidora_pch_target(${_target})
+    endforeach()
+endfunction()
+
+function(tidora_pch_target name)
+    add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/tidora_pch.cpp)
+    target_link_libraries(${name} PRIVATE Qt6::Core)
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTORCC OFF)
+    target_precompile_headers(${name} PRIVATE
         <algorithm> <array> <atomic> <functional> <memory> <optional> <utility> <vector>
         <QtCore/QtCore>
         <QtConcurrent/QtConcurrent>
@@ -40,7 +96,7 @@ function(tidora_precompiled_headers)
         <QtQml/QJSEngine> <QtQml/QJSValue> <QtQml/QQmlComponent> <QtQml/QQmlContext> <QtQml/QQmlEngine>
         <QtQml/QQmlExtensionPlugin> <QtQml/qqmlprivate.h> <QtQml/qqmlregistration.h>
         <QtQuick/QQuickItem> <QtQuick/QQuickWindow>)
-    tidora_warnings(tidora_pch)
+    tidora_warnings(${name})
 endfunction()
 
 # A static library made of every C++ file of the calling folder (not of its
@@ -85,7 +141,15 @@ set(TIDORA_TEST_ENV
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
 )
 
-# One test executable per tst_*.cpp file of the calling folder.
+# The tests of the calling folder: every tst_*.cpp file is compiled as an
+# object library named <folder>_<file> (e.g. modules_files_tst_gitsafety; link
+# libraries and definitions a single test needs go on that name), and all of
+# them are linked into one executable, <folder>_tests, whose main starts one
+# test file's test object per run (tests/support/main/testmain.cpp). Each file
+# stays a test of its own for CTest (<folder>/<file>), run in a process of its
+# own; a link <folder>_<file> beside the executable runs that file as its own
+# program did. Linking one executable per folder instead of one per file
+# saves most of the suite's link time under the sanitizers.
 # Usage: tidora_test_folder(LIBS lib... [SUPPORT support.cpp...] [TIMEOUT s])
 function(tidora_test_folder)
     cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;SUPPORT" ${ARGN})
@@ -95,13 +159,23 @@ function(tidora_test_folder)
     file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
     file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     string(REPLACE "/" "_" _prefix "${_rel}")
+    set(_exe "${_prefix}_tests")
+    add_executable(${_exe} $<TARGET_OBJECTS:tidora_testmain> ${ARG_SUPPORT})
+    target_link_libraries(${_exe} PRIVATE Qt6::Test tidora_testsupport ${ARG_LIBS})
+    tidora_warnings(${_exe})
     foreach(_test ${_tests})
         get_filename_component(_base ${_test} NAME_WE)
         set(_name "${_prefix}_${_base}")
-        add_executable(${_name} ${_test} ${ARG_SUPPORT})
+        add_library(${_name} OBJECT ${_test})
         target_link_libraries(${_name} PRIVATE Qt6::Test tidora_testsupport ${ARG_LIBS})
+        # Before the precompiled header, which CMake includes last.
+        target_compile_options(${_name} PRIVATE -include ${TIDORA_TEST_ENTRY_HEADER})
         tidora_warnings(${_name})
-        add_test(NAME ${_rel}/${_base} COMMAND ${_name})
+        target_link_libraries(${_exe} PRIVATE ${_name})
+        add_custom_command(TARGET ${_exe} POST_BUILD
+            COMMAND ${CMAKE_COMMAND} -E create_symlink ${_exe} ${_name}
+            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} VERBATIM)
+        add_test(NAME ${_rel}/${_base} COMMAND ${_exe} ${_base})
         set_tests_properties(${_rel}/${_base} PROPERTIES
             ENVIRONMENT "${TIDORA_TEST_ENV}"
             TIMEOUT ${ARG_TIMEOUT})

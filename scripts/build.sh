@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds one build folder.
 #   scripts/build.sh [plain|asan] [target...]
-# plain: build/ (optimised, with debug info); asan: build-asan/ (AddressSanitizer + UBSan).
+# plain: build/ (optimised, with debug info); asan: build-asan/ (AddressSanitizer + UBSan,
+# optimised at -O1, benchmarks included).
 # Without targets it builds everything; `programs` is everything but the tests.
 # The compiler runs through ccache when it is installed; paths are hashed
 # relative to the repository root, so worktrees and clones share the cache.
@@ -12,7 +13,7 @@ kind=${1:-plain}
 jobs=${JOBS:-$(nproc)}
 case "$kind" in
   plain) dir=build; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-  asan)  dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=Debug -DTIDORA_SANITIZE=ON -DTIDORA_BUILD_BENCH=OFF) ;;
+  asan)  dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=Debug -DTIDORA_SANITIZE=ON -DTIDORA_BUILD_BENCH=ON) ;;
   *) echo "usage: $0 [plain|asan] [target...]" >&2; exit 2 ;;
 esac
 launcher=
