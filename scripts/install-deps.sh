@@ -34,6 +34,8 @@ PACKAGES=(
   dbus-daemon dbus-bin procps
   # duplicate finder benchmark peers
   jdupes rmlint
+  # feed parser benchmark peer (xmllint)
+  libxml2-utils
 )
 
 missing=()
