@@ -6,23 +6,23 @@
 # outside tests/ is optimised at -O1, so that the warnings that need the
 # optimiser's flow analysis (-Wmaybe-uninitialized and the like) are errors
 # there as in the plain build; the tests stay at -O0, which compiles them in
-# half the time. Each half has its own precompiled headers (GCC takes one
-# only at the optimisation level it was made with).
+# half the time. The tests take no precompiled header: GCC accepts one only
+# at the optimisation level it was made with, and loading one of these
+# (300 MB with the sanitizers and debug information) costs a test file more
+# than parsing the headers it includes - the test files are compiled in
+# batches instead (tidora_test_folder).
 function(tidora_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
     if(TIDORA_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
-    set(_pch tidora_pch)
-    if(CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)" OR target STREQUAL "tidora_testpch")
-        if(TARGET tidora_testpch)
-            set(_pch tidora_testpch)
+    if(NOT CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
+        if(TIDORA_SANITIZE)
+            target_compile_options(${target} PRIVATE -O1)
         endif()
-    elseif(TIDORA_SANITIZE)
-        target_compile_options(${target} PRIVATE -O1)
-    endif()
-    if(TARGET ${_pch} AND NOT target STREQUAL _pch)
-        target_precompile_headers(${target} REUSE_FROM ${_pch})
+        if(TARGET tidora_pch AND NOT target STREQUAL "tidora_pch")
+            target_precompile_headers(${target} REUSE_FROM tidora_pch)
+        endif()
     endif()
     tidora_unity_build(${target})
 endfunction()
@@ -74,20 +74,10 @@ function(tidora_precompiled_headers)
     endif()
     # The target needs one source of its own besides the header.
     file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tidora_pch.cpp CONTENT "// Owner of the precompiled headers.\n")
-    set(_targets tidora_pch)
-    if(TIDORA_SANITIZE)
-        list(APPEND _targets tidora_testpch) # for tests/, unoptimised (tidora_warnings)
-    endif()
-    foreach(_target ${_targets})
-        tidora_pch_target(${_target})
-    endforeach()
-endfunction()
-
-function(tidora_pch_target name)
-    add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/tidora_pch.cpp)
-    target_link_libraries(${name} PRIVATE Qt6::Core)
-    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTORCC OFF)
-    target_precompile_headers(${name} PRIVATE
+    add_library(tidora_pch OBJECT ${CMAKE_BINARY_DIR}/tidora_pch.cpp)
+    target_link_libraries(tidora_pch PRIVATE Qt6::Core)
+    set_target_properties(tidora_pch PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTORCC OFF)
+    target_precompile_headers(tidora_pch PRIVATE
         <algorithm> <array> <atomic> <functional> <memory> <optional> <utility> <vector>
         <QtCore/QtCore>
         <QtConcurrent/QtConcurrent>
@@ -96,7 +86,7 @@ function(tidora_pch_target name)
         <QtQml/QJSEngine> <QtQml/QJSValue> <QtQml/QQmlComponent> <QtQml/QQmlContext> <QtQml/QQmlEngine>
         <QtQml/QQmlExtensionPlugin> <QtQml/qqmlprivate.h> <QtQml/qqmlregistration.h>
         <QtQuick/QQuickItem> <QtQuick/QQuickWindow>)
-    tidora_warnings(${name})
+    tidora_warnings(tidora_pch)
 endfunction()
 
 # A static library made of every C++ file of the calling folder (not of its
@@ -141,15 +131,20 @@ set(TIDORA_TEST_ENV
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
 )
 
-# The tests of the calling folder: every tst_*.cpp file is compiled as an
-# object library named <folder>_<file> (e.g. modules_files_tst_gitsafety; link
-# libraries and definitions a single test needs go on that name), and all of
-# them are linked into one executable, <folder>_tests, whose main starts one
+# The tests of the calling folder: every tst_*.cpp file is compiled into one
+# executable, <folder>_tests (e.g. modules_files_tests; link libraries and
+# definitions a single test needs go on that name), whose main starts one
 # test file's test object per run (tests/support/main/testmain.cpp). Each file
 # stays a test of its own for CTest (<folder>/<file>), run in a process of its
 # own; a link <folder>_<file> beside the executable runs that file as its own
-# program did. Linking one executable per folder instead of one per file
-# saves most of the suite's link time under the sanitizers.
+# program did. With TIDORA_UNITY the files are compiled TIDORA_UNITY_BATCH at a
+# time (one compiler run parses the Qt headers once for the batch and emits
+# the code the files share once): names local to a test file (helpers in an
+# anonymous namespace, static functions, fixture classes) must then differ
+# from those of the other test files of its folder, or the file is kept out
+# with the source property SKIP_UNITY_BUILD_INCLUSION. In a batch each file
+# counts as included, so GCC's warning about a class in a header holding a
+# member of a file-local type (-Wsubobject-linkage) does not apply there.
 # Usage: tidora_test_folder(LIBS lib... [SUPPORT support.cpp...] [TIMEOUT s])
 function(tidora_test_folder)
     cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;SUPPORT" ${ARGN})
@@ -160,18 +155,17 @@ function(tidora_test_folder)
     file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     string(REPLACE "/" "_" _prefix "${_rel}")
     set(_exe "${_prefix}_tests")
-    add_executable(${_exe} $<TARGET_OBJECTS:tidora_testmain> ${ARG_SUPPORT})
+    add_executable(${_exe} $<TARGET_OBJECTS:tidora_testmain> ${_tests} ${ARG_SUPPORT})
     target_link_libraries(${_exe} PRIVATE Qt6::Test tidora_testsupport ${ARG_LIBS})
+    target_compile_options(${_exe} PRIVATE -include ${TIDORA_TEST_ENTRY_HEADER})
     tidora_warnings(${_exe})
+    if(TIDORA_UNITY)
+        set_target_properties(${_exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TIDORA_UNITY_BATCH})
+        target_compile_options(${_exe} PRIVATE -Wno-subobject-linkage)
+    endif()
     foreach(_test ${_tests})
         get_filename_component(_base ${_test} NAME_WE)
         set(_name "${_prefix}_${_base}")
-        add_library(${_name} OBJECT ${_test})
-        target_link_libraries(${_name} PRIVATE Qt6::Test tidora_testsupport ${ARG_LIBS})
-        # Before the precompiled header, which CMake includes last.
-        target_compile_options(${_name} PRIVATE -include ${TIDORA_TEST_ENTRY_HEADER})
-        tidora_warnings(${_name})
-        target_link_libraries(${_exe} PRIVATE ${_name})
         add_custom_command(TARGET ${_exe} POST_BUILD
             COMMAND ${CMAKE_COMMAND} -E create_symlink ${_exe} ${_name}
             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} VERBATIM)

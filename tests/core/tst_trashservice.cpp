@@ -34,7 +34,7 @@ QString longName(const QString &tag)
     return tag + QString(250 - tag.size(), QLatin1Char('x'));
 }
 
-QStringList recordedArguments(const QString &argsFile)
+QStringList trashRecordedArguments(const QString &argsFile)
 {
     QFile file(argsFile);
     if (!file.open(QIODevice::ReadOnly))
@@ -281,7 +281,7 @@ private slots:
 
         const TrashService::Outcome outcome =
             TrashService::moveToTrashWithFinderFallback({byFinder, alsoByFinder, vanished, stubborn});
-        QCOMPARE(recordedArguments(argsFile), (QStringList{QStringLiteral("-e"), TrashService::finderScript(),
+        QCOMPARE(trashRecordedArguments(argsFile), (QStringList{QStringLiteral("-e"), TrashService::finderScript(),
                                                            byFinder.path(), alsoByFinder.path(), stubborn.path()}));
         QCOMPARE(outcome.movedCount, 2);
         QCOMPARE(outcome.bytesFreed, 120);
@@ -333,7 +333,7 @@ private slots:
         const CleanableItem item = fileItem(QStringLiteral("-gio"), 9);
         qputenv("XDG_DATA_HOME", "/proc/tidora-impossible/share");
         const TrashService::Outcome outcome = TrashService::moveToTrashWithFinderFallback({item});
-        QCOMPARE(recordedArguments(argsFile), (QStringList{QStringLiteral("trash"), QStringLiteral("--"), item.path()}));
+        QCOMPARE(trashRecordedArguments(argsFile), (QStringList{QStringLiteral("trash"), QStringLiteral("--"), item.path()}));
         QCOMPARE(outcome.movedCount, 1);
         QCOMPARE(outcome.bytesFreed, 9);
         QVERIFY(outcome.failed.isEmpty());

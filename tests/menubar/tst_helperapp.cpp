@@ -25,8 +25,14 @@
 #include <atomic>
 #include <thread>
 
+#ifndef TIDORA_IMPORTED_Tidora_UiPlugin // once per compiler run
+#define TIDORA_IMPORTED_Tidora_UiPlugin
 Q_IMPORT_QML_PLUGIN(Tidora_UiPlugin)
+#endif
+#ifndef TIDORA_IMPORTED_Tidora_MenuBarPlugin // once per compiler run
+#define TIDORA_IMPORTED_Tidora_MenuBarPlugin
 Q_IMPORT_QML_PLUGIN(Tidora_MenuBarPlugin)
+#endif
 
 class TestHelperApp : public QObject
 {

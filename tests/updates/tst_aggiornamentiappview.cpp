@@ -17,14 +17,17 @@
 #include <QtTest>
 
 #include <QtQml/QQmlExtensionPlugin>
+#ifndef TIDORA_IMPORTED_Tidora_UpdatesPlugin // once per compiler run
+#define TIDORA_IMPORTED_Tidora_UpdatesPlugin
 Q_IMPORT_QML_PLUGIN(Tidora_UpdatesPlugin)
+#endif
 
 namespace {
 
 using ViewPictures::screensFolder;
 
-using Status = AppUpdateInfo::Status;
-using Source = AppUpdateInfo::Source;
+using AggiornamentiappviewStatus = AppUpdateInfo::Status;
+using AggiornamentiappviewSource = AppUpdateInfo::Source;
 
 const QSize screenSize(900, 760);
 
@@ -58,14 +61,14 @@ QList<QQuickItem *> shownItems(QQuickItem *item, const QString &objectName)
     return found;
 }
 
-InstalledApp app(const QString &name)
+InstalledApp appAggiornamentiappview(const QString &name)
 {
     return InstalledApp(name, QStringLiteral("com.example.") + name.toLower().remove(QLatin1Char(' ')),
                         QUrl::fromLocalFile(QStringLiteral("/Applications/") + name + QStringLiteral(".app")), 0, false,
                         std::nullopt, false, std::nullopt);
 }
 
-DirectDownload zip(const QString &version)
+DirectDownload zipAggiornamentiappview(const QString &version)
 {
     return DirectDownload(QUrl(QStringLiteral("https://dl.example.org/App-%1.zip").arg(version)), version, std::nullopt,
                           QStringLiteral("c2lnbg=="), std::nullopt, std::nullopt);
@@ -76,20 +79,20 @@ DirectDownload zip(const QString &version)
 class ScriptedBackend : public UpdateInstaller::Backend
 {
 public:
-    UpdateInstaller::Outcome install(const DirectDownload &download, const InstalledApp &app,
+    UpdateInstaller::Outcome install(const DirectDownload &download, const InstalledApp &appAggiornamentiappview,
                                      const UpdateInstaller::PhaseSink &phases) override
     {
-        if (app.name == QLatin1String("Nimbus Notes")) {
+        if (appAggiornamentiappview.name == QLatin1String("Nimbus Notes")) {
             phases(UpdateInstaller::Phase::downloadProgress(18'000'000, 48'000'000));
             gate.tryAcquire(1, 20'000);
             return QStringLiteral("interrotto");
         }
-        if (app.name == QLatin1String("Scatola")) {
+        if (appAggiornamentiappview.name == QLatin1String("Scatola")) {
             return UpdateInstaller::Failure::notNotarized(
                 QStringLiteral("/Applications/Scatola.app: rejected\nsource=Unnotarized Developer ID\norigin=Developer "
                                "ID Application: Example (ABCDE12345)"));
         }
-        return UpdateInstaller::Report{app.name, QStringLiteral("1.0"), download.version, QStringLiteral("3.0.0"),
+        return UpdateInstaller::Report{appAggiornamentiappview.name, QStringLiteral("1.0"), download.version, QStringLiteral("3.0.0"),
                                        QStringLiteral("ABCDE12345"), true, true, false};
     }
     QSemaphore gate;
@@ -109,34 +112,34 @@ class TestAggiornamentiAppView : public QObject
     // Store could not be reached.
     AggiornamentiAppController *makeController(QObject *parent, bool withoutChecks = false)
     {
-        const QList<InstalledApp> apps{app("Arc"), app("Figma"), app("Google Chrome"), app("Nimbus Notes"),
-                                       app("Orbit"), app("Pages"), app("Safari"), app("Scatola"), app("Slack")};
+        const QList<InstalledApp> apps{appAggiornamentiappview("Arc"), appAggiornamentiappview("Figma"), appAggiornamentiappview("Google Chrome"), appAggiornamentiappview("Nimbus Notes"),
+                                       appAggiornamentiappview("Orbit"), appAggiornamentiappview("Pages"), appAggiornamentiappview("Safari"), appAggiornamentiappview("Scatola"), appAggiornamentiappview("Slack")};
         AppUpdatesEngine::Results results;
-        results.insert(app("Arc").url, AppUpdateInfo("1.20", Source::feed,
-                                                     Status::updateAvailable("1.22", QUrl("https://arc.example.org"))));
-        results.insert(app("Figma").url, AppUpdateInfo("124.1", Source::homebrew,
-                                                       Status::updateAvailable("125.0", QUrl("https://figma.example.org")),
-                                                       zip("125.0")));
-        results.insert(app("Google Chrome").url, AppUpdateInfo("130.0.1", Source::vendor, Status::upToDate()));
-        results.insert(app("Nimbus Notes").url, AppUpdateInfo("2.3.0", Source::feed,
-                                                              Status::updateAvailable("2.4.1", std::nullopt),
-                                                              zip("2.4.1")));
-        results.insert(app("Orbit").url, AppUpdateInfo("2.9", Source::feed, Status::updateAvailable("3.0", std::nullopt),
-                                                       zip("3.0")));
-        results.insert(app("Pages").url, AppUpdateInfo("13.1", Source::appStore,
-                                                       Status::updateRequiresNewerOS("14.0", "15.4", std::nullopt)));
-        results.insert(app("Safari").url,
-                       AppUpdateInfo("17.0", Source::unknown,
-                                     Status::unverifiable(AppUpdateInfo::reasonText(
+        results.insert(appAggiornamentiappview("Arc").url, AppUpdateInfo("1.20", AggiornamentiappviewSource::feed,
+                                                     AggiornamentiappviewStatus::updateAvailable("1.22", QUrl("https://arc.example.org"))));
+        results.insert(appAggiornamentiappview("Figma").url, AppUpdateInfo("124.1", AggiornamentiappviewSource::homebrew,
+                                                       AggiornamentiappviewStatus::updateAvailable("125.0", QUrl("https://figma.example.org")),
+                                                       zipAggiornamentiappview("125.0")));
+        results.insert(appAggiornamentiappview("Google Chrome").url, AppUpdateInfo("130.0.1", AggiornamentiappviewSource::vendor, AggiornamentiappviewStatus::upToDate()));
+        results.insert(appAggiornamentiappview("Nimbus Notes").url, AppUpdateInfo("2.3.0", AggiornamentiappviewSource::feed,
+                                                              AggiornamentiappviewStatus::updateAvailable("2.4.1", std::nullopt),
+                                                              zipAggiornamentiappview("2.4.1")));
+        results.insert(appAggiornamentiappview("Orbit").url, AppUpdateInfo("2.9", AggiornamentiappviewSource::feed, AggiornamentiappviewStatus::updateAvailable("3.0", std::nullopt),
+                                                       zipAggiornamentiappview("3.0")));
+        results.insert(appAggiornamentiappview("Pages").url, AppUpdateInfo("13.1", AggiornamentiappviewSource::appStore,
+                                                       AggiornamentiappviewStatus::updateRequiresNewerOS("14.0", "15.4", std::nullopt)));
+        results.insert(appAggiornamentiappview("Safari").url,
+                       AppUpdateInfo("17.0", AggiornamentiappviewSource::unknown,
+                                     AggiornamentiappviewStatus::unverifiable(AppUpdateInfo::reasonText(
                                          AppUpdateInfo::UnverifiableReason::appleApplication))));
-        results.insert(app("Scatola").url, AppUpdateInfo("1.0", Source::homebrew,
-                                                         Status::updateAvailable("1.1", std::nullopt), zip("1.1")));
-        results.insert(app("Slack").url, AppUpdateInfo("4.40", Source::appStore,
-                                                       Status::updateCompatibilityUnknown("4.41", std::nullopt)));
+        results.insert(appAggiornamentiappview("Scatola").url, AppUpdateInfo("1.0", AggiornamentiappviewSource::homebrew,
+                                                         AggiornamentiappviewStatus::updateAvailable("1.1", std::nullopt), zipAggiornamentiappview("1.1")));
+        results.insert(appAggiornamentiappview("Slack").url, AppUpdateInfo("4.40", AggiornamentiappviewSource::appStore,
+                                                       AggiornamentiappviewStatus::updateCompatibilityUnknown("4.41", std::nullopt)));
         if (withoutChecks) {
-            results.insert(app("Slack").url,
-                           AppUpdateInfo("4.40", Source::appStore,
-                                         Status::unverifiable(AppUpdateInfo::UnverifiableReason::appStoreUnreachable)));
+            results.insert(appAggiornamentiappview("Slack").url,
+                           AppUpdateInfo("4.40", AggiornamentiappviewSource::appStore,
+                                         AggiornamentiappviewStatus::unverifiable(AppUpdateInfo::UnverifiableReason::appStoreUnreachable)));
         }
 
         AggiornamentiAppController::Services services;
@@ -225,7 +228,7 @@ private slots:
         savePicture(scene, "03-results");
 
         // The single confirmation.
-        controller->requestInstall(app("Orbit").url);
+        controller->requestInstall(appAggiornamentiappview("Orbit").url);
         QVERIFY(isShown(scene, "installAlert"));
         savePicture(scene, "04-confirm");
         scene.click(QuickScene::findInItems(scene.findItem(QStringLiteral("installAlert")), QStringLiteral("cancelButton")));
@@ -234,12 +237,12 @@ private slots:
         // Installs in every state: Orbit done, Scatola failed, Nimbus Notes
         // downloading, Figma queued behind it.
         QSignalSpy installed(controller->installer(), &UpdateInstallCoordinator::installFinished);
-        controller->installer()->install(zip("3.0"), app("Orbit"));
+        controller->installer()->install(zipAggiornamentiappview("3.0"), appAggiornamentiappview("Orbit"));
         QVERIFY(installed.wait(5000));
-        controller->installer()->install(zip("1.1"), app("Scatola"));
+        controller->installer()->install(zipAggiornamentiappview("1.1"), appAggiornamentiappview("Scatola"));
         QVERIFY(installed.wait(5000));
-        controller->installer()->installAll({{zip("2.4.1"), app("Nimbus Notes")}, {zip("125.0"), app("Figma")}});
-        QTRY_VERIFY_WITH_TIMEOUT(controller->installer()->downloadFraction(app("Nimbus Notes").url).has_value(), 5000);
+        controller->installer()->installAll({{zipAggiornamentiappview("2.4.1"), appAggiornamentiappview("Nimbus Notes")}, {zipAggiornamentiappview("125.0"), appAggiornamentiappview("Figma")}});
+        QTRY_VERIFY_WITH_TIMEOUT(controller->installer()->downloadFraction(appAggiornamentiappview("Nimbus Notes").url).has_value(), 5000);
         QVERIFY(!scene.findItem(QStringLiteral("installAllButton"))->isEnabled());
         controller->setShowUpToDate(true);
         controller->setShowUnverifiable(true);
@@ -250,7 +253,7 @@ private slots:
         savePicture(scene, "05-lists");
         flickable->setProperty("contentY", 0);
 
-        controller->showDetails(app("Scatola").url);
+        controller->showDetails(appAggiornamentiappview("Scatola").url);
         QVERIFY(isShown(scene, "detailsSheet"));
         savePicture(scene, "06-details");
         controller->closeDetails();
@@ -314,9 +317,9 @@ private slots:
         QVERIFY(checked.wait(5000));
         QVERIFY(shownItems(scene.rootItem(), QStringLiteral("stopInstallButton")).isEmpty());
 
-        const QUrl nimbus = app("Nimbus Notes").url;
+        const QUrl nimbus = appAggiornamentiappview("Nimbus Notes").url;
         QSignalSpy installed(controller->installer(), &UpdateInstallCoordinator::installFinished);
-        controller->installer()->install(zip("2.4.1"), app("Nimbus Notes"));
+        controller->installer()->install(zipAggiornamentiappview("2.4.1"), appAggiornamentiappview("Nimbus Notes"));
         QTRY_VERIFY_WITH_TIMEOUT(controller->installer()->downloadFraction(nimbus).has_value(), 5000);
         scene.settle();
         const QList<QQuickItem *> stop = shownItems(scene.rootItem(), QStringLiteral("stopInstallButton"));

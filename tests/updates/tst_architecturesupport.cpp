@@ -1,5 +1,6 @@
 #include "architecturesupport.h"
 #include "machoheader.h"
+#include "updatemetatypes.h"
 
 #include "testsupport.h"
 #include "toolreplay.h"
@@ -15,7 +16,6 @@ using ArchitectureSupport::Verdict;
 using CpuTypes = QList<qint32>;
 
 Q_DECLARE_METATYPE(MacArchitectureSet)
-Q_DECLARE_METATYPE(MacArchitecture)
 Q_DECLARE_METATYPE(Verdict)
 Q_DECLARE_METATYPE(std::optional<CpuTypes>)
 

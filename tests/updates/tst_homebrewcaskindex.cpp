@@ -2,6 +2,7 @@
 #include "homebrewcaskindex.h"
 #include "localhttpserver.h"
 #include "testsupport.h"
+#include "updatemetatypes.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +15,10 @@
 using Cask = HomebrewCaskIndex::Cask;
 using Cache = HomebrewCaskIndex::Cache;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(MacArchitecture)
 
 namespace {
 
-QByteArray fixture(const QString &name)
+QByteArray fixtureHomebrewcaskindex(const QString &name)
 {
     QFile file(QFINDTESTDATA(QStringLiteral("data/") + name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -28,7 +27,7 @@ QByteArray fixture(const QString &name)
 // The fixture's cask object with that token.
 QJsonObject caskObject(const QString &token)
 {
-    const QJsonArray casks = QJsonDocument::fromJson(fixture(QStringLiteral("cask-index.json"))).array();
+    const QJsonArray casks = QJsonDocument::fromJson(fixtureHomebrewcaskindex(QStringLiteral("cask-index.json"))).array();
     for (const QJsonValue &cask : casks) {
         if (cask.toObject().value(QLatin1String("token")).toString() == token)
             return cask.toObject();
@@ -96,7 +95,7 @@ private slots:
     void reducesARealisticIndex()
     {
         const std::optional<Cache> cache =
-            HomebrewCaskIndex::parse(fixture(QStringLiteral("cask-index.json")), noon, QStringLiteral("15.1.0"),
+            HomebrewCaskIndex::parse(fixtureHomebrewcaskindex(QStringLiteral("cask-index.json")), noon, QStringLiteral("15.1.0"),
                                      MacArchitecture::intel);
         QVERIFY(cache);
         QCOMPARE(cache->fetchedAt, noon);
@@ -149,7 +148,7 @@ private slots:
         QTest::newRow("HTML") << QByteArray("<html><body><h1>502 Bad Gateway</h1></body></html>");
         QTest::newRow("an object") << QByteArray("{\"casks\":[]}");
         QTest::newRow("an element that is not an object") << QByteArray("[{\"token\":\"a\"},\"b\"]");
-        QTest::newRow("cut short") << fixture(QStringLiteral("cask-index.json")).left(2000);
+        QTest::newRow("cut short") << fixtureHomebrewcaskindex(QStringLiteral("cask-index.json")).left(2000);
     }
 
     void unusableIndexes()
@@ -391,7 +390,7 @@ private slots:
         QTest::addColumn<QDateTime>("fetchedAt");
         QTest::addColumn<bool>("rewritten");
 
-        const QByteArray index = fixture(QStringLiteral("cask-index.json"));
+        const QByteArray index = fixtureHomebrewcaskindex(QStringLiteral("cask-index.json"));
         const HttpRoute ok = HttpRoute::ok(index);
         const HttpRoute failing = HttpRoute::withStatus(503, "<html><body>Service Unavailable</body></html>");
         const auto cacheOf = [](qint64 secondsOld, const QString &resolvedFor) {

@@ -1,4 +1,5 @@
 #include "updateinstallerrecords.h"
+#include "updatemetatypes.h"
 
 #include "translations.h"
 
@@ -6,8 +7,6 @@
 
 using namespace UpdateInstaller;
 
-Q_DECLARE_METATYPE(UpdateInstaller::Failure)
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 

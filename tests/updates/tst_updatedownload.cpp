@@ -10,6 +10,7 @@
 #include "testsupport.h"
 #include "toolreplay.h"
 #include "updatedownload.h"
+#include "updatemetatypes.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -25,16 +26,16 @@ namespace {
 using UpdateInstaller::Failure;
 using UpdateInstaller::Phase;
 
-class KeyPair
+class UpdatedownloadKeyPair
 {
 public:
-    KeyPair()
+    UpdatedownloadKeyPair()
         : m_key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"))
     {
     }
-    ~KeyPair() { EVP_PKEY_free(m_key); }
-    KeyPair(const KeyPair &) = delete;
-    KeyPair &operator=(const KeyPair &) = delete;
+    ~UpdatedownloadKeyPair() { EVP_PKEY_free(m_key); }
+    UpdatedownloadKeyPair(const UpdatedownloadKeyPair &) = delete;
+    UpdatedownloadKeyPair &operator=(const UpdatedownloadKeyPair &) = delete;
 
     QByteArray publicKey() const
     {
@@ -63,7 +64,6 @@ const QByteArray archiveBytes = QByteArray("PK\x03\x04 an archive made for the t
 
 } // namespace
 
-Q_DECLARE_METATYPE(UpdateInstaller::Failure)
 
 class TestUpdateDownload : public QObject
 {
@@ -72,7 +72,7 @@ class TestUpdateDownload : public QObject
     LocalHttpServer m_server;
     LocalHttpServer m_plain{LocalHttpServer::Transport::plainHttp};
     QTemporaryDir m_dir;
-    KeyPair m_keys;
+    UpdatedownloadKeyPair m_keys;
 
     UpdateInstaller::DownloadSettings settings() const
     {

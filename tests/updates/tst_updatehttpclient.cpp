@@ -8,9 +8,9 @@
 #include <QtConcurrent>
 #include <QtTest>
 
-using Outcome = UpdateHttpClient::Response::Outcome;
+using HttpOutcome = UpdateHttpClient::Response::Outcome;
 
-Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(HttpOutcome)
 
 class TestUpdateHttpClient : public QObject
 {
@@ -45,43 +45,43 @@ private slots:
         QTest::addColumn<int>("transferMs");
         QTest::addColumn<int>("deadlineMs");
         QTest::addColumn<qint64>("cap");
-        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<HttpOutcome>("outcome");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
 
         const QByteArray json = "{\"results\":[]}";
         const QByteArray kilobyte(1000, 'x');
-        QTest::newRow("200 with body") << HttpRoute::ok(json) << 3000 << 8000 << qint64(1024) << Outcome::received
+        QTest::newRow("200 with body") << HttpRoute::ok(json) << 3000 << 8000 << qint64(1024) << HttpOutcome::received
                                        << 200 << json;
         QTest::newRow("500 keeps its body") << HttpRoute::withStatus(500, json, "application/json") << 3000 << 8000
-                                            << qint64(1024) << Outcome::received << 500 << json;
+                                            << qint64(1024) << HttpOutcome::received << 500 << json;
         QTest::newRow("404 page") << HttpRoute::withStatus(404, "<html>no</html>") << 3000 << 8000 << qint64(1024)
-                                  << Outcome::received << 404 << QByteArray("<html>no</html>");
+                                  << HttpOutcome::received << 404 << QByteArray("<html>no</html>");
         HttpRoute chunked = HttpRoute::ok(kilobyte);
         chunked.chunkSize = 7;
-        QTest::newRow("chunked") << chunked << 3000 << 8000 << qint64(4096) << Outcome::received << 200 << kilobyte;
+        QTest::newRow("chunked") << chunked << 3000 << 8000 << qint64(4096) << HttpOutcome::received << 200 << kilobyte;
         QTest::newRow("redirect within https") << HttpRoute::redirect("/target") << 3000 << 8000 << qint64(1024)
-                                               << Outcome::received << 200 << QByteArray("{\"moved\":true}");
+                                               << HttpOutcome::received << 200 << QByteArray("{\"moved\":true}");
         HttpRoute delayed = HttpRoute::ok(json);
         delayed.delayMs = 150;
-        QTest::newRow("slow but in time") << delayed << 3000 << 8000 << qint64(1024) << Outcome::received << 200
+        QTest::newRow("slow but in time") << delayed << 3000 << 8000 << qint64(1024) << HttpOutcome::received << 200
                                           << json;
         QTest::newRow("stalled: transfer time-out") << HttpRoute::stalled() << 300 << 8000 << qint64(1024)
-                                                    << Outcome::timedOut << 0 << QByteArray();
+                                                    << HttpOutcome::timedOut << 0 << QByteArray();
         QTest::newRow("trickled: deadline") << HttpRoute::trickled(kilobyte, 1, 40) << 3000 << 600 << qint64(4096)
-                                            << Outcome::deadlineExceeded << 200 << QByteArray();
+                                            << HttpOutcome::deadlineExceeded << 200 << QByteArray();
         QTest::newRow("declared length over the cap") << HttpRoute::ok(kilobyte) << 3000 << 8000 << qint64(100)
-                                                      << Outcome::bodyTooLarge << 200 << QByteArray();
+                                                      << HttpOutcome::bodyTooLarge << 200 << QByteArray();
         HttpRoute chunkedLarge = HttpRoute::ok(kilobyte);
         chunkedLarge.chunkSize = 64;
         QTest::newRow("chunked body over the cap") << chunkedLarge << 3000 << 8000 << qint64(100)
-                                                   << Outcome::bodyTooLarge << 200 << QByteArray();
+                                                   << HttpOutcome::bodyTooLarge << 200 << QByteArray();
         HttpRoute truncated = HttpRoute::ok(QByteArray(100, 'y'));
         truncated.declaredLength = 500;
         QTest::newRow("connection closed mid-body") << truncated << 3000 << 8000 << qint64(1024)
-                                                    << Outcome::transportError << 200 << QByteArray();
+                                                    << HttpOutcome::transportError << 200 << QByteArray();
         QTest::newRow("redirect loop") << HttpRoute::redirect("/case") << 3000 << 8000 << qint64(1024)
-                                       << Outcome::tooManyRedirects << 302 << QByteArray();
+                                       << HttpOutcome::tooManyRedirects << 302 << QByteArray();
     }
 
     void answers()
@@ -90,7 +90,7 @@ private slots:
         QFETCH(int, transferMs);
         QFETCH(int, deadlineMs);
         QFETCH(qint64, cap);
-        QFETCH(Outcome, outcome);
+        QFETCH(HttpOutcome, outcome);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
 
@@ -98,8 +98,8 @@ private slots:
         UpdateHttpClient client(TestCertificate::shared().trustingConfiguration());
         const UpdateHttpClient::Response response = client.get(request(m_https.url("/case"), transferMs, deadlineMs, cap));
         QCOMPARE(response.outcome, outcome);
-        QCOMPARE(response.received(), outcome == Outcome::received);
-        if (outcome == Outcome::received || status == 0)
+        QCOMPARE(response.received(), outcome == HttpOutcome::received);
+        if (outcome == HttpOutcome::received || status == 0)
             QCOMPARE(response.status, status);
         QCOMPARE(response.body, body);
     }
@@ -111,7 +111,7 @@ private slots:
         m_http.clearRequests();
         UpdateHttpClient client(TestCertificate::shared().trustingConfiguration());
         const UpdateHttpClient::Response response = client.get(request(m_https.url("/downgrade")));
-        QCOMPARE(response.outcome, Outcome::insecureRedirect);
+        QCOMPARE(response.outcome, HttpOutcome::insecureRedirect);
         QCOMPARE(response.refusedRedirect, plain);
         QVERIFY(response.body.isEmpty());
         QCOMPARE(m_http.requestCount("/plain"), 0);
@@ -133,19 +133,19 @@ private slots:
     void onlyHttpAddressesAreFetched_data()
     {
         QTest::addColumn<QUrl>("url");
-        QTest::addColumn<Outcome>("outcome");
-        QTest::newRow("file") << QUrl(QStringLiteral("file:///dev/zero")) << Outcome::unsupportedScheme;
-        QTest::newRow("qrc") << QUrl(QStringLiteral("qrc:/i18n/en/updates.qm")) << Outcome::unsupportedScheme;
-        QTest::newRow("data") << QUrl(QStringLiteral("data:text/xml,<rss/>")) << Outcome::unsupportedScheme;
-        QTest::newRow("ftp") << QUrl(QStringLiteral("ftp://127.0.0.1/feed.xml")) << Outcome::unsupportedScheme;
-        QTest::newRow("no scheme") << QUrl(QStringLiteral("127.0.0.1/feed.xml")) << Outcome::unsupportedScheme;
-        QTest::newRow("empty") << QUrl() << Outcome::invalidAddress;
+        QTest::addColumn<HttpOutcome>("outcome");
+        QTest::newRow("file") << QUrl(QStringLiteral("file:///dev/zero")) << HttpOutcome::unsupportedScheme;
+        QTest::newRow("qrc") << QUrl(QStringLiteral("qrc:/i18n/en/updates.qm")) << HttpOutcome::unsupportedScheme;
+        QTest::newRow("data") << QUrl(QStringLiteral("data:text/xml,<rss/>")) << HttpOutcome::unsupportedScheme;
+        QTest::newRow("ftp") << QUrl(QStringLiteral("ftp://127.0.0.1/feed.xml")) << HttpOutcome::unsupportedScheme;
+        QTest::newRow("no scheme") << QUrl(QStringLiteral("127.0.0.1/feed.xml")) << HttpOutcome::unsupportedScheme;
+        QTest::newRow("empty") << QUrl() << HttpOutcome::invalidAddress;
     }
 
     void onlyHttpAddressesAreFetched()
     {
         QFETCH(QUrl, url);
-        QFETCH(Outcome, outcome);
+        QFETCH(HttpOutcome, outcome);
         UpdateHttpClient client(TestCertificate::shared().trustingConfiguration());
         const UpdateHttpClient::Response response = client.get(request(url));
         QCOMPARE(response.outcome, outcome);
@@ -157,7 +157,7 @@ private slots:
         m_https.clearRequests();
         UpdateHttpClient systemTrust; // the system's trust store does not know the test certificate
         const UpdateHttpClient::Response refused = systemTrust.get(request(m_https.url("/target")));
-        QCOMPARE(refused.outcome, Outcome::transportError);
+        QCOMPARE(refused.outcome, HttpOutcome::transportError);
         QCOMPARE(m_https.requestCount("/target"), 0);
 
         UpdateHttpClient trusting(TestCertificate::shared().trustingConfiguration());
@@ -183,8 +183,8 @@ private slots:
         QCOMPARE(order, (QList<qsizetype>{2, 3, 0, 1}));
         QCOMPARE(responses.size(), 4);
         QCOMPARE(responses.at(0).body, QByteArray("slow"));
-        QCOMPARE(responses.at(1).outcome, Outcome::timedOut);
-        QCOMPARE(responses.at(2).outcome, Outcome::unsupportedScheme);
+        QCOMPARE(responses.at(1).outcome, HttpOutcome::timedOut);
+        QCOMPARE(responses.at(2).outcome, HttpOutcome::unsupportedScheme);
         QCOMPARE(responses.at(3).body, QByteArray("fast"));
         QVERIFY(client.getAll({}).isEmpty());
     }

@@ -1,21 +1,20 @@
 #include "appupdateinfo.h"
 #include "directdownload.h"
 #include "translations.h"
+#include "updatemetatypes.h"
 
 #include <QtTest>
 
-using Status = AppUpdateInfo::Status;
-using Kind = DirectDownload::Kind;
+using UpdaterecordsStatus = AppUpdateInfo::Status;
+using UpdaterecordsKind = DirectDownload::Kind;
 
-Q_DECLARE_METATYPE(Status)
 Q_DECLARE_METATYPE(std::optional<DirectDownload>)
 Q_DECLARE_METATYPE(DirectDownload::Kind)
 Q_DECLARE_METATYPE(std::optional<DirectDownload::Kind>)
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
-DirectDownload download(const QString &url, std::optional<Kind> declared = std::nullopt,
+DirectDownload downloadUpdaterecords(const QString &url, std::optional<UpdaterecordsKind> declared = std::nullopt,
                         std::optional<QString> installationType = std::nullopt)
 {
     return DirectDownload(QUrl(url), QStringLiteral("2.0"), std::nullopt, std::nullopt, installationType,
@@ -33,7 +32,7 @@ class TestUpdateRecords : public QObject
 private slots:
     void derivedValues_data()
     {
-        QTest::addColumn<Status>("status");
+        QTest::addColumn<UpdaterecordsStatus>("status");
         QTest::addColumn<std::optional<DirectDownload>>("archive");
         QTest::addColumn<bool>("hasUpdate");
         QTest::addColumn<bool>("requiresNewerOS");
@@ -41,42 +40,42 @@ private slots:
         QTest::addColumn<std::optional<QString>>("latest");
         QTest::addColumn<bool>("hasLink");
 
-        const std::optional<DirectDownload> secureZip = download(QStringLiteral("https://example.com/Editor.zip"));
+        const std::optional<DirectDownload> secureZip = downloadUpdaterecords(QStringLiteral("https://example.com/Editor.zip"));
         const std::optional<DirectDownload> none;
         const std::optional<QString> two = QStringLiteral("2.0");
-        QTest::newRow("available with secure zip") << Status::updateAvailable("2.0", page) << secureZip << true
+        QTest::newRow("available with secure zip") << UpdaterecordsStatus::updateAvailable("2.0", page) << secureZip << true
                                                    << false << true << two << true;
         QTest::newRow("available over http")
-            << Status::updateAvailable("2.0", page)
-            << std::optional(download(QStringLiteral("http://example.com/Editor.zip"))) << true << false << false
+            << UpdaterecordsStatus::updateAvailable("2.0", page)
+            << std::optional(downloadUpdaterecords(QStringLiteral("http://example.com/Editor.zip"))) << true << false << false
             << two << true;
         QTest::newRow("available, kind not recognisable")
-            << Status::updateAvailable("2.0", page)
-            << std::optional(download(QStringLiteral("https://example.com/download?id=5"))) << true << false << false
+            << UpdaterecordsStatus::updateAvailable("2.0", page)
+            << std::optional(downloadUpdaterecords(QStringLiteral("https://example.com/download?id=5"))) << true << false << false
             << two << true;
         QTest::newRow("available, kind declared")
-            << Status::updateAvailable("2.0", page)
-            << std::optional(download(QStringLiteral("https://example.com/download"), Kind::dmg)) << true << false
+            << UpdaterecordsStatus::updateAvailable("2.0", page)
+            << std::optional(downloadUpdaterecords(QStringLiteral("https://example.com/download"), UpdaterecordsKind::dmg)) << true << false
             << true << two << true;
         QTest::newRow("available without download")
-            << Status::updateAvailable("2.0", page) << none << true << false << false << two << true;
+            << UpdaterecordsStatus::updateAvailable("2.0", page) << none << true << false << false << two << true;
         QTest::newRow("available without link")
-            << Status::updateAvailable("2.0") << none << true << false << false << two << false;
-        QTest::newRow("requires newer macOS") << Status::updateRequiresNewerOS("2.0", "15.0", page) << secureZip
+            << UpdaterecordsStatus::updateAvailable("2.0") << none << true << false << false << two << false;
+        QTest::newRow("requires newer macOS") << UpdaterecordsStatus::updateRequiresNewerOS("2.0", "15.0", page) << secureZip
                                               << false << true << false << two << true;
         QTest::newRow("compatibility unknown with secure zip")
-            << Status::updateCompatibilityUnknown("2.0", page) << secureZip << true << false << true << two << true;
+            << UpdaterecordsStatus::updateCompatibilityUnknown("2.0", page) << secureZip << true << false << true << two << true;
         QTest::newRow("compatibility unknown without download")
-            << Status::updateCompatibilityUnknown("2.0", page) << none << true << false << false << two << true;
-        QTest::newRow("unverifiable") << Status::unverifiable("Feed di aggiornamento non raggiungibile") << secureZip
+            << UpdaterecordsStatus::updateCompatibilityUnknown("2.0", page) << none << true << false << false << two << true;
+        QTest::newRow("unverifiable") << UpdaterecordsStatus::unverifiable("Feed di aggiornamento non raggiungibile") << secureZip
                                       << false << false << false << std::optional<QString>() << false;
-        QTest::newRow("up to date") << Status::upToDate() << secureZip << false << false << false
+        QTest::newRow("up to date") << UpdaterecordsStatus::upToDate() << secureZip << false << false << false
                                     << std::optional<QString>() << false;
     }
 
     void derivedValues()
     {
-        QFETCH(Status, status);
+        QFETCH(UpdaterecordsStatus, status);
         QFETCH(std::optional<DirectDownload>, archive);
         QFETCH(bool, hasUpdate);
         QFETCH(bool, requiresNewerOS);
@@ -94,76 +93,76 @@ private slots:
     void inferredKind_data()
     {
         QTest::addColumn<QString>("url");
-        QTest::addColumn<Kind>("kind");
-        QTest::newRow("capital tar.gz") << "https://example.com/App.TAR.GZ" << Kind::tar;
-        QTest::newRow("dmg.zip") << "https://example.com/App.dmg.zip" << Kind::zip;
-        QTest::newRow("tbz2") << "https://example.com/App.tbz2" << Kind::unknown;
-        QTest::newRow("txz") << "https://example.com/App.txz" << Kind::unknown;
-        QTest::newRow("mpkg") << "https://example.com/Installer.mpkg" << Kind::pkg;
-        QTest::newRow("pkg") << "https://example.com/Installer.pkg" << Kind::pkg;
-        QTest::newRow("dmg") << "https://example.com/App.dmg" << Kind::dmg;
-        QTest::newRow("tgz") << "https://example.com/app-1.2.tgz" << Kind::tar;
-        QTest::newRow("tbz") << "https://example.com/app.tbz" << Kind::tar;
-        QTest::newRow("tar.bz2") << "https://example.com/app.tar.bz2" << Kind::tar;
-        QTest::newRow("tar.xz") << "https://example.com/app.tar.xz" << Kind::tar;
-        QTest::newRow("plain tar") << "https://example.com/app.tar" << Kind::tar;
-        QTest::newRow("plain word") << "https://example.com/download" << Kind::unknown;
-        QTest::newRow("plain word with query") << "https://example.com/download?file=App.zip" << Kind::unknown;
-        QTest::newRow("folder name plays no part") << "https://example.com/App.zip/latest" << Kind::unknown;
-        QTest::newRow("percent-encoded") << "https://example.com/My%20App.ZIP" << Kind::zip;
-        QTest::newRow("trailing slash") << "https://example.com/App.dmg/" << Kind::dmg;
-        QTest::newRow("no path") << "https://example.com" << Kind::unknown;
+        QTest::addColumn<UpdaterecordsKind>("kind");
+        QTest::newRow("capital tar.gz") << "https://example.com/App.TAR.GZ" << UpdaterecordsKind::tar;
+        QTest::newRow("dmg.zip") << "https://example.com/App.dmg.zip" << UpdaterecordsKind::zip;
+        QTest::newRow("tbz2") << "https://example.com/App.tbz2" << UpdaterecordsKind::unknown;
+        QTest::newRow("txz") << "https://example.com/App.txz" << UpdaterecordsKind::unknown;
+        QTest::newRow("mpkg") << "https://example.com/Installer.mpkg" << UpdaterecordsKind::pkg;
+        QTest::newRow("pkg") << "https://example.com/Installer.pkg" << UpdaterecordsKind::pkg;
+        QTest::newRow("dmg") << "https://example.com/App.dmg" << UpdaterecordsKind::dmg;
+        QTest::newRow("tgz") << "https://example.com/app-1.2.tgz" << UpdaterecordsKind::tar;
+        QTest::newRow("tbz") << "https://example.com/app.tbz" << UpdaterecordsKind::tar;
+        QTest::newRow("tar.bz2") << "https://example.com/app.tar.bz2" << UpdaterecordsKind::tar;
+        QTest::newRow("tar.xz") << "https://example.com/app.tar.xz" << UpdaterecordsKind::tar;
+        QTest::newRow("plain tar") << "https://example.com/app.tar" << UpdaterecordsKind::tar;
+        QTest::newRow("plain word") << "https://example.com/download" << UpdaterecordsKind::unknown;
+        QTest::newRow("plain word with query") << "https://example.com/download?file=App.zip" << UpdaterecordsKind::unknown;
+        QTest::newRow("folder name plays no part") << "https://example.com/App.zip/latest" << UpdaterecordsKind::unknown;
+        QTest::newRow("percent-encoded") << "https://example.com/My%20App.ZIP" << UpdaterecordsKind::zip;
+        QTest::newRow("trailing slash") << "https://example.com/App.dmg/" << UpdaterecordsKind::dmg;
+        QTest::newRow("no path") << "https://example.com" << UpdaterecordsKind::unknown;
     }
 
     void inferredKind()
     {
         QFETCH(QString, url);
-        QFETCH(Kind, kind);
+        QFETCH(UpdaterecordsKind, kind);
         QCOMPARE(DirectDownload::inferred(QUrl(url)), kind);
     }
 
     void descriptorTests_data()
     {
         QTest::addColumn<QString>("url");
-        QTest::addColumn<std::optional<Kind>>("declared");
+        QTest::addColumn<std::optional<UpdaterecordsKind>>("declared");
         QTest::addColumn<std::optional<QString>>("installationType");
-        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<UpdaterecordsKind>("kind");
         QTest::addColumn<bool>("secure");
         QTest::addColumn<bool>("package");
         const std::optional<QString> noType;
-        QTest::newRow("declared kind wins") << "https://example.com/App.zip" << std::optional(Kind::dmg) << noType
-                                            << Kind::dmg << true << false;
+        QTest::newRow("declared kind wins") << "https://example.com/App.zip" << std::optional(UpdaterecordsKind::dmg) << noType
+                                            << UpdaterecordsKind::dmg << true << false;
         QTest::newRow("capital scheme is secure")
-            << "HTTPS://example.com/App.zip" << std::optional<Kind>() << noType << Kind::zip << true << false;
-        QTest::newRow("http") << "http://example.com/App.zip" << std::optional<Kind>() << noType << Kind::zip << false
+            << "HTTPS://example.com/App.zip" << std::optional<UpdaterecordsKind>() << noType << UpdaterecordsKind::zip << true << false;
+        QTest::newRow("http") << "http://example.com/App.zip" << std::optional<UpdaterecordsKind>() << noType << UpdaterecordsKind::zip << false
                               << false;
-        QTest::newRow("ftp") << "ftp://example.com/App.zip" << std::optional<Kind>() << noType << Kind::zip << false
+        QTest::newRow("ftp") << "ftp://example.com/App.zip" << std::optional<UpdaterecordsKind>() << noType << UpdaterecordsKind::zip << false
                              << false;
-        QTest::newRow("no scheme") << "example.com/App.zip" << std::optional<Kind>() << noType << Kind::zip << false
+        QTest::newRow("no scheme") << "example.com/App.zip" << std::optional<UpdaterecordsKind>() << noType << UpdaterecordsKind::zip << false
                                    << false;
         QTest::newRow("interactive-package makes a zip a package")
-            << "https://example.com/App.zip" << std::optional<Kind>()
-            << std::optional(QStringLiteral("interactive-package")) << Kind::zip << true << true;
-        QTest::newRow("package") << "https://example.com/App.zip" << std::optional<Kind>()
-                                 << std::optional(QStringLiteral("package")) << Kind::zip << true << true;
+            << "https://example.com/App.zip" << std::optional<UpdaterecordsKind>()
+            << std::optional(QStringLiteral("interactive-package")) << UpdaterecordsKind::zip << true << true;
+        QTest::newRow("package") << "https://example.com/App.zip" << std::optional<UpdaterecordsKind>()
+                                 << std::optional(QStringLiteral("package")) << UpdaterecordsKind::zip << true << true;
         QTest::newRow("application is not a package")
-            << "https://example.com/App.zip" << std::optional<Kind>() << std::optional(QStringLiteral("application"))
-            << Kind::zip << true << false;
-        QTest::newRow("pkg file") << "https://example.com/App.pkg" << std::optional<Kind>() << noType << Kind::pkg
+            << "https://example.com/App.zip" << std::optional<UpdaterecordsKind>() << std::optional(QStringLiteral("application"))
+            << UpdaterecordsKind::zip << true << false;
+        QTest::newRow("pkg file") << "https://example.com/App.pkg" << std::optional<UpdaterecordsKind>() << noType << UpdaterecordsKind::pkg
                                   << true << true;
-        QTest::newRow("declared pkg") << "https://example.com/get" << std::optional(Kind::pkg) << noType << Kind::pkg
+        QTest::newRow("declared pkg") << "https://example.com/get" << std::optional(UpdaterecordsKind::pkg) << noType << UpdaterecordsKind::pkg
                                       << true << true;
     }
 
     void descriptorTests()
     {
         QFETCH(QString, url);
-        QFETCH(std::optional<Kind>, declared);
+        QFETCH(std::optional<UpdaterecordsKind>, declared);
         QFETCH(std::optional<QString>, installationType);
-        QFETCH(Kind, kind);
+        QFETCH(UpdaterecordsKind, kind);
         QFETCH(bool, secure);
         QFETCH(bool, package);
-        const DirectDownload archive = download(url, declared, installationType);
+        const DirectDownload archive = downloadUpdaterecords(url, declared, installationType);
         QCOMPARE(archive.kind(), kind);
         QCOMPARE(archive.isSecure(), secure);
         QCOMPARE(archive.isPackage(), package);
@@ -171,12 +170,12 @@ private slots:
 
     void rawValuesAndEquality()
     {
-        for (const Kind kind : {Kind::zip, Kind::dmg, Kind::pkg, Kind::tar, Kind::unknown})
+        for (const UpdaterecordsKind kind : {UpdaterecordsKind::zip, UpdaterecordsKind::dmg, UpdaterecordsKind::pkg, UpdaterecordsKind::tar, UpdaterecordsKind::unknown})
             QCOMPARE(DirectDownload::kindFromRawValue(DirectDownload::rawValue(kind)), std::optional(kind));
-        QCOMPARE(DirectDownload::rawValue(Kind::zip), QStringLiteral("zip"));
+        QCOMPARE(DirectDownload::rawValue(UpdaterecordsKind::zip), QStringLiteral("zip"));
         QCOMPARE(DirectDownload::kindFromRawValue(QStringLiteral("ZIP")), std::nullopt);
 
-        DirectDownload a = download(QStringLiteral("https://example.com/App.zip"));
+        DirectDownload a = downloadUpdaterecords(QStringLiteral("https://example.com/App.zip"));
         DirectDownload b = a;
         QVERIFY(a == b);
         b.expectedSHA256 = QStringLiteral("ab");

@@ -16,16 +16,19 @@
 
 #include <memory>
 
+#ifndef TIDORA_IMPORTED_Tidora_AppPlugin // once per compiler run
+#define TIDORA_IMPORTED_Tidora_AppPlugin
 Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
+#endif
 
 namespace {
 
-struct Calls {
+struct ViewCalls {
     int relaunches = 0;
     int quits = 0;
 };
 
-ConsentController::Actions recording(Calls &calls)
+ConsentController::Actions recordingViewActions(ViewCalls &calls)
 {
     return {[&calls] { ++calls.relaunches; }, [&calls] { ++calls.quits; }};
 }
@@ -113,8 +116,8 @@ private slots:
 
     void consentThenWelcomeThenContent()
     {
-        Calls calls;
-        FirstRunFlow flow(FirstRunFlow::Inputs::fromSystem(false), recording(calls));
+        ViewCalls calls;
+        FirstRunFlow flow(FirstRunFlow::Inputs::fromSystem(false), recordingViewActions(calls));
         QuickScene scene;
         QVERIFY2(loadHost(scene, &flow), qPrintable(problemsOf(scene)));
         scene.settle(transition);
@@ -185,8 +188,8 @@ private slots:
 
     void returnAcceptsThenStarts()
     {
-        Calls calls;
-        FirstRunFlow flow(FirstRunFlow::Inputs::fromSystem(false), recording(calls));
+        ViewCalls calls;
+        FirstRunFlow flow(FirstRunFlow::Inputs::fromSystem(false), recordingViewActions(calls));
         QuickScene scene;
         QVERIFY2(loadHost(scene, &flow), qPrintable(problemsOf(scene)));
         scene.window()->requestActivate();
@@ -204,8 +207,8 @@ private slots:
 
     void quitRecordsNothing()
     {
-        Calls calls;
-        FirstRunFlow flow(FirstRunFlow::Inputs::fromSystem(false), recording(calls));
+        ViewCalls calls;
+        FirstRunFlow flow(FirstRunFlow::Inputs::fromSystem(false), recordingViewActions(calls));
         QuickScene scene;
         QVERIFY2(loadHost(scene, &flow), qPrintable(problemsOf(scene)));
         scene.settle(transition);
@@ -217,8 +220,8 @@ private slots:
 
     void documentLinksOpenTheSheet()
     {
-        Calls calls;
-        FirstRunFlow flow(FirstRunFlow::Inputs::fromSystem(false), recording(calls));
+        ViewCalls calls;
+        FirstRunFlow flow(FirstRunFlow::Inputs::fromSystem(false), recordingViewActions(calls));
         QuickScene scene;
         QVERIFY2(loadHost(scene, &flow), qPrintable(problemsOf(scene)));
         scene.settle(transition);
@@ -261,8 +264,8 @@ private slots:
 
     void languageMenu()
     {
-        Calls calls;
-        FirstRunFlow flow(FirstRunFlow::Inputs::fromSystem(false), recording(calls));
+        ViewCalls calls;
+        FirstRunFlow flow(FirstRunFlow::Inputs::fromSystem(false), recordingViewActions(calls));
         QuickScene scene;
         QVERIFY2(loadHost(scene, &flow), qPrintable(problemsOf(scene)));
         scene.settle(transition);
@@ -298,8 +301,8 @@ private slots:
     {
         QFETCH(AppTheme::Appearance, appearance);
         const bool dark = appearance == AppTheme::Appearance::Dark;
-        Calls calls;
-        FirstRunFlow flow(FirstRunFlow::Inputs::fromSystem(false), recording(calls));
+        ViewCalls calls;
+        FirstRunFlow flow(FirstRunFlow::Inputs::fromSystem(false), recordingViewActions(calls));
         QuickScene scene;
         QuickScene::Options options;
         options.appearance = appearance;

@@ -16,17 +16,20 @@
 
 #include <memory>
 
+#ifndef TIDORA_IMPORTED_Tidora_AppPlugin // once per compiler run
+#define TIDORA_IMPORTED_Tidora_AppPlugin
 Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
+#endif
 
 namespace {
 
-struct Calls {
+struct ViewCalls {
     QStringList previews;
     int menuBarApplies = 0;
     int relaunches = 0;
 };
 
-SettingsController::Actions recording(Calls &calls)
+SettingsController::Actions recordingViewActions(ViewCalls &calls)
 {
     return {[&calls](const QString &effect) {
                 calls.previews << QStringLiteral("%1 at %2").arg(effect).arg(
@@ -108,8 +111,8 @@ private slots:
     void soundSwitches()
     {
         store(QStringLiteral("scanSoundVolume"), 0.125);
-        Calls calls;
-        SettingsController controller(recording(calls));
+        ViewCalls calls;
+        SettingsController controller(recordingViewActions(calls));
         QuickScene scene;
         QVERIFY2(load(scene, &controller), qPrintable(problemsOf(scene)));
         scene.settle(100);
@@ -145,8 +148,8 @@ private slots:
 
     void listenAndDrag()
     {
-        Calls calls;
-        SettingsController controller(recording(calls));
+        ViewCalls calls;
+        SettingsController controller(recordingViewActions(calls));
         QuickScene scene;
         QVERIFY2(load(scene, &controller), qPrintable(problemsOf(scene)));
         scene.settle(100);
@@ -175,8 +178,8 @@ private slots:
 
     void menuBarSwitch()
     {
-        Calls calls;
-        SettingsController controller(recording(calls));
+        ViewCalls calls;
+        SettingsController controller(recordingViewActions(calls));
         QuickScene scene;
         QVERIFY2(load(scene, &controller), qPrintable(problemsOf(scene)));
         scene.settle(100);
@@ -206,8 +209,8 @@ private slots:
     void languagePicker()
     {
         AppLanguage::apply(AppLanguage::Language::Italian);
-        Calls calls;
-        SettingsController controller(recording(calls));
+        ViewCalls calls;
+        SettingsController controller(recordingViewActions(calls));
         QuickScene scene;
         QVERIFY2(load(scene, &controller), qPrintable(problemsOf(scene)));
         scene.settle(100);
@@ -239,8 +242,8 @@ private slots:
 
     void legalSection()
     {
-        Calls calls;
-        SettingsController controller(recording(calls));
+        ViewCalls calls;
+        SettingsController controller(recordingViewActions(calls));
         QuickScene scene;
         QVERIFY2(load(scene, &controller), qPrintable(problemsOf(scene)));
         scene.settle(100);
@@ -274,8 +277,8 @@ private slots:
     void scrollBarMenuAndCloseKeys()
     {
         AppLanguage::installInterfaceLanguageCode(QStringLiteral("en"));
-        Calls calls;
-        SettingsController controller(recording(calls));
+        ViewCalls calls;
+        SettingsController controller(recordingViewActions(calls));
         QuickScene scene;
         QVERIFY2(load(scene, &controller), qPrintable(problemsOf(scene)));
         QMetaObject::invokeMethod(scene.rootObject(), "open");
@@ -321,8 +324,8 @@ private slots:
         QFETCH(QString, languageRow);
         AppLanguage::installInterfaceLanguageCode(language);
         ConsentStore::recordAcceptance(QDateTime(QDate(2026, 11, 12), QTime(15, 4)));
-        Calls calls;
-        SettingsController controller(recording(calls));
+        ViewCalls calls;
+        SettingsController controller(recordingViewActions(calls));
         QCOMPARE(controller.languageTitle(), languageRow);
         QuickScene scene;
         QuickScene::Options options;

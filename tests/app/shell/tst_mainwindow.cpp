@@ -19,12 +19,30 @@
 
 #include <memory>
 
+#ifndef TIDORA_IMPORTED_Tidora_CleaningPlugin // once per compiler run
+#define TIDORA_IMPORTED_Tidora_CleaningPlugin
 Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
+#endif
+#ifndef TIDORA_IMPORTED_Tidora_MyMacPlugin // once per compiler run
+#define TIDORA_IMPORTED_Tidora_MyMacPlugin
 Q_IMPORT_QML_PLUGIN(Tidora_MyMacPlugin)
+#endif
+#ifndef TIDORA_IMPORTED_Tidora_StartupPlugin // once per compiler run
+#define TIDORA_IMPORTED_Tidora_StartupPlugin
 Q_IMPORT_QML_PLUGIN(Tidora_StartupPlugin)
+#endif
+#ifndef TIDORA_IMPORTED_Tidora_AppPlugin // once per compiler run
+#define TIDORA_IMPORTED_Tidora_AppPlugin
 Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
+#endif
+#ifndef TIDORA_IMPORTED_Tidora_AppsPlugin // once per compiler run
+#define TIDORA_IMPORTED_Tidora_AppsPlugin
 Q_IMPORT_QML_PLUGIN(Tidora_AppsPlugin)
+#endif
+#ifndef TIDORA_IMPORTED_Tidora_FilesPlugin // once per compiler run
+#define TIDORA_IMPORTED_Tidora_FilesPlugin
 Q_IMPORT_QML_PLUGIN(Tidora_FilesPlugin)
+#endif
 
 namespace {
 

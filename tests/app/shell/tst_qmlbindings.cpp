@@ -8,7 +8,10 @@
 
 #include <memory>
 
+#ifndef TIDORA_IMPORTED_Tidora_AppPlugin // once per compiler run
+#define TIDORA_IMPORTED_Tidora_AppPlugin
 Q_IMPORT_QML_PLUGIN(Tidora_AppPlugin)
+#endif
 
 class TestQmlBindings : public QObject
 {

@@ -53,7 +53,7 @@ const InstalledApp *findApp(const QList<InstalledApp> &apps, const QString &path
     return nullptr;
 }
 
-QStringList names(const QList<InstalledApp> &apps)
+QStringList engineNames(const QList<InstalledApp> &apps)
 {
     QStringList list;
     for (const InstalledApp &app : apps)
@@ -118,7 +118,7 @@ private slots:
 
         const QList<InstalledApp> list = listApps({});
         // Equal names keep the listing order: the system folder's first.
-        QCOMPARE(names(list), (QStringList{QString(), QStringLiteral("alpha"), QStringLiteral("Broken"),
+        QCOMPARE(engineNames(list), (QStringList{QString(), QStringLiteral("alpha"), QStringLiteral("Broken"),
                                            QStringLiteral("Nameless"), QStringLiteral("Zeta"),
                                            QStringLiteral("zeta")}));
 
@@ -147,7 +147,7 @@ private slots:
         // The measured list: every size known, the cache never touched.
         QVERIFY(!QFile::exists(SizeCache::filePath()));
         const QList<InstalledApp> measured = installedAppsWithMeasuredSizes();
-        QCOMPARE(names(measured), names(list));
+        QCOMPARE(engineNames(measured), engineNames(list));
         QVERIFY(std::all_of(measured.cbegin(), measured.cend(), [](const InstalledApp &a) { return a.sizeKnown; }));
         QCOMPARE(findApp(measured, apps.inSystem(QStringLiteral("Zeta.app")))->sizeBytes, zetaSize);
         QVERIFY(!QFile::exists(SizeCache::filePath()));
@@ -162,7 +162,7 @@ private slots:
         // An absent system folder leaves the home folder's applications.
         makeBundle(apps.own(QStringLiteral("Mine.app")), infoPlist({{"CFBundleName", "Mine"}}));
         setSystemApplicationsFolderForTesting(apps.home.filePath(QStringLiteral("absent")));
-        QCOMPARE(names(listApps({})), QStringList{QStringLiteral("Mine")});
+        QCOMPARE(engineNames(listApps({})), QStringList{QStringLiteral("Mine")});
     }
 
     void lastUsedDatesComeFromSpotlight()
@@ -185,7 +185,7 @@ for p in "$@"; do
 done
 )");
         const QList<InstalledApp> list = listApps({});
-        QCOMPARE(names(list), (QStringList{QStringLiteral("Never"), QStringLiteral("Used")}));
+        QCOMPARE(engineNames(list), (QStringList{QStringLiteral("Never"), QStringLiteral("Used")}));
         QCOMPARE(list[0].lastUsed, std::nullopt);
         QCOMPARE(list[1].lastUsed, QDateTime(QDate(2024, 5, 1), QTime(8, 22, 33), Qt::UTC));
 
@@ -284,7 +284,7 @@ done
         // One measuring run: the missing size is measured, the valid entry
         // stays, the vanished application's entry goes.
         QList<InstalledApp> list = installedAppsWithCachedSizes();
-        QCOMPARE(names(list), (QStringList{QStringLiteral("Fresh"), QStringLiteral("Kept")}));
+        QCOMPARE(engineNames(list), (QStringList{QStringLiteral("Fresh"), QStringLiteral("Kept")}));
         QVERIFY(!list[0].sizeKnown);
         QVERIFY(list[1].sizeKnown);
         const QHash<QUrl, qint64> measured = measureMissingSizes(list, {});

@@ -23,7 +23,7 @@
 
 namespace {
 
-InstalledApp app(const QString &name)
+InstalledApp appDisinstallazioneflow(const QString &name)
 {
     return InstalledApp(name, QStringLiteral("com.example.") + name.toLower(),
                         QUrl::fromLocalFile(QStringLiteral("/Applications/") + name + QStringLiteral(".app")), 5000,
@@ -41,9 +41,9 @@ struct LogEntry
     qint64 bytes = 0;
 };
 
-struct World
+struct FlowWorld
 {
-    QList<InstalledApp> apps{app(QStringLiteral("Foo")), app(QStringLiteral("Bar"))};
+    QList<InstalledApp> apps{appDisinstallazioneflow(QStringLiteral("Foo")), appDisinstallazioneflow(QStringLiteral("Bar"))};
     QMutex mutex;
     // The Trash: refused paths stay, vanished ones were gone before the move.
     QSet<QString> refused;
@@ -80,7 +80,7 @@ CleanableCategory orphanCategory(const QString &name, int items, qint64 size)
     return CleanableCategory(name, QStringLiteral("shippingbox"), std::nullopt, list);
 }
 
-Disinstallazione::Services fakeServices(const std::shared_ptr<World> &world)
+Disinstallazione::Services flowServices(const std::shared_ptr<FlowWorld> &world)
 {
     Disinstallazione::Services services;
     services.listApps = [world] { return world->apps; };
@@ -129,9 +129,9 @@ Disinstallazione::Services fakeServices(const std::shared_ptr<World> &world)
 }
 
 // A controller with Foo chosen and its leftovers shown.
-std::unique_ptr<DisinstallazioneController> withFooChosen(const std::shared_ptr<World> &world)
+std::unique_ptr<DisinstallazioneController> withFooChosen(const std::shared_ptr<FlowWorld> &world)
 {
-    auto controller = std::make_unique<DisinstallazioneController>(fakeServices(world));
+    auto controller = std::make_unique<DisinstallazioneController>(flowServices(world));
     QSignalSpy loaded(controller.get(), &DisinstallazioneController::appsLoaded);
     controller->loadApps();
     if (loaded.isEmpty() && !loaded.wait(10000))
@@ -245,7 +245,7 @@ private slots:
         QFETCH(bool, warning);
         QFETCH(bool, appStays);
 
-        const auto world = std::make_shared<World>();
+        const auto world = std::make_shared<FlowWorld>();
         world->refused = QSet<QString>(refused.cbegin(), refused.cend());
         world->vanished = QSet<QString>(vanished.cbegin(), vanished.cend());
         const auto controller = withFooChosen(world);
@@ -293,7 +293,7 @@ private slots:
 
     void confirmation()
     {
-        const auto world = std::make_shared<World>();
+        const auto world = std::make_shared<FlowWorld>();
         const auto controller = withFooChosen(world);
         QVERIFY(controller);
         QCOMPARE(controller->deleteConfirmTitle(), QStringLiteral("Disinstallare Foo?"));
@@ -325,10 +325,10 @@ private slots:
 
     void openingSearchesOnceAtATime()
     {
-        const auto world = std::make_shared<World>();
+        const auto world = std::make_shared<FlowWorld>();
         world->orphans = {orphanCategory(QStringLiteral("Acme"), 2, 1000)};
         world->holdOrphans = true;
-        DisinstallazioneController controller(fakeServices(world));
+        DisinstallazioneController controller(flowServices(world));
         QSignalSpy scanned(&controller, &DisinstallazioneController::orphansScanned);
         controller.openOrphans();
         QVERIFY(controller.showingOrphans());
@@ -352,16 +352,16 @@ private slots:
         QCOMPARE(world->orphanScans, 2);
 
         // Choosing an application closes the section.
-        controller.selectApp(app(QStringLiteral("Foo")));
+        controller.selectApp(appDisinstallazioneflow(QStringLiteral("Foo")));
         QVERIFY(!controller.showingOrphans());
     }
 
     void showcaseShowsNothingFound()
     {
-        const auto world = std::make_shared<World>();
+        const auto world = std::make_shared<FlowWorld>();
         world->showcase = true;
         world->orphans = {orphanCategory(QStringLiteral("Acme"), 2, 1000)};
-        DisinstallazioneController controller(fakeServices(world));
+        DisinstallazioneController controller(flowServices(world));
         controller.openOrphans();
         QVERIFY(!controller.isScanningOrphans());
         QVERIFY(!controller.hasOrphans());
@@ -378,9 +378,9 @@ private slots:
     void removalOfOrphans()
     {
         QFETCH(bool, refuseAll);
-        const auto world = std::make_shared<World>();
+        const auto world = std::make_shared<FlowWorld>();
         world->orphans = {orphanCategory(QStringLiteral("Acme"), 2, 1000), orphanCategory(QStringLiteral("Zeta"), 1, 70)};
-        DisinstallazioneController controller(fakeServices(world));
+        DisinstallazioneController controller(flowServices(world));
         QSignalSpy scanned(&controller, &DisinstallazioneController::orphansScanned);
         controller.openOrphans();
         QTRY_COMPARE_WITH_TIMEOUT(scanned.size(), 1, 10000);

@@ -15,7 +15,10 @@
 #include <QtTest>
 
 #include <QtQml/QQmlExtensionPlugin>
+#ifndef TIDORA_IMPORTED_Tidora_AppsPlugin // once per compiler run
+#define TIDORA_IMPORTED_Tidora_AppsPlugin
 Q_IMPORT_QML_PLUGIN(Tidora_AppsPlugin)
+#endif
 
 using namespace AppFixtures;
 

@@ -449,7 +449,7 @@ private slots:
         QVERIFY(c);
         QVERIFY(c->items.at(0).isSelected);
         QVERIFY(!c->items.at(1).isSelected);
-        QCOMPARE(*c->warning, nameMatchWarning());
+        QCOMPARE(*c->warning, OrphanResidualsEngine::nameMatchWarning());
     }
 
     void teamGroupWithoutSignatureFacts()

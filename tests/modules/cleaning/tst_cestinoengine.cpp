@@ -1,3 +1,4 @@
+#include "bytesizes.h"
 #include "cestinoengine.h"
 #include "fixturehome.h"
 #include "privilegedcommandrunner.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr qint64 M = 1024 * 1024;
 
 QStringList describe(const QList<CleanableItem> &items)
 {

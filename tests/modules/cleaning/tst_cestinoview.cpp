@@ -14,7 +14,10 @@
 #include <QtTest>
 
 #include <QtQml/QQmlExtensionPlugin>
+#ifndef TIDORA_IMPORTED_Tidora_CleaningPlugin // once per compiler run
+#define TIDORA_IMPORTED_Tidora_CleaningPlugin
 Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
+#endif
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "bytesizes.h"
 #include "fixturehome.h"
 #include "scansionesmartengine.h"
 
@@ -6,15 +7,12 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-namespace Engine = ScansioneSmartEngine;
+namespace SmartEngine = ScansioneSmartEngine;
 
 namespace {
 
-constexpr qint64 K = 1024;
-constexpr qint64 M = 1024 * 1024;
-constexpr qint64 G = 1024 * M;
 
-struct Report
+struct SmartReport
 {
     double fraction;
     QString text;
@@ -36,29 +34,29 @@ QStringList trashedNames()
     return QDir(files).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-Engine::CleanupJob jobFor(const ScanCategory &category)
+SmartEngine::CleanupJob jobFor(const ScanCategory &category)
 {
-    return Engine::CleanupJob{category.id, category.name, category.paths, category.sizeBytes};
+    return SmartEngine::CleanupJob{category.id, category.name, category.paths, category.sizeBytes};
 }
 
-Engine::CleanupJob jobOf(const QString &name, const QStringList &folders, qint64 sizeBytes)
+SmartEngine::CleanupJob jobOf(const QString &name, const QStringList &folders, qint64 sizeBytes)
 {
     QList<QUrl> urls;
     for (const QString &folder : folders)
         urls.push_back(QUrl::fromLocalFile(folder));
-    return Engine::CleanupJob{QUuid::createUuid(), name, urls, sizeBytes};
+    return SmartEngine::CleanupJob{QUuid::createUuid(), name, urls, sizeBytes};
 }
 
 // A mover that refuses the children whose name contains `refused`, and moves
 // the others to the real Trash.
-Engine::TrashMover refusing(const QString &refused)
+SmartEngine::TrashMover refusingMover(const QString &refused)
 {
     return [refused](const QString &path, QString *reason) {
         if (QFileInfo(path).fileName().contains(refused)) {
             *reason = QStringLiteral("Operation not permitted");
             return false;
         }
-        return Engine::standardTrashMover()(path, reason);
+        return SmartEngine::standardTrashMover()(path, reason);
     };
 }
 
@@ -75,8 +73,8 @@ private slots:
         home.typicalMacHome();
         QVERIFY2(home.ok(), qPrintable(home.errors().join('\n')));
 
-        QList<Report> reports;
-        const QList<ScanCategory> categories = Engine::scanBlocking(
+        QList<SmartReport> reports;
+        const QList<ScanCategory> categories = SmartEngine::scanBlocking(
             [&reports](double fraction, const QString &text) { reports.push_back({fraction, text}); }, home.path());
 
         struct Expected
@@ -130,9 +128,9 @@ private slots:
     void rowsWithoutFoldersAreLeftOut()
     {
         ScopedHome empty;
-        QList<Report> reports;
+        QList<SmartReport> reports;
         const auto record = [&reports](double fraction, const QString &text) { reports.push_back({fraction, text}); };
-        QVERIFY(Engine::scanBlocking(record, empty.path()).isEmpty());
+        QVERIFY(SmartEngine::scanBlocking(record, empty.path()).isEmpty());
         QCOMPARE(reports.size(), qsizetype(1));
         QCOMPARE(reports[0].fraction, 1.0);
         QCOMPARE(reports[0].text, QStringLiteral("Scansione completata"));
@@ -144,7 +142,7 @@ private slots:
             .sparseFile(QStringLiteral("Downloads/film.mov"), 2 * M);
         QVERIFY(home.ok());
         reports.clear();
-        const QList<ScanCategory> categories = Engine::scanBlocking(record, home.path());
+        const QList<ScanCategory> categories = SmartEngine::scanBlocking(record, home.path());
         QCOMPARE(categories.size(), qsizetype(3));
         QCOMPARE(categories[0].name, QStringLiteral("Cache utente"));
         QCOMPARE(categories[0].sizeBytes, 0);
@@ -171,11 +169,11 @@ private slots:
             .file(QStringLiteral("Library/Caches/.top-hidden"), 999)
             .file(QStringLiteral("Library/Caches/plain.txt"), 24);
         QVERIFY(home.ok());
-        QCOMPARE(Engine::sizeOfItem(home.filePath(QStringLiteral("Library/Caches/top-link"))), 0);
-        QCOMPARE(Engine::sizeOfItem(home.filePath(QStringLiteral("Library/Caches/plain.txt"))), 24);
-        QCOMPARE(Engine::directorySize(home.filePath(QStringLiteral("Library/Caches/app"))), 1000);
-        QCOMPARE(Engine::measureFolders({home.filePath(QStringLiteral("Library/Caches"))}), 1024);
-        QCOMPARE(Engine::measureFolders({home.filePath(QStringLiteral("Library/Missing"))}), 0);
+        QCOMPARE(SmartEngine::sizeOfItem(home.filePath(QStringLiteral("Library/Caches/top-link"))), 0);
+        QCOMPARE(SmartEngine::sizeOfItem(home.filePath(QStringLiteral("Library/Caches/plain.txt"))), 24);
+        QCOMPARE(SmartEngine::directorySize(home.filePath(QStringLiteral("Library/Caches/app"))), 1000);
+        QCOMPARE(SmartEngine::measureFolders({home.filePath(QStringLiteral("Library/Caches"))}), 1024);
+        QCOMPARE(SmartEngine::measureFolders({home.filePath(QStringLiteral("Library/Missing"))}), 0);
     }
 
     void cleanupMovesVisibleChildrenAndKeepsTheFolder()
@@ -186,13 +184,13 @@ private slots:
             .file(QStringLiteral("Library/Caches/.settings"), 77)
             .file(QStringLiteral("Library/Logs/.only-hidden"), 10);
         QVERIFY(home.ok());
-        const QList<ScanCategory> categories = Engine::scanBlocking({}, home.path());
+        const QList<ScanCategory> categories = SmartEngine::scanBlocking({}, home.path());
         QCOMPARE(categories.size(), qsizetype(2));
         QCOMPARE(categories[0].sizeBytes, 5000);
         QCOMPARE(categories[1].sizeBytes, 0);
 
-        const QList<Engine::CleanupOutcome> outcomes =
-            Engine::cleanup({jobFor(categories[0]), jobFor(categories[1])});
+        const QList<SmartEngine::CleanupOutcome> outcomes =
+            SmartEngine::cleanup({jobFor(categories[0]), jobFor(categories[1])});
         // A folder with nothing visible counts as emptied: an outcome of 0.
         QCOMPARE(outcomes.size(), qsizetype(2));
         QCOMPARE(outcomes[0].id, categories[0].id);
@@ -217,9 +215,9 @@ private slots:
         home.file(QStringLiteral("Library/Caches/a.db"), 100)
             .symlink(QStringLiteral("Library/Caches/rotto"), QStringLiteral("/nonexistent/target"));
         QVERIFY(home.ok());
-        const QList<ScanCategory> categories = Engine::scanBlocking({}, home.path());
+        const QList<ScanCategory> categories = SmartEngine::scanBlocking({}, home.path());
         QCOMPARE(categories.size(), qsizetype(1));
-        const QList<Engine::CleanupOutcome> outcomes = Engine::cleanup({jobFor(categories[0])});
+        const QList<SmartEngine::CleanupOutcome> outcomes = SmartEngine::cleanup({jobFor(categories[0])});
         QCOMPARE(outcomes.size(), qsizetype(1));
         QCOMPARE(outcomes[0].movedCount, 2);
         QCOMPARE(outcomes[0].freedBytes, 100);
@@ -248,14 +246,14 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("svuotaContenuto errore su '.*locked.*'")));
         QTest::ignoreMessage(QtWarningMsg,
                              qPrintable(QStringLiteral("Tidora Ridar svuotaContenuto: impossibile leggere '%1'").arg(missing)));
-        const QList<Engine::CleanupOutcome> outcomes = Engine::cleanup(
+        const QList<SmartEngine::CleanupOutcome> outcomes = SmartEngine::cleanup(
             {
                 jobOf(QStringLiteral("all refused"), {a}, 300),
                 jobOf(QStringLiteral("partly"), {b}, 700),
                 // The missing folder fails, the other empties: the job counts.
                 jobOf(QStringLiteral("one of two"), {missing, c}, 50),
             },
-            refusing(QStringLiteral("locked")));
+            refusingMover(QStringLiteral("locked")));
         QCOMPARE(outcomes.size(), qsizetype(2));
         QCOMPARE(outcomes[0].name, QStringLiteral("partly"));
         QCOMPARE(outcomes[0].freedBytes, 300);
@@ -289,9 +287,9 @@ private slots:
         QVERIFY(home.ok());
         if (left > 0)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("svuotaContenuto errore su")));
-        const QList<Engine::CleanupOutcome> outcomes =
-            Engine::cleanup({jobOf(QStringLiteral("F"), {home.filePath(QStringLiteral("F"))}, scanned)},
-                            refusing(QStringLiteral("stays")));
+        const QList<SmartEngine::CleanupOutcome> outcomes =
+            SmartEngine::cleanup({jobOf(QStringLiteral("F"), {home.filePath(QStringLiteral("F"))}, scanned)},
+                            refusingMover(QStringLiteral("stays")));
         QCOMPARE(outcomes.size(), qsizetype(1));
         QCOMPARE(outcomes[0].freedBytes, freed);
     }
@@ -301,9 +299,9 @@ private slots:
         FixtureHome home;
         home.file(QStringLiteral("Library/Logs/a.log"), 10);
         QVERIFY(home.ok());
-        QList<Report> reports;
+        QList<SmartReport> reports;
         bool mainThreadOnly = true;
-        QFuture<QList<ScanCategory>> future = Engine::scan([&](double fraction, const QString &text) {
+        QFuture<QList<ScanCategory>> future = SmartEngine::scan([&](double fraction, const QString &text) {
             mainThreadOnly = mainThreadOnly && QThread::currentThread() == QCoreApplication::instance()->thread();
             reports.push_back({fraction, text});
         });

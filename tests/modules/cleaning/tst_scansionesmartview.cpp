@@ -13,22 +13,25 @@
 #include <QtTest>
 
 #include <QtQml/QQmlExtensionPlugin>
+#ifndef TIDORA_IMPORTED_Tidora_CleaningPlugin // once per compiler run
+#define TIDORA_IMPORTED_Tidora_CleaningPlugin
 Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
+#endif
 
 namespace {
 
 using ViewPictures::screensFolder;
 using ViewPictures::savePicture;
 
-const QSize screenSize(880, 700);
+const QSize screenSizeScansionesmartview(880, 700);
 
-bool isShown(QuickScene &scene, const char *objectName)
+bool isShownScansionesmartview(QuickScene &scene, const char *objectName)
 {
     QQuickItem *item = scene.findItem(QString::fromLatin1(objectName));
     return item && item->isVisible();
 }
 
-ScansioneSmartController *controllerOf(QuickScene &scene)
+ScansioneSmartController *controllerOfScansionesmartview(QuickScene &scene)
 {
     return qobject_cast<ScansioneSmartController *>(scene.rootObject()->property("controller").value<QObject *>());
 }
@@ -43,7 +46,7 @@ private:
     bool load(QuickScene &scene, ScanState *state)
     {
         QuickScene::Options options;
-        options.size = screenSize;
+        options.size = screenSizeScansionesmartview;
         options.appearance = AppTheme::Appearance::Dark;
         options.properties.insert(QStringLiteral("scanState"), QVariant::fromValue(state));
         return scene.loadSource("import Tidora.Cleaning\nScansioneSmartView {}", options);
@@ -57,37 +60,37 @@ private slots:
         ScanState state;
         QuickScene scene;
         QVERIFY2(load(scene, &state), qPrintable(scene.errors().join('\n')));
-        QCOMPARE(controllerOf(scene)->scanState(), &state);
+        QCOMPARE(controllerOfScansionesmartview(scene)->scanState(), &state);
 
         // First launch: the start card, its row at least 260 high inside a
         // padding of 32, the round button pulled up 36 over its lower edge
         // and clear of the texts.
-        QVERIFY(isShown(scene, "startFace"));
+        QVERIFY(isShownScansionesmartview(scene, "startFace"));
         QQuickItem *card = scene.findItem(QStringLiteral("startCard"));
         QQuickItem *button = scene.findItem(QStringLiteral("roundScanButton"));
         QCOMPARE(card->height(), 324.0);
         QCOMPARE(button->mapToItem(card, QPointF(0, 0)).y(), 324.0 - 36);
-        QVERIFY(!isShown(scene, "headerCard"));
-        QVERIFY(!isShown(scene, "resultCard"));
+        QVERIFY(!isShownScansionesmartview(scene, "headerCard"));
+        QVERIFY(!isShownScansionesmartview(scene, "resultCard"));
         savePicture(scene, QStringLiteral("smart-scan-start"));
 
         // Scanning: header, progress, no list.
         state.setIsScanning(true);
         state.setProgress(0.43);
         state.setCurrentStepDescription(QStringLiteral("Controllo DerivedData Xcode…"));
-        QVERIFY(!isShown(scene, "startFace"));
-        QVERIFY(isShown(scene, "headerCard"));
-        QVERIFY(isShown(scene, "progressCard"));
-        QVERIFY(!isShown(scene, "footer"));
+        QVERIFY(!isShownScansionesmartview(scene, "startFace"));
+        QVERIFY(isShownScansionesmartview(scene, "headerCard"));
+        QVERIFY(isShownScansionesmartview(scene, "progressCard"));
+        QVERIFY(!isShownScansionesmartview(scene, "footer"));
         QVERIFY(!scene.findItem(QStringLiteral("headerScanButton"))->isEnabled());
         savePicture(scene, QStringLiteral("smart-scan-scanning"));
 
         // Results.
         state.setIsScanning(false);
         state.setCategories(DemoData::smartScanCategories());
-        QVERIFY(!isShown(scene, "progressCard"));
-        QVERIFY(isShown(scene, "categoryList"));
-        QVERIFY(isShown(scene, "footer"));
+        QVERIFY(!isShownScansionesmartview(scene, "progressCard"));
+        QVERIFY(isShownScansionesmartview(scene, "categoryList"));
+        QVERIFY(isShownScansionesmartview(scene, "footer"));
         QVERIFY(scene.findItem(QStringLiteral("cleanButton"))->isEnabled());
         savePicture(scene, QStringLiteral("smart-scan-results"));
 
@@ -99,7 +102,7 @@ private slots:
         });
         state.setLastResultHadFailures(true);
         state.setLastResultMessage(ScansioneSmart::resultMessage(2, 4'032'000'000));
-        QVERIFY(isShown(scene, "resultCard"));
+        QVERIFY(isShownScansionesmartview(scene, "resultCard"));
         QVERIFY(!scene.findItem(QStringLiteral("cleanButton"))->isEnabled());
         savePicture(scene, QStringLiteral("smart-scan-result-warning"));
 
@@ -107,14 +110,14 @@ private slots:
         state.setCategories({});
         state.setLastResultHadFailures(false);
         state.setLastResultMessage(ScansioneSmart::resultMessage(3, 9'902'000'000));
-        QVERIFY(isShown(scene, "startFace"));
-        QVERIFY(isShown(scene, "resultCard"));
+        QVERIFY(isShownScansionesmartview(scene, "startFace"));
+        QVERIFY(isShownScansionesmartview(scene, "resultCard"));
         savePicture(scene, QStringLiteral("smart-scan-result-start"));
 
         // The main window's reset.
         state.reset();
-        QVERIFY(isShown(scene, "startFace"));
-        QVERIFY(!isShown(scene, "resultCard"));
+        QVERIFY(isShownScansionesmartview(scene, "startFace"));
+        QVERIFY(!isShownScansionesmartview(scene, "resultCard"));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 
@@ -128,7 +131,7 @@ private slots:
         ScanState state;
         QuickScene scene;
         QVERIFY2(load(scene, &state), qPrintable(scene.errors().join('\n')));
-        ScansioneSmartController *controller = controllerOf(scene);
+        ScansioneSmartController *controller = controllerOfScansionesmartview(scene);
         ScansioneSmart::Services services = ScansioneSmart::Services::standard();
         int logged = 0;
         services.log = [&logged](const QString &, const QString &, const QString &, qint64) { ++logged; };
@@ -136,7 +139,7 @@ private slots:
 
         scene.click(scene.findItem(QStringLiteral("roundScanButton")));
         QTRY_VERIFY(!state.isScanning() && state.categories().size() == 3);
-        QVERIFY(isShown(scene, "categoryList"));
+        QVERIFY(isShownScansionesmartview(scene, "categoryList"));
 
         scene.click(scene.findItem(QStringLiteral("cleanButton")));
         QObject *alert = scene.rootObject()->findChild<QObject *>(QStringLiteral("confirmAlert"));
@@ -149,7 +152,7 @@ private slots:
         QTRY_VERIFY(state.lastResultMessage().has_value());
         QCOMPARE(logged, 2);
         QCOMPARE(state.categories().size(), 1);
-        QVERIFY(isShown(scene, "resultCard"));
+        QVERIFY(isShownScansionesmartview(scene, "resultCard"));
         QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("Library/Caches/com.app"))));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }

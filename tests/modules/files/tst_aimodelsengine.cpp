@@ -1,4 +1,5 @@
 #include "aimodelsengine.h"
+#include "bytesizes.h"
 #include "devprojectsmeasures.h"
 #include "fixturehome.h"
 
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr qint64 K = 1024;
-constexpr qint64 M = 1024 * 1024;
 
 QString digest(const char *seed)
 {

@@ -23,7 +23,10 @@
 #include <QtTest>
 
 #include <QtQml/QQmlExtensionPlugin>
+#ifndef TIDORA_IMPORTED_Tidora_FilesPlugin // once per compiler run
+#define TIDORA_IMPORTED_Tidora_FilesPlugin
 Q_IMPORT_QML_PLUGIN(Tidora_FilesPlugin)
+#endif
 
 using namespace ComponentiSviluppo;
 

@@ -1,3 +1,4 @@
+#include "bytesizes.h"
 #include "componentisviluppocontroller.h"
 #include "devcomponentsengine.h"
 #include "testsupport.h"
@@ -16,7 +17,6 @@ using DevComponentsEngine::Folders;
 using DevComponentsEngine::InstalledRuntime;
 using DevComponentsEngine::SimulatorCache;
 
-constexpr qint64 K = 1024;
 
 QByteArray sample(const QString &name)
 {

@@ -33,7 +33,7 @@ DiskInfo bootAt(double usedFraction)
                   total - qint64(usedFraction * double(total)));
 }
 
-DiskInfo stick(const QString &name)
+DiskInfo usbStick(const QString &name)
 {
     return volume(name, QStringLiteral("/media/") + name, 64'000'000'000, 32'000'000'000, false, false, true);
 }
@@ -90,7 +90,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QColor, colour);
         Readings readings;
-        readings.disks = {bootAt(used), stick(QStringLiteral("Dati"))};
+        readings.disks = {bootAt(used), usbStick(QStringLiteral("Dati"))};
         const QList<StatusTileValues> tiles = IlMioMac::tiles(readings);
 
         const StatusTileValues health = tileOf(tiles, QStringLiteral("health"));
@@ -245,8 +245,8 @@ private slots:
         const DiskInfo boot = bootAt(0.5);
         const DiskInfo internalData = volume(QStringLiteral("Interno"), QStringLiteral("/srv"), 1000, 500);
         QTest::newRow("none") << QList<DiskInfo>{boot, internalData} << "0" << "nessun disco esterno";
-        QTest::newRow("two") << QList<DiskInfo>{boot, internalData, stick(QStringLiteral("Dati")),
-                                                stick(QStringLiteral("Backup"))}
+        QTest::newRow("two") << QList<DiskInfo>{boot, internalData, usbStick(QStringLiteral("Dati")),
+                                                usbStick(QStringLiteral("Backup"))}
                              << "2" << "Dati, Backup";
         QTest::newRow("no volumes") << QList<DiskInfo>{} << "0" << "nessun disco esterno";
     }

@@ -12,8 +12,14 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
+#ifndef TIDORA_IMPORTED_Tidora_CleaningPlugin // once per compiler run
+#define TIDORA_IMPORTED_Tidora_CleaningPlugin
 Q_IMPORT_QML_PLUGIN(Tidora_CleaningPlugin)
+#endif
+#ifndef TIDORA_IMPORTED_Tidora_MyMacPlugin // once per compiler run
+#define TIDORA_IMPORTED_Tidora_MyMacPlugin
 Q_IMPORT_QML_PLUGIN(Tidora_MyMacPlugin)
+#endif
 
 using namespace FakeIlMioMac;
 

@@ -11,7 +11,10 @@
 #include <QThreadPool>
 #include <QtQml/QQmlExtensionPlugin>
 
+#ifndef TIDORA_IMPORTED_Tidora_MenuBarPlugin // once per compiler run
+#define TIDORA_IMPORTED_Tidora_MenuBarPlugin
 Q_IMPORT_QML_PLUGIN(Tidora_MenuBarPlugin)
+#endif
 
 namespace {
 
@@ -29,7 +32,7 @@ public:
     std::optional<QString> eject(const QString &) override { return QStringLiteral("Il disco è occupato."); }
 };
 
-DiskInfo stick(const QString &name, qint64 available)
+DiskInfo stickBarramenuview(const QString &name, qint64 available)
 {
     DiskInfo info;
     info.name = name;
@@ -77,8 +80,8 @@ BarraMenuController *fullPanel(int driveCount, bool canFreeMemory = true)
         values.availableCapacity = values.importantAvailableCapacity = 180'000'000'000;
         return std::optional<SystemInfoEngine::VolumeValues>(values);
     };
-    QList<DiskInfo> drives = {stick(QStringLiteral("Chiavetta"), 40'000'000'000),
-                              stick(QStringLiteral("Backup"), 9'000'000'000)};
+    QList<DiskInfo> drives = {stickBarramenuview(QStringLiteral("Chiavetta"), 40'000'000'000),
+                              stickBarramenuview(QStringLiteral("Backup"), 9'000'000'000)};
     drives = drives.mid(0, driveCount);
     BarraMenu::Services services;
     if (canFreeMemory)
