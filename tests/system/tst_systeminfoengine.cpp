@@ -12,7 +12,7 @@ namespace {
 
 // One APFS volume of the report that `diskutil apfs list -plist` writes;
 // capacity < 0 leaves CapacityInUse out, rolesXml is written as it is.
-QByteArray volumeSysteminfoengine(const char *device, const char *name, qint64 capacity, const QByteArray &rolesXml)
+QByteArray mountedVolume(const char *device, const char *name, qint64 capacity, const QByteArray &rolesXml)
 {
     QByteArray xml = "\t\t\t\t<dict>\n"
                      "\t\t\t\t\t<key>APFSVolumeUUID</key>\n\t\t\t\t\t<string>0A8D4C62-3B59-4E1C-9E43-5F0B2C9D71E4</string>\n";
@@ -59,19 +59,19 @@ QByteArray report(const QByteArray &containersXml)
 // (whose data volume is disk3s5) second.
 QByteArray appleSiliconReport()
 {
-    const QByteArray firmware = container("disk1", volumeSysteminfoengine("disk1s1", "iSCPreboot", 7'606'272, roles({"Preboot"}))
-                                                       + volumeSysteminfoengine("disk1s2", "xART", 6'180'864, roles({"xART"}))
-                                                       + volumeSysteminfoengine("disk1s3", "Hardware", 4'517'888, roles({"Hardware"})));
+    const QByteArray firmware = container("disk1", mountedVolume("disk1s1", "iSCPreboot", 7'606'272, roles({"Preboot"}))
+                                                       + mountedVolume("disk1s2", "xART", 6'180'864, roles({"xART"}))
+                                                       + mountedVolume("disk1s3", "Hardware", 4'517'888, roles({"Hardware"})));
     const QByteArray startup =
-        container("disk3", volumeSysteminfoengine("disk3s1", "Macintosh HD", 10'823'000'064, roles({"System"}))
-                               + volumeSysteminfoengine("disk3s2", "Preboot", 6'412'537'856, roles({"Preboot"}))
-                               + volumeSysteminfoengine("disk3s3", "Recovery", 1'076'510'720, roles({"Recovery"}))
-                               + volumeSysteminfoengine("disk3s5", "Macintosh HD - Data", 171'964'231'680, roles({"Data"}))
-                               + volumeSysteminfoengine("disk3s6", "VM", 2'147'504'128, roles({"VM"}))
-                               + volumeSysteminfoengine("disk3s7", "Backup data", 1'000'000, roles({"data"}))
-                               + volumeSysteminfoengine("disk3s8", "Scratch", -1, roles({"Data", "User"}))
-                               + volumeSysteminfoengine("disk3s9", "Shared", 2'000'000, roles({"Data", "User"}))
-                               + volumeSysteminfoengine("disk3s10", "Untagged", 3'000'000, QByteArray()));
+        container("disk3", mountedVolume("disk3s1", "Macintosh HD", 10'823'000'064, roles({"System"}))
+                               + mountedVolume("disk3s2", "Preboot", 6'412'537'856, roles({"Preboot"}))
+                               + mountedVolume("disk3s3", "Recovery", 1'076'510'720, roles({"Recovery"}))
+                               + mountedVolume("disk3s5", "Macintosh HD - Data", 171'964'231'680, roles({"Data"}))
+                               + mountedVolume("disk3s6", "VM", 2'147'504'128, roles({"VM"}))
+                               + mountedVolume("disk3s7", "Backup data", 1'000'000, roles({"data"}))
+                               + mountedVolume("disk3s8", "Scratch", -1, roles({"Data", "User"}))
+                               + mountedVolume("disk3s9", "Shared", 2'000'000, roles({"Data", "User"}))
+                               + mountedVolume("disk3s10", "Untagged", 3'000'000, QByteArray()));
     return report(firmware + startup);
 }
 
@@ -318,22 +318,22 @@ private slots:
         constexpr qint64 largest = std::numeric_limits<qint64>::max();
         constexpr qint64 smallest = std::numeric_limits<qint64>::min();
         const auto real = [](const char *device, const QByteArray &value, const QByteArray &rolesXml) {
-            return volumeSysteminfoengine(device, "R", -1, rolesXml)
+            return mountedVolume(device, "R", -1, rolesXml)
                 .replace("<key>CapacityQuota</key>", "<key>CapacityInUse</key><real>" + value + "</real><key>CapacityQuota</key>");
         };
         QTest::newRow("two largest data volumes")
-            << report(container("disk3", volumeSysteminfoengine("disk3s1", "A", largest, roles({"Data"}))
-                                             + volumeSysteminfoengine("disk3s2", "B", largest, roles({"Data"}))
-                                             + volumeSysteminfoengine("disk3s3", "C", 10, roles({"System"}))))
+            << report(container("disk3", mountedVolume("disk3s1", "A", largest, roles({"Data"}))
+                                             + mountedVolume("disk3s2", "B", largest, roles({"Data"}))
+                                             + mountedVolume("disk3s3", "C", 10, roles({"System"}))))
             << largest << qint64(10);
         QTest::newRow("largest system volumes")
-            << report(container("disk3", volumeSysteminfoengine("disk3s1", "A", largest, roles({"System"}))
-                                             + volumeSysteminfoengine("disk3s2", "B", 1, roles({"VM"}))))
+            << report(container("disk3", mountedVolume("disk3s1", "A", largest, roles({"System"}))
+                                             + mountedVolume("disk3s2", "B", 1, roles({"VM"}))))
             << qint64(0) << largest;
         QTest::newRow("negative sizes")
-            << report(container("disk3", volumeSysteminfoengine("disk3s1", "A", -1, roles({"Data"})).replace(
+            << report(container("disk3", mountedVolume("disk3s1", "A", -1, roles({"Data"})).replace(
                                              "<key>CapacityQuota</key>", "<key>CapacityInUse</key><integer>" + QByteArray::number(smallest) + "</integer><key>CapacityQuota</key>")
-                                             + volumeSysteminfoengine("disk3s2", "B", -1, roles({"Data"})).replace(
+                                             + mountedVolume("disk3s2", "B", -1, roles({"Data"})).replace(
                                              "<key>CapacityQuota</key>", "<key>CapacityInUse</key><integer>-5</integer><key>CapacityQuota</key>")))
             << smallest << qint64(0);
         QTest::newRow("real beyond the range") << report(container("disk3", real("disk3s1", "1e300", roles({"Data"}))
@@ -378,16 +378,16 @@ private slots:
         QTest::newRow("empty volume list")
             << report(container("disk1", QByteArray())) << "disk1s1" << true << qint64(0) << qint64(0);
         QTest::newRow("roles not strings")
-            << report(container("disk1", volumeSysteminfoengine("disk1s1", "A", 10, "<array><integer>1</integer><string>Data</string></array>")
-                                             + volumeSysteminfoengine("disk1s2", "B", 20, "<string>Data</string>")))
+            << report(container("disk1", mountedVolume("disk1s1", "A", 10, "<array><integer>1</integer><string>Data</string></array>")
+                                             + mountedVolume("disk1s2", "B", 20, "<string>Data</string>")))
             << "" << true << qint64(0) << qint64(30);
         QTest::newRow("real capacity")
-            << report(container("disk1", volumeSysteminfoengine("disk1s1", "A", -1, roles({"Data"})).replace(
+            << report(container("disk1", mountedVolume("disk1s1", "A", -1, roles({"Data"})).replace(
                                              "<key>CapacityQuota</key>", "<key>CapacityInUse</key><real>2048.0</real><key>CapacityQuota</key>")))
             << "" << true << qint64(2048) << qint64(0);
         QTest::newRow("container without volumes is not chosen")
             << report("<dict><key>ContainerReference</key><string>disk1</string></dict>"
-                      + container("disk3", volumeSysteminfoengine("disk3s5", "Data", 100, roles({"Data"}))))
+                      + container("disk3", mountedVolume("disk3s5", "Data", 100, roles({"Data"}))))
             << "disk3s5" << true << qint64(100) << qint64(0);
         QTest::newRow("chosen container without volumes")
             << report("<dict><key>ContainerReference</key><string>disk1</string></dict>") << "disk3s5" << false

@@ -42,7 +42,7 @@ struct Explainer
     }
 };
 
-QVariant roleCategorylistmodel(const QAbstractItemModel &model, const QModelIndex &index, const char *name)
+QVariant roleOf(const QAbstractItemModel &model, const QModelIndex &index, const char *name)
 {
     const QHash<int, QByteArray> roles = model.roleNames();
     return model.data(index, roles.key(name));
@@ -71,32 +71,32 @@ private slots:
         QCOMPARE(model.count(), 2);
         const QModelIndex first = model.categoryIndex(0);
         QCOMPARE(model.rowCount(first), 3);
-        QCOMPARE(roleCategorylistmodel(model, first, "name").toString(), QStringLiteral("Cache"));
-        QCOMPARE(roleCategorylistmodel(model, first, "countLine").toString(), QStringLiteral("3 elementi"));
-        QCOMPARE(roleCategorylistmodel(model, first, "hasSelection").toBool(), false);
-        QVERIFY(!roleCategorylistmodel(model, first, "warning").isValid());
-        QCOMPARE(roleCategorylistmodel(model, model.categoryIndex(1), "warning").toString(), QStringLiteral("Verrà rigenerata."));
-        QCOMPARE(roleCategorylistmodel(model, model.categoryIndex(1), "countLine").toString(), QStringLiteral("1 elemento"));
+        QCOMPARE(roleOf(model, first, "name").toString(), QStringLiteral("Cache"));
+        QCOMPARE(roleOf(model, first, "countLine").toString(), QStringLiteral("3 elementi"));
+        QCOMPARE(roleOf(model, first, "hasSelection").toBool(), false);
+        QVERIFY(!roleOf(model, first, "warning").isValid());
+        QCOMPARE(roleOf(model, model.categoryIndex(1), "warning").toString(), QStringLiteral("Verrà rigenerata."));
+        QCOMPARE(roleOf(model, model.categoryIndex(1), "countLine").toString(), QStringLiteral("1 elemento"));
 
         // A tick is written into the state and shown at once.
         model.setItemSelected(0, 1, true);
         QVERIFY(state.categories()[0].items[1].isSelected);
         QCOMPARE(state.selectedCount(), 1);
-        QCOMPARE(roleCategorylistmodel(model, first, "countLine").toString(),
+        QCOMPARE(roleOf(model, first, "countLine").toString(),
                  CountText::selected(1, Formatting::byteCount(1000)));
-        QCOMPARE(roleCategorylistmodel(model, first, "selectionState").toInt(), int(Qt::PartiallyChecked));
-        QCOMPARE(roleCategorylistmodel(model, model.index(1, 0, first), "isSelected").toBool(), true);
+        QCOMPARE(roleOf(model, first, "selectionState").toInt(), int(Qt::PartiallyChecked));
+        QCOMPARE(roleOf(model, model.index(1, 0, first), "isSelected").toBool(), true);
 
         // The whole category, and back.
         model.setCategorySelected(0, true);
         QCOMPARE(state.categories()[0].selectedCount(), 3);
-        QCOMPARE(roleCategorylistmodel(model, first, "selectionState").toInt(), int(Qt::Checked));
+        QCOMPARE(roleOf(model, first, "selectionState").toInt(), int(Qt::Checked));
         QVERIFY(model.setData(first, int(Qt::Unchecked), CategoryListModel::SelectionStateRole));
         QCOMPARE(state.categories()[0].selectedCount(), 0);
 
         model.toggleExpanded(0);
         QVERIFY(state.categories()[0].isExpanded);
-        QCOMPARE(roleCategorylistmodel(model, first, "isExpanded").toBool(), true);
+        QCOMPARE(roleOf(model, first, "isExpanded").toBool(), true);
         model.toggleExpanded(0);
         QVERIFY(!state.categories()[0].isExpanded);
 
@@ -132,9 +132,9 @@ private slots:
         QCOMPARE(reset.size(), 0);
         QCOMPARE(removed.size(), 2);
         QCOMPARE(model.count(), 2);
-        QCOMPARE(roleCategorylistmodel(model, model.categoryIndex(1), "name").toString(), QStringLiteral("C"));
+        QCOMPARE(roleOf(model, model.categoryIndex(1), "name").toString(), QStringLiteral("C"));
         QCOMPARE(model.rowCount(model.categoryIndex(0)), 2);
-        QCOMPARE(roleCategorylistmodel(model, model.index(1, 0, model.categoryIndex(0)), "name").toString(), QStringLiteral("a-3"));
+        QCOMPARE(roleOf(model, model.index(1, 0, model.categoryIndex(0)), "name").toString(), QStringLiteral("a-3"));
 
         // A category and an item added in place.
         state.updateCategories([&](QList<CleanableCategory> &categories) {
@@ -145,19 +145,19 @@ private slots:
         QCOMPARE(reset.size(), 0);
         QCOMPARE(inserted.size(), 2);
         QCOMPARE(model.count(), 3);
-        QCOMPARE(roleCategorylistmodel(model, model.index(0, 0, model.categoryIndex(0)), "name").toString(), QStringLiteral("nuovo"));
+        QCOMPARE(roleOf(model, model.index(0, 0, model.categoryIndex(0)), "name").toString(), QStringLiteral("nuovo"));
         QCOMPARE(model.categories().size(), state.categories().size());
 
         // A new scan: new records replace the old ones.
         state.setCategories({FakeCleaningModule::category(QStringLiteral("D"), 1)});
         QCOMPARE(model.count(), 1);
-        QCOMPARE(roleCategorylistmodel(model, model.categoryIndex(0), "name").toString(), QStringLiteral("D"));
+        QCOMPARE(roleOf(model, model.categoryIndex(0), "name").toString(), QStringLiteral("D"));
         // The same records in another order are shown anew.
         const QList<CleanableCategory> twoOrdered = {start[0], start[2]};
         state.setCategories(twoOrdered);
         state.setCategories({twoOrdered[1], twoOrdered[0]});
         QCOMPARE(reset.size(), 1);
-        QCOMPARE(roleCategorylistmodel(model, model.categoryIndex(0), "name").toString(), QStringLiteral("C"));
+        QCOMPARE(roleOf(model, model.categoryIndex(0), "name").toString(), QStringLiteral("C"));
 
         // The state goes away: an empty list.
         {
@@ -194,32 +194,32 @@ private slots:
         const QModelIndex other = model.index(1, 0, category);
         const QModelIndex overridden = model.index(2, 0, category);
         // The rows are there at once; a risk override shows its tag at once.
-        QCOMPARE(roleCategorylistmodel(model, cache, "hasExplanation").toBool(), false);
-        QCOMPARE(roleCategorylistmodel(model, cache, "hasRisk").toBool(), false);
-        QCOMPARE(roleCategorylistmodel(model, overridden, "hasRisk").toBool(), true);
-        QCOMPARE(roleCategorylistmodel(model, overridden, "riskTitle").toString(), QStringLiteral("Controlla prima"));
+        QCOMPARE(roleOf(model, cache, "hasExplanation").toBool(), false);
+        QCOMPARE(roleOf(model, cache, "hasRisk").toBool(), false);
+        QCOMPARE(roleOf(model, overridden, "hasRisk").toBool(), true);
+        QCOMPARE(roleOf(model, overridden, "riskTitle").toString(), QStringLiteral("Controlla prima"));
 
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         QTRY_COMPARE(finished.size(), 1);
         QVERIFY(changed.size() >= 3);
         QCOMPARE(explainer.calls->load(), 3); // the closed card waits
         QCOMPARE(explainer.onMainThread->load(), 0);
-        QCOMPARE(roleCategorylistmodel(model, cache, "hasExplanation").toBool(), true);
-        QCOMPARE(roleCategorylistmodel(model, cache, "risk").toInt(), int(CleanRisk::everyday));
-        QCOMPARE(roleCategorylistmodel(model, cache, "riskTitle").toString(), QStringLiteral("Cache"));
-        QCOMPARE(roleCategorylistmodel(model, cache, "explanation").value<ItemExplanation>().what, QStringLiteral("Cosa"));
+        QCOMPARE(roleOf(model, cache, "hasExplanation").toBool(), true);
+        QCOMPARE(roleOf(model, cache, "risk").toInt(), int(CleanRisk::everyday));
+        QCOMPARE(roleOf(model, cache, "riskTitle").toString(), QStringLiteral("Cache"));
+        QCOMPARE(roleOf(model, cache, "explanation").value<ItemExplanation>().what, QStringLiteral("Cosa"));
         // Nothing explains it and it has no override: no button, no tag.
-        QCOMPARE(roleCategorylistmodel(model, other, "hasExplanation").toBool(), false);
-        QCOMPARE(roleCategorylistmodel(model, other, "hasRisk").toBool(), false);
-        QVERIFY(!roleCategorylistmodel(model, other, "risk").isValid());
+        QCOMPARE(roleOf(model, other, "hasExplanation").toBool(), false);
+        QCOMPARE(roleOf(model, other, "hasRisk").toBool(), false);
+        QVERIFY(!roleOf(model, other, "risk").isValid());
         // The override wins over an explanation's risk.
-        QCOMPARE(roleCategorylistmodel(model, overridden, "risk").toInt(), int(CleanRisk::review));
+        QCOMPARE(roleOf(model, overridden, "risk").toInt(), int(CleanRisk::review));
 
         // Opening the other card looks its items up.
         model.toggleExpanded(1);
         QTRY_COMPARE(finished.size(), 2);
         QCOMPARE(explainer.calls->load(), 4);
-        QCOMPARE(roleCategorylistmodel(model, model.index(0, 0, model.categoryIndex(1)), "hasRisk").toBool(), true);
+        QCOMPARE(roleOf(model, model.index(0, 0, model.categoryIndex(1)), "hasRisk").toBool(), true);
         // A tick does not look anything up again.
         model.setItemSelected(0, 0, true);
         QTest::qWait(20);
@@ -250,7 +250,7 @@ private slots:
         QSignalSpy finished(&model, &CategoryListModel::lookupsFinished);
         model.setState(&state);
         QTRY_COMPARE(finished.size(), 1);
-        QCOMPARE(roleCategorylistmodel(model, model.index(0, 0, model.categoryIndex(0)), "risk").toInt(), int(CleanRisk::everyday));
+        QCOMPARE(roleOf(model, model.index(0, 0, model.categoryIndex(0)), "risk").toInt(), int(CleanRisk::everyday));
 
         // The next scan: same location, another answer now.
         answer->store(int(CleanRisk::youChoose));
@@ -259,7 +259,7 @@ private slots:
         state.setIsScanning(false);
         QTRY_COMPARE(finished.size(), 2);
         QCOMPARE(calls->load(), 2);
-        QCOMPARE(roleCategorylistmodel(model, model.index(0, 0, model.categoryIndex(0)), "risk").toInt(), int(CleanRisk::youChoose));
+        QCOMPARE(roleOf(model, model.index(0, 0, model.categoryIndex(0)), "risk").toInt(), int(CleanRisk::youChoose));
     }
 
     // Lookups that end after their model has gone are dropped.
@@ -288,7 +288,7 @@ private slots:
         QSignalSpy finished(&again, &CategoryListModel::lookupsFinished);
         again.setState(&state);
         QTRY_COMPARE(finished.size(), 1);
-        QCOMPARE(roleCategorylistmodel(again, again.index(0, 0, again.categoryIndex(0)), "risk").toInt(), int(CleanRisk::review));
+        QCOMPARE(roleOf(again, again.index(0, 0, again.categoryIndex(0)), "risk").toInt(), int(CleanRisk::review));
     }
 };
 

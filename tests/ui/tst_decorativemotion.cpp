@@ -6,7 +6,7 @@
 
 namespace {
 
-QString errorsOfDecorativemotion(const QuickScene &scene)
+QString motionErrorsOf(const QuickScene &scene)
 {
     return (scene.errors() + scene.warnings()).join(u'\n');
 }
@@ -152,7 +152,7 @@ private slots:
                                   "  Item { objectName: 'gated'; DecorativeMotion.gate: true\n"
                                   "    Item { Item { objectName: 'deep'; property bool m: DecorativeMotion.motion } } }\n"
                                   "  Item { objectName: 'free'; property bool m: DecorativeMotion.motion } }"),
-                 qPrintable(errorsOfDecorativemotion(scene)));
+                 qPrintable(motionErrorsOf(scene)));
         QQuickItem *deep = scene.findItem(QStringLiteral("deep"));
         QQuickItem *free = scene.findItem(QStringLiteral("free"));
         QVERIFY(scene.window()->isActive());
@@ -196,7 +196,7 @@ private slots:
         QVERIFY2(scene.loadSource("import QtQuick\nimport Tidora.Ui\n"
                                   "Item { width: 300; height: 300; DecorativeMotion.gate: true\n"
                                   "  AnimatedModuleIcon { objectName: 'icon'; anchors.centerIn: parent; symbol: 'trash' } }"),
-                 qPrintable(errorsOfDecorativemotion(scene)));
+                 qPrintable(motionErrorsOf(scene)));
         QQuickItem *icon = scene.findItem(QStringLiteral("icon"));
         auto *burst = qobject_cast<DecorativeBurst *>(scene.findItem(QStringLiteral("decorativeBurst")));
         QVERIFY(burst);
@@ -241,7 +241,7 @@ private slots:
                                   "    AnimatedHeroIllustration { objectName: 'hero' }\n"
                                   "    AppScanAnimation { objectName: 'scan'; appURL: 'file:///Applications/None.app' }\n"
                                   "    WorkingBadge { objectName: 'badge'; size: 44 } } }"),
-                 qPrintable(errorsOfDecorativemotion(scene)));
+                 qPrintable(motionErrorsOf(scene)));
         FrameCounter counter(scene.window());
         scene.settle(400);
         QVERIFY2(counter.frames >= 4, qPrintable(QString::number(counter.frames)));
@@ -280,7 +280,7 @@ private slots:
                                   "  Row { anchors.centerIn: parent\n"
                                   "    AnimatedHeroIllustration { objectName: 'hero' }\n"
                                   "    WorkingBadge { objectName: 'badge'; size: 120 } } }"),
-                 qPrintable(errorsOfDecorativemotion(scene)));
+                 qPrintable(motionErrorsOf(scene)));
         FrameCounter counter(scene.window());
         scene.settle(100);
         counter.frames = 0;
@@ -312,7 +312,7 @@ private slots:
                                                  "  WorkingBadge { objectName: 'badge'; %1 } }")
                                       .arg(properties)
                                       .toUtf8()),
-                 qPrintable(errorsOfDecorativemotion(scene)));
+                 qPrintable(motionErrorsOf(scene)));
         QQuickItem *icon = scene.findItem(QStringLiteral("workingIcon"));
         QCOMPARE(icon->property("showParticles").toBool(), particles);
         QCOMPARE(icon->property("spinsSymbol").toBool(), true);
@@ -328,7 +328,7 @@ private slots:
                                   "  AnimatedModuleIcon { objectName: 'icon'; anchors.centerIn: parent; symbol: 'laptopcomputer';\n"
                                   "    size: 110; overlaySymbol: 'magnifyingglass'; orbitSymbol: 'magnifyingglass';\n"
                                   "    showParticles: false } }"),
-                 qPrintable(errorsOfDecorativemotion(scene)));
+                 qPrintable(motionErrorsOf(scene)));
         QQuickItem *icon = scene.findItem(QStringLiteral("icon"));
         QVERIFY(icon->findChild<QQuickItem *>(QStringLiteral("overlaySymbol"))->isVisible());
         QVERIFY(icon->findChild<QQuickItem *>(QStringLiteral("orbit"))->isVisible());

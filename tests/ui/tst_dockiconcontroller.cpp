@@ -117,7 +117,7 @@ struct Harness
     std::unique_ptr<DockIconController> controller;
 };
 
-using DockiconcontrollerActivity = DockIconController::Activity;
+using DockActivity = DockIconController::Activity;
 
 } // namespace
 
@@ -130,15 +130,15 @@ private slots:
     {
         Harness h;
         h.controller->beginScanning();
-        QCOMPARE(h.controller->displayed(), DockiconcontrollerActivity::scanning);
-        QVERIFY(h.showsFrameOf(DockiconcontrollerActivity::scanning, 0));
+        QCOMPARE(h.controller->displayed(), DockActivity::scanning);
+        QVERIFY(h.showsFrameOf(DockActivity::scanning, 0));
         QVERIFY(h.controller->isTicking());
         h.clock->advance(0.2);
         h.controller->endScanning();
-        QCOMPARE(h.controller->count(DockiconcontrollerActivity::scanning), 0);
+        QCOMPARE(h.controller->count(DockActivity::scanning), 0);
         // Still animating 1.29 s after the end, idle at 1.3 s.
         h.clock->advance(1.29);
-        QCOMPARE(h.controller->displayed(), DockiconcontrollerActivity::scanning);
+        QCOMPARE(h.controller->displayed(), DockActivity::scanning);
         h.clock->advance(0.011);
         QCOMPARE(h.controller->displayed(), std::nullopt);
         QVERIFY(h.showsIdle());
@@ -163,18 +163,18 @@ private slots:
         h.clock->advance(0.5);
         QVERIFY(h.controller->frameIndex() > 0);
         h.controller->beginCleaning();
-        QCOMPARE(h.controller->displayed(), DockiconcontrollerActivity::cleaning);
+        QCOMPARE(h.controller->displayed(), DockActivity::cleaning);
         QCOMPARE(h.controller->frameIndex(), 0);
-        QVERIFY(h.showsFrameOf(DockiconcontrollerActivity::cleaning, 0));
+        QVERIFY(h.showsFrameOf(DockActivity::cleaning, 0));
         h.clock->advance(0.5);
         h.controller->endCleaning();
         // Back to scanning from its first frame with a new start time.
-        QCOMPARE(h.controller->displayed(), DockiconcontrollerActivity::scanning);
+        QCOMPARE(h.controller->displayed(), DockActivity::scanning);
         QCOMPARE(h.controller->frameIndex(), 0);
-        QVERIFY(h.showsFrameOf(DockiconcontrollerActivity::scanning, 0));
+        QVERIFY(h.showsFrameOf(DockActivity::scanning, 0));
         h.clock->advance(1.0);
         h.controller->endScanning();
-        QCOMPARE(h.controller->displayed(), DockiconcontrollerActivity::scanning);
+        QCOMPARE(h.controller->displayed(), DockActivity::scanning);
         h.clock->advance(0.5);
         QCOMPARE(h.controller->displayed(), std::nullopt);
         QVERIFY(h.showsIdle());
@@ -191,12 +191,12 @@ private slots:
         const int index = h.controller->frameIndex();
         h.controller->beginScanning();
         h.controller->endScanning();
-        QCOMPARE(h.controller->displayed(), DockiconcontrollerActivity::cleaning);
+        QCOMPARE(h.controller->displayed(), DockActivity::cleaning);
         QCOMPARE(h.controller->frameIndex(), index);
         QCOMPARE(int(h.sink->shown.size()), shown);
-        QVERIFY(h.controller->frames(DockiconcontrollerActivity::scanning).isEmpty()); // never drawn
+        QVERIFY(h.controller->frames(DockActivity::scanning).isEmpty()); // never drawn
         h.clock->advance(5);
-        QCOMPARE(h.controller->displayed(), DockiconcontrollerActivity::cleaning);
+        QCOMPARE(h.controller->displayed(), DockActivity::cleaning);
     }
 
     void beginDuringTheWaitKeepsTheAnimation()
@@ -208,7 +208,7 @@ private slots:
         h.clock->advance(0.5);
         h.controller->beginScanning();
         h.clock->advance(1.0); // past the first check
-        QCOMPARE(h.controller->displayed(), DockiconcontrollerActivity::scanning);
+        QCOMPARE(h.controller->displayed(), DockActivity::scanning);
         h.clock->advance(1.0);
         h.controller->endScanning(); // shown 2.7 s: stops at once
         QCOMPARE(h.controller->displayed(), std::nullopt);
@@ -234,8 +234,8 @@ private slots:
         h.controller->beginScanning();
         h.clock->advance(2);
         h.controller->endScanning();
-        QCOMPARE(h.controller->count(DockiconcontrollerActivity::scanning), 1);
-        QCOMPARE(h.controller->displayed(), DockiconcontrollerActivity::scanning);
+        QCOMPARE(h.controller->count(DockActivity::scanning), 1);
+        QCOMPARE(h.controller->displayed(), DockActivity::scanning);
         h.clock->advance(2);
         h.controller->endScanning();
         QCOMPARE(h.controller->displayed(), std::nullopt);
@@ -245,15 +245,15 @@ private slots:
     {
         Harness h;
         h.controller->endScanning();
-        QCOMPARE(h.controller->count(DockiconcontrollerActivity::scanning), 0);
+        QCOMPARE(h.controller->count(DockActivity::scanning), 0);
         QVERIFY(h.sink->shown.isEmpty());
         h.clock->advance(1.5);
         QVERIFY(h.showsIdle());
         h.controller->endCleaning();
         h.controller->endCleaning();
-        QCOMPARE(h.controller->count(DockiconcontrollerActivity::cleaning), 0);
+        QCOMPARE(h.controller->count(DockActivity::cleaning), 0);
         h.controller->beginCleaning();
-        QCOMPARE(h.controller->count(DockiconcontrollerActivity::cleaning), 1);
+        QCOMPARE(h.controller->count(DockActivity::cleaning), 1);
     }
 
     void framesLoopAtTwelvePerSecond()
@@ -261,21 +261,21 @@ private slots:
         Harness h;
         QCOMPARE(DockIconController::frameInterval, 1.0 / 12);
         h.controller->beginScanning();
-        QCOMPARE(h.controller->frames(DockiconcontrollerActivity::scanning).size(), 20);
+        QCOMPARE(h.controller->frames(DockActivity::scanning).size(), 20);
         h.clock->advance(19.5 / 12);
         QCOMPARE(h.controller->frameIndex(), 19);
         h.clock->advance(1.0 / 12);
         QCOMPARE(h.controller->frameIndex(), 0); // a loop of 20 frames, 1.667 s
-        QVERIFY(h.showsFrameOf(DockiconcontrollerActivity::scanning, 0));
+        QVERIFY(h.showsFrameOf(DockActivity::scanning, 0));
 
         h.controller->beginCleaning();
-        QCOMPARE(h.controller->frames(DockiconcontrollerActivity::cleaning).size(), 12);
+        QCOMPARE(h.controller->frames(DockActivity::cleaning).size(), 12);
         // The timer keeps its rhythm across the switch: 12 ticks a second.
         const int ticks = h.clock->ticks;
         h.clock->advance(1.0);
         QCOMPARE(h.clock->ticks - ticks, 12);
         QCOMPARE(h.controller->frameIndex(), 0); // exactly one loop a second
-        QVERIFY(h.showsFrameOf(DockiconcontrollerActivity::cleaning, 0));
+        QVERIFY(h.showsFrameOf(DockActivity::cleaning, 0));
     }
 
     void noTicksWhileIdle()
@@ -295,11 +295,11 @@ private slots:
     {
         Harness h;
         h.controller->beginScanning();
-        const qint64 first = h.controller->frames(DockiconcontrollerActivity::scanning).first().cacheKey();
+        const qint64 first = h.controller->frames(DockActivity::scanning).first().cacheKey();
         h.clock->advance(2);
         h.controller->endScanning();
         h.controller->beginScanning();
-        QCOMPARE(h.controller->frames(DockiconcontrollerActivity::scanning).first().cacheKey(), first);
+        QCOMPARE(h.controller->frames(DockActivity::scanning).first().cacheKey(), first);
         QCOMPARE(h.idleLookups, 1);
     }
 
@@ -308,7 +308,7 @@ private slots:
         Harness h{QImage(), QImage()};
         h.controller->showIdleIcon();
         h.controller->beginScanning();
-        QCOMPARE(h.controller->count(DockiconcontrollerActivity::scanning), 1);
+        QCOMPARE(h.controller->count(DockActivity::scanning), 1);
         QCOMPARE(h.controller->displayed(), std::nullopt);
         QVERIFY(!h.controller->isTicking());
         QVERIFY(h.sink->shown.isEmpty());
@@ -325,7 +325,7 @@ private slots:
         Harness h{QImage(), appIcon};
         QCOMPARE(h.controller->idleIcon().cacheKey(), appIcon.cacheKey());
         h.controller->beginScanning();
-        QCOMPARE(h.controller->displayed(), DockiconcontrollerActivity::scanning);
+        QCOMPARE(h.controller->displayed(), DockActivity::scanning);
     }
 
     void showIdleIconOnlyWhenNothingIsShown()
@@ -336,7 +336,7 @@ private slots:
         QVERIFY(h.showsIdle());
         h.controller->beginCleaning();
         h.controller->showIdleIcon();
-        QVERIFY(h.showsFrameOf(DockiconcontrollerActivity::cleaning, 0));
+        QVERIFY(h.showsFrameOf(DockActivity::cleaning, 0));
     }
 
     void lensGeometry_data()
@@ -396,7 +396,7 @@ private slots:
     void framesDrawTheOverlayOverTheIcon()
     {
         const QImage idle = solidIcon(QColor(40, 60, 90));
-        const QList<QImage> scanning = DockIconFrames::render(DockiconcontrollerActivity::scanning, idle);
+        const QList<QImage> scanning = DockIconFrames::render(DockActivity::scanning, idle);
         QCOMPARE(scanning.size(), 20);
         const QImage &frame0 = scanning.first();
         QCOMPARE(frame0.size(), QSize(256, 256));
@@ -411,7 +411,7 @@ private slots:
         // The lens moves: frame 5 differs where frame 0 had the rim.
         QVERIFY(scanning.at(5).pixel(128 - 27, 256 - 138) != frame0.pixel(128 - 27, 256 - 138));
 
-        const QList<QImage> cleaning = DockIconFrames::render(DockiconcontrollerActivity::cleaning, idle);
+        const QList<QImage> cleaning = DockIconFrames::render(DockActivity::cleaning, idle);
         QCOMPARE(cleaning.size(), 12);
         // Second bubble of frame 0: centre (115.64, 100.67) from the bottom.
         const QColor bubble(cleaning.first().pixel(116, 256 - 101));

@@ -11,7 +11,7 @@
 
 namespace {
 
-QString errorsOfKitcomponents(const QuickScene &scene)
+QString kitErrorsOf(const QuickScene &scene)
 {
     return (scene.errors() + scene.warnings()).join(u'\n');
 }
@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(StyleMetrics::iconTileSymbolSize(26), 13.0);
         QuickScene scene;
         QVERIFY2(scene.loadSource("import QtQuick\nimport Tidora.Ui\nGradientIconTile { symbol: 'trash' }"),
-                 qPrintable(errorsOfKitcomponents(scene)));
+                 qPrintable(kitErrorsOf(scene)));
         QQuickItem *tile = scene.rootItem();
         QCOMPARE(tile->width(), 26.0);
         QVERIFY(qFuzzyCompare(tile->property("radius").toDouble(), 7.28));
@@ -102,11 +102,11 @@ private slots:
         QVERIFY2(scene.loadSource("import QtQuick\nimport Tidora.Ui\n"
                                   "GlassCard { padding: 14; tint: AppTheme.success\n"
                                   "  Item { implicitWidth: 100; implicitHeight: 40 } }"),
-                 qPrintable(errorsOfKitcomponents(scene)));
+                 qPrintable(kitErrorsOf(scene)));
         QCOMPARE(scene.rootItem()->width(), 128.0);
         QCOMPARE(scene.rootItem()->height(), 68.0);
         QVERIFY(!QuickRender::isBlank(scene.grab()));
-        QVERIFY2(scene.warnings().isEmpty(), qPrintable(errorsOfKitcomponents(scene)));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(kitErrorsOf(scene)));
     }
 
     void tabSwitcher()
@@ -115,7 +115,7 @@ private slots:
         QVERIFY2(scene.loadSource("import QtQuick\nimport Tidora.Ui\n"
                                   "ModuleTabSwitcher { tabs: ['File grandi', 'File vecchi', 'Duplicati']; "
                                   "selection: 'File vecchi' }"),
-                 qPrintable(errorsOfKitcomponents(scene)));
+                 qPrintable(kitErrorsOf(scene)));
         QQuickItem *row = scene.rootItem();
         QSignalSpy activated(row, SIGNAL(activated(QString)));
         QList<QQuickItem *> buttons;
@@ -155,7 +155,7 @@ private slots:
         row->setProperty("selection", QStringLiteral("Duplicati"));
         QCOMPARE(buttons[2]->property("isSelected").toBool(), true);
         QCOMPARE(buttons[1]->property("isSelected").toBool(), false);
-        QVERIFY2(scene.warnings().isEmpty(), qPrintable(errorsOfKitcomponents(scene)));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(kitErrorsOf(scene)));
     }
 
     void buttonsAct()
@@ -168,7 +168,7 @@ private slots:
                                   "  ProminentPillButton { objectName: 'pill'; text: 'Continua'; onClicked: parent.clicks++ }\n"
                                   "  CircleActionButton { objectName: 'circle'; symbol: 'trash'; onClicked: parent.clicks++ }\n"
                                   "}"),
-                 qPrintable(errorsOfKitcomponents(scene)));
+                 qPrintable(kitErrorsOf(scene)));
         QQuickItem *primary = scene.findItem(QStringLiteral("primary"));
         QVERIFY(primary);
         QCOMPARE(primary->property("hasTint").toBool(), true);
@@ -179,7 +179,7 @@ private slots:
         scene.click(scene.findItem(QStringLiteral("circle")));
         QCOMPARE(scene.rootItem()->property("clicks").toInt(), 3);
         QVERIFY(!QuickRender::isBlank(scene.grab()));
-        QVERIFY2(scene.warnings().isEmpty(), qPrintable(errorsOfKitcomponents(scene)));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(kitErrorsOf(scene)));
     }
 
     // A primary button made wider than its label keeps the label centred;
@@ -193,7 +193,7 @@ private slots:
                                   "  PrimaryButton { objectName: 'off'; text: 'Pulisci selezionati'; enabled: false }\n"
                                   "  PrimaryButton { objectName: 'on'; text: 'Pulisci selezionati' }\n"
                                   "}"),
-                 qPrintable(errorsOfKitcomponents(scene)));
+                 qPrintable(kitErrorsOf(scene)));
         QQuickItem *wide = scene.findItem(QStringLiteral("wide"));
         QQuickItem *label = QuickScene::findInItems(wide, QStringLiteral("primaryButtonLabel"));
         QVERIFY(label);
@@ -210,7 +210,7 @@ private slots:
         };
         QVERIFY(topFill(off).hslSaturationF() < 0.1);
         QCOMPARE(topFill(on), AppTheme::labelFillFor(AppTheme::success()));
-        QVERIFY2(scene.warnings().isEmpty(), qPrintable(errorsOfKitcomponents(scene)));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(kitErrorsOf(scene)));
     }
 
     // Tab reaches each focusable part of the kit and draws its focus ring in
@@ -245,7 +245,7 @@ private slots:
                                   "  PrimaryButton { objectName: 'other'; text: 'Prima' }\n  "
                                       + control + "\n}",
                                   options),
-                 qPrintable(errorsOfKitcomponents(scene)));
+                 qPrintable(kitErrorsOf(scene)));
         QQuickItem *target = scene.findItem(QStringLiteral("target"));
         QQuickItem *ring = QuickScene::findInItems(target, QStringLiteral("focusRing"));
         QVERIFY(target && ring);
@@ -276,7 +276,7 @@ private slots:
         scene.click(scene.findItem(QStringLiteral("other")));
         scene.click(target);
         QVERIFY(!ring->isVisible());
-        QVERIFY2(scene.warnings().isEmpty(), qPrintable(errorsOfKitcomponents(scene)));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(kitErrorsOf(scene)));
     }
 
     void symbolIconAndCallout()
@@ -287,14 +287,14 @@ private slots:
                                   "  SymbolIcon { objectName: 'unknown'; name: 'nessun.simbolo' }\n"
                                   "  WarningCallout { objectName: 'callout'; width: 160; text: 'Verrà rigenerata "
                                   "automaticamente alla prossima build di ogni progetto.' } }"),
-                 qPrintable(errorsOfKitcomponents(scene)));
+                 qPrintable(kitErrorsOf(scene)));
         QCOMPARE(scene.findItem(QStringLiteral("known"))->property("text").toString(),
                  UiKit().symbolGlyph(QStringLiteral("trash")));
         QVERIFY(!scene.findItem(QStringLiteral("unknown"))->property("text").toString().isEmpty());
         // A long warning wraps within the width it is given.
         QQuickItem *callout = scene.findItem(QStringLiteral("callout"));
         QVERIFY(callout->implicitHeight() > 40);
-        QVERIFY2(scene.warnings().isEmpty(), qPrintable(errorsOfKitcomponents(scene)));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(kitErrorsOf(scene)));
     }
 };
 

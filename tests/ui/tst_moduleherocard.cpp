@@ -9,18 +9,18 @@
 
 namespace {
 
-QString errorsOfModuleherocard(const QuickScene &scene)
+QString heroErrorsOf(const QuickScene &scene)
 {
     return (scene.errors() + scene.warnings()).join(u'\n');
 }
 
-QList<QQuickItem *> itemsNamedModuleherocard(QQuickItem *root, const QString &name)
+QList<QQuickItem *> heroItemsNamed(QQuickItem *root, const QString &name)
 {
     QList<QQuickItem *> found;
     if (root->objectName() == name)
         found.append(root);
     for (QQuickItem *child : root->childItems())
-        found += itemsNamedModuleherocard(child, name);
+        found += heroItemsNamed(child, name);
     return found;
 }
 
@@ -44,11 +44,11 @@ private slots:
             QVariantList{QVariant::fromValue(HeroFeature(QStringLiteral("doc"), QStringLiteral("Cache"), QStringLiteral("Uno."))),
                          QVariant::fromValue(HeroFeature(QStringLiteral("doc"), QStringLiteral("Cache"), QStringLiteral("Uno."))),
                          QVariant::fromValue(HeroFeature(QStringLiteral("clock"), QStringLiteral("Log"), QStringLiteral("Due.")))});
-        QVERIFY2(scene.loadSource(cardSource, options), qPrintable(errorsOfModuleherocard(scene)));
+        QVERIFY2(scene.loadSource(cardSource, options), qPrintable(heroErrorsOf(scene)));
         QQuickItem *root = scene.rootItem();
         QQuickItem *features = root->findChild<QQuickItem *>(QStringLiteral("heroFeatures"));
         QVERIFY(features->isVisible());
-        const QList<QQuickItem *> rows = itemsNamedModuleherocard(root, QStringLiteral("heroFeatureRow"));
+        const QList<QQuickItem *> rows = heroItemsNamed(root, QStringLiteral("heroFeatureRow"));
         // Equal features are still separate rows.
         QCOMPARE(rows.size(), 3);
         QVERIFY(rows[0]->y() < rows[1]->y() && rows[1]->y() < rows[2]->y());
@@ -56,24 +56,24 @@ private slots:
         // The feature stack sits 4 points below the subtitle (spacing 16 + 4).
         QQuickItem *subtitle = root->findChild<QQuickItem *>(QStringLiteral("heroSubtitle"));
         QCOMPARE(features->y() - (subtitle->y() + subtitle->height()), 20.0);
-        QVERIFY2(scene.warnings().isEmpty(), qPrintable(errorsOfModuleherocard(scene)));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(heroErrorsOf(scene)));
 
         // JS objects work as well as HeroFeature values.
         QuickScene js;
         QuickScene::Options jsOptions;
         jsOptions.properties.insert(QStringLiteral("features"),
                                     QVariantList{QVariantMap{{"icon", "doc"}, {"title", "A"}, {"subtitle", "B"}}});
-        QVERIFY2(js.loadSource(cardSource, jsOptions), qPrintable(errorsOfModuleherocard(js)));
-        QCOMPARE(itemsNamedModuleherocard(js.rootItem(), QStringLiteral("heroFeatureRow")).size(), 1);
+        QVERIFY2(js.loadSource(cardSource, jsOptions), qPrintable(heroErrorsOf(js)));
+        QCOMPARE(heroItemsNamed(js.rootItem(), QStringLiteral("heroFeatureRow")).size(), 1);
     }
 
     void withoutFeatures()
     {
         QuickScene scene;
-        QVERIFY2(scene.loadSource(cardSource), qPrintable(errorsOfModuleherocard(scene)));
+        QVERIFY2(scene.loadSource(cardSource), qPrintable(heroErrorsOf(scene)));
         QQuickItem *root = scene.rootItem();
         QVERIFY(!root->findChild<QQuickItem *>(QStringLiteral("heroFeatures"))->isVisible());
-        QCOMPARE(itemsNamedModuleherocard(root, QStringLiteral("heroFeatureRow")).size(), 0);
+        QCOMPARE(heroItemsNamed(root, QStringLiteral("heroFeatureRow")).size(), 0);
         // The content keeps its minimum height of 180 (plus 24 and 52 of padding).
         QQuickItem *card = root->findChild<QQuickItem *>(QStringLiteral("heroCard"));
         QCOMPARE(card->height(), 190.0 + 24 + 52);
@@ -83,7 +83,7 @@ private slots:
     void buttonOverlapsTheCardAndActs()
     {
         QuickScene scene;
-        QVERIFY2(scene.loadSource(cardSource), qPrintable(errorsOfModuleherocard(scene)));
+        QVERIFY2(scene.loadSource(cardSource), qPrintable(heroErrorsOf(scene)));
         QQuickItem *root = scene.rootItem();
         QQuickItem *card = root->findChild<QQuickItem *>(QStringLiteral("heroCard"));
         QQuickItem *button = root->findChild<QQuickItem *>(QStringLiteral("heroButton"));
@@ -121,7 +121,7 @@ private slots:
         options.properties.insert(QStringLiteral("subtitle"),
                                   QStringLiteral("Una descrizione lunga che va a capo su più righe quando la scheda è stretta, "
                                                  "senza tagliare nulla di quello che dice."));
-        QVERIFY2(scene.loadSource(cardSource, options), qPrintable(errorsOfModuleherocard(scene)));
+        QVERIFY2(scene.loadSource(cardSource, options), qPrintable(heroErrorsOf(scene)));
         QQuickItem *root = scene.rootItem();
         QQuickItem *title = root->findChild<QQuickItem *>(QStringLiteral("heroTitle"));
         QCOMPARE(title->property("lineCount").toInt(), 1);
@@ -135,7 +135,7 @@ private slots:
         QuickScene scene;
         QVERIFY2(scene.loadSource("import QtQuick\nimport Tidora.Ui\n"
                                   "HeroRoundButton { label: 'Avvia adesso una scansione completa e approfondita del Mac' }"),
-                 qPrintable(errorsOfModuleherocard(scene)));
+                 qPrintable(heroErrorsOf(scene)));
         QQuickItem *button = scene.rootItem();
         QCOMPARE(button->width(), 104.0);
         QCOMPARE(button->property("fontSize").toDouble(), 14.0);

@@ -12,7 +12,7 @@ namespace {
 
 const QUrl screenUrl = QUrl::fromLocalFile(QStringLiteral(TIDORA_HARNESS_DIR "/FakeModuleScreen.qml"));
 
-QString errorsOfModulescreen(const QuickScene &scene)
+QString screenErrorsOf(const QuickScene &scene)
 {
     return (scene.errors() + scene.warnings()).join(u'\n');
 }
@@ -88,7 +88,7 @@ private slots:
         module.controller()->categoryModel()->setExplainer(explainOnly(explained));
         module.controller()->state()->setCategories({closed, warned});
         QuickScene scene;
-        QVERIFY2(load(scene, module), qPrintable(errorsOfModulescreen(scene)));
+        QVERIFY2(load(scene, module), qPrintable(screenErrorsOf(scene)));
         QCOMPARE(module.record->scanRuns.load(), 0); // a filled list does not scan
 
         const QList<QQuickItem *> headers = findAll(scene, QStringLiteral("sectionHeader"));
@@ -141,7 +141,7 @@ private slots:
         QVERIFY(sizeEnd.x() <= headers[1]->width());
         QVERIFY(size->mapToItem(nullptr, QPointF(0, 0)).x()
                 > names[1]->mapToItem(nullptr, QPointF(names[1]->width(), 0)).x());
-        QVERIFY2(scene.warnings().isEmpty(), qPrintable(errorsOfModulescreen(scene)));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(screenErrorsOf(scene)));
     }
 
     void explanationPopover()
@@ -154,7 +154,7 @@ private slots:
         QuickScene::Options options;
         options.size = QSize(900, 700);
         options.properties.insert(QStringLiteral("controller"), QVariant::fromValue<QObject *>(module.controller()));
-        QVERIFY2(scene.load(screenUrl, options), qPrintable(errorsOfModulescreen(scene)));
+        QVERIFY2(scene.load(screenUrl, options), qPrintable(screenErrorsOf(scene)));
         QTRY_VERIFY(find(scene, QStringLiteral("infoButton"), true));
         scene.settle(100);
         scene.click(find(scene, QStringLiteral("infoButton"), true));
@@ -187,7 +187,7 @@ private slots:
         QuickScene::Options options;
         options.size = QSize(900, 700);
         options.properties.insert(QStringLiteral("controller"), QVariant::fromValue<QObject *>(module.controller()));
-        QVERIFY2(scene.load(screenUrl, options), qPrintable(errorsOfModulescreen(scene)));
+        QVERIFY2(scene.load(screenUrl, options), qPrintable(screenErrorsOf(scene)));
         QQmlComponent shortcuts(scene.engine());
         shortcuts.setData("import QtQuick\nItem {\n id: counter\n property int refreshes: 0\n property int escapes: 0\n"
                           " Shortcut { sequence: \"Ctrl+R\"; onActivated: counter.refreshes++ }\n"
@@ -231,7 +231,7 @@ private slots:
         module.record->scanResult = {category};
         module.controller()->categoryModel()->setExplainer({});
         QuickScene scene;
-        QVERIFY2(load(scene, module), qPrintable(errorsOfModulescreen(scene)));
+        QVERIFY2(load(scene, module), qPrintable(screenErrorsOf(scene)));
 
         QTRY_COMPARE(module.record->scansWaiting.load(), 1);
         QQuickItem *scanButton = find(scene, QStringLiteral("scanButton"));
@@ -278,14 +278,14 @@ private slots:
                     .startsWith(QStringLiteral("1 elemento spostato nel Cestino · ")));
         QCOMPARE(findAll(scene, QStringLiteral("itemCheckBox")).size(), 1);
         QVERIFY(!remove->isEnabled());
-        QVERIFY2(scene.warnings().isEmpty(), qPrintable(errorsOfModulescreen(scene)));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(screenErrorsOf(scene)));
     }
 
     void emptyScanShowsTheStartCard()
     {
         FakeCleaningModule module;
         QuickScene scene;
-        QVERIFY2(load(scene, module), qPrintable(errorsOfModulescreen(scene)));
+        QVERIFY2(load(scene, module), qPrintable(screenErrorsOf(scene)));
         QTRY_VERIFY(find(scene, QStringLiteral("startBody"))->isVisible());
         QQuickItem *hero = find(scene, QStringLiteral("startCard"));
         QCOMPARE(hero->property("subtitle").toString(), QStringLiteral("Niente da pulire al momento."));
@@ -307,7 +307,7 @@ private slots:
         category.items[1].riskOverride = CleanRisk::review;
         module.controller()->state()->setCategories({category});
         QuickScene scene;
-        QVERIFY2(load(scene, module), qPrintable(errorsOfModulescreen(scene)));
+        QVERIFY2(load(scene, module), qPrintable(screenErrorsOf(scene)));
         QVERIFY(find(scene, QStringLiteral("levelBar"))->isVisible());
         const QList<QQuickItem *> buttons = findAll(scene, QStringLiteral("levelButton"));
         QCOMPARE(buttons.size(), 3);
@@ -330,7 +330,7 @@ private slots:
         QVERIFY(!state->level());
         QVERIFY(!buttons[2]->property("isSelected").toBool());
         QVERIFY(description->property("text").toString().startsWith(QStringLiteral("Scelta personalizzata")));
-        QVERIFY2(scene.warnings().isEmpty(), qPrintable(errorsOfModulescreen(scene)));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(screenErrorsOf(scene)));
     }
 };
 

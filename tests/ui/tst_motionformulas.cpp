@@ -7,14 +7,14 @@
 
 namespace {
 
-bool nearMotionformulas(double a, double b, double tolerance = 1e-9)
+bool closeTo(double a, double b, double tolerance = 1e-9)
 {
     return std::abs(a - b) < tolerance;
 }
 
-bool nearMotionformulas(const QPointF &a, const QPointF &b)
+bool closeTo(const QPointF &a, const QPointF &b)
 {
-    return nearMotionformulas(a.x(), b.x()) && nearMotionformulas(a.y(), b.y());
+    return closeTo(a.x(), b.x()) && closeTo(a.y(), b.y());
 }
 
 // Particle `index` of the default table with fixed random values.
@@ -54,9 +54,9 @@ private slots:
         QRandomGenerator random(7);
         for (int round = 0; round < 50; ++round) {
             const FileParticle p = FileParticle::make(index, QStringLiteral("photo.fill"), &random);
-            QVERIFY(nearMotionformulas(p.edgeOffset, QPointF(0.4 * x, 100 * direction)));
-            QVERIFY(nearMotionformulas(p.midOffset, QPointF(0.75 * x, 165 * direction)));
-            QVERIFY(nearMotionformulas(p.farOffset, QPointF(x, 220 * direction)));
+            QVERIFY(closeTo(p.edgeOffset, QPointF(0.4 * x, 100 * direction)));
+            QVERIFY(closeTo(p.midOffset, QPointF(0.75 * x, 165 * direction)));
+            QVERIFY(closeTo(p.farOffset, QPointF(x, 220 * direction)));
             QVERIFY(p.size >= 18 && p.size <= 24);
             QVERIFY(p.spin >= -50 && p.spin <= 50);
             QVERIFY(p.hold >= 0.8 && p.hold <= 1.1);
@@ -117,12 +117,12 @@ private slots:
         QFETCH(double, rotation);
         QFETCH(double, shatter);
         const FlightValues v = particle(index).flightValues(t);
-        QVERIFY2(nearMotionformulas(v.offset.x(), offset.x(), 1e-6) && nearMotionformulas(v.offset.y(), offset.y(), 1e-6),
+        QVERIFY2(closeTo(v.offset.x(), offset.x(), 1e-6) && closeTo(v.offset.y(), offset.y(), 1e-6),
                  qPrintable(QStringLiteral("%1, %2").arg(v.offset.x()).arg(v.offset.y())));
-        QVERIFY2(nearMotionformulas(v.opacity, opacity, 1e-6), qPrintable(QString::number(v.opacity)));
-        QVERIFY(nearMotionformulas(v.scale, scale, 1e-6));
-        QVERIFY(nearMotionformulas(v.rotation, rotation, 1e-6));
-        QVERIFY(nearMotionformulas(v.shatter, shatter, 1e-6));
+        QVERIFY2(closeTo(v.opacity, opacity, 1e-6), qPrintable(QString::number(v.opacity)));
+        QVERIFY(closeTo(v.scale, scale, 1e-6));
+        QVERIFY(closeTo(v.rotation, rotation, 1e-6));
+        QVERIFY(closeTo(v.shatter, shatter, 1e-6));
     }
 
     void shatterFragments_data()
@@ -143,9 +143,9 @@ private slots:
         QFETCH(double, opacity);
         QFETCH(double, rotation);
         const ShatterFragment f = MotionFormulas::shatterFragment(progress);
-        QVERIFY(nearMotionformulas(f.distance, distance));
-        QVERIFY(nearMotionformulas(f.opacity, opacity, 1e-9));
-        QVERIFY(nearMotionformulas(f.rotation, rotation));
+        QVERIFY(closeTo(f.distance, distance));
+        QVERIFY(closeTo(f.opacity, opacity, 1e-9));
+        QVERIFY(closeTo(f.rotation, rotation));
         QVERIFY(std::abs(MotionFormulas::shatterFragment(0.9).opacity - 0.216) < 0.001);
         QCOMPARE(MotionFormulas::shatterDirections(),
                  (QList<QPointF>{QPointF(-1, -1), QPointF(1, -1), QPointF(-1, 1), QPointF(1, 1)}));
@@ -165,10 +165,10 @@ private slots:
         QFETCH(double, t);
         QFETCH(double, w);
         const SwayPose pose = MotionFormulas::swayPose(t);
-        QVERIFY(nearMotionformulas(pose.sway, w));
-        QVERIFY(nearMotionformulas(pose.tilt3D, 5 * w));
-        QVERIFY(nearMotionformulas(pose.tilt, 1.4 * w));
-        QVERIFY(nearMotionformulas(pose.lift, -7 * w));
+        QVERIFY(closeTo(pose.sway, w));
+        QVERIFY(closeTo(pose.tilt3D, 5 * w));
+        QVERIFY(closeTo(pose.tilt, 1.4 * w));
+        QVERIFY(closeTo(pose.lift, -7 * w));
     }
 
     void iconMotions_data()
@@ -193,11 +193,11 @@ private slots:
         QFETCH(double, orbit);
         QFETCH(double, bob);
         QFETCH(double, rock);
-        QVERIFY(nearMotionformulas(MotionFormulas::spinAngle(t), spin, 1e-6));
+        QVERIFY(closeTo(MotionFormulas::spinAngle(t), spin, 1e-6));
         const double o = MotionFormulas::orbitAngle(t);
-        QVERIFY2(nearMotionformulas(o, orbit, 1e-6) || nearMotionformulas(o, orbit + 360, 1e-6), qPrintable(QString::number(o)));
-        QVERIFY(nearMotionformulas(MotionFormulas::overlayBob(t, 190), bob, 1e-9));
-        QVERIFY(nearMotionformulas(MotionFormulas::overlayRock(t), rock, 1e-9));
+        QVERIFY2(closeTo(o, orbit, 1e-6) || closeTo(o, orbit + 360, 1e-6), qPrintable(QString::number(o)));
+        QVERIFY(closeTo(MotionFormulas::overlayBob(t, 190), bob, 1e-9));
+        QVERIFY(closeTo(MotionFormulas::overlayRock(t), rock, 1e-9));
     }
 
     void appScan_data()
@@ -221,9 +221,9 @@ private slots:
         QFETCH(double, opacity);
         QFETCH(double, angle);
         const AppScanFrame frame = MotionFormulas::appScanFrame(t);
-        QVERIFY2(nearMotionformulas(frame.ringScale, scale, 1e-9), qPrintable(QString::number(frame.ringScale)));
-        QVERIFY(nearMotionformulas(frame.ringOpacity, opacity, 1e-9));
-        QVERIFY2(nearMotionformulas(frame.badgeAngle, angle, 1e-6) || nearMotionformulas(frame.badgeAngle, angle + 360, 1e-6),
+        QVERIFY2(closeTo(frame.ringScale, scale, 1e-9), qPrintable(QString::number(frame.ringScale)));
+        QVERIFY(closeTo(frame.ringOpacity, opacity, 1e-9));
+        QVERIFY2(closeTo(frame.badgeAngle, angle, 1e-6) || closeTo(frame.badgeAngle, angle + 360, 1e-6),
                  qPrintable(QString::number(frame.badgeAngle)));
     }
 

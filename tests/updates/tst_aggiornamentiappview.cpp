@@ -26,8 +26,8 @@ namespace {
 
 using ViewPictures::screensFolder;
 
-using AggiornamentiappviewStatus = AppUpdateInfo::Status;
-using AggiornamentiappviewSource = AppUpdateInfo::Source;
+using Status = AppUpdateInfo::Status;
+using Source = AppUpdateInfo::Source;
 
 const QSize screenSize(900, 760);
 
@@ -61,14 +61,14 @@ QList<QQuickItem *> shownItems(QQuickItem *item, const QString &objectName)
     return found;
 }
 
-InstalledApp appAggiornamentiappview(const QString &name)
+InstalledApp viewApp(const QString &name)
 {
     return InstalledApp(name, QStringLiteral("com.example.") + name.toLower().remove(QLatin1Char(' ')),
                         QUrl::fromLocalFile(QStringLiteral("/Applications/") + name + QStringLiteral(".app")), 0, false,
                         std::nullopt, false, std::nullopt);
 }
 
-DirectDownload zipAggiornamentiappview(const QString &version)
+DirectDownload zipDownload(const QString &version)
 {
     return DirectDownload(QUrl(QStringLiteral("https://dl.example.org/App-%1.zip").arg(version)), version, std::nullopt,
                           QStringLiteral("c2lnbg=="), std::nullopt, std::nullopt);
@@ -79,20 +79,20 @@ DirectDownload zipAggiornamentiappview(const QString &version)
 class ScriptedBackend : public UpdateInstaller::Backend
 {
 public:
-    UpdateInstaller::Outcome install(const DirectDownload &download, const InstalledApp &appAggiornamentiappview,
+    UpdateInstaller::Outcome install(const DirectDownload &download, const InstalledApp &viewApp,
                                      const UpdateInstaller::PhaseSink &phases) override
     {
-        if (appAggiornamentiappview.name == QLatin1String("Nimbus Notes")) {
+        if (viewApp.name == QLatin1String("Nimbus Notes")) {
             phases(UpdateInstaller::Phase::downloadProgress(18'000'000, 48'000'000));
             gate.tryAcquire(1, 20'000);
             return QStringLiteral("interrotto");
         }
-        if (appAggiornamentiappview.name == QLatin1String("Scatola")) {
+        if (viewApp.name == QLatin1String("Scatola")) {
             return UpdateInstaller::Failure::notNotarized(
                 QStringLiteral("/Applications/Scatola.app: rejected\nsource=Unnotarized Developer ID\norigin=Developer "
                                "ID Application: Example (ABCDE12345)"));
         }
-        return UpdateInstaller::Report{appAggiornamentiappview.name, QStringLiteral("1.0"), download.version, QStringLiteral("3.0.0"),
+        return UpdateInstaller::Report{viewApp.name, QStringLiteral("1.0"), download.version, QStringLiteral("3.0.0"),
                                        QStringLiteral("ABCDE12345"), true, true, false};
     }
     QSemaphore gate;
@@ -112,34 +112,34 @@ class TestAggiornamentiAppView : public QObject
     // Store could not be reached.
     AggiornamentiAppController *makeController(QObject *parent, bool withoutChecks = false)
     {
-        const QList<InstalledApp> apps{appAggiornamentiappview("Arc"), appAggiornamentiappview("Figma"), appAggiornamentiappview("Google Chrome"), appAggiornamentiappview("Nimbus Notes"),
-                                       appAggiornamentiappview("Orbit"), appAggiornamentiappview("Pages"), appAggiornamentiappview("Safari"), appAggiornamentiappview("Scatola"), appAggiornamentiappview("Slack")};
+        const QList<InstalledApp> apps{viewApp("Arc"), viewApp("Figma"), viewApp("Google Chrome"), viewApp("Nimbus Notes"),
+                                       viewApp("Orbit"), viewApp("Pages"), viewApp("Safari"), viewApp("Scatola"), viewApp("Slack")};
         AppUpdatesEngine::Results results;
-        results.insert(appAggiornamentiappview("Arc").url, AppUpdateInfo("1.20", AggiornamentiappviewSource::feed,
-                                                     AggiornamentiappviewStatus::updateAvailable("1.22", QUrl("https://arc.example.org"))));
-        results.insert(appAggiornamentiappview("Figma").url, AppUpdateInfo("124.1", AggiornamentiappviewSource::homebrew,
-                                                       AggiornamentiappviewStatus::updateAvailable("125.0", QUrl("https://figma.example.org")),
-                                                       zipAggiornamentiappview("125.0")));
-        results.insert(appAggiornamentiappview("Google Chrome").url, AppUpdateInfo("130.0.1", AggiornamentiappviewSource::vendor, AggiornamentiappviewStatus::upToDate()));
-        results.insert(appAggiornamentiappview("Nimbus Notes").url, AppUpdateInfo("2.3.0", AggiornamentiappviewSource::feed,
-                                                              AggiornamentiappviewStatus::updateAvailable("2.4.1", std::nullopt),
-                                                              zipAggiornamentiappview("2.4.1")));
-        results.insert(appAggiornamentiappview("Orbit").url, AppUpdateInfo("2.9", AggiornamentiappviewSource::feed, AggiornamentiappviewStatus::updateAvailable("3.0", std::nullopt),
-                                                       zipAggiornamentiappview("3.0")));
-        results.insert(appAggiornamentiappview("Pages").url, AppUpdateInfo("13.1", AggiornamentiappviewSource::appStore,
-                                                       AggiornamentiappviewStatus::updateRequiresNewerOS("14.0", "15.4", std::nullopt)));
-        results.insert(appAggiornamentiappview("Safari").url,
-                       AppUpdateInfo("17.0", AggiornamentiappviewSource::unknown,
-                                     AggiornamentiappviewStatus::unverifiable(AppUpdateInfo::reasonText(
+        results.insert(viewApp("Arc").url, AppUpdateInfo("1.20", Source::feed,
+                                                     Status::updateAvailable("1.22", QUrl("https://arc.example.org"))));
+        results.insert(viewApp("Figma").url, AppUpdateInfo("124.1", Source::homebrew,
+                                                       Status::updateAvailable("125.0", QUrl("https://figma.example.org")),
+                                                       zipDownload("125.0")));
+        results.insert(viewApp("Google Chrome").url, AppUpdateInfo("130.0.1", Source::vendor, Status::upToDate()));
+        results.insert(viewApp("Nimbus Notes").url, AppUpdateInfo("2.3.0", Source::feed,
+                                                              Status::updateAvailable("2.4.1", std::nullopt),
+                                                              zipDownload("2.4.1")));
+        results.insert(viewApp("Orbit").url, AppUpdateInfo("2.9", Source::feed, Status::updateAvailable("3.0", std::nullopt),
+                                                       zipDownload("3.0")));
+        results.insert(viewApp("Pages").url, AppUpdateInfo("13.1", Source::appStore,
+                                                       Status::updateRequiresNewerOS("14.0", "15.4", std::nullopt)));
+        results.insert(viewApp("Safari").url,
+                       AppUpdateInfo("17.0", Source::unknown,
+                                     Status::unverifiable(AppUpdateInfo::reasonText(
                                          AppUpdateInfo::UnverifiableReason::appleApplication))));
-        results.insert(appAggiornamentiappview("Scatola").url, AppUpdateInfo("1.0", AggiornamentiappviewSource::homebrew,
-                                                         AggiornamentiappviewStatus::updateAvailable("1.1", std::nullopt), zipAggiornamentiappview("1.1")));
-        results.insert(appAggiornamentiappview("Slack").url, AppUpdateInfo("4.40", AggiornamentiappviewSource::appStore,
-                                                       AggiornamentiappviewStatus::updateCompatibilityUnknown("4.41", std::nullopt)));
+        results.insert(viewApp("Scatola").url, AppUpdateInfo("1.0", Source::homebrew,
+                                                         Status::updateAvailable("1.1", std::nullopt), zipDownload("1.1")));
+        results.insert(viewApp("Slack").url, AppUpdateInfo("4.40", Source::appStore,
+                                                       Status::updateCompatibilityUnknown("4.41", std::nullopt)));
         if (withoutChecks) {
-            results.insert(appAggiornamentiappview("Slack").url,
-                           AppUpdateInfo("4.40", AggiornamentiappviewSource::appStore,
-                                         AggiornamentiappviewStatus::unverifiable(AppUpdateInfo::UnverifiableReason::appStoreUnreachable)));
+            results.insert(viewApp("Slack").url,
+                           AppUpdateInfo("4.40", Source::appStore,
+                                         Status::unverifiable(AppUpdateInfo::UnverifiableReason::appStoreUnreachable)));
         }
 
         AggiornamentiAppController::Services services;
@@ -228,7 +228,7 @@ private slots:
         savePicture(scene, "03-results");
 
         // The single confirmation.
-        controller->requestInstall(appAggiornamentiappview("Orbit").url);
+        controller->requestInstall(viewApp("Orbit").url);
         QVERIFY(isShown(scene, "installAlert"));
         savePicture(scene, "04-confirm");
         scene.click(QuickScene::findInItems(scene.findItem(QStringLiteral("installAlert")), QStringLiteral("cancelButton")));
@@ -237,12 +237,12 @@ private slots:
         // Installs in every state: Orbit done, Scatola failed, Nimbus Notes
         // downloading, Figma queued behind it.
         QSignalSpy installed(controller->installer(), &UpdateInstallCoordinator::installFinished);
-        controller->installer()->install(zipAggiornamentiappview("3.0"), appAggiornamentiappview("Orbit"));
+        controller->installer()->install(zipDownload("3.0"), viewApp("Orbit"));
         QVERIFY(installed.wait(5000));
-        controller->installer()->install(zipAggiornamentiappview("1.1"), appAggiornamentiappview("Scatola"));
+        controller->installer()->install(zipDownload("1.1"), viewApp("Scatola"));
         QVERIFY(installed.wait(5000));
-        controller->installer()->installAll({{zipAggiornamentiappview("2.4.1"), appAggiornamentiappview("Nimbus Notes")}, {zipAggiornamentiappview("125.0"), appAggiornamentiappview("Figma")}});
-        QTRY_VERIFY_WITH_TIMEOUT(controller->installer()->downloadFraction(appAggiornamentiappview("Nimbus Notes").url).has_value(), 5000);
+        controller->installer()->installAll({{zipDownload("2.4.1"), viewApp("Nimbus Notes")}, {zipDownload("125.0"), viewApp("Figma")}});
+        QTRY_VERIFY_WITH_TIMEOUT(controller->installer()->downloadFraction(viewApp("Nimbus Notes").url).has_value(), 5000);
         QVERIFY(!scene.findItem(QStringLiteral("installAllButton"))->isEnabled());
         controller->setShowUpToDate(true);
         controller->setShowUnverifiable(true);
@@ -253,7 +253,7 @@ private slots:
         savePicture(scene, "05-lists");
         flickable->setProperty("contentY", 0);
 
-        controller->showDetails(appAggiornamentiappview("Scatola").url);
+        controller->showDetails(viewApp("Scatola").url);
         QVERIFY(isShown(scene, "detailsSheet"));
         savePicture(scene, "06-details");
         controller->closeDetails();
@@ -317,9 +317,9 @@ private slots:
         QVERIFY(checked.wait(5000));
         QVERIFY(shownItems(scene.rootItem(), QStringLiteral("stopInstallButton")).isEmpty());
 
-        const QUrl nimbus = appAggiornamentiappview("Nimbus Notes").url;
+        const QUrl nimbus = viewApp("Nimbus Notes").url;
         QSignalSpy installed(controller->installer(), &UpdateInstallCoordinator::installFinished);
-        controller->installer()->install(zipAggiornamentiappview("2.4.1"), appAggiornamentiappview("Nimbus Notes"));
+        controller->installer()->install(zipDownload("2.4.1"), viewApp("Nimbus Notes"));
         QTRY_VERIFY_WITH_TIMEOUT(controller->installer()->downloadFraction(nimbus).has_value(), 5000);
         scene.settle();
         const QList<QQuickItem *> stop = shownItems(scene.rootItem(), QStringLiteral("stopInstallButton"));

@@ -11,7 +11,7 @@
 using AppUpdatesEngine::AppcastParser;
 using AppUpdatesEngine::Candidate;
 using Entry = AppcastParser::Entry;
-using AppcastfeedsStatus = AppUpdateInfo::Status;
+using Status = AppUpdateInfo::Status;
 
 Q_DECLARE_METATYPE(std::optional<Entry>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
@@ -321,7 +321,7 @@ private slots:
     {
         QTest::addColumn<std::optional<Entry>>("newest");
         QTest::addColumn<QString>("installed");
-        QTest::addColumn<AppcastfeedsStatus>("status");
+        QTest::addColumn<Status>("status");
         QTest::addColumn<bool>("withDownload");
 
         const auto archive = [](std::optional<QString> minimum) {
@@ -330,28 +330,28 @@ private slots:
         };
         const QUrl page(QStringLiteral("https://e.org/page"));
         QTest::newRow("nothing") << std::optional<Entry>() << "1.0"
-                                 << AppcastfeedsStatus::unverifiable(QStringLiteral("Feed di aggiornamento non raggiungibile"))
+                                 << Status::unverifiable(QStringLiteral("Feed di aggiornamento non raggiungibile"))
                                  << false;
         QTest::newRow("newer needs newer macOS")
             << entry(QStringLiteral("2.0"), "https://e.org/page", archive(QStringLiteral("99.0"))) << "1.0"
-            << AppcastfeedsStatus::updateRequiresNewerOS(QStringLiteral("2.0"), QStringLiteral("99.0"), page) << false;
+            << Status::updateRequiresNewerOS(QStringLiteral("2.0"), QStringLiteral("99.0"), page) << false;
         QTest::newRow("minimum equal to the running system")
             << entry(QStringLiteral("2.0"), "https://e.org/page", archive(QStringLiteral("14.5"))) << "1.0"
-            << AppcastfeedsStatus::updateAvailable(QStringLiteral("2.0"), page) << true;
+            << Status::updateAvailable(QStringLiteral("2.0"), page) << true;
         QTest::newRow("newer without archive") << entry(QStringLiteral("2.0"), "https://e.org/page") << "1.0"
-                                               << AppcastfeedsStatus::updateAvailable(QStringLiteral("2.0"), page) << false;
+                                               << Status::updateAvailable(QStringLiteral("2.0"), page) << false;
         QTest::newRow("same version") << entry(QStringLiteral("2.0"), nullptr, archive(std::nullopt)) << "2.0.0"
-                                      << AppcastfeedsStatus::upToDate() << false;
-        QTest::newRow("installed is newer") << entry(QStringLiteral("2.0")) << "2.1b" << AppcastfeedsStatus::upToDate() << false;
+                                      << Status::upToDate() << false;
+        QTest::newRow("installed is newer") << entry(QStringLiteral("2.0")) << "2.1b" << Status::upToDate() << false;
         QTest::newRow("installed version unknown") << entry(QStringLiteral("0.1")) << "?"
-                                                   << AppcastfeedsStatus::updateAvailable(QStringLiteral("0.1")) << false;
+                                                   << Status::updateAvailable(QStringLiteral("0.1")) << false;
     }
 
     void judging()
     {
         QFETCH(std::optional<Entry>, newest);
         QFETCH(QString, installed);
-        QFETCH(AppcastfeedsStatus, status);
+        QFETCH(Status, status);
         QFETCH(bool, withDownload);
         const AppUpdateInfo record = AppUpdatesEngine::feedRecord(
             candidate(QStringLiteral("Nimbus"), installed, QUrl(QStringLiteral("https://e.org/feed"))), newest,
@@ -385,38 +385,38 @@ private slots:
         m_http.clearRequests();
 
         const QString unreachable = QStringLiteral("Feed di aggiornamento non raggiungibile");
-        const QList<std::tuple<Candidate, AppcastfeedsStatus::Kind>> cases{
+        const QList<std::tuple<Candidate, Status::Kind>> cases{
             {candidate(QStringLiteral("Fast"), QStringLiteral("2.3.0"), m_https.url("/nimbus.xml")),
-             AppcastfeedsStatus::Kind::updateAvailable},
+             Status::Kind::updateAvailable},
             {candidate(QStringLiteral("Chunked"), QStringLiteral("2.3.0"), m_https.url("/chunked.xml")),
-             AppcastfeedsStatus::Kind::updateAvailable},
+             Status::Kind::updateAvailable},
             {candidate(QStringLiteral("Current"), QStringLiteral("2.4.1"), m_https.url("/nimbus.xml")),
-             AppcastfeedsStatus::Kind::upToDate},
+             Status::Kind::upToDate},
             {candidate(QStringLiteral("ErrorStatus"), QStringLiteral("2.3.0"), m_https.url("/error-with-feed.xml")),
-             AppcastfeedsStatus::Kind::updateAvailable},
+             Status::Kind::updateAvailable},
             {candidate(QStringLiteral("Missing"), QStringLiteral("1.0"), m_https.url("/missing.xml")),
-             AppcastfeedsStatus::Kind::unverifiable},
+             Status::Kind::unverifiable},
             {candidate(QStringLiteral("Stalled"), QStringLiteral("1.0"), m_https.url("/stalled.xml")),
-             AppcastfeedsStatus::Kind::unverifiable},
+             Status::Kind::unverifiable},
             {candidate(QStringLiteral("Trickle"), QStringLiteral("1.0"), m_https.url("/trickle.xml")),
-             AppcastfeedsStatus::Kind::unverifiable},
+             Status::Kind::unverifiable},
             {candidate(QStringLiteral("Truncated"), QStringLiteral("1.0"), m_https.url("/truncated.xml")),
-             AppcastfeedsStatus::Kind::unverifiable},
+             Status::Kind::unverifiable},
             {candidate(QStringLiteral("Future"), QStringLiteral("1.0"), m_https.url("/macos99.xml")),
-             AppcastfeedsStatus::Kind::updateRequiresNewerOS},
+             Status::Kind::updateRequiresNewerOS},
             {candidate(QStringLiteral("Downgrade"), QStringLiteral("1.0"), m_https.url("/downgrade.xml")),
-             AppcastfeedsStatus::Kind::unverifiable},
+             Status::Kind::unverifiable},
             {candidate(QStringLiteral("PlainHttp"), QStringLiteral("2.3.0"), m_http.url("/plain.xml")),
-             AppcastfeedsStatus::Kind::updateAvailable},
+             Status::Kind::updateAvailable},
             {candidate(QStringLiteral("Zero"), QStringLiteral("1.0"), QUrl(QStringLiteral("file:///dev/zero"))),
-             AppcastfeedsStatus::Kind::unverifiable},
+             Status::Kind::unverifiable},
             {candidate(QStringLiteral("Resource"), QStringLiteral("1.0"), QUrl(QStringLiteral("qrc:/feed.xml"))),
-             AppcastfeedsStatus::Kind::unverifiable},
+             Status::Kind::unverifiable},
             {candidate(QStringLiteral("Inline"), QStringLiteral("1.0"),
                        QUrl(QStringLiteral("data:application/xml,<rss><channel><item><sparkle:version>9"
                                            "</sparkle:version></item></channel></rss>"))),
-             AppcastfeedsStatus::Kind::unverifiable},
-            {candidate(QStringLiteral("NoFeed"), QStringLiteral("1.0"), std::nullopt), AppcastfeedsStatus::Kind::unverifiable},
+             Status::Kind::unverifiable},
+            {candidate(QStringLiteral("NoFeed"), QStringLiteral("1.0"), std::nullopt), Status::Kind::unverifiable},
         };
         QList<Candidate> candidates;
         for (const auto &[c, kind] : cases)
@@ -431,7 +431,7 @@ private slots:
             QVERIFY2(record.status.kind == kind, qPrintable(c.app.name));
             QCOMPARE(record.source, AppUpdateInfo::Source::feed);
             QCOMPARE(record.installedVersion, c.version);
-            if (kind == AppcastfeedsStatus::Kind::unverifiable)
+            if (kind == Status::Kind::unverifiable)
                 QCOMPARE(record.status.reason, unreachable);
         }
         const AppUpdateInfo fast = results.value(candidates.at(0).app.url);
@@ -451,7 +451,7 @@ private slots:
         const auto [url, record] = AppUpdatesEngine::checkFeed(
             candidate(QStringLiteral("One"), QStringLiteral("4.0"), m_https.url("/one.xml")), environment());
         QCOMPARE(url, QUrl::fromLocalFile(QStringLiteral("/Applications/One.app")));
-        QCOMPARE(record.status, AppcastfeedsStatus::updateAvailable(QStringLiteral("5.0"), QUrl(QStringLiteral("https://e.org/five.zip"))));
+        QCOMPARE(record.status, Status::updateAvailable(QStringLiteral("5.0"), QUrl(QStringLiteral("https://e.org/five.zip"))));
         QVERIFY(record.canInstallDirectly());
 
         QVERIFY(!AppUpdatesEngine::fetchAppcast(QUrl(QStringLiteral("file:///dev/zero")), environment()));

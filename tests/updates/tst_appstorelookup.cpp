@@ -9,13 +9,13 @@ using AppUpdatesEngine::StoreEntry;
 
 namespace {
 
-QByteArray fixtureAppstorelookup(const QString &name)
+QByteArray storeFixture(const QString &name)
 {
     QFile file(QFINDTESTDATA(QStringLiteral("data/") + name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-StoreEntry entryAppstorelookup(const QString &version, const char *link, bool native, std::optional<QString> minimumOS)
+StoreEntry lookupEntry(const QString &version, const char *link, bool native, std::optional<QString> minimumOS)
 {
     StoreEntry e;
     e.version = version;
@@ -51,20 +51,20 @@ private slots:
 
     void readsARealisticAnswer()
     {
-        const StoreAnswers answers = AppUpdatesEngine::parseAppStoreAnswer(fixtureAppstorelookup(QStringLiteral("appstore-lookup.json")));
+        const StoreAnswers answers = AppUpdatesEngine::parseAppStoreAnswer(storeFixture(QStringLiteral("appstore-lookup.json")));
         const StoreAnswers expected{
             // the later result with the same identifier replaces the earlier one
             {QStringLiteral("com.example.mailsorter"),
-             entryAppstorelookup(QStringLiteral("2.5.0"), "macappstore://apps.apple.com/it/app/mail-sorter/id1190000123?mt=12&uo=4",
+             lookupEntry(QStringLiteral("2.5.0"), "macappstore://apps.apple.com/it/app/mail-sorter/id1190000123?mt=12&uo=4",
                    true, QStringLiteral("14.0"))},
             // an iPad application; both "https://" in its address are rewritten
             {QStringLiteral("com.example.sketchpad"),
-             entryAppstorelookup(QStringLiteral("5.2"),
+             lookupEntry(QStringLiteral("5.2"),
                    "macappstore://apps.apple.com/it/app/sketchpad/id1190000456?uo=4&ref=macappstore://example.org/sketch",
                    false, QStringLiteral("16.0"))},
             // "Mac-software" is not "mac-software"; an http address is kept; no minimum
             {QStringLiteral("com.example.legacy"),
-             entryAppstorelookup(QStringLiteral("1.0 (45)"), "http://apps.apple.com/it/app/legacy/id1190000999?mt=12", false,
+             lookupEntry(QStringLiteral("1.0 (45)"), "http://apps.apple.com/it/app/legacy/id1190000999?mt=12", false,
                    std::nullopt)},
         }; // a numeric version and a result without bundle identifier are skipped
         QCOMPARE(answers, expected);
@@ -82,7 +82,7 @@ private slots:
             << QByteArray("<!DOCTYPE html><html><head><title>503 Service Unavailable</title></head>"
                           "<body><h1>Service Unavailable</h1></body></html>");
         QTest::newRow("empty body") << QByteArray();
-        QTest::newRow("cut short") << fixtureAppstorelookup(QStringLiteral("appstore-lookup.json")).left(700);
+        QTest::newRow("cut short") << storeFixture(QStringLiteral("appstore-lookup.json")).left(700);
     }
 
     void unusableAnswersGiveNothing()
@@ -152,7 +152,7 @@ private slots:
     void asksOnceAndReadsWhateverTheStatus()
     {
         m_server.clearRequests();
-        m_server.setRoute("/lookup", HttpRoute::withStatus(500, fixtureAppstorelookup(QStringLiteral("appstore-lookup.json")),
+        m_server.setRoute("/lookup", HttpRoute::withStatus(500, storeFixture(QStringLiteral("appstore-lookup.json")),
                                                            "text/javascript; charset=utf-8"));
         const StoreAnswers answers = AppUpdatesEngine::lookUpAppStore(batch, environment());
         QCOMPARE(answers.size(), 3);
@@ -192,7 +192,7 @@ private slots:
         QVERIFY(!AppUpdatesEngine::tryLookUpAppStore(client, batch, environment()));
 
         // The next batch is asked as usual.
-        m_server.setRoute("/lookup", HttpRoute::ok(fixtureAppstorelookup(QStringLiteral("appstore-lookup.json"))));
+        m_server.setRoute("/lookup", HttpRoute::ok(storeFixture(QStringLiteral("appstore-lookup.json"))));
         QCOMPARE(AppUpdatesEngine::lookUpAppStore(batch, environment()).size(), 3);
     }
 

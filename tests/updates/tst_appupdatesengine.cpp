@@ -13,7 +13,7 @@
 
 namespace {
 
-using AppupdatesengineSource = AppUpdateInfo::Source;
+using Source = AppUpdateInfo::Source;
 using Kind = AppUpdateInfo::Status::Kind;
 using Reason = AppUpdateInfo::UnverifiableReason;
 using Report = std::pair<QString, double>;
@@ -178,20 +178,20 @@ private slots:
                                    false, std::nullopt, false, std::nullopt);
 
         const auto a = AppUpdatesEngine::makeCandidate(both);
-        QCOMPARE(a.source, AppupdatesengineSource::appStore);
+        QCOMPARE(a.source, Source::appStore);
         QCOMPARE(a.version, QStringLiteral("1.0"));
         QVERIFY(!a.feedURL);
         const auto b = AppUpdatesEngine::makeCandidate(emptyFeed);
-        QCOMPARE(b.source, AppupdatesengineSource::vendor);
+        QCOMPARE(b.source, Source::vendor);
         QCOMPARE(b.version, QStringLiteral("77"));
         const auto c = AppUpdatesEngine::makeCandidate(numberFeed);
-        QCOMPARE(c.source, AppupdatesengineSource::unknown);
+        QCOMPARE(c.source, Source::unknown);
         QCOMPARE(c.version, QStringLiteral("?"));
         const auto d = AppUpdatesEngine::makeCandidate(anyScheme);
-        QCOMPARE(d.source, AppupdatesengineSource::feed);
+        QCOMPARE(d.source, Source::feed);
         QCOMPARE(d.feedURL, std::optional<QUrl>(QUrl(QStringLiteral("ftp://x/y"))));
         const auto e = AppUpdatesEngine::makeCandidate(missing);
-        QCOMPARE(e.source, AppupdatesengineSource::vendor);
+        QCOMPARE(e.source, Source::vendor);
         QCOMPARE(e.version, QStringLiteral("?"));
     }
 
@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(results.size(), count);
         for (const InstalledApp &app : apps) {
             QCOMPARE(results.value(app.url).status.kind, Kind::updateAvailable);
-            QCOMPARE(results.value(app.url).source, AppupdatesengineSource::appStore);
+            QCOMPARE(results.value(app.url).source, Source::appStore);
             QVERIFY(!results.value(app.url).download);
         }
         const QList<RecordedRequest> requests = m_server.requests();
@@ -332,24 +332,24 @@ private slots:
         QCOMPARE(results.value(gone.url).status,
                  AppUpdateInfo::Status::unverifiable(AppUpdateInfo::reasonText(Reason::notOnAppStore)));
         // The receipt wins over the feed: no feed request, the store's 1.5.
-        QCOMPARE(results.value(both.url).source, AppupdatesengineSource::appStore);
+        QCOMPARE(results.value(both.url).source, Source::appStore);
         QCOMPARE(results.value(both.url).latestVersion(), std::optional<QString>("1.5"));
         QCOMPARE(m_server.requestCount("/both.xml"), 0);
 
         const AppUpdateInfo feedInfo = results.value(feed.url);
-        QCOMPARE(feedInfo.source, AppupdatesengineSource::feed);
+        QCOMPARE(feedInfo.source, Source::feed);
         QCOMPARE(feedInfo.status.kind, Kind::updateAvailable);
         QVERIFY(feedInfo.download);
         QVERIFY(feedInfo.canInstallDirectly());
         QCOMPARE(results.value(oldOS.url).status.kind, Kind::updateRequiresNewerOS);
         QVERIFY(!results.value(oldOS.url).download);
 
-        QCOMPARE(results.value(chrome.url).source, AppupdatesengineSource::vendor);
+        QCOMPARE(results.value(chrome.url).source, Source::vendor);
         QCOMPARE(results.value(chrome.url).latestVersion(), std::optional<QString>("130.0.1"));
         QVERIFY(results.value(chrome.url).download);
 
         const AppUpdateInfo caskInfo = results.value(casky.url);
-        QCOMPARE(caskInfo.source, AppupdatesengineSource::homebrew);
+        QCOMPARE(caskInfo.source, Source::homebrew);
         QCOMPARE(caskInfo.status.kind, Kind::updateAvailable);
         QVERIFY(caskInfo.download);
         QCOMPARE(caskInfo.download->url, QUrl(QStringLiteral("https://dl.example.org/Casky-5.0.dmg")));
@@ -358,15 +358,15 @@ private slots:
         QVERIFY(!caskInfo.download->edSignature);
         QCOMPARE(caskInfo.status.link, std::optional<QUrl>(QUrl(QStringLiteral("https://casky.example.org/"))));
         // Found by its name; a newer cask without a download has none.
-        QCOMPARE(results.value(nameless.url).source, AppupdatesengineSource::homebrew);
+        QCOMPARE(results.value(nameless.url).source, Source::homebrew);
         QCOMPARE(results.value(nameless.url).status.kind, Kind::updateAvailable);
         QVERIFY(!results.value(nameless.url).download);
         QCOMPARE(results.value(unversioned.url).status,
                  AppUpdateInfo::Status::unverifiable(AppUpdateInfo::reasonText(Reason::caskWithoutVersion)));
         QCOMPARE(results.value(steady.url).status.kind, Kind::upToDate);
-        QCOMPARE(results.value(steady.url).source, AppupdatesengineSource::homebrew);
+        QCOMPARE(results.value(steady.url).source, Source::homebrew);
 
-        QCOMPARE(results.value(apple.url).source, AppupdatesengineSource::unknown);
+        QCOMPARE(results.value(apple.url).source, Source::unknown);
         QCOMPARE(results.value(apple.url).status,
                  AppUpdateInfo::Status::unverifiable(AppUpdateInfo::reasonText(Reason::appleApplication)));
         QCOMPARE(results.value(nowhere.url).status,

@@ -60,7 +60,7 @@ QString base64(const QByteArray &bytes)
     return QString::fromLatin1(bytes.toBase64());
 }
 
-QByteArray infoPlistArchivechecks(const QByteArray &keyEntry)
+QByteArray checkedInfoPlist(const QByteArray &keyEntry)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
            "<key>CFBundleIdentifier</key><string>com.example.editor</string>"
@@ -113,7 +113,7 @@ private slots:
         QFETCH(QByteArray, entry);
         QFETCH(QString, key);
         const QString bundle = m_dir.filePath(QStringLiteral("%1/Editor.app").arg(QTest::currentDataTag()));
-        QVERIFY(writeFile(bundle + QStringLiteral("/Contents/Info.plist"), infoPlistArchivechecks(entry)));
+        QVERIFY(writeFile(bundle + QStringLiteral("/Contents/Info.plist"), checkedInfoPlist(entry)));
         QCOMPARE(ArchiveSignature::publicKey(bundle).value_or(QString()), key);
     }
 

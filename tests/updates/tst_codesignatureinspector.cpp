@@ -15,7 +15,7 @@ namespace Samples = SignatureSamples;
 
 namespace {
 
-const QString appCodesignatureinspector = QStringLiteral("/tmp/TidoraClean-update-1/estratto/Editor.app");
+const QString appPath = QStringLiteral("/tmp/TidoraClean-update-1/estratto/Editor.app");
 const QString package = QStringLiteral("/tmp/TidoraClean-update-1/Editor.pkg");
 
 std::optional<QString> text(const char *value)
@@ -67,12 +67,12 @@ private slots:
         QFETCH(std::optional<QString>, identifier);
         FakeTools tools;
         addReplayingTool(tools, QStringLiteral("codesign"), {ToolCase{{}, ToolAnswer{{}, report, exitCode}}});
-        const std::optional<Signature> found = signature(appCodesignatureinspector);
+        const std::optional<Signature> found = signature(appPath);
         QCOMPARE(found.has_value(), isSigned);
         if (isSigned)
             QCOMPARE(*found, (Signature{team, authority, identifier}));
         QCOMPARE(replayedCalls(tools, QStringLiteral("codesign")),
-                 (QList<QStringList>{{"-dv", "--verbose=4", appCodesignatureinspector}}));
+                 (QList<QStringList>{{"-dv", "--verbose=4", appPath}}));
     }
 
     void verdicts_data()
@@ -83,8 +83,8 @@ private slots:
         QTest::addColumn<int>("operation"); // 0 verify, 1 assessApp, 2 assessPackage
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("passed");
-        const QStringList verifyArguments{"--verify", "--deep", "--strict", "--verbose=2", appCodesignatureinspector};
-        const QStringList appArguments{"--assess", "--type", "execute", "--verbose=4", appCodesignatureinspector};
+        const QStringList verifyArguments{"--verify", "--deep", "--strict", "--verbose=2", appPath};
+        const QStringList appArguments{"--assess", "--type", "execute", "--verbose=4", appPath};
         const QStringList packageArguments{"--assess", "--type", "install", "--verbose=4", package};
         QTest::newRow("sound seal") << "codesign" << QByteArray(Samples::verifyPassed) << 0 << 0 << verifyArguments
                                     << true;
@@ -110,7 +110,7 @@ private slots:
         QFETCH(bool, passed);
         FakeTools tools;
         addReplayingTool(tools, tool, {ToolCase{{}, ToolAnswer{{}, answer, exitCode}}});
-        const Outcome outcome = operation == 0 ? verify(appCodesignatureinspector) : operation == 1 ? assessApp(appCodesignatureinspector) : assessPackage(package);
+        const Outcome outcome = operation == 0 ? verify(appPath) : operation == 1 ? assessApp(appPath) : assessPackage(package);
         QCOMPARE(outcome.passed, passed);
         // The reason keeps its inner line breaks and loses the final one.
         QCOMPARE(outcome.output, QString::fromUtf8(answer).trimmed());
@@ -187,9 +187,9 @@ private slots:
     {
         FakeTools tools; // no codesign, spctl or pkgutil on this system
         QVERIFY(!isAvailable());
-        QCOMPARE(signature(appCodesignatureinspector), std::nullopt);
+        QCOMPARE(signature(appPath), std::nullopt);
         QCOMPARE(packageTeamIdentifier(package), std::nullopt);
-        for (const Outcome &outcome : {verify(appCodesignatureinspector), assessApp(appCodesignatureinspector), assessPackage(package)}) {
+        for (const Outcome &outcome : {verify(appPath), assessApp(appPath), assessPackage(package)}) {
             QVERIFY(!outcome.passed);
             QCOMPARE(outcome.output, notAvailableText());
         }
@@ -216,10 +216,10 @@ private slots:
         FakeTools tools;
         const QString path = tools.add(QStringLiteral("codesign"), "exit 0");
         QVERIFY(writeFile(path, "#!/nonexistent/interpreter\n"));
-        const Outcome outcome = verify(appCodesignatureinspector);
+        const Outcome outcome = verify(appPath);
         QVERIFY(!outcome.passed);
         QCOMPARE(outcome.output, QString());
-        QCOMPARE(signature(appCodesignatureinspector), std::nullopt);
+        QCOMPARE(signature(appPath), std::nullopt);
     }
 };
 

@@ -18,7 +18,7 @@ using Cache = HomebrewCaskIndex::Cache;
 
 namespace {
 
-QByteArray fixtureHomebrewcaskindex(const QString &name)
+QByteArray caskFixture(const QString &name)
 {
     QFile file(QFINDTESTDATA(QStringLiteral("data/") + name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -27,7 +27,7 @@ QByteArray fixtureHomebrewcaskindex(const QString &name)
 // The fixture's cask object with that token.
 QJsonObject caskObject(const QString &token)
 {
-    const QJsonArray casks = QJsonDocument::fromJson(fixtureHomebrewcaskindex(QStringLiteral("cask-index.json"))).array();
+    const QJsonArray casks = QJsonDocument::fromJson(caskFixture(QStringLiteral("cask-index.json"))).array();
     for (const QJsonValue &cask : casks) {
         if (cask.toObject().value(QLatin1String("token")).toString() == token)
             return cask.toObject();
@@ -95,7 +95,7 @@ private slots:
     void reducesARealisticIndex()
     {
         const std::optional<Cache> cache =
-            HomebrewCaskIndex::parse(fixtureHomebrewcaskindex(QStringLiteral("cask-index.json")), noon, QStringLiteral("15.1.0"),
+            HomebrewCaskIndex::parse(caskFixture(QStringLiteral("cask-index.json")), noon, QStringLiteral("15.1.0"),
                                      MacArchitecture::intel);
         QVERIFY(cache);
         QCOMPARE(cache->fetchedAt, noon);
@@ -148,7 +148,7 @@ private slots:
         QTest::newRow("HTML") << QByteArray("<html><body><h1>502 Bad Gateway</h1></body></html>");
         QTest::newRow("an object") << QByteArray("{\"casks\":[]}");
         QTest::newRow("an element that is not an object") << QByteArray("[{\"token\":\"a\"},\"b\"]");
-        QTest::newRow("cut short") << fixtureHomebrewcaskindex(QStringLiteral("cask-index.json")).left(2000);
+        QTest::newRow("cut short") << caskFixture(QStringLiteral("cask-index.json")).left(2000);
     }
 
     void unusableIndexes()
@@ -390,7 +390,7 @@ private slots:
         QTest::addColumn<QDateTime>("fetchedAt");
         QTest::addColumn<bool>("rewritten");
 
-        const QByteArray index = fixtureHomebrewcaskindex(QStringLiteral("cask-index.json"));
+        const QByteArray index = caskFixture(QStringLiteral("cask-index.json"));
         const HttpRoute ok = HttpRoute::ok(index);
         const HttpRoute failing = HttpRoute::withStatus(503, "<html><body>Service Unavailable</body></html>");
         const auto cacheOf = [](qint64 secondsOld, const QString &resolvedFor) {

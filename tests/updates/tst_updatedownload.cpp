@@ -26,16 +26,16 @@ namespace {
 using UpdateInstaller::Failure;
 using UpdateInstaller::Phase;
 
-class UpdatedownloadKeyPair
+class DownloadKeyPair
 {
 public:
-    UpdatedownloadKeyPair()
+    DownloadKeyPair()
         : m_key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"))
     {
     }
-    ~UpdatedownloadKeyPair() { EVP_PKEY_free(m_key); }
-    UpdatedownloadKeyPair(const UpdatedownloadKeyPair &) = delete;
-    UpdatedownloadKeyPair &operator=(const UpdatedownloadKeyPair &) = delete;
+    ~DownloadKeyPair() { EVP_PKEY_free(m_key); }
+    DownloadKeyPair(const DownloadKeyPair &) = delete;
+    DownloadKeyPair &operator=(const DownloadKeyPair &) = delete;
 
     QByteArray publicKey() const
     {
@@ -72,7 +72,7 @@ class TestUpdateDownload : public QObject
     LocalHttpServer m_server;
     LocalHttpServer m_plain{LocalHttpServer::Transport::plainHttp};
     QTemporaryDir m_dir;
-    UpdatedownloadKeyPair m_keys;
+    DownloadKeyPair m_keys;
 
     UpdateInstaller::DownloadSettings settings() const
     {

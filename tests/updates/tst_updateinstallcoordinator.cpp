@@ -21,14 +21,14 @@ using UpdateInstaller::Outcome;
 using UpdateInstaller::Phase;
 using UpdateInstaller::Report;
 
-InstalledApp appUpdateinstallcoordinator(const QString &name)
+InstalledApp installedApp(const QString &name)
 {
     return InstalledApp(name, QStringLiteral("com.example.") + name.toLower(),
                         QUrl::fromLocalFile(QStringLiteral("/Applications/") + name + QStringLiteral(".app")), 0, false,
                         QStringLiteral("1.0"), false, std::nullopt);
 }
 
-DirectDownload downloadUpdateinstallcoordinator(const QString &version)
+DirectDownload directDownload(const QString &version)
 {
     return DirectDownload(QUrl(QStringLiteral("https://dl.example.org/App-") + version + QStringLiteral(".zip")),
                           version, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
@@ -44,18 +44,18 @@ Report report(const QString &name, const QString &to)
 class FakeBackend : public UpdateInstaller::Backend
 {
 public:
-    Outcome install(const DirectDownload &, const InstalledApp &appUpdateinstallcoordinator, const UpdateInstaller::PhaseSink &phases,
+    Outcome install(const DirectDownload &, const InstalledApp &installedApp, const UpdateInstaller::PhaseSink &phases,
                     const UpdateInstaller::Cancellation &cancellation)
     {
         std::shared_ptr<QSemaphore> gate;
-        Outcome outcome = report(appUpdateinstallcoordinator.name, QStringLiteral("2.0"));
+        Outcome outcome = report(installedApp.name, QStringLiteral("2.0"));
         {
             QMutexLocker lock(&mutex);
-            started.append(appUpdateinstallcoordinator.url);
-            sinks.insert(appUpdateinstallcoordinator.url, phases);
-            gate = gateFor(appUpdateinstallcoordinator.url);
-            if (outcomes.contains(appUpdateinstallcoordinator.url))
-                outcome = outcomes.value(appUpdateinstallcoordinator.url);
+            started.append(installedApp.url);
+            sinks.insert(installedApp.url, phases);
+            gate = gateFor(installedApp.url);
+            if (outcomes.contains(installedApp.url))
+                outcome = outcomes.value(installedApp.url);
         }
         phases(Phase::preparing());
         phases(Phase::downloadProgress(500, 2000));
@@ -72,15 +72,15 @@ public:
         return outcome;
     }
 
-    Outcome installCancellable(const DirectDownload &downloadUpdateinstallcoordinator, const InstalledApp &appUpdateinstallcoordinator,
+    Outcome installCancellable(const DirectDownload &directDownload, const InstalledApp &installedApp,
                                const UpdateInstaller::PhaseSink &phases,
                                const UpdateInstaller::Cancellation &cancellation) override
     {
-        return install(downloadUpdateinstallcoordinator, appUpdateinstallcoordinator, phases, cancellation);
+        return install(directDownload, installedApp, phases, cancellation);
     }
-    Outcome install(const DirectDownload &downloadUpdateinstallcoordinator, const InstalledApp &appUpdateinstallcoordinator, const UpdateInstaller::PhaseSink &phases) override
+    Outcome install(const DirectDownload &directDownload, const InstalledApp &installedApp, const UpdateInstaller::PhaseSink &phases) override
     {
-        return install(downloadUpdateinstallcoordinator, appUpdateinstallcoordinator, phases, UpdateInstaller::Cancellation());
+        return install(directDownload, installedApp, phases, UpdateInstaller::Cancellation());
     }
 
     void release(const QUrl &url)
@@ -155,10 +155,10 @@ private slots:
     void oneInstall()
     {
         auto coordinator = makeCoordinator();
-        const InstalledApp editor = appUpdateinstallcoordinator(QStringLiteral("Editor"));
+        const InstalledApp editor = installedApp(QStringLiteral("Editor"));
         QSignalSpy finished(coordinator.get(), &UpdateInstallCoordinator::installFinished);
 
-        QVERIFY(coordinator->install(downloadUpdateinstallcoordinator("2.0"), editor));
+        QVERIFY(coordinator->install(directDownload("2.0"), editor));
         QCOMPARE(coordinator->phases().value(editor.url), Phase::preparing());
         QVERIFY(coordinator->isBusy());
         QVERIFY(coordinator->isActive(editor.url));
@@ -169,7 +169,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(coordinator->phases().value(editor.url).kind, Phase::Kind::downloading, 5000);
         QCOMPARE(coordinator->downloadFraction(editor.url), std::optional<double>(0.25));
         QVERIFY(coordinator->phaseText(editor.url)->startsWith(QStringLiteral("Scarico… ")));
-        QVERIFY(!coordinator->install(downloadUpdateinstallcoordinator("2.0"), editor));
+        QVERIFY(!coordinator->install(directDownload("2.0"), editor));
         QCOMPARE(m_begun, 1);
 
         m_backend->release(editor.url);
@@ -193,7 +193,7 @@ private slots:
         // A new install clears the report before it starts; dismiss while
         // it runs leaves its phase.
         m_backend->outcomes.insert(editor.url, Failure::notNewer(QStringLiteral("2.0"), QStringLiteral("2.0")));
-        QVERIFY(coordinator->install(downloadUpdateinstallcoordinator("2.0"), editor));
+        QVERIFY(coordinator->install(directDownload("2.0"), editor));
         QVERIFY(!coordinator->reports().contains(editor.url));
         coordinator->dismiss(editor);
         QVERIFY(coordinator->isActive(editor.url));
@@ -209,14 +209,14 @@ private slots:
     void installAllGoesOneByOne()
     {
         auto coordinator = makeCoordinator();
-        const InstalledApp a = appUpdateinstallcoordinator(QStringLiteral("Alpha"));
-        const InstalledApp b = appUpdateinstallcoordinator(QStringLiteral("Beta"));
-        const InstalledApp c = appUpdateinstallcoordinator(QStringLiteral("Gamma"));
+        const InstalledApp a = installedApp(QStringLiteral("Alpha"));
+        const InstalledApp b = installedApp(QStringLiteral("Beta"));
+        const InstalledApp c = installedApp(QStringLiteral("Gamma"));
         const QString longOutput = QStringLiteral("riga 1\nriga 2 del codesign");
         m_backend->outcomes.insert(b.url, Failure::codeSignatureInvalid(longOutput));
         QSignalSpy batch(coordinator.get(), &UpdateInstallCoordinator::batchFinished);
 
-        coordinator->installAll({{downloadUpdateinstallcoordinator("2.0"), a}, {downloadUpdateinstallcoordinator("2.0"), b}, {downloadUpdateinstallcoordinator("2.0"), c}});
+        coordinator->installAll({{directDownload("2.0"), a}, {directDownload("2.0"), b}, {directDownload("2.0"), c}});
         QVERIFY(coordinator->phases().contains(a.url));
         QCOMPARE(coordinator->phaseText(b.url), std::optional<QString>("In attesa…"));
         QCOMPARE(coordinator->phaseText(c.url), std::optional<QString>("In attesa…"));
@@ -257,15 +257,15 @@ private slots:
     void cancel()
     {
         auto coordinator = makeCoordinator();
-        const InstalledApp a = appUpdateinstallcoordinator(QStringLiteral("Alpha"));
-        const InstalledApp b = appUpdateinstallcoordinator(QStringLiteral("Beta"));
-        const InstalledApp c = appUpdateinstallcoordinator(QStringLiteral("Gamma"));
+        const InstalledApp a = installedApp(QStringLiteral("Alpha"));
+        const InstalledApp b = installedApp(QStringLiteral("Beta"));
+        const InstalledApp c = installedApp(QStringLiteral("Gamma"));
         QSignalSpy finished(coordinator.get(), &UpdateInstallCoordinator::installFinished);
         QSignalSpy batch(coordinator.get(), &UpdateInstallCoordinator::batchFinished);
-        coordinator->installAll({{downloadUpdateinstallcoordinator("2.0"), a}, {downloadUpdateinstallcoordinator("2.0"), b}, {downloadUpdateinstallcoordinator("2.0"), c}});
+        coordinator->installAll({{directDownload("2.0"), a}, {directDownload("2.0"), b}, {directDownload("2.0"), c}});
         QVERIFY(coordinator->canCancel(a.url));
         QVERIFY(coordinator->canCancel(b.url));
-        QVERIFY(!coordinator->canCancel(appUpdateinstallcoordinator(QStringLiteral("Other")).url));
+        QVERIFY(!coordinator->canCancel(installedApp(QStringLiteral("Other")).url));
 
         QVERIFY(coordinator->cancel(b.url));
         QVERIFY(!coordinator->isActive(b.url));
@@ -296,12 +296,12 @@ private slots:
     void twoAtOnceAndOtherErrors()
     {
         auto coordinator = makeCoordinator();
-        const InstalledApp a = appUpdateinstallcoordinator(QStringLiteral("Alpha"));
-        const InstalledApp b = appUpdateinstallcoordinator(QStringLiteral("Beta"));
+        const InstalledApp a = installedApp(QStringLiteral("Alpha"));
+        const InstalledApp b = installedApp(QStringLiteral("Beta"));
         m_backend->outcomes.insert(b.url, QStringLiteral("Permesso negato"));
         QSignalSpy finished(coordinator.get(), &UpdateInstallCoordinator::installFinished);
-        QVERIFY(coordinator->install(downloadUpdateinstallcoordinator("2.0"), a));
-        QVERIFY(coordinator->install(downloadUpdateinstallcoordinator("3.0"), b));
+        QVERIFY(coordinator->install(directDownload("2.0"), a));
+        QVERIFY(coordinator->install(directDownload("3.0"), b));
         QCOMPARE(coordinator->phases().size(), 2);
         QCOMPARE(m_begun, 2);
         m_backend->release(b.url);
@@ -322,9 +322,9 @@ private slots:
     void latePhaseAfterTheEnd()
     {
         auto coordinator = makeCoordinator();
-        const InstalledApp a = appUpdateinstallcoordinator(QStringLiteral("Alpha"));
+        const InstalledApp a = installedApp(QStringLiteral("Alpha"));
         QSignalSpy finished(coordinator.get(), &UpdateInstallCoordinator::installFinished);
-        QVERIFY(coordinator->install(downloadUpdateinstallcoordinator("2.0"), a));
+        QVERIFY(coordinator->install(directDownload("2.0"), a));
         m_backend->release(a.url);
         QVERIFY(finished.wait(5000));
         QVERIFY(coordinator->phases().isEmpty());
@@ -340,7 +340,7 @@ private slots:
         QVERIFY(!coordinator->isBusy());
 
         // Next install: the old sink still cannot touch it.
-        QVERIFY(coordinator->install(downloadUpdateinstallcoordinator("2.0"), a));
+        QVERIFY(coordinator->install(directDownload("2.0"), a));
         QTRY_COMPARE_WITH_TIMEOUT(coordinator->downloadFraction(a.url), std::optional<double>(0.25), 5000);
         oldSink(Phase::verifying(QStringLiteral("vecchia fase")));
         QCoreApplication::processEvents();
@@ -354,8 +354,8 @@ private slots:
     void coordinatorGoneBeforeTheEnd()
     {
         auto coordinator = makeCoordinator();
-        const InstalledApp a = appUpdateinstallcoordinator(QStringLiteral("Alpha"));
-        QVERIFY(coordinator->install(downloadUpdateinstallcoordinator("2.0"), a));
+        const InstalledApp a = installedApp(QStringLiteral("Alpha"));
+        QVERIFY(coordinator->install(directDownload("2.0"), a));
         coordinator.reset();
         m_backend->release(a.url);
         QTRY_COMPARE_WITH_TIMEOUT(m_ended, 1, 5000);
@@ -391,9 +391,9 @@ private slots:
         services.beginCleaning = [this] { ++m_begun; };
         services.endCleaning = [this] { ++m_ended; };
         UpdateInstallCoordinator coordinator(std::make_shared<UpdateInstaller::UnavailableBackend>(), services);
-        const InstalledApp a = appUpdateinstallcoordinator(QStringLiteral("Alpha"));
+        const InstalledApp a = installedApp(QStringLiteral("Alpha"));
         QSignalSpy finished(&coordinator, &UpdateInstallCoordinator::installFinished);
-        QVERIFY(coordinator.install(downloadUpdateinstallcoordinator("2.0"), a));
+        QVERIFY(coordinator.install(directDownload("2.0"), a));
         QVERIFY(finished.wait(5000));
         QCOMPARE(coordinator.failures().value(a.url).summary, Failure::checksNotAvailable().errorDescription());
         QCOMPARE(logEntries().first().action, QString::fromUtf8(ActivityNames::actionAggiornamentoNonRiuscito));

@@ -44,7 +44,7 @@ QByteArray intelExecutable()
     return header + QByteArray(64, 'x');
 }
 
-QByteArray infoPlistUpdateinstaller(const QString &version, const QString &executable = QStringLiteral("Editor"),
+QByteArray installerInfoPlist(const QString &version, const QString &executable = QStringLiteral("Editor"),
                      const QByteArray &more = QByteArray())
 {
     return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
@@ -65,7 +65,7 @@ QByteArray editorZip(const QString &version, const QString &folder, const QStrin
     archive_write_set_format_zip(writer);
     archive_write_open_filename(writer, QFile::encodeName(path).constData());
     const QList<std::pair<QByteArray, QByteArray>> files{
-        {bundle.toUtf8() + "/Contents/Info.plist", infoPlistUpdateinstaller(version, executable)},
+        {bundle.toUtf8() + "/Contents/Info.plist", installerInfoPlist(version, executable)},
         {bundle.toUtf8() + "/Contents/MacOS/" + executable.toUtf8(), intelExecutable()},
     };
     for (const auto &[name, contents] : files) {
@@ -108,7 +108,7 @@ class TestUpdateInstaller : public QObject
     InstalledApp installEditor(const QString &name = QStringLiteral("Editor")) const
     {
         const QString path = QDir::homePath() + QStringLiteral("/Applications/") + name + QStringLiteral(".app");
-        if (!writeFile(path + QStringLiteral("/Contents/Info.plist"), infoPlistUpdateinstaller(QStringLiteral("1.0")))
+        if (!writeFile(path + QStringLiteral("/Contents/Info.plist"), installerInfoPlist(QStringLiteral("1.0")))
             || !writeFile(path + QStringLiteral("/Contents/MacOS/Editor"), intelExecutable()))
             qFatal("cannot lay out the installed application");
         return InstalledApp(name, QStringLiteral("com.example.editor"), QUrl::fromLocalFile(path), 0, false,
@@ -187,7 +187,7 @@ private slots:
         FakeTools tools;
         macTools(tools, editor.url.toLocalFile());
         const QString volume = QDir::homePath() + QStringLiteral("/Volumes/Editor 2.0");
-        QVERIFY(writeFile(volume + "/Editor.app/Contents/Info.plist", infoPlistUpdateinstaller(QStringLiteral("2.0"))));
+        QVERIFY(writeFile(volume + "/Editor.app/Contents/Info.plist", installerInfoPlist(QStringLiteral("2.0"))));
         QVERIFY(writeFile(volume + "/Editor.app/Contents/MacOS/Editor", intelExecutable()));
         QVERIFY(QFile::link(QStringLiteral("/Applications"), volume + "/Applications"));
         const QString log = tools.path() + QStringLiteral("/hdiutil.log");
@@ -367,7 +367,7 @@ private slots:
         ScopedHome home;
         const InstalledApp editor = installEditor();
         QVERIFY(writeFile(editor.url.toLocalFile() + "/Contents/Info.plist",
-                          infoPlistUpdateinstaller(QStringLiteral("1.0"), QStringLiteral("Editor"),
+                          installerInfoPlist(QStringLiteral("1.0"), QStringLiteral("Editor"),
                                     "<key>SUPublicEDKey</key><string>" + QByteArray(32, 'k').toBase64() + "</string>")));
         FakeTools tools;
         macTools(tools, editor.url.toLocalFile());

@@ -22,10 +22,10 @@ namespace {
 
 using UpdateInstaller::Failure;
 
-struct UpdateunpackingEntry
+struct ArchiveEntry
 {
-    UpdateunpackingEntry() = default;
-    UpdateunpackingEntry(QString name, QByteArray contents = {}, mode_t type = AE_IFREG, QString link = {}, int perm = 0644)
+    ArchiveEntry() = default;
+    ArchiveEntry(QString name, QByteArray contents = {}, mode_t type = AE_IFREG, QString link = {}, int perm = 0644)
         : name(std::move(name)), contents(std::move(contents)), type(type), link(std::move(link)), perm(perm)
     {
     }
@@ -37,14 +37,14 @@ struct UpdateunpackingEntry
     int perm = 0644;
 };
 
-QByteArray infoPlistUpdateunpacking(const QString &identifier)
+QByteArray bundleInfoPlist(const QString &identifier)
 {
     return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleIdentifier</key><string>"
            + identifier.toUtf8() + "</string><key>CFBundleShortVersionString</key><string>2.0</string></dict></plist>";
 }
 
 // Writes an archive with the entries, as zip or as gzip-compressed tar.
-bool makeArchive(const QString &path, bool zip, const QList<UpdateunpackingEntry> &entries)
+bool makeArchive(const QString &path, bool zip, const QList<ArchiveEntry> &entries)
 {
     struct archive *writer = archive_write_new();
     if (zip) {
@@ -55,7 +55,7 @@ bool makeArchive(const QString &path, bool zip, const QList<UpdateunpackingEntry
     }
     if (archive_write_open_filename(writer, QFile::encodeName(path).constData()) != ARCHIVE_OK)
         return false;
-    for (const UpdateunpackingEntry &e : entries) {
+    for (const ArchiveEntry &e : entries) {
         struct archive_entry *entry = archive_entry_new();
         archive_entry_set_pathname(entry, e.name.toUtf8().constData());
         if (e.type == AE_IFREG && !e.link.isEmpty()) {
@@ -78,15 +78,15 @@ bool makeArchive(const QString &path, bool zip, const QList<UpdateunpackingEntry
     return true;
 }
 
-UpdateunpackingEntry appUpdateunpacking(const QString &bundlePath, const QString &identifier)
+ArchiveEntry bundleApp(const QString &bundlePath, const QString &identifier)
 {
-    return UpdateunpackingEntry{bundlePath + QStringLiteral("/Contents/Info.plist"), infoPlistUpdateunpacking(identifier)};
+    return ArchiveEntry{bundlePath + QStringLiteral("/Contents/Info.plist"), bundleInfoPlist(identifier)};
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<Failure>)
-Q_DECLARE_METATYPE(QList<UpdateunpackingEntry>)
+Q_DECLARE_METATYPE(QList<ArchiveEntry>)
 
 class TestUpdateUnpacking : public QObject
 {
@@ -103,7 +103,7 @@ class TestUpdateUnpacking : public QObject
         return folder;
     }
 
-    std::optional<Failure> unpack(const QString &folder, bool zip, const QList<UpdateunpackingEntry> &entries,
+    std::optional<Failure> unpack(const QString &folder, bool zip, const QList<ArchiveEntry> &entries,
                                   const UpdateInstaller::ExtractionLimits &limits = {})
     {
         const QString archive = folder + (zip ? QStringLiteral("/a.zip") : QStringLiteral("/a.tar.gz"));
@@ -185,10 +185,10 @@ private slots:
         const QString folder = freshFolder();
         const QString extracted = folder + QStringLiteral("/estratto");
         QCOMPARE(unpack(folder, zip,
-                        {appUpdateunpacking("Vendor App 2/Vendor App.app", "com.example.vendor"),
-                         UpdateunpackingEntry{"Vendor App 2/Vendor App.app/Contents/MacOS/Vendor App", "#!", AE_IFREG, {}, 0755},
-                         UpdateunpackingEntry{"Vendor App 2/Vendor App.app/Contents/Frameworks/Current", {}, AE_IFLNK, "A"},
-                         appUpdateunpacking("a/b/c/Deep.app", "com.example.deep")}),
+                        {bundleApp("Vendor App 2/Vendor App.app", "com.example.vendor"),
+                         ArchiveEntry{"Vendor App 2/Vendor App.app/Contents/MacOS/Vendor App", "#!", AE_IFREG, {}, 0755},
+                         ArchiveEntry{"Vendor App 2/Vendor App.app/Contents/Frameworks/Current", {}, AE_IFLNK, "A"},
+                         bundleApp("a/b/c/Deep.app", "com.example.deep")}),
                  std::nullopt);
         QVERIFY(QFileInfo(extracted + "/Vendor App 2/Vendor App.app/Contents/MacOS/Vendor App").isExecutable());
         QVERIFY(QFileInfo(extracted + "/Vendor App 2/Vendor App.app/Contents/Frameworks/Current").isSymLink());
@@ -204,7 +204,7 @@ private slots:
     {
         const QString folder = freshFolder();
         const QString extracted = folder + QStringLiteral("/estratto");
-        QCOMPARE(unpack(folder, true, {appUpdateunpacking("Helper.app", "com.example.helper"), appUpdateunpacking("Main.app", "COM.Example.Main")}),
+        QCOMPARE(unpack(folder, true, {bundleApp("Helper.app", "com.example.helper"), bundleApp("Main.app", "COM.Example.Main")}),
                  std::nullopt);
         QCOMPARE(UpdateInstaller::findApp(extracted, QStringLiteral("com.example.main")),
                  std::optional<QString>(extracted + "/Main.app"));
@@ -216,7 +216,7 @@ private slots:
     {
         const QString folder = freshFolder();
         const QString extracted = folder + QStringLiteral("/estratto");
-        QCOMPARE(unpack(folder, true, {UpdateunpackingEntry{"Setup.pkg", "xar!"}, UpdateunpackingEntry{"Read me.txt", "hello"}}), std::nullopt);
+        QCOMPARE(unpack(folder, true, {ArchiveEntry{"Setup.pkg", "xar!"}, ArchiveEntry{"Read me.txt", "hello"}}), std::nullopt);
         QCOMPARE(UpdateInstaller::findApp(extracted, QStringLiteral("com.example.main")), std::nullopt);
         QCOMPARE(UpdateInstaller::findPackage(extracted), std::optional<QString>(extracted + "/Setup.pkg"));
     }
@@ -225,17 +225,17 @@ private slots:
     // and links of the archive say.
     void hostileEntries_data()
     {
-        QTest::addColumn<QList<UpdateunpackingEntry>>("entries");
-        QTest::newRow("parent") << QList<UpdateunpackingEntry>{UpdateunpackingEntry{"../escape.txt", "x"}};
-        QTest::newRow("inner parent") << QList<UpdateunpackingEntry>{UpdateunpackingEntry{"a/../../escape.txt", "x"}};
-        QTest::newRow("absolute") << QList<UpdateunpackingEntry>{UpdateunpackingEntry{m_dir.filePath("escape.txt"), "x"}};
+        QTest::addColumn<QList<ArchiveEntry>>("entries");
+        QTest::newRow("parent") << QList<ArchiveEntry>{ArchiveEntry{"../escape.txt", "x"}};
+        QTest::newRow("inner parent") << QList<ArchiveEntry>{ArchiveEntry{"a/../../escape.txt", "x"}};
+        QTest::newRow("absolute") << QList<ArchiveEntry>{ArchiveEntry{m_dir.filePath("escape.txt"), "x"}};
         QTest::newRow("through a link")
-            << QList<UpdateunpackingEntry>{UpdateunpackingEntry{"lnk", {}, AE_IFLNK, m_dir.path()}, UpdateunpackingEntry{"lnk/escape.txt", "x"}};
+            << QList<ArchiveEntry>{ArchiveEntry{"lnk", {}, AE_IFLNK, m_dir.path()}, ArchiveEntry{"lnk/escape.txt", "x"}};
     }
 
     void hostileEntries()
     {
-        QFETCH(QList<UpdateunpackingEntry>, entries);
+        QFETCH(QList<ArchiveEntry>, entries);
         const QString folder = freshFolder();
         QFile::remove(m_dir.filePath("escape.txt"));
         const std::optional<Failure> failure = unpack(folder, false, entries);
@@ -250,8 +250,8 @@ private slots:
         const QString folder = freshFolder();
         const QString extracted = folder + QStringLiteral("/estratto");
         QCOMPARE(unpack(folder, false,
-                        {UpdateunpackingEntry{"tool", "#!", AE_IFREG, {}, 04755}, UpdateunpackingEntry{"pipe", {}, AE_IFIFO},
-                         UpdateunpackingEntry{"device", {}, AE_IFCHR}, UpdateunpackingEntry{"hard", {}, AE_IFREG, "tool"}}),
+                        {ArchiveEntry{"tool", "#!", AE_IFREG, {}, 04755}, ArchiveEntry{"pipe", {}, AE_IFIFO},
+                         ArchiveEntry{"device", {}, AE_IFCHR}, ArchiveEntry{"hard", {}, AE_IFREG, "tool"}}),
                  std::nullopt);
         QVERIFY(QFileInfo::exists(extracted + "/tool"));
         struct stat info;
@@ -266,14 +266,14 @@ private slots:
     {
         UpdateInstaller::ExtractionLimits fewEntries;
         fewEntries.maximumEntries = 3;
-        const QList<UpdateunpackingEntry> five{UpdateunpackingEntry{"1", "a"}, UpdateunpackingEntry{"2", "b"}, UpdateunpackingEntry{"3", "c"}, UpdateunpackingEntry{"4", "d"}, UpdateunpackingEntry{"5", "e"}};
+        const QList<ArchiveEntry> five{ArchiveEntry{"1", "a"}, ArchiveEntry{"2", "b"}, ArchiveEntry{"3", "c"}, ArchiveEntry{"4", "d"}, ArchiveEntry{"5", "e"}};
         std::optional<Failure> failure = unpack(freshFolder(), true, five, fewEntries);
         QVERIFY(failure);
         QCOMPARE(failure->kind, Failure::Kind::installFailed);
 
         UpdateInstaller::ExtractionLimits fewBytes;
         fewBytes.maximumBytes = 1000;
-        failure = unpack(freshFolder(), false, {UpdateunpackingEntry{"big", QByteArray(600, 'x')}, UpdateunpackingEntry{"bigger", QByteArray(600, 'y')}},
+        failure = unpack(freshFolder(), false, {ArchiveEntry{"big", QByteArray(600, 'x')}, ArchiveEntry{"bigger", QByteArray(600, 'y')}},
                          fewBytes);
         QVERIFY(failure);
         QCOMPARE(failure->kind, Failure::Kind::installFailed);
@@ -284,17 +284,17 @@ private slots:
     void capsBeforeWriting_data()
     {
         QTest::addColumn<bool>("zip");
-        QTest::addColumn<QList<UpdateunpackingEntry>>("entries");
+        QTest::addColumn<QList<ArchiveEntry>>("entries");
         QTest::addColumn<qint64>("maximumEntries");
         QTest::addColumn<qint64>("maximumBytes");
         QTest::addColumn<QString>("reason");
-        QList<UpdateunpackingEntry> many;
+        QList<ArchiveEntry> many;
         for (int i = 0; i < 40; ++i)
-            many.append(UpdateunpackingEntry{QStringLiteral("Many.app/Contents/f%1").arg(i), "x"});
+            many.append(ArchiveEntry{QStringLiteral("Many.app/Contents/f%1").arg(i), "x"});
         const QString tooMany = QStringLiteral("l'archivio contiene troppi elementi");
         const QString tooBig = QStringLiteral("l'archivio è più grande di quanto ammesso");
-        const QList<UpdateunpackingEntry> big{UpdateunpackingEntry{"Big.app/Contents/a", QByteArray(600, 'x')},
-                               UpdateunpackingEntry{"Big.app/Contents/b", QByteArray(600, 'y')}};
+        const QList<ArchiveEntry> big{ArchiveEntry{"Big.app/Contents/a", QByteArray(600, 'x')},
+                               ArchiveEntry{"Big.app/Contents/b", QByteArray(600, 'y')}};
         QTest::newRow("entries, zip") << true << many << qint64(10) << qint64(1'000'000) << tooMany;
         QTest::newRow("entries, tar") << false << many << qint64(10) << qint64(1'000'000) << tooMany;
         QTest::newRow("bytes, zip") << true << big << qint64(100) << qint64(1000) << tooBig;
@@ -304,7 +304,7 @@ private slots:
     void capsBeforeWriting()
     {
         QFETCH(bool, zip);
-        QFETCH(QList<UpdateunpackingEntry>, entries);
+        QFETCH(QList<ArchiveEntry>, entries);
         QFETCH(qint64, maximumEntries);
         QFETCH(qint64, maximumBytes);
         QFETCH(QString, reason);
@@ -372,7 +372,7 @@ private slots:
     {
         const QString folder = freshFolder();
         const QString volume = folder + QStringLiteral("/Volumes/Editor 2.0");
-        QVERIFY(writeFile(volume + "/Editor.app/Contents/Info.plist", infoPlistUpdateunpacking("com.example.editor")));
+        QVERIFY(writeFile(volume + "/Editor.app/Contents/Info.plist", bundleInfoPlist("com.example.editor")));
         QVERIFY(writeFile(volume + "/Editor.app/Contents/MacOS/Editor", "binary"));
         QVERIFY(writeFile(volume + "/Editor.app/Contents/Resources/.env", "MODE=release"));
         QVERIFY(QFile::link(QStringLiteral("MacOS/Editor"), volume + "/Editor.app/Contents/current"));
@@ -456,7 +456,7 @@ private slots:
     {
         const QString folder = freshFolder();
         const QString volume = folder + QStringLiteral("/Volumes/Editor");
-        QVERIFY(writeFile(volume + "/Editor.app/Contents/Info.plist", infoPlistUpdateunpacking("com.example.editor")));
+        QVERIFY(writeFile(volume + "/Editor.app/Contents/Info.plist", bundleInfoPlist("com.example.editor")));
         QVERIFY(writeFile(volume + "/Setup.pkg", "xar!"));
         // Something that is not a folder already stands at the copy's place.
         QVERIFY(writeFile(folder + "/estratto/Editor.app", "in the way"));
@@ -476,14 +476,14 @@ private slots:
         ScopedHome home;
         const QString applications = QDir::homePath() + QStringLiteral("/Applications");
         const QString installed = applications + QStringLiteral("/Editor.app");
-        QVERIFY(writeFile(installed + "/Contents/Info.plist", infoPlistUpdateunpacking("com.example.editor")));
+        QVERIFY(writeFile(installed + "/Contents/Info.plist", bundleInfoPlist("com.example.editor")));
         QVERIFY(writeFile(installed + "/Contents/old.txt", "old"));
         const QString fresh = QDir::homePath() + QStringLiteral("/work/estratto/Editor.app");
-        QVERIFY(writeFile(fresh + "/Contents/Info.plist", infoPlistUpdateunpacking("com.example.editor")));
+        QVERIFY(writeFile(fresh + "/Contents/Info.plist", bundleInfoPlist("com.example.editor")));
         QVERIFY(writeFile(fresh + "/Contents/new.txt", "new"));
         QVERIFY(writeFile(fresh + "/Contents/Resources/.env", "MODE=release"));
         QVERIFY(QFile::link(QStringLiteral("new.txt"), fresh + "/Contents/current"));
-        const InstalledApp appUpdateunpacking(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
+        const InstalledApp bundleApp(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
                                QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
         int quitAsked = 0;
         UpdateInstaller::ReplacementHooks hooks;
@@ -492,7 +492,7 @@ private slots:
             return std::nullopt;
         };
 
-        const UpdateInstaller::Replacement done = UpdateInstaller::replaceApp(appUpdateunpacking, fresh, hooks);
+        const UpdateInstaller::Replacement done = UpdateInstaller::replaceApp(bundleApp, fresh, hooks);
         QVERIFY2(!done.failure, qPrintable(done.failure ? done.failure->errorDescription() : QString()));
         QVERIFY(done.previousVersionInTrash);
         QCOMPARE(quitAsked, 1);
@@ -513,7 +513,7 @@ private slots:
         QVERIFY(writeFile(installed + "/Contents/old.txt", "old"));
         const QString fresh = QDir::homePath() + QStringLiteral("/work/Editor.app");
         QVERIFY(writeFile(fresh + "/Contents/new.txt", "new"));
-        const InstalledApp appUpdateunpacking(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
+        const InstalledApp bundleApp(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
                                QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
         UpdateInstaller::ReplacementHooks hooks;
         hooks.quitRunningApp = [](const InstalledApp &) -> std::optional<Failure> { return std::nullopt; };
@@ -523,7 +523,7 @@ private slots:
         running.quitRunningApp = [](const InstalledApp &a) -> std::optional<Failure> {
             return Failure::appStillRunning(a.name);
         };
-        QCOMPARE(UpdateInstaller::replaceApp(appUpdateunpacking, fresh, running).failure,
+        QCOMPARE(UpdateInstaller::replaceApp(bundleApp, fresh, running).failure,
                  std::optional<Failure>(Failure::appStillRunning(QStringLiteral("Editor"))));
         QVERIFY(QFileInfo::exists(installed + "/Contents/old.txt"));
 
@@ -533,7 +533,7 @@ private slots:
             *error = QStringLiteral("disco pieno");
             return false;
         };
-        UpdateInstaller::Replacement result = UpdateInstaller::replaceApp(appUpdateunpacking, fresh, failing);
+        UpdateInstaller::Replacement result = UpdateInstaller::replaceApp(bundleApp, fresh, failing);
         QCOMPARE(result.failure, std::optional<Failure>(Failure::restoredAfterFailure(QStringLiteral("disco pieno"))));
         QVERIFY(QFileInfo::exists(installed + "/Contents/old.txt"));
         QCOMPARE(QDir(applications).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -546,7 +546,7 @@ private slots:
             *error = QStringLiteral("disco pieno");
             return false;
         };
-        result = UpdateInstaller::replaceApp(appUpdateunpacking, fresh, blocked);
+        result = UpdateInstaller::replaceApp(bundleApp, fresh, blocked);
         QVERIFY(result.failure);
         QCOMPARE(result.failure->kind, Failure::Kind::installFailed);
         QVERIFY(result.failure->text.contains(TrashService::homeTrashFolder()));
@@ -579,7 +579,7 @@ private slots:
             }
             void askToQuit(qint64 id) const override { asked.append(id); }
         };
-        const InstalledApp appUpdateunpacking(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
+        const InstalledApp bundleApp(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
                                QUrl::fromLocalFile(QStringLiteral("/Applications/Editor.app")), 0, false,
                                QStringLiteral("1.0"), false, std::nullopt);
         UpdateInstaller::QuitWaiting waiting;
@@ -588,25 +588,25 @@ private slots:
 
         ScriptedSource idle;
         waiting.source = &idle;
-        QCOMPARE(UpdateInstaller::quitRunningApp(appUpdateunpacking, waiting), std::nullopt);
+        QCOMPARE(UpdateInstaller::quitRunningApp(bundleApp, waiting), std::nullopt);
         QVERIFY(idle.asked.isEmpty());
         QCOMPARE(idle.identifiers, QStringList{"com.example.editor"});
 
         ScriptedSource twoCopies;
         twoCopies.remaining = {{41, 2}, {42, 3}};
         waiting.source = &twoCopies;
-        QCOMPARE(UpdateInstaller::quitRunningApp(appUpdateunpacking, waiting), std::nullopt);
+        QCOMPARE(UpdateInstaller::quitRunningApp(bundleApp, waiting), std::nullopt);
         QCOMPARE(twoCopies.asked, (QList<qint64>{41, 42}));
 
         ScriptedSource stubborn;
         stubborn.remaining = {{41, 0}, {43, -1}};
         waiting.source = &stubborn;
-        QCOMPARE(UpdateInstaller::quitRunningApp(appUpdateunpacking, waiting),
+        QCOMPARE(UpdateInstaller::quitRunningApp(bundleApp, waiting),
                  std::optional<Failure>(Failure::appStillRunning(QStringLiteral("Editor"))));
         QCOMPARE(stubborn.asked, QList<qint64>{43});
 
         // Without an identifier the source is asked with the empty text.
-        const InstalledApp anonymous(QStringLiteral("Tool"), std::nullopt, appUpdateunpacking.url, 0, false, QString(), false,
+        const InstalledApp anonymous(QStringLiteral("Tool"), std::nullopt, bundleApp.url, 0, false, QString(), false,
                                      std::nullopt);
         ScriptedSource none;
         waiting.source = &none;
@@ -629,7 +629,7 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), macos + "/Helper"));
         const QString fresh = QDir::homePath() + QStringLiteral("/work/Editor.app");
         QVERIFY(writeFile(fresh + "/Contents/new.txt", "new"));
-        const InstalledApp appUpdateunpacking(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
+        const InstalledApp bundleApp(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
                                QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
         UpdateInstaller::ReplacementHooks hooks;
         hooks.quitRunningApp = [](const InstalledApp &a) {
@@ -644,7 +644,7 @@ private slots:
         stubborn.start(macos + "/Editor", {"-c", "trap '' TERM; echo ready; while :; do read -t 1 x; done"});
         QVERIFY(stubborn.waitForReadyRead(5000));
         QVERIFY(RunningBundles::processesInside("/proc", installed).contains(stubborn.processId()));
-        const UpdateInstaller::Replacement refused = UpdateInstaller::replaceApp(appUpdateunpacking, fresh, hooks);
+        const UpdateInstaller::Replacement refused = UpdateInstaller::replaceApp(bundleApp, fresh, hooks);
         QCOMPARE(refused.failure, std::optional<Failure>(Failure::appStillRunning(QStringLiteral("Editor"))));
         QCOMPARE(stubborn.state(), QProcess::Running);
         QVERIFY(QFileInfo::exists(installed + "/Contents/old.txt"));
@@ -659,7 +659,7 @@ private slots:
         helper.start(macos + "/Helper", {"30"});
         QVERIFY(helper.waitForStarted(5000));
         QTRY_VERIFY_WITH_TIMEOUT(RunningBundles::processesInside("/proc", installed).contains(helper.processId()), 5000);
-        const UpdateInstaller::Replacement done = UpdateInstaller::replaceApp(appUpdateunpacking, fresh, hooks);
+        const UpdateInstaller::Replacement done = UpdateInstaller::replaceApp(bundleApp, fresh, hooks);
         QVERIFY2(!done.failure, qPrintable(done.failure ? done.failure->errorDescription() : QString()));
         QVERIFY(helper.waitForFinished(5000));
         QCOMPARE(helper.exitStatus(), QProcess::CrashExit); // ended by the signal
@@ -704,7 +704,7 @@ private slots:
                                                 + (pkexec.isEmpty() ? QByteArray("exec \"$@\"\n") : pkexec));
         tools.add(QStringLiteral("ditto"), ditto);
         tools.add(QStringLiteral("xattr"), "exit 0\n");
-        const InstalledApp appUpdateunpacking(QStringLiteral("Bob's App"), QStringLiteral("com.example.bob"),
+        const InstalledApp bundleApp(QStringLiteral("Bob's App"), QStringLiteral("com.example.bob"),
                                QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
         UpdateInstaller::ReplacementHooks hooks;
         hooks.quitRunningApp = [](const InstalledApp &) -> std::optional<Failure> { return std::nullopt; };
@@ -714,7 +714,7 @@ private slots:
         };
         const QStringList backupsBefore = backups();
 
-        const UpdateInstaller::Replacement result = UpdateInstaller::replaceApp(appUpdateunpacking, fresh, hooks);
+        const UpdateInstaller::Replacement result = UpdateInstaller::replaceApp(bundleApp, fresh, hooks);
         QVERIFY(QFileInfo::exists(log));
         QCOMPARE(backups(), backupsBefore);
         QVERIFY(!QFileInfo::exists(QDir::homePath() + "/pwned"));
@@ -746,13 +746,13 @@ private slots:
         FakeTools tools;
         const QString log = tools.path() + QStringLiteral("/pkexec.log");
         tools.add(QStringLiteral("pkexec"), "echo ran > " + UpdateInstaller::shellQuoted(log).toUtf8() + "\nexec \"$@\"\n");
-        const InstalledApp appUpdateunpacking(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
+        const InstalledApp bundleApp(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
                                QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
         UpdateInstaller::ReplacementHooks hooks;
         hooks.quitRunningApp = [](const InstalledApp &) -> std::optional<Failure> { return std::nullopt; };
         hooks.folderWritable = [](const QString &) { return false; };
 
-        QCOMPARE(UpdateInstaller::replaceApp(appUpdateunpacking, fresh, hooks).failure,
+        QCOMPARE(UpdateInstaller::replaceApp(bundleApp, fresh, hooks).failure,
                  std::optional<Failure>(Failure::installFailed(
                      QStringLiteral("la cartella %1 non è scrivibile").arg(QDir::homePath() + "/Downloads"))));
         QVERIFY(!QFileInfo::exists(log));

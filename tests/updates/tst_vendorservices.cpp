@@ -6,12 +6,12 @@
 #include <QtTest>
 
 using AppUpdatesEngine::Candidate;
-using VendorservicesStatus = AppUpdateInfo::Status;
+using Status = AppUpdateInfo::Status;
 
 
 namespace {
 
-QByteArray fixtureVendorservices(const QString &name)
+QByteArray vendorFixture(const QString &name)
 {
     QFile file(QFINDTESTDATA(QStringLiteral("data/") + name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -30,7 +30,7 @@ QByteArray releases(const QList<QByteArray> &list)
     return "{\"releases\":[" + list.join(',') + "]}";
 }
 
-Candidate candidateVendorservices(const QString &name, std::optional<QString> bundleIdentifier, const QString &version)
+Candidate vendorCandidate(const QString &name, std::optional<QString> bundleIdentifier, const QString &version)
 {
     Candidate c;
     c.app = InstalledApp(name, std::move(bundleIdentifier),
@@ -72,7 +72,7 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<std::optional<QString>>("version");
 
-        QTest::newRow("captured answer") << fixtureVendorservices(QStringLiteral("chrome-releases.json"))
+        QTest::newRow("captured answer") << vendorFixture(QStringLiteral("chrome-releases.json"))
                                          << std::optional<QString>(QStringLiteral("120.0.6099.109"));
         QTest::newRow("greater fraction wins, first")
             << releases({release("121.0", "1.0"), release("122.0", "0.1")}) << std::optional<QString>("121.0");
@@ -119,7 +119,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<std::optional<QString>>("version");
-        QTest::newRow("captured answer") << fixtureVendorservices(QStringLiteral("firefox-versions.json"))
+        QTest::newRow("captured answer") << vendorFixture(QStringLiteral("firefox-versions.json"))
                                          << std::optional<QString>(QStringLiteral("125.0.1"));
         QTest::newRow("a number") << QByteArray("{\"LATEST_FIREFOX_VERSION\":125.0}") << std::optional<QString>();
         QTest::newRow("missing") << QByteArray("{\"FIREFOX_ESR\":\"115.10.0esr\"}") << std::optional<QString>();
@@ -184,16 +184,16 @@ private slots:
     {
         m_server.clearRequests();
         m_server.setRoute("/v1/chrome/platforms/mac/channels/stable/versions/all/releases",
-                          HttpRoute::ok(fixtureVendorservices(QStringLiteral("chrome-releases.json"))));
+                          HttpRoute::ok(vendorFixture(QStringLiteral("chrome-releases.json"))));
         m_server.setRoute("/product-details/1.0/firefox_versions.json",
-                          HttpRoute::withStatus(500, fixtureVendorservices(QStringLiteral("firefox-versions.json")), "application/json"));
+                          HttpRoute::withStatus(500, vendorFixture(QStringLiteral("firefox-versions.json")), "application/json"));
 
         const QList<Candidate> candidates{
-            candidateVendorservices(QStringLiteral("Google Chrome"), QStringLiteral("com.google.Chrome"), QStringLiteral("119.0.6045.199")),
-            candidateVendorservices(QStringLiteral("Firefox"), QStringLiteral("org.mozilla.firefox"), QStringLiteral("125.0.1")),
-            candidateVendorservices(QStringLiteral("Firefox Beta"), QStringLiteral("org.mozilla.firefox"), QStringLiteral("126.0b5")),
-            candidateVendorservices(QStringLiteral("Chrome Lowercase"), QStringLiteral("com.google.chrome"), QStringLiteral("1.0")),
-            candidateVendorservices(QStringLiteral("Nameless"), std::nullopt, QStringLiteral("1.0")),
+            vendorCandidate(QStringLiteral("Google Chrome"), QStringLiteral("com.google.Chrome"), QStringLiteral("119.0.6045.199")),
+            vendorCandidate(QStringLiteral("Firefox"), QStringLiteral("org.mozilla.firefox"), QStringLiteral("125.0.1")),
+            vendorCandidate(QStringLiteral("Firefox Beta"), QStringLiteral("org.mozilla.firefox"), QStringLiteral("126.0b5")),
+            vendorCandidate(QStringLiteral("Chrome Lowercase"), QStringLiteral("com.google.chrome"), QStringLiteral("1.0")),
+            vendorCandidate(QStringLiteral("Nameless"), std::nullopt, QStringLiteral("1.0")),
         };
         AppUpdatesEngine::Results results;
         AppUpdatesEngine::checkVendors(candidates, results, environment());
@@ -202,17 +202,17 @@ private slots:
         const AppUpdateInfo chrome = results.value(candidates.at(0).app.url);
         QCOMPARE(chrome.source, AppUpdateInfo::Source::vendor);
         QCOMPARE(chrome.installedVersion, QStringLiteral("119.0.6045.199"));
-        QCOMPARE(chrome.status, VendorservicesStatus::updateAvailable(QStringLiteral("120.0.6099.109"),
+        QCOMPARE(chrome.status, Status::updateAvailable(QStringLiteral("120.0.6099.109"),
                                                         QUrl(QStringLiteral("https://www.example.org/chrome/"))));
         QVERIFY(chrome.download);
         QCOMPARE(chrome.download->version, QStringLiteral("120.0.6099.109"));
         QCOMPARE(chrome.download->declaredKind, DirectDownload::Kind::dmg);
         QVERIFY(chrome.canInstallDirectly());
 
-        QCOMPARE(results.value(candidates.at(1).app.url).status, VendorservicesStatus::upToDate());
+        QCOMPARE(results.value(candidates.at(1).app.url).status, Status::upToDate());
         QVERIFY(!results.value(candidates.at(1).app.url).download);
-        QCOMPARE(results.value(candidates.at(2).app.url).status, VendorservicesStatus::upToDate());
-        const VendorservicesStatus unreachable = VendorservicesStatus::unverifiable(QStringLiteral("API del produttore non raggiungibile"));
+        QCOMPARE(results.value(candidates.at(2).app.url).status, Status::upToDate());
+        const Status unreachable = Status::unverifiable(QStringLiteral("API del produttore non raggiungibile"));
         QCOMPARE(results.value(candidates.at(3).app.url).status, unreachable);
         QCOMPARE(results.value(candidates.at(4).app.url).status, unreachable);
 
@@ -230,7 +230,7 @@ private slots:
     {
         QTest::addColumn<HttpRoute>("route");
         QTest::newRow("stalled") << HttpRoute::stalled();
-        QTest::newRow("trickled") << HttpRoute::trickled(fixtureVendorservices(QStringLiteral("chrome-releases.json")), 1, 20);
+        QTest::newRow("trickled") << HttpRoute::trickled(vendorFixture(QStringLiteral("chrome-releases.json")), 1, 20);
         QTest::newRow("HTML error") << HttpRoute::withStatus(502, "<html><body>Bad Gateway</body></html>");
         QTest::newRow("all ended") << HttpRoute::ok(releases({release("120.0", "1", true)}));
     }
@@ -240,21 +240,21 @@ private slots:
         QFETCH(HttpRoute, route);
         m_server.setRoute("/v1/chrome/platforms/mac/channels/stable/versions/all/releases", route);
         const auto [url, record] = AppUpdatesEngine::checkVendor(
-            candidateVendorservices(QStringLiteral("Google Chrome"), QStringLiteral("com.google.Chrome"), QStringLiteral("1.0")),
+            vendorCandidate(QStringLiteral("Google Chrome"), QStringLiteral("com.google.Chrome"), QStringLiteral("1.0")),
             environment());
         QCOMPARE(url, QUrl::fromLocalFile(QStringLiteral("/Applications/Google Chrome.app")));
-        QCOMPARE(record.status, VendorservicesStatus::unverifiable(QStringLiteral("API del produttore non raggiungibile")));
+        QCOMPARE(record.status, Status::unverifiable(QStringLiteral("API del produttore non raggiungibile")));
         QVERIFY(!record.download);
     }
 
     void fetchers()
     {
         m_server.setRoute("/v1/chrome/platforms/mac/channels/stable/versions/all/releases",
-                          HttpRoute::ok(fixtureVendorservices(QStringLiteral("chrome-releases.json"))));
+                          HttpRoute::ok(vendorFixture(QStringLiteral("chrome-releases.json"))));
         QCOMPARE(AppUpdatesEngine::fetchChromeVersion(environment()),
                  std::optional<QString>(QStringLiteral("120.0.6099.109")));
         m_server.setRoute("/product-details/1.0/firefox_versions.json",
-                          HttpRoute::ok(fixtureVendorservices(QStringLiteral("firefox-versions.json"))));
+                          HttpRoute::ok(vendorFixture(QStringLiteral("firefox-versions.json"))));
         QCOMPARE(AppUpdatesEngine::fetchFirefoxVersion(environment()), std::optional<QString>(QStringLiteral("125.0.1")));
     }
 };

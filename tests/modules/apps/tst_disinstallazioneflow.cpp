@@ -23,7 +23,7 @@
 
 namespace {
 
-InstalledApp appDisinstallazioneflow(const QString &name)
+InstalledApp flowApp(const QString &name)
 {
     return InstalledApp(name, QStringLiteral("com.example.") + name.toLower(),
                         QUrl::fromLocalFile(QStringLiteral("/Applications/") + name + QStringLiteral(".app")), 5000,
@@ -43,7 +43,7 @@ struct LogEntry
 
 struct FlowWorld
 {
-    QList<InstalledApp> apps{appDisinstallazioneflow(QStringLiteral("Foo")), appDisinstallazioneflow(QStringLiteral("Bar"))};
+    QList<InstalledApp> apps{flowApp(QStringLiteral("Foo")), flowApp(QStringLiteral("Bar"))};
     QMutex mutex;
     // The Trash: refused paths stay, vanished ones were gone before the move.
     QSet<QString> refused;
@@ -352,7 +352,7 @@ private slots:
         QCOMPARE(world->orphanScans, 2);
 
         // Choosing an application closes the section.
-        controller.selectApp(appDisinstallazioneflow(QStringLiteral("Foo")));
+        controller.selectApp(flowApp(QStringLiteral("Foo")));
         QVERIFY(!controller.showingOrphans());
     }
 

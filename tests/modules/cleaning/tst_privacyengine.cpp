@@ -30,7 +30,7 @@ const QString chromeProfile = QStringLiteral("Library/Application Support/Google
 const QString sharedFileList = QStringLiteral("Library/Application Support/com.apple.sharedfilelist");
 
 // One line per item: "name | size | path relative to the home".
-QStringList describePrivacyengine(const CleanableCategory &category, const QString &home)
+QStringList describePrivacy(const CleanableCategory &category, const QString &home)
 {
     QStringList lines;
     for (const CleanableItem &item : category.items)
@@ -39,12 +39,12 @@ QStringList describePrivacyengine(const CleanableCategory &category, const QStri
     return lines;
 }
 
-QString linePrivacyengine(const QString &name, qint64 size, const QString &relativePath)
+QString privacyLine(const QString &name, qint64 size, const QString &relativePath)
 {
     return QStringLiteral("%1 | %2 | %3").arg(name).arg(size).arg(relativePath);
 }
 
-QStringList namesPrivacyengine(const QList<CleanableCategory> &categories)
+QStringList privacyNames(const QList<CleanableCategory> &categories)
 {
     QStringList result;
     for (const CleanableCategory &category : categories)
@@ -89,29 +89,29 @@ private slots:
         const QList<CleanableCategory> categories = PrivacyEngine::scanBlocking(
             [&](double fraction, const QString &text) { reports.push_back({fraction, text}); }, home.path());
 
-        QCOMPARE(namesPrivacyengine(categories),
+        QCOMPARE(privacyNames(categories),
                  (QStringList{"Safari", "Google Chrome", "Firefox", "Elementi recenti"}));
         const QList<QStringList> expected = {
             // The plain Safari folder wins over the container's copy.
-            {linePrivacyengine("Cronologia", 38 * M + 4 * M + 32 * K, "Library/Safari/History.db"),
-             linePrivacyengine("Cookie", 12 * M, "Library/Cookies/Cookies.binarycookies")},
-            {linePrivacyengine("Cronologia", 64 * M, chromeProfile + "/History"),
-             linePrivacyengine("Cookie", 21 * M + 512 * K, chromeProfile + "/Network/Cookies"),
-             linePrivacyengine("Cache di navigazione", 30 * M, "Library/Caches/Google/Chrome/Default/Cache")},
+            {privacyLine("Cronologia", 38 * M + 4 * M + 32 * K, "Library/Safari/History.db"),
+             privacyLine("Cookie", 12 * M, "Library/Cookies/Cookies.binarycookies")},
+            {privacyLine("Cronologia", 64 * M, chromeProfile + "/History"),
+             privacyLine("Cookie", 21 * M + 512 * K, chromeProfile + "/Network/Cookies"),
+             privacyLine("Cache di navigazione", 30 * M, "Library/Caches/Google/Chrome/Default/Cache")},
             // The install section's profile, not the one the profile sections mark.
-            {linePrivacyengine("Cookie", 9 * M + 512 * K + 32 * K,
+            {privacyLine("Cookie", 9 * M + 512 * K + 32 * K,
                   firefoxFolder + "/Profiles/x1y2z3.default-release/cookies.sqlite")},
             // By code point: upper case first; the .sfl list and .DS_Store are left out.
-            {linePrivacyengine("RecentApplications", 2 * K, sharedFileList + "/com.apple.LSSharedFileList.RecentApplications.sfl3"),
-             linePrivacyengine("RecentDocuments", 2 * K, sharedFileList + "/com.apple.LSSharedFileList.RecentDocuments.sfl3"),
-             linePrivacyengine("textedit", 4 * K,
+            {privacyLine("RecentApplications", 2 * K, sharedFileList + "/com.apple.LSSharedFileList.RecentApplications.sfl3"),
+             privacyLine("RecentDocuments", 2 * K, sharedFileList + "/com.apple.LSSharedFileList.RecentDocuments.sfl3"),
+             privacyLine("textedit", 4 * K,
                   sharedFileList + "/com.apple.LSSharedFileList.ApplicationRecentDocuments/com.apple.textedit.sfl3"),
-             linePrivacyengine("word", 3 * K,
+             privacyLine("word", 3 * K,
                   sharedFileList + "/com.apple.LSSharedFileList.ApplicationRecentDocuments/com.microsoft.word.sfl2")},
         };
         QCOMPARE(categories.size(), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i)
-            QCOMPARE(describePrivacyengine(categories[i], home.path()), expected[i]);
+            QCOMPARE(describePrivacy(categories[i], home.path()), expected[i]);
 
         const QStringList icons = {"safari", "globe", "flame", "clock.arrow.circlepath"};
         const QStringList warnings = {safariWarning, chromeWarning, firefoxWarning, recentWarning};
@@ -161,7 +161,7 @@ private slots:
         QTRY_VERIFY(future.isFinished());
         QCOMPARE(onMainThread, (QList<bool>{true, true, true, true, true}));
         const QList<CleanableCategory> categories = future.result();
-        QCOMPARE(namesPrivacyengine(categories), QStringList{"Safari"});
+        QCOMPARE(privacyNames(categories), QStringList{"Safari"});
         QCOMPARE(categories[0].items[0].path(), home.filePath("Library/Safari/History.db"));
     }
 
@@ -480,7 +480,7 @@ private slots:
         home.typicalMacHome();
         QVERIFY(home.ok());
         const QList<CleanableCategory> categories = PrivacyEngine::scanBlocking({}, home.path());
-        QCOMPARE(namesPrivacyengine(categories).mid(0, 3), (QStringList{"Safari", "Google Chrome", "Firefox"}));
+        QCOMPARE(privacyNames(categories).mid(0, 3), (QStringList{"Safari", "Google Chrome", "Firefox"}));
 
         const CleanableItem safariHistory = categories[0].items[0];
         const CleanableItem firefoxCookies = categories[2].items[0];
@@ -506,10 +506,10 @@ private slots:
 
         // A rescan no longer offers what was moved.
         const QList<CleanableCategory> after = PrivacyEngine::scanBlocking({}, home.path());
-        QCOMPARE(describePrivacyengine(after[0], home.path()),
-                 (QStringList{linePrivacyengine("Cronologia", 20 * M,
+        QCOMPARE(describePrivacy(after[0], home.path()),
+                 (QStringList{privacyLine("Cronologia", 20 * M,
                                    "Library/Containers/com.apple.Safari/Data/Library/Safari/History.db"),
-                              linePrivacyengine("Cookie", 12 * M, "Library/Cookies/Cookies.binarycookies")}));
+                              privacyLine("Cookie", 12 * M, "Library/Cookies/Cookies.binarycookies")}));
     }
 
     // A companion that the system refuses to move keeps its database in

@@ -26,20 +26,20 @@ namespace {
 using ViewPictures::screensFolder;
 using ViewPictures::savePicture;
 
-const QSize screenSizePuliziaeprivacyview(900, 720);
+const QSize junkPrivacyScreenSize(900, 720);
 
 QQuickItem *find(QuickScene &scene, const QString &name, bool visibleOnly = false)
 {
     return findVisualItem(scene.window()->contentItem(), name, visibleOnly);
 }
 
-bool isShownPuliziaeprivacyview(QuickScene &scene, const char *name)
+bool isShownOnScreen(QuickScene &scene, const char *name)
 {
     QQuickItem *item = find(scene, QString::fromLatin1(name));
     return item && item->isVisible();
 }
 
-CleaningModuleController *controllerOfPuliziaeprivacyview(QuickScene &scene)
+CleaningModuleController *moduleControllerOf(QuickScene &scene)
 {
     return qobject_cast<CleaningModuleController *>(scene.rootObject()->property("controller").value<QObject *>());
 }
@@ -64,7 +64,7 @@ private:
     bool load(QuickScene &scene, const QString &view, bool scansOnAppear = true)
     {
         QuickScene::Options options;
-        options.size = screenSizePuliziaeprivacyview;
+        options.size = junkPrivacyScreenSize;
         options.appearance = AppTheme::Appearance::Dark;
         options.properties.insert(QStringLiteral("scansOnAppear"), scansOnAppear);
         return scene.loadSource(QStringLiteral("import Tidora.Cleaning\n%1 {}").arg(view).toUtf8(), options);
@@ -94,12 +94,12 @@ private slots:
         FixtureHome home;
         QuickScene scene;
         QVERIFY2(load(scene, view), qPrintable(scene.errors().join('\n')));
-        CleaningModuleController *controller = controllerOfPuliziaeprivacyview(scene);
+        CleaningModuleController *controller = moduleControllerOf(scene);
         QVERIFY(controller);
-        QTRY_VERIFY(isShownPuliziaeprivacyview(scene, "startBody"));
-        QVERIFY(!isShownPuliziaeprivacyview(scene, "listBody"));
-        QVERIFY(!isShownPuliziaeprivacyview(scene, "progressCard"));
-        QVERIFY(!isShownPuliziaeprivacyview(scene, "completionLine"));
+        QTRY_VERIFY(isShownOnScreen(scene, "startBody"));
+        QVERIFY(!isShownOnScreen(scene, "listBody"));
+        QVERIFY(!isShownOnScreen(scene, "progressCard"));
+        QVERIFY(!isShownOnScreen(scene, "completionLine"));
         QCOMPARE(find(scene, QStringLiteral("startCard"))->property("title").toString(), startTitle);
         QCOMPARE(find(scene, QStringLiteral("startCard"))->property("features").toList().size(), 3);
         savePicture(scene, picture + QStringLiteral("-start"));
@@ -118,14 +118,14 @@ private slots:
         FixtureHome home;
         QuickScene scene;
         QVERIFY2(load(scene, view, false), qPrintable(scene.errors().join('\n')));
-        CleaningModuleController *controller = controllerOfPuliziaeprivacyview(scene);
+        CleaningModuleController *controller = moduleControllerOf(scene);
         auto gate = std::make_shared<QSemaphore>();
         controller->setScan(heldScan(gate));
         controller->startScan();
         QTRY_COMPARE(controller->state()->currentStepDescription(), QStringLiteral("Analizzo Cache utente…"));
-        QVERIFY(isShownPuliziaeprivacyview(scene, "progressCard"));
-        QVERIFY(!isShownPuliziaeprivacyview(scene, "startBody"));
-        QVERIFY(!isShownPuliziaeprivacyview(scene, "listBody"));
+        QVERIFY(isShownOnScreen(scene, "progressCard"));
+        QVERIFY(!isShownOnScreen(scene, "startBody"));
+        QVERIFY(!isShownOnScreen(scene, "listBody"));
         QQuickItem *scanButton = find(scene, QStringLiteral("scanButton"));
         QCOMPARE(scanButton->property("text").toString(), QStringLiteral("Scansione in corso…"));
         QVERIFY(!scanButton->isEnabled());
@@ -133,7 +133,7 @@ private slots:
         QVERIFY(!find(scene, QStringLiteral("workingIcon"), true));
         savePicture(scene, picture + QStringLiteral("-scanning"));
         gate->release();
-        QTRY_VERIFY(isShownPuliziaeprivacyview(scene, "startBody"));
+        QTRY_VERIFY(isShownOnScreen(scene, "startBody"));
     }
 
     // Shown on a filled home: it scans by itself, lists, and a ticked item
@@ -149,16 +149,16 @@ private slots:
         QVERIFY(home.ok());
         QuickScene scene;
         QVERIFY2(load(scene, view), qPrintable(scene.errors().join('\n')));
-        CleaningModuleController *controller = controllerOfPuliziaeprivacyview(scene);
+        CleaningModuleController *controller = moduleControllerOf(scene);
         QVERIFY(controller->isScanning());
-        QVERIFY(isShownPuliziaeprivacyview(scene, "progressCard"));
-        QTRY_VERIFY_WITH_TIMEOUT(isShownPuliziaeprivacyview(scene, "listBody"), 60000);
+        QVERIFY(isShownOnScreen(scene, "progressCard"));
+        QTRY_VERIFY_WITH_TIMEOUT(isShownOnScreen(scene, "listBody"), 60000);
         QTRY_COMPARE(controller->categoryModel()->pendingLookups(), 0);
         scene.settle(200);
-        QVERIFY(!isShownPuliziaeprivacyview(scene, "progressCard"));
-        QVERIFY(!isShownPuliziaeprivacyview(scene, "startBody"));
-        QVERIFY(!isShownPuliziaeprivacyview(scene, "completionLine"));
-        QCOMPARE(isShownPuliziaeprivacyview(scene, "levelBar"), levels);
+        QVERIFY(!isShownOnScreen(scene, "progressCard"));
+        QVERIFY(!isShownOnScreen(scene, "startBody"));
+        QVERIFY(!isShownOnScreen(scene, "completionLine"));
+        QCOMPARE(isShownOnScreen(scene, "levelBar"), levels);
         QQuickItem *remove = find(scene, QStringLiteral("removeButton"));
         QCOMPARE(remove->property("text").toString(), QStringLiteral("Sposta nel Cestino"));
         // The privacy list starts with nothing ticked; the junk list with the
@@ -200,7 +200,7 @@ private slots:
         QSignalSpy finished(controller, &CleaningModuleController::removalFinished);
         scene.click(find(scene, QStringLiteral("confirmButton"), true));
         QVERIFY(finished.size() == 1 || finished.wait(60000));
-        QTRY_VERIFY(isShownPuliziaeprivacyview(scene, "resultCard"));
+        QTRY_VERIFY(isShownOnScreen(scene, "resultCard"));
         QVERIFY(controller->resultMessage().startsWith(QStringLiteral("1 elemento spostato nel Cestino")));
         QCOMPARE(controller->state()->selectedCount(), 0);
         if (first.items.size() == 1)
@@ -212,7 +212,7 @@ private slots:
         // A new scan clears the result.
         QSignalSpy scanned(controller, &CleaningModuleController::scanFinished);
         scene.click(find(scene, QStringLiteral("scanButton")));
-        QVERIFY(!isShownPuliziaeprivacyview(scene, "resultCard"));
+        QVERIFY(!isShownOnScreen(scene, "resultCard"));
         // The click itself lets events through: a quick scan may end in it.
         QVERIFY(scanned.size() == 1 || scanned.wait(60000));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
@@ -229,7 +229,7 @@ private slots:
         QVERIFY(home.ok());
         QuickScene scene;
         QVERIFY2(load(scene, view), qPrintable(scene.errors().join('\n')));
-        CleaningModuleController *controller = controllerOfPuliziaeprivacyview(scene);
+        CleaningModuleController *controller = moduleControllerOf(scene);
         // Loading lets events through: the first scan may already be over.
         QTRY_VERIFY_WITH_TIMEOUT(!controller->isScanning(), 60000);
         QVERIFY(!controller->state()->categories().isEmpty());

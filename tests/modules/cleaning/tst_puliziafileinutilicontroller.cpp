@@ -17,21 +17,21 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-using PuliziafileinutilicontrollerActivity = DockIconController::Activity;
-using PuliziafileinutilicontrollerRecord = FakeCleaningModule::Record;
+using JunkActivity = DockIconController::Activity;
+using JunkRecord = FakeCleaningModule::Record;
 
 namespace {
 
 const QString moduleName = QStringLiteral("Pulizia file inutili");
-const QString trashActionPuliziafileinutilicontroller = QStringLiteral("Spostati nel Cestino");
+const QString junkTrashAction = QStringLiteral("Spostati nel Cestino");
 
 // A controller of the screen whose services only record.
-struct PuliziafileinutilicontrollerScreen
+struct JunkScreen
 {
     PuliziaFileInutiliController controller;
-    std::shared_ptr<PuliziafileinutilicontrollerRecord> record = std::make_shared<PuliziafileinutilicontrollerRecord>();
+    std::shared_ptr<JunkRecord> record = std::make_shared<JunkRecord>();
 
-    PuliziafileinutilicontrollerScreen() { controller.setServices(FakeCleaningModule::recordingServices(record)); }
+    JunkScreen() { controller.setServices(FakeCleaningModule::recordingServices(record)); }
     CleaningModuleState *state() const { return controller.state(); }
 
     bool scan()
@@ -48,7 +48,7 @@ struct PuliziafileinutilicontrollerScreen
     }
 };
 
-const CleanableCategory *categoryNamedPuliziafileinutilicontroller(const CleaningModuleState *state, const QString &name)
+const CleanableCategory *junkCategoryNamed(const CleaningModuleState *state, const QString &name)
 {
     for (const CleanableCategory &category : state->categories()) {
         if (category.name == name)
@@ -57,7 +57,7 @@ const CleanableCategory *categoryNamedPuliziafileinutilicontroller(const Cleanin
     return nullptr;
 }
 
-QStringList namesOfPuliziafileinutilicontroller(const QList<CleanableCategory> &categories)
+QStringList junkNamesOf(const QList<CleanableCategory> &categories)
 {
     QStringList names;
     for (const CleanableCategory &category : categories)
@@ -66,7 +66,7 @@ QStringList namesOfPuliziafileinutilicontroller(const QList<CleanableCategory> &
 }
 
 // Ticks exactly the items whose paths are in `paths`.
-void tickOnlyPuliziafileinutilicontroller(CleaningModuleState *state, const QStringList &paths)
+void tickOnlyPaths(CleaningModuleState *state, const QStringList &paths)
 {
     state->updateCategories([&](QList<CleanableCategory> &categories) {
         for (CleanableCategory &category : categories) {
@@ -95,7 +95,7 @@ private slots:
         FixtureHome home;
         home.typicalMacHome();
         QVERIFY2(home.ok(), qPrintable(home.errors().join('\n')));
-        PuliziafileinutilicontrollerScreen screen;
+        JunkScreen screen;
         CleaningModuleState *state = screen.state();
         state->setLevel(CleanLevel::advanced);
         state->setLastResultMessage(QStringLiteral("3 elementi spostati nel Cestino"));
@@ -106,16 +106,16 @@ private slots:
         QVERIFY(state->isScanning());
         QVERIFY(!state->lastResultMessage());
         QCOMPARE(screen.record->scanSounds, 1);
-        QCOMPARE(screen.record->dockCount(PuliziafileinutilicontrollerActivity::scanning, true), 1);
+        QCOMPARE(screen.record->dockCount(JunkActivity::scanning, true), 1);
         QCOMPARE(screen.controller.scanButtonLabel(), QStringLiteral("Scansione in corso…"));
         QVERIFY(!screen.controller.canStartScan());
         QVERIFY(finished.wait(30000));
 
         QVERIFY(!state->isScanning());
-        QCOMPARE(screen.record->dockCount(PuliziafileinutilicontrollerActivity::scanning, false), 1);
+        QCOMPARE(screen.record->dockCount(JunkActivity::scanning, false), 1);
         QVERIFY(progress.size() > 1);
         QCOMPARE(state->progress(), 1.0);
-        const QStringList names = namesOfPuliziafileinutilicontroller(state->categories());
+        const QStringList names = junkNamesOf(state->categories());
         QVERIFY2(names.contains(QStringLiteral("Cache utente")), qPrintable(names.join(", ")));
         QVERIFY2(names.contains(QStringLiteral("Log")), qPrintable(names.join(", ")));
         for (const CleanableCategory &category : state->categories()) {
@@ -157,7 +157,7 @@ private slots:
     void emptyHomeShowsTheStartCard()
     {
         FixtureHome home;
-        PuliziafileinutilicontrollerScreen screen;
+        JunkScreen screen;
         QVERIFY(screen.scan());
         QVERIFY(screen.state()->categories().isEmpty());
         QCOMPARE(screen.controller.body(), CleaningModuleController::Body::Start);
@@ -174,11 +174,11 @@ private slots:
         FixtureHome home;
         home.typicalMacHome().emptyFile(QStringLiteral("Library/Caches/vuoto/nulla.tmp"));
         QVERIFY(home.ok());
-        PuliziafileinutilicontrollerScreen screen;
+        JunkScreen screen;
         CleaningModuleState *state = screen.state();
         QVERIFY(screen.scan());
-        const CleanableCategory *caches = categoryNamedPuliziafileinutilicontroller(state, QStringLiteral("Cache utente"));
-        const CleanableCategory *logs = categoryNamedPuliziafileinutilicontroller(state, QStringLiteral("Log"));
+        const CleanableCategory *caches = junkCategoryNamed(state, QStringLiteral("Cache utente"));
+        const CleanableCategory *logs = junkCategoryNamed(state, QStringLiteral("Log"));
         QVERIFY(caches && logs);
         QVERIFY(caches->items.size() >= 3);
         const CleanableItem cacheA = caches->items[0];
@@ -194,7 +194,7 @@ private slots:
                                                 false));
         });
         const QStringList ticked{cacheA.path(), cacheB.path(), logA.path(), emptyPath};
-        tickOnlyPuliziafileinutilicontroller(state, ticked);
+        tickOnlyPaths(state, ticked);
         // The level bar is on screen and watches the ticks.
         CleanLevelBarController levels;
         levels.setState(state);
@@ -213,9 +213,9 @@ private slots:
         QVERIFY(!screen.controller.canRemove());
         QVERIFY(!screen.controller.canStartScan());
         QCOMPARE(screen.controller.footerButtonLabel(), QStringLiteral("Sposta nel Cestino"));
-        QCOMPARE(screen.record->dockCount(PuliziafileinutilicontrollerActivity::cleaning, true), 1);
+        QCOMPARE(screen.record->dockCount(JunkActivity::cleaning, true), 1);
         QVERIFY(finished.wait(30000));
-        QCOMPARE(screen.record->dockCount(PuliziafileinutilicontrollerActivity::cleaning, false), 1);
+        QCOMPARE(screen.record->dockCount(JunkActivity::cleaning, false), 1);
 
         for (const QString &path : ticked) {
             QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
@@ -225,7 +225,7 @@ private slots:
 
         QCOMPARE(screen.record->log.size(), 2);
         QCOMPARE(screen.record->log[0].moduleName, moduleName);
-        QCOMPARE(screen.record->log[0].action, trashActionPuliziafileinutilicontroller);
+        QCOMPARE(screen.record->log[0].action, junkTrashAction);
         QCOMPARE(screen.record->log[0].details, QStringLiteral("Cache utente: 2 elementi"));
         QCOMPARE(screen.record->log[0].bytesFreed, cacheA.sizeBytes + cacheB.sizeBytes);
         QCOMPARE(screen.record->log[1].details, QStringLiteral("Log: 1 elemento"));
@@ -236,9 +236,9 @@ private slots:
                  std::optional<QString>(QStringLiteral("4 elementi spostati nel Cestino · %1 (si liberano svuotandolo)")
                                             .arg(Formatting::byteCount(freed))));
         // The moved items left the list, "Vuoti" with them; the level stays.
-        QVERIFY(!categoryNamedPuliziafileinutilicontroller(state, QStringLiteral("Vuoti")));
+        QVERIFY(!junkCategoryNamed(state, QStringLiteral("Vuoti")));
         QCOMPARE(state->categories().size(), categoriesBefore - 1);
-        const CleanableCategory *cachesAfter = categoryNamedPuliziafileinutilicontroller(state, QStringLiteral("Cache utente"));
+        const CleanableCategory *cachesAfter = junkCategoryNamed(state, QStringLiteral("Cache utente"));
         QVERIFY(cachesAfter);
         QCOMPARE(cachesAfter->items.size(), cachesBefore - 2);
         QCOMPARE(state->level(), std::optional<CleanLevel>(CleanLevel::recommended));
@@ -253,13 +253,13 @@ private slots:
         FixtureHome home;
         home.typicalMacHome();
         QVERIFY(home.ok());
-        PuliziafileinutilicontrollerScreen screen;
+        JunkScreen screen;
         CleaningModuleState *state = screen.state();
         QVERIFY(screen.scan());
-        const CleanableCategory *logs = categoryNamedPuliziafileinutilicontroller(state, QStringLiteral("Log"));
+        const CleanableCategory *logs = junkCategoryNamed(state, QStringLiteral("Log"));
         QVERIFY(logs);
         const CleanableItem gone = logs->items[0];
-        tickOnlyPuliziafileinutilicontroller(state, {gone.path()});
+        tickOnlyPaths(state, {gone.path()});
         // Gone from its place before the removal: the Trash cannot take it.
         QVERIFY(QDir().rename(gone.path(), home.filePath(QStringLiteral("altrove"))));
         QVERIFY(screen.remove());
@@ -282,13 +282,13 @@ private slots:
         FixtureHome home;
         home.typicalMacHome();
         QVERIFY(home.ok());
-        PuliziafileinutilicontrollerScreen screen;
+        JunkScreen screen;
         CleaningModuleState *state = screen.state();
         QVERIFY(screen.scan());
-        const CleanableCategory *logs = categoryNamedPuliziafileinutilicontroller(state, QStringLiteral("Log"));
+        const CleanableCategory *logs = junkCategoryNamed(state, QStringLiteral("Log"));
         QVERIFY(logs);
         const CleanableItem refused = logs->items[0];
-        tickOnlyPuliziafileinutilicontroller(state, {refused.path()});
+        tickOnlyPaths(state, {refused.path()});
         // A Trash that cannot be made refuses everything.
         const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", "/proc/tidora-impossible/share");
@@ -301,7 +301,7 @@ private slots:
         const QString named = QStringLiteral("\n1 elemento non è stato spostato e resta nell'elenco: %1 (").arg(refused.name);
         QVERIFY2(message.contains(named), qPrintable(message));
         QVERIFY(state->lastResultHadFailures());
-        const CleanableCategory *logsAfter = categoryNamedPuliziafileinutilicontroller(state, QStringLiteral("Log"));
+        const CleanableCategory *logsAfter = junkCategoryNamed(state, QStringLiteral("Log"));
         QVERIFY(logsAfter);
         const auto stayed = std::find_if(logsAfter->items.cbegin(), logsAfter->items.cend(),
                                          [&](const CleanableItem &item) { return item.url == refused.url; });
@@ -314,7 +314,7 @@ private slots:
     void showcaseSamplesTouchNothing()
     {
         FixtureHome home;
-        PuliziafileinutilicontrollerScreen screen;
+        JunkScreen screen;
         screen.controller.setOptions(PuliziaFileInutili::options([] { return true; }));
         auto scans = std::make_shared<std::atomic<int>>(0);
         auto removals = std::make_shared<std::atomic<int>>(0);
@@ -332,13 +332,13 @@ private slots:
 
         screen.controller.startScan();
         QVERIFY(!state->isScanning());
-        QCOMPARE(namesOfPuliziafileinutilicontroller(state->categories()), namesOfPuliziafileinutilicontroller(DemoData::junkCategories()));
+        QCOMPARE(junkNamesOf(state->categories()), junkNamesOf(DemoData::junkCategories()));
         QVERIFY(!state->level());
         QVERIFY(!state->lastScanDate());
         QCOMPARE(scans->load(), 0);
         QCOMPARE(progress.size(), 0);
         QCOMPARE(screen.record->scanSounds, 1);
-        QCOMPARE(screen.record->dockCount(PuliziafileinutilicontrollerActivity::scanning, false), 1);
+        QCOMPARE(screen.record->dockCount(JunkActivity::scanning, false), 1);
 
         const int count = state->selectedCount();
         qint64 bytes = 0;
@@ -366,7 +366,7 @@ private slots:
         Translations::install(QString::fromLatin1(Translations::italian));
         QCOMPARE(options.moduleLogName, QString::fromUtf8(ActivityNames::modulePuliziaFileInutili));
         QCOMPARE(options.moduleLogName, moduleName);
-        QCOMPARE(options.wording.logAction, trashActionPuliziafileinutilicontroller);
+        QCOMPARE(options.wording.logAction, junkTrashAction);
         QVERIFY(controller.title() != moduleName);
         QVERIFY(!controller.title().isEmpty());
     }

@@ -19,21 +19,21 @@ namespace {
 
 // One line per item: "name | size | on/off", plus " | youChoose" for an
 // item with that risk override.
-QStringList describePuliziafileinutiliengine(const CleanableCategory &category)
+QStringList describeJunk(const CleanableCategory &category)
 {
     QStringList lines;
     for (const CleanableItem &item : category.items) {
-        QString linePuliziafileinutiliengine
+        QString junkLine
             = QStringLiteral("%1 | %2 | %3").arg(item.name).arg(item.sizeBytes).arg(item.isSelected ? "on" : "off");
         if (item.riskOverride)
-            linePuliziafileinutiliengine += item.riskOverride == CleanRisk::youChoose ? QStringLiteral(" | youChoose")
+            junkLine += item.riskOverride == CleanRisk::youChoose ? QStringLiteral(" | youChoose")
                                                               : QStringLiteral(" | risk");
-        lines.push_back(linePuliziafileinutiliengine);
+        lines.push_back(junkLine);
     }
     return lines;
 }
 
-QString linePuliziafileinutiliengine(const QString &name, qint64 size, bool on, bool youChoose = false)
+QString junkLine(const QString &name, qint64 size, bool on, bool youChoose = false)
 {
     return QStringLiteral("%1 | %2 | %3").arg(name).arg(size).arg(on ? "on" : "off")
         + (youChoose ? QStringLiteral(" | youChoose") : QString());
@@ -106,37 +106,37 @@ private slots:
                 "Cache delle app (Application Support)"}));
 
         const QList<QStringList> expected = {
-            {linePuliziafileinutiliengine("com.apple.Safari", 25 * M, true), linePuliziafileinutiliengine("com.apple.photoanalysisd", 3 * M, false),
-                linePuliziafileinutiliengine("Mail (com.apple.mail)", 2 * M, true)},
+            {junkLine("com.apple.Safari", 25 * M, true), junkLine("com.apple.photoanalysisd", 3 * M, false),
+                junkLine("Mail (com.apple.mail)", 2 * M, true)},
             // The link to ~/Documents (5 GB) is not an item, hidden entries add nothing.
-            {linePuliziafileinutiliengine("Homebrew", 210 * M, true), linePuliziafileinutiliengine("com.apple.Safari", 60 * M, true),
-                linePuliziafileinutiliengine("com.spotify.client", 45 * M, true), linePuliziafileinutiliengine("Google", 38 * M, true), linePuliziafileinutiliengine("Firefox", 4 * M, true),
-                linePuliziafileinutiliengine("com.apple.nsurlsessiond", 4 * K, true)},
-            {linePuliziafileinutiliengine("JetBrains", 9 * M, true), linePuliziafileinutiliengine("DiagnosticReports", 6 * M, true),
-                linePuliziafileinutiliengine("com.apple.xpc.launchd", 700 * K, true)},
-            {linePuliziafileinutiliengine("MyApp-abcdefghijkl", 1500 * M, true), linePuliziafileinutiliengine("Widget-mnopqrstuvwx", 320 * M, true)},
-            {linePuliziafileinutiliengine("2024-03-02", 800 * M, false)},
-            {linePuliziafileinutiliengine("6F1A2B3C-0000-4000-8000-000000000001", 2 * G, false), linePuliziafileinutiliengine("device_set.plist", 1 * K, false)},
-            {linePuliziafileinutiliengine("modules-2", 400 * M, false), linePuliziafileinutiliengine("transforms-3", 120 * M, false)},
-            {linePuliziafileinutiliengine("Xcode_helper.dmg", 350 * M, false), linePuliziafileinutiliengine("photos.zip", 10 * M, false)},
-            {linePuliziafileinutiliengine("Gradle 7.6.1 (all)", 160 * M, true), linePuliziafileinutiliengine("Gradle 8.5", 150 * M, false)},
-            {linePuliziafileinutiliengine("Puppeteer: browser scaricati", 250 * M, false), linePuliziafileinutiliengine("npm: pacchetti scaricati", 205 * M, false),
-                linePuliziafileinutiliengine("Maven (Java): pacchetti scaricati", 200 * M, false),
-                linePuliziafileinutiliengine("Cargo (Rust): pacchetti scaricati", 120 * M, false),
-                linePuliziafileinutiliengine("uv: pacchetti Python scaricati", 90 * M, false), linePuliziafileinutiliengine("pnpm: pacchetti scaricati", 70 * M, false),
-                linePuliziafileinutiliengine("Claude Code 1.0.44 (versione vecchia)", 60 * M, true),
-                linePuliziafileinutiliengine("Claude Code 1.0.44 (versione vecchia)", 50 * M, true),
-                linePuliziafileinutiliengine("pip: pacchetti Python scaricati", 40 * M, false),
-                linePuliziafileinutiliengine("pnpm: pacchetti scaricati", 15 * M, false)},
-            {linePuliziafileinutiliengine("discord · Cache", 150 * M, true), linePuliziafileinutiliengine("Slack · Cache", 90 * M, false, true),
-                linePuliziafileinutiliengine("Code · Cache", 60 * M, true), linePuliziafileinutiliengine("Claude · Cache", 45 * M, true),
-                linePuliziafileinutiliengine("Slack · Code Cache", 40 * M, false, true), linePuliziafileinutiliengine("Code · Code Cache", 30 * M, true),
-                linePuliziafileinutiliengine("Claude · Code Cache", 12 * M, true), linePuliziafileinutiliengine("discord · DawnWebGPUCache", 5 * M, true),
-                linePuliziafileinutiliengine("discord · GPUCache", 3 * M, true), linePuliziafileinutiliengine("Slack · GPUCache", 2 * M, false, true)},
+            {junkLine("Homebrew", 210 * M, true), junkLine("com.apple.Safari", 60 * M, true),
+                junkLine("com.spotify.client", 45 * M, true), junkLine("Google", 38 * M, true), junkLine("Firefox", 4 * M, true),
+                junkLine("com.apple.nsurlsessiond", 4 * K, true)},
+            {junkLine("JetBrains", 9 * M, true), junkLine("DiagnosticReports", 6 * M, true),
+                junkLine("com.apple.xpc.launchd", 700 * K, true)},
+            {junkLine("MyApp-abcdefghijkl", 1500 * M, true), junkLine("Widget-mnopqrstuvwx", 320 * M, true)},
+            {junkLine("2024-03-02", 800 * M, false)},
+            {junkLine("6F1A2B3C-0000-4000-8000-000000000001", 2 * G, false), junkLine("device_set.plist", 1 * K, false)},
+            {junkLine("modules-2", 400 * M, false), junkLine("transforms-3", 120 * M, false)},
+            {junkLine("Xcode_helper.dmg", 350 * M, false), junkLine("photos.zip", 10 * M, false)},
+            {junkLine("Gradle 7.6.1 (all)", 160 * M, true), junkLine("Gradle 8.5", 150 * M, false)},
+            {junkLine("Puppeteer: browser scaricati", 250 * M, false), junkLine("npm: pacchetti scaricati", 205 * M, false),
+                junkLine("Maven (Java): pacchetti scaricati", 200 * M, false),
+                junkLine("Cargo (Rust): pacchetti scaricati", 120 * M, false),
+                junkLine("uv: pacchetti Python scaricati", 90 * M, false), junkLine("pnpm: pacchetti scaricati", 70 * M, false),
+                junkLine("Claude Code 1.0.44 (versione vecchia)", 60 * M, true),
+                junkLine("Claude Code 1.0.44 (versione vecchia)", 50 * M, true),
+                junkLine("pip: pacchetti Python scaricati", 40 * M, false),
+                junkLine("pnpm: pacchetti scaricati", 15 * M, false)},
+            {junkLine("discord · Cache", 150 * M, true), junkLine("Slack · Cache", 90 * M, false, true),
+                junkLine("Code · Cache", 60 * M, true), junkLine("Claude · Cache", 45 * M, true),
+                junkLine("Slack · Code Cache", 40 * M, false, true), junkLine("Code · Code Cache", 30 * M, true),
+                junkLine("Claude · Code Cache", 12 * M, true), junkLine("discord · DawnWebGPUCache", 5 * M, true),
+                junkLine("discord · GPUCache", 3 * M, true), junkLine("Slack · GPUCache", 2 * M, false, true)},
         };
         QCOMPARE(categories.size(), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i)
-            QCOMPARE(describePuliziafileinutiliengine(categories[i]), expected[i]);
+            QCOMPARE(describeJunk(categories[i]), expected[i]);
 
         const QStringList icons = {"shippingbox", "internaldrive", "doc.text.magnifyingglass", "hammer", "archivebox",
             "iphone.gen3", "cube", "arrow.down.circle", "cube", "terminal", "macwindow.on.rectangle"};
@@ -220,7 +220,7 @@ private slots:
         const auto plans = Engine::categoryPlans(home.path());
         const auto category = Engine::planCategory(plans[0]);
         QVERIFY(category);
-        QCOMPARE(describePuliziafileinutiliengine(*category), QStringList{linePuliziafileinutiliengine("real", 3 * M, true)});
+        QCOMPARE(describeJunk(*category), QStringList{junkLine("real", 3 * M, true)});
         QCOMPARE(category->totalBytes(), 3 * M);
     }
 
@@ -234,10 +234,10 @@ private slots:
         QTest::newRow("only hidden files")
             << "sparse 5M Library/Logs/.x\nsparse 5M Library/Logs/.y/z" << 1 << QStringList{};
         QTest::newRow("one download") << "sparse 10000000 Downloads/film.mkv" << 6
-                                      << QStringList{linePuliziafileinutiliengine("film.mkv", 10'000'000, false)};
+                                      << QStringList{junkLine("film.mkv", 10'000'000, false)};
         QTest::newRow("archives start unticked") << "sparse 3M Library/Developer/Xcode/Archives/a/b\n"
                                                     "sparse 5M Library/Developer/Xcode/Archives/c"
-                                                 << 3 << QStringList{linePuliziafileinutiliengine("c", 5 * M, false), linePuliziafileinutiliengine("a", 3 * M, false)};
+                                                 << 3 << QStringList{junkLine("c", 5 * M, false), junkLine("a", 3 * M, false)};
     }
 
     void planCategories()
@@ -256,7 +256,7 @@ private slots:
             return;
         }
         QVERIFY(category);
-        QCOMPARE(describePuliziafileinutiliengine(*category), items);
+        QCOMPARE(describeJunk(*category), items);
         QCOMPARE(category->name, plans[plan].name);
         QCOMPARE(category->warning, plans[plan].warning);
     }
@@ -267,11 +267,11 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::newRow("threshold") << "sparse 524288 Library/Containers/com.a/Data/Library/Caches/x\n"
                                       "sparse 524289 Library/Containers/com.b/Data/Library/Caches/x"
-                                   << QStringList{linePuliziafileinutiliengine("com.b", 524'289, true)};
+                                   << QStringList{junkLine("com.b", 524'289, true)};
         QTest::newRow("deselected names are exact")
             << "sparse 2M Library/Containers/com.apple.geod/Data/Library/Caches/x\n"
                "sparse 3M Library/Containers/com.apple.Geod/Data/Library/Caches/x"
-            << QStringList{linePuliziafileinutiliengine("com.apple.Geod", 3 * M, true), linePuliziafileinutiliengine("com.apple.geod", 2 * M, false)};
+            << QStringList{junkLine("com.apple.Geod", 3 * M, true), junkLine("com.apple.geod", 2 * M, false)};
         QTest::newRow("no caches folder") << "sparse 2M Library/Containers/com.c/Data/Documents/x" << QStringList{};
         QTest::newRow("no containers") << "" << QStringList{};
     }
@@ -284,7 +284,7 @@ private slots:
         home.layout(layout);
         QVERIFY(home.ok());
         const auto category = Engine::containerCachesCategory(home.path());
-        QCOMPARE(category ? describePuliziafileinutiliengine(*category) : QStringList{}, items);
+        QCOMPARE(category ? describeJunk(*category) : QStringList{}, items);
     }
 
     void appDisplayName()
@@ -353,11 +353,11 @@ private slots:
         QTest::newRow("one version") << "sparse 5M " + dists + "gradle-8.5-bin/x" << QStringList{};
         QTest::newRow("older one ticked")
             << "sparse 5M " + dists + "gradle-8.5-bin/x\nsparse 7M " + dists + "gradle-7.6-all/x"
-            << QStringList{linePuliziafileinutiliengine("Gradle 7.6 (all)", 7 * M, true), linePuliziafileinutiliengine("Gradle 8.5", 5 * M, false)};
+            << QStringList{junkLine("Gradle 7.6 (all)", 7 * M, true), junkLine("Gradle 8.5", 5 * M, false)};
         QTest::newRow("same newest twice")
             << "sparse 5M " + dists + "gradle-8.5-bin/x\nsparse 7M " + dists + "gradle-8.5-all/x" << QStringList{};
         QTest::newRow("8.10 is newer than 8.9") << "sparse 5M " + dists + "gradle-8.10-bin/x\nsparse 6M " + dists
-                + "gradle-8.9-bin/x" << QStringList{linePuliziafileinutiliengine("Gradle 8.9", 6 * M, true), linePuliziafileinutiliengine("Gradle 8.10", 5 * M, false)};
+                + "gradle-8.9-bin/x" << QStringList{junkLine("Gradle 8.9", 6 * M, true), junkLine("Gradle 8.10", 5 * M, false)};
         QTest::newRow("empty older one") << "sparse 5M " + dists + "gradle-8.5-bin/x\nfolder " + dists
                 + "gradle-7.0-bin" << QStringList{};
     }
@@ -370,7 +370,7 @@ private slots:
         home.layout(layout);
         QVERIFY(home.ok());
         const auto category = Engine::oldGradleVersionsCategory(home.path());
-        QCOMPARE(category ? describePuliziafileinutiliengine(*category) : QStringList{}, items);
+        QCOMPARE(category ? describeJunk(*category) : QStringList{}, items);
         if (category)
             QCOMPARE(category->name, QStringLiteral("Versioni vecchie di Gradle"));
     }
@@ -430,21 +430,21 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::newRow("npm below 1 MiB") << "sparse 500K .npm/_cacache/x" << QStringList{};
         QTest::newRow("npm above 1 MiB") << "sparse 2M .npm/_cacache/x"
-                                         << QStringList{linePuliziafileinutiliengine("npm: pacchetti scaricati", 2 * M, false)};
+                                         << QStringList{junkLine("npm: pacchetti scaricati", 2 * M, false)};
         QTest::newRow("both pnpm stores") << "sparse 3M Library/pnpm/store/x\nsparse 2M .local/share/pnpm/store/x"
-                                          << QStringList{linePuliziafileinutiliengine("pnpm: pacchetti scaricati", 3 * M, false),
-                                                 linePuliziafileinutiliengine("pnpm: pacchetti scaricati", 2 * M, false)};
+                                          << QStringList{junkLine("pnpm: pacchetti scaricati", 3 * M, false),
+                                                 junkLine("pnpm: pacchetti scaricati", 2 * M, false)};
         QTest::newRow("old assistant version")
             << "sparse 50M .local/share/claude/versions/1.0.44\n"
                "sparse 50M .local/share/claude/versions/1.0.51"
-            << QStringList{linePuliziafileinutiliengine("Claude Code 1.0.44 (versione vecchia)", 50 * M, true)};
+            << QStringList{junkLine("Claude Code 1.0.44 (versione vecchia)", 50 * M, true)};
         QTest::newRow("only the newest") << "sparse 50M .local/share/claude/versions/1.0.51" << QStringList{};
         QTest::newRow("old version of exactly 1 MiB") << "sparse 1M .local/share/cursor-agent/versions/1.2/bin\n"
                                                          "sparse 9M .local/share/cursor-agent/versions/1.3/bin"
                                                       << QStringList{};
         QTest::newRow("cursor agent") << "sparse 3M .local/share/cursor-agent/versions/1.2/bin\n"
                                          "sparse 9M .local/share/cursor-agent/versions/1.3/bin"
-                                      << QStringList{linePuliziafileinutiliengine("Cursor Agent 1.2 (versione vecchia)", 3 * M, true)};
+                                      << QStringList{junkLine("Cursor Agent 1.2 (versione vecchia)", 3 * M, true)};
     }
 
     void devToolCaches()
@@ -455,7 +455,7 @@ private slots:
         home.layout(layout);
         QVERIFY(home.ok());
         const auto category = Engine::devToolCachesCategory(home.path());
-        QCOMPARE(category ? describePuliziafileinutiliengine(*category) : QStringList{}, items);
+        QCOMPARE(category ? describeJunk(*category) : QStringList{}, items);
         if (category)
             QCOMPARE(category->icon, QStringLiteral("terminal"));
     }
@@ -468,18 +468,18 @@ private slots:
         const QString slack = "sparse 3M Library/Application Support/Slack/Cache/x\n"
                               "sparse 4M Library/Application Support/Slack/Code Cache/x";
         QTest::newRow("slack running") << slack << QStringList{"slack"}
-                                       << QStringList{linePuliziafileinutiliengine("Slack · Code Cache", 4 * M, false, true),
-                                              linePuliziafileinutiliengine("Slack · Cache", 3 * M, false, true)};
+                                       << QStringList{junkLine("Slack · Code Cache", 4 * M, false, true),
+                                              junkLine("Slack · Cache", 3 * M, false, true)};
         QTest::newRow("slack closed") << slack << QStringList{"finder"}
-                                      << QStringList{linePuliziafileinutiliengine("Slack · Code Cache", 4 * M, true),
-                                             linePuliziafileinutiliengine("Slack · Cache", 3 * M, true)};
+                                      << QStringList{junkLine("Slack · Code Cache", 4 * M, true),
+                                             junkLine("Slack · Cache", 3 * M, true)};
         QTest::newRow("no GPUCache nor Code Cache") << "sparse 3M Library/Application Support/Editor/Cache/x\n"
                                                        "sparse 3M Library/Application Support/Editor/ShaderCache/x"
                                                     << QStringList{} << QStringList{};
         QTest::newRow("a file named GPUCache qualifies")
             << "file 1K Library/Application Support/Tool/GPUCache\n"
                "sparse 2M Library/Application Support/Tool/DawnCache/x"
-            << QStringList{} << QStringList{linePuliziafileinutiliengine("Tool · DawnCache", 2 * M, true)};
+            << QStringList{} << QStringList{junkLine("Tool · DawnCache", 2 * M, true)};
     }
 
     void appSupportCaches()
@@ -492,7 +492,7 @@ private slots:
         QVERIFY(home.ok());
         const auto category
             = Engine::appSupportCachesCategory(home.path(), QSet<QString>(running.begin(), running.end()));
-        QCOMPARE(category ? describePuliziafileinutiliengine(*category) : QStringList{}, items);
+        QCOMPARE(category ? describeJunk(*category) : QStringList{}, items);
     }
 
     void matchingRunningApps_data()

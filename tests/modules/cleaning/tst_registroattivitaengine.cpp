@@ -16,7 +16,7 @@ QDateTime local(int year, int month, int day, int hour, int minute)
     return QDateTime(QDate(year, month, day), QTime(hour, minute));
 }
 
-ActivityEntry entryRegistroattivitaengine(const QDateTime &date, const QString &details = QString(),
+ActivityEntry logEntry(const QDateTime &date, const QString &details = QString(),
                     const QString &module = QString::fromUtf8(ActivityNames::modulePuliziaFileInutili),
                     const QString &action = QString::fromUtf8(ActivityNames::actionSpostatiNelCestino),
                     qint64 bytes = 1000)
@@ -75,9 +75,9 @@ private slots:
     void todayAndYesterday()
     {
         const QList<ActivityEntry> entries = {
-            entryRegistroattivitaengine(local(2025, 3, 30, 23, 59), QStringLiteral("ieri")),
-            entryRegistroattivitaengine(local(2025, 3, 31, 9, 0), QStringLiteral("9")),
-            entryRegistroattivitaengine(local(2025, 3, 31, 18, 0), QStringLiteral("18")), // later than now, still today
+            logEntry(local(2025, 3, 30, 23, 59), QStringLiteral("ieri")),
+            logEntry(local(2025, 3, 31, 9, 0), QStringLiteral("9")),
+            logEntry(local(2025, 3, 31, 18, 0), QStringLiteral("18")), // later than now, still today
         };
         const QList<DayGroup> groups = RegistroAttivitaEngine::groupByDay(entries, now);
         QCOMPARE(labels(groups), (QStringList{QStringLiteral("Oggi"), QStringLiteral("Ieri")}));
@@ -115,7 +115,7 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(QString, firstLabel);
         const QList<DayGroup> groups = RegistroAttivitaEngine::groupByDay(
-            {entryRegistroattivitaengine(first, QStringLiteral("a")), entryRegistroattivitaengine(second, QStringLiteral("b"))}, at);
+            {logEntry(first, QStringLiteral("a")), logEntry(second, QStringLiteral("b"))}, at);
         QCOMPARE(layout(groups), expected);
         QCOMPARE(groups.first().dateLabel, firstLabel);
     }
@@ -124,7 +124,7 @@ private slots:
     {
         // 23:30 UTC on 30 March is 01:30 on 31 March in Rome: today.
         const QDateTime utc(QDate(2025, 3, 30), QTime(23, 30), Qt::UTC);
-        const QList<DayGroup> groups = RegistroAttivitaEngine::groupByDay({entryRegistroattivitaengine(utc)}, now);
+        const QList<DayGroup> groups = RegistroAttivitaEngine::groupByDay({logEntry(utc)}, now);
         QCOMPARE(labels(groups), QStringList{QStringLiteral("Oggi")});
     }
 
@@ -142,7 +142,7 @@ private slots:
         QFETCH(QLocale, locale);
         QFETCH(QString, label);
         QLocale::setDefault(locale);
-        const QList<DayGroup> groups = RegistroAttivitaEngine::groupByDay({entryRegistroattivitaengine(local(2025, 3, 29, 8, 0))}, now);
+        const QList<DayGroup> groups = RegistroAttivitaEngine::groupByDay({logEntry(local(2025, 3, 29, 8, 0))}, now);
         QCOMPARE(labels(groups), QStringList{label});
     }
 
@@ -169,7 +169,7 @@ private slots:
         const QList<QDateTime> dates = {local(2025, 3, 20, 8, 0),  local(2025, 3, 29, 12, 0), local(2025, 3, 29, 12, 1),
                                         local(2025, 3, 30, 22, 0), local(2025, 3, 31, 7, 0),  local(2025, 3, 31, 9, 30)};
         for (int i = 0; i < dates.size(); ++i)
-            fileOrder.push_back(entryRegistroattivitaengine(dates[i], QString::number(i)));
+            fileOrder.push_back(logEntry(dates[i], QString::number(i)));
         QList<ActivityEntry> shuffled = {fileOrder[3], fileOrder[0], fileOrder[5], fileOrder[2], fileOrder[4],
                                          fileOrder[1]};
 
@@ -189,9 +189,9 @@ private slots:
     void equalDatesKeepInputOrder()
     {
         const QDateTime same = local(2025, 3, 31, 8, 0);
-        const QList<ActivityEntry> entries = {entryRegistroattivitaengine(local(2025, 3, 31, 7, 0), QStringLiteral("early")),
-                                              entryRegistroattivitaengine(same, QStringLiteral("first")), entryRegistroattivitaengine(same, QStringLiteral("second")),
-                                              entryRegistroattivitaengine(same, QStringLiteral("third"))};
+        const QList<ActivityEntry> entries = {logEntry(local(2025, 3, 31, 7, 0), QStringLiteral("early")),
+                                              logEntry(same, QStringLiteral("first")), logEntry(same, QStringLiteral("second")),
+                                              logEntry(same, QStringLiteral("third"))};
         QCOMPARE(layout(RegistroAttivitaEngine::groupByDay(entries, now)), QStringLiteral("first,second,third,early"));
     }
 

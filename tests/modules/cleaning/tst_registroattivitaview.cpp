@@ -18,7 +18,7 @@ namespace {
 
 const QUrl harnessUrl = QUrl::fromLocalFile(QStringLiteral(TIDORA_CLEANING_TEST_DIR "/RegistroAttivitaHarness.qml"));
 
-QList<ActivityEntry> sampleLogRegistroattivitaview()
+QList<ActivityEntry> viewSampleLog()
 {
     using namespace ActivityNames;
     const QDate today = QDate::currentDate();
@@ -55,7 +55,7 @@ QList<QQuickItem *> visibleItems(const QuickScene &scene, const QString &name)
     return found;
 }
 
-bool isShownRegistroattivitaview(const QuickScene &scene, const QString &name)
+bool isShownInLog(const QuickScene &scene, const QString &name)
 {
     QQuickItem *item = scene.findItem(name);
     return item && item->isVisible();
@@ -117,10 +117,10 @@ private slots:
         QuickScene scene;
         QVERIFY2(scene.load(harnessUrl), qPrintable(problemsOf(scene)));
         scene.settle(100);
-        QVERIFY(isShownRegistroattivitaview(scene, QStringLiteral("emptyCard")));
-        QVERIFY(!isShownRegistroattivitaview(scene, QStringLiteral("entryList")));
-        QVERIFY(!isShownRegistroattivitaview(scene, QStringLiteral("clearButton")));
-        QVERIFY(isShownRegistroattivitaview(scene, QStringLiteral("backButton")));
+        QVERIFY(isShownInLog(scene, QStringLiteral("emptyCard")));
+        QVERIFY(!isShownInLog(scene, QStringLiteral("entryList")));
+        QVERIFY(!isShownInLog(scene, QStringLiteral("clearButton")));
+        QVERIFY(isShownInLog(scene, QStringLiteral("backButton")));
         QCOMPARE(scene.findItem(QStringLiteral("totalsText"))->property("text").toString(),
                  QStringLiteral("Nessuna operazione registrata finora"));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(problemsOf(scene)));
@@ -129,12 +129,12 @@ private slots:
 
     void sampleLogByDay()
     {
-        QVERIFY(writeFile(logPath(), ActivityLogFormat::encode(sampleLogRegistroattivitaview())));
+        QVERIFY(writeFile(logPath(), ActivityLogFormat::encode(viewSampleLog())));
         QuickScene scene;
         QVERIFY2(scene.load(harnessUrl), qPrintable(problemsOf(scene)));
-        QTRY_VERIFY(isShownRegistroattivitaview(scene, QStringLiteral("entryList")));
-        QVERIFY(!isShownRegistroattivitaview(scene, QStringLiteral("emptyCard")));
-        QVERIFY(isShownRegistroattivitaview(scene, QStringLiteral("clearButton")));
+        QTRY_VERIFY(isShownInLog(scene, QStringLiteral("entryList")));
+        QVERIFY(!isShownInLog(scene, QStringLiteral("emptyCard")));
+        QVERIFY(isShownInLog(scene, QStringLiteral("clearButton")));
         QVERIFY(scene.findItem(QStringLiteral("totalsText"))
                     ->property("text")
                     .toString()
@@ -155,33 +155,33 @@ private slots:
 
     void eraseWithConfirmation()
     {
-        QVERIFY(writeFile(logPath(), ActivityLogFormat::encode(sampleLogRegistroattivitaview())));
+        QVERIFY(writeFile(logPath(), ActivityLogFormat::encode(viewSampleLog())));
         QuickScene scene;
         QVERIFY2(scene.load(harnessUrl), qPrintable(problemsOf(scene)));
-        QTRY_VERIFY(isShownRegistroattivitaview(scene, QStringLiteral("clearButton")));
+        QTRY_VERIFY(isShownInLog(scene, QStringLiteral("clearButton")));
 
         // "Cancella registro", then "Annulla": nothing changes.
         scene.click(scene.findItem(QStringLiteral("clearButton")));
-        QTRY_VERIFY(isShownRegistroattivitaview(scene, QStringLiteral("clearAlert")));
+        QTRY_VERIFY(isShownInLog(scene, QStringLiteral("clearAlert")));
         scene.click(scene.findItem(QStringLiteral("cancelClearButton")));
-        QTRY_VERIFY(!isShownRegistroattivitaview(scene, QStringLiteral("clearAlert")));
+        QTRY_VERIFY(!isShownInLog(scene, QStringLiteral("clearAlert")));
         QVERIFY(QFile::exists(logPath()));
         QCOMPARE(visibleItems(scene, QStringLiteral("entryCard")).size(), 6);
 
         // "Cancella": the file goes and the start card returns.
         scene.click(scene.findItem(QStringLiteral("clearButton")));
-        QTRY_VERIFY(isShownRegistroattivitaview(scene, QStringLiteral("clearAlert")));
+        QTRY_VERIFY(isShownInLog(scene, QStringLiteral("clearAlert")));
         scene.click(scene.findItem(QStringLiteral("confirmClearButton")));
-        QTRY_VERIFY(isShownRegistroattivitaview(scene, QStringLiteral("emptyCard")));
-        QVERIFY(!isShownRegistroattivitaview(scene, QStringLiteral("clearAlert")));
-        QVERIFY(!isShownRegistroattivitaview(scene, QStringLiteral("clearButton")));
+        QTRY_VERIFY(isShownInLog(scene, QStringLiteral("emptyCard")));
+        QVERIFY(!isShownInLog(scene, QStringLiteral("clearAlert")));
+        QVERIFY(!isShownInLog(scene, QStringLiteral("clearButton")));
         // The log's writer removes the file after the screen has emptied.
         QTRY_VERIFY(!QFile::exists(logPath()));
 
         // "Aggiorna" still shows the empty state.
         scene.click(scene.findItem(QStringLiteral("reloadButton")));
         scene.settle(50);
-        QVERIFY(isShownRegistroattivitaview(scene, QStringLiteral("emptyCard")));
+        QVERIFY(isShownInLog(scene, QStringLiteral("emptyCard")));
     }
 
     void reloadShowsNewEntries()
@@ -189,14 +189,14 @@ private slots:
         QuickScene scene;
         QVERIFY2(scene.load(harnessUrl), qPrintable(problemsOf(scene)));
         scene.settle(50);
-        QVERIFY(isShownRegistroattivitaview(scene, QStringLiteral("emptyCard")));
+        QVERIFY(isShownInLog(scene, QStringLiteral("emptyCard")));
         ActivityLogger::shared().setSoundSink([](ActivityLogger::Sound) {});
         ActivityLogger::shared().log(ActivityNames::modulePrivacy, ActivityNames::actionSpostatiNelCestino,
                                      QStringLiteral("Safari: 2 elementi"), 50'000'000);
         scene.settle(50);
-        QVERIFY(isShownRegistroattivitaview(scene, QStringLiteral("emptyCard"))); // nothing watches the file
+        QVERIFY(isShownInLog(scene, QStringLiteral("emptyCard"))); // nothing watches the file
         scene.click(scene.findItem(QStringLiteral("reloadButton")));
-        QTRY_VERIFY(isShownRegistroattivitaview(scene, QStringLiteral("entryList")));
+        QTRY_VERIFY(isShownInLog(scene, QStringLiteral("entryList")));
         QCOMPARE(visibleItems(scene, QStringLiteral("entryCard")).size(), 1);
     }
 
@@ -209,21 +209,21 @@ private slots:
     void escapeGoesBack()
     {
         QFETCH(bool, withClose);
-        QVERIFY(writeFile(logPath(), ActivityLogFormat::encode(sampleLogRegistroattivitaview())));
+        QVERIFY(writeFile(logPath(), ActivityLogFormat::encode(viewSampleLog())));
         QuickScene scene;
         QuickScene::Options options;
         options.properties = {{QStringLiteral("withClose"), withClose}};
         QVERIFY2(scene.load(harnessUrl, options), qPrintable(problemsOf(scene)));
         scene.window()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(scene.window()));
-        QTRY_VERIFY(isShownRegistroattivitaview(scene, QStringLiteral("clearButton")));
-        QCOMPARE(isShownRegistroattivitaview(scene, QStringLiteral("backButton")), withClose);
+        QTRY_VERIFY(isShownInLog(scene, QStringLiteral("clearButton")));
+        QCOMPARE(isShownInLog(scene, QStringLiteral("backButton")), withClose);
 
         // With the alert up, Esc closes the alert only.
         scene.click(scene.findItem(QStringLiteral("clearButton")));
-        QTRY_VERIFY(isShownRegistroattivitaview(scene, QStringLiteral("clearAlert")));
+        QTRY_VERIFY(isShownInLog(scene, QStringLiteral("clearAlert")));
         QTest::keyClick(scene.window(), Qt::Key_Escape);
-        QTRY_VERIFY(!isShownRegistroattivitaview(scene, QStringLiteral("clearAlert")));
+        QTRY_VERIFY(!isShownInLog(scene, QStringLiteral("clearAlert")));
         QCOMPARE(scene.rootObject()->property("closeCount").toInt(), 0);
         QVERIFY(QFile::exists(logPath()));
 

@@ -14,13 +14,13 @@
 
 #include <memory>
 
-using ScansionesmartcontrollerFace = ScansioneSmartController::Face;
+using SmartFace = ScansioneSmartController::Face;
 using ScansioneSmartEngine::CleanupJob;
 using ScansioneSmartEngine::CleanupOutcome;
 
 namespace {
 
-struct ScansionesmartcontrollerLogEntry
+struct SmartLogEntry
 {
     QString moduleName;
     QString action;
@@ -29,10 +29,10 @@ struct ScansionesmartcontrollerLogEntry
 };
 
 // Everything the controller asked of the outside, and the knobs of the fakes.
-struct ScansionesmartcontrollerWorld
+struct SmartWorld
 {
     QStringList events; // scanSound, beginScanning, endScanning, beginCleaning, endCleaning, scan
-    QList<ScansionesmartcontrollerLogEntry> log;
+    QList<SmartLogEntry> log;
     // The scan in flight: its reports and its result.
     ScanProgress::Report report;
     std::shared_ptr<QPromise<QList<ScanCategory>>> scan;
@@ -51,10 +51,10 @@ struct ScansionesmartcontrollerWorld
     }
 };
 
-ScansioneSmart::Services fakeServicesScansionesmartcontroller(const std::shared_ptr<ScansionesmartcontrollerWorld> &world)
+ScansioneSmart::Services smartServices(const std::shared_ptr<SmartWorld> &world)
 {
     ScansioneSmart::Services services;
-    ScansionesmartcontrollerWorld *w = world.get();
+    SmartWorld *w = world.get();
     services.scan = [w](ScanProgress::Report report) {
         w->events.push_back(QStringLiteral("scan"));
         w->report = std::move(report);
@@ -102,7 +102,7 @@ QList<CleanupOutcome> outcomesFor(const QList<CleanupJob> &jobs, const QStringLi
     return outcomes;
 }
 
-QStringList namesScansionesmartcontroller(const ScanState &state)
+QStringList smartNames(const ScanState &state)
 {
     QStringList list;
     for (const ScanCategory &c : state.categories())
@@ -122,11 +122,11 @@ private slots:
 
     void scanRunsThroughTheState()
     {
-        auto world = std::make_shared<ScansionesmartcontrollerWorld>();
+        auto world = std::make_shared<SmartWorld>();
         ScanState state;
         state.setLastResultMessage(QStringLiteral("vecchio"));
-        ScansioneSmartController controller(&state, fakeServicesScansionesmartcontroller(world));
-        QCOMPARE(controller.face(), ScansionesmartcontrollerFace::Start);
+        ScansioneSmartController controller(&state, smartServices(world));
+        QCOMPARE(controller.face(), SmartFace::Start);
         QCOMPARE(controller.scanButtonLabel(), QStringLiteral("Avvia scansione"));
         QVERIFY(controller.hasResultMessage());
 
@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(world->events, (QStringList{QStringLiteral("beginScanning"), QStringLiteral("scanSound"),
                                              QStringLiteral("scan")}));
         QVERIFY(!state.lastResultMessage());
-        QCOMPARE(controller.face(), ScansionesmartcontrollerFace::Results);
+        QCOMPARE(controller.face(), SmartFace::Results);
         QCOMPARE(controller.scanButtonLabel(), QStringLiteral("Scansione in corso…"));
         QVERIFY(!controller.canStartScan());
         controller.startScan(); // ignored while one runs
@@ -151,7 +151,7 @@ private slots:
         QTRY_COMPARE(finished.size(), 1);
         QVERIFY(!state.isScanning());
         QVERIFY(state.lastScanDate());
-        QCOMPARE(namesScansionesmartcontroller(state), (QStringList{QStringLiteral("Cache utente"), QStringLiteral("Archivi Xcode")}));
+        QCOMPARE(smartNames(state), (QStringList{QStringLiteral("Cache utente"), QStringLiteral("Archivi Xcode")}));
         QCOMPARE(world->events.last(), QStringLiteral("endScanning"));
         QCOMPARE(controller.categoryModel()->rowCount(), 2);
         QCOMPARE(controller.categoryModel()->data(controller.categoryModel()->index(1),
@@ -162,11 +162,11 @@ private slots:
 
     void selectionDrivesTheFooter()
     {
-        auto world = std::make_shared<ScansionesmartcontrollerWorld>();
+        auto world = std::make_shared<SmartWorld>();
         ScanState state;
         state.setCategories({category(QStringLiteral("A"), 2'000'000, false), category(QStringLiteral("B"), 0, false),
                              category(QStringLiteral("C"), 7'000'000, true)});
-        ScansioneSmartController controller(&state, fakeServicesScansionesmartcontroller(world));
+        ScansioneSmartController controller(&state, smartServices(world));
         QCOMPARE(controller.selectedSizeText(), QStringLiteral("Spazio selezionato: %1").arg(Formatting::byteCount(2'000'000)));
         QVERIFY(controller.canClean());
         QCOMPARE(controller.cleanButtonLabel(), QStringLiteral("Pulisci selezionati"));
@@ -194,7 +194,7 @@ private slots:
 
     void cleanupLogsEachCategoryAndKeepsTheRefused()
     {
-        auto world = std::make_shared<ScansionesmartcontrollerWorld>();
+        auto world = std::make_shared<SmartWorld>();
         world->answer = [w = world.get()](const QList<CleanupJob> &jobs) {
             w->jobs = jobs;
             return outcomesFor(jobs, {QStringLiteral("Log")});
@@ -204,7 +204,7 @@ private slots:
                              category(QStringLiteral("Log"), 1000, false),
                              category(QStringLiteral("DerivedData Xcode"), 6000, false),
                              category(QStringLiteral("Archivi Xcode"), 9000, true)});
-        ScansioneSmartController controller(&state, fakeServicesScansionesmartcontroller(world));
+        ScansioneSmartController controller(&state, smartServices(world));
         QSignalSpy finished(&controller, &ScansioneSmartController::cleanupFinished);
         world->holdCleanup = true;
         controller.cleanSelected();
@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(world->jobs[2].name, QStringLiteral("DerivedData Xcode"));
         QCOMPARE(world->jobs[2].sizeBytes, 6000);
         QCOMPARE(world->log.size(), qsizetype(2));
-        for (const ScansionesmartcontrollerLogEntry &entry : world->log) {
+        for (const SmartLogEntry &entry : world->log) {
             QCOMPARE(entry.moduleName, QStringLiteral("Scansione Smart"));
             QCOMPARE(entry.action, QStringLiteral("Spostati nel Cestino"));
         }
@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(world->log[0].bytesFreed, 2000);
         QCOMPARE(world->log[1].details, QStringLiteral("DerivedData Xcode"));
 
-        QCOMPARE(namesScansionesmartcontroller(state), (QStringList{QStringLiteral("Log"), QStringLiteral("Archivi Xcode")}));
+        QCOMPARE(smartNames(state), (QStringList{QStringLiteral("Log"), QStringLiteral("Archivi Xcode")}));
         QVERIFY(state.categories()[0].isSelected);
         QCOMPARE(state.categories()[0].sizeBytes, 1000);
         QCOMPARE(controller.resultMessage(),
@@ -262,16 +262,16 @@ private slots:
 
     void cleaningEverythingKeepsTheResultVisible()
     {
-        auto world = std::make_shared<ScansionesmartcontrollerWorld>();
+        auto world = std::make_shared<SmartWorld>();
         world->answer = [](const QList<CleanupJob> &jobs) { return outcomesFor(jobs); };
         ScanState state;
         state.setCategories({category(QStringLiteral("Cache utente"), 4000, false), category(QStringLiteral("Log"), 10, false)});
-        ScansioneSmartController controller(&state, fakeServicesScansionesmartcontroller(world));
+        ScansioneSmartController controller(&state, smartServices(world));
         QSignalSpy finished(&controller, &ScansioneSmartController::cleanupFinished);
         controller.cleanSelected();
         QTRY_COMPARE(finished.size(), 1);
         QVERIFY(state.categories().isEmpty());
-        QCOMPARE(controller.face(), ScansionesmartcontrollerFace::Start);
+        QCOMPARE(controller.face(), SmartFace::Start);
         QVERIFY(controller.hasResultMessage());
         QVERIFY(!controller.resultIsWarning());
         QVERIFY(controller.resultMessage().startsWith(QStringLiteral("2 categorie ripulite · ")));
@@ -279,15 +279,15 @@ private slots:
 
     void cleaningNothingIsAWarning()
     {
-        auto world = std::make_shared<ScansionesmartcontrollerWorld>();
+        auto world = std::make_shared<SmartWorld>();
         ScanState state;
         state.setCategories({category(QStringLiteral("Cache utente"), 4000, false)});
-        ScansioneSmartController controller(&state, fakeServicesScansionesmartcontroller(world));
+        ScansioneSmartController controller(&state, smartServices(world));
         QSignalSpy finished(&controller, &ScansioneSmartController::cleanupFinished);
         controller.cleanSelected();
         QTRY_COMPARE(finished.size(), 1);
         QVERIFY(world->log.isEmpty());
-        QCOMPARE(namesScansionesmartcontroller(state), QStringList{QStringLiteral("Cache utente")});
+        QCOMPARE(smartNames(state), QStringList{QStringLiteral("Cache utente")});
         QCOMPARE(controller.resultMessage(),
                  QStringLiteral("0 categorie ripulite · %1 spostati nel Cestino (si liberano svuotandolo)")
                      .arg(Formatting::byteCount(0)));
@@ -297,22 +297,22 @@ private slots:
 
     void workOutlivesTheScreen()
     {
-        auto world = std::make_shared<ScansionesmartcontrollerWorld>();
+        auto world = std::make_shared<SmartWorld>();
         world->answer = [](const QList<CleanupJob> &jobs) { return outcomesFor(jobs); };
         world->holdCleanup = true;
         ScanState state;
-        auto controller = std::make_unique<ScansioneSmartController>(&state, fakeServicesScansionesmartcontroller(world));
+        auto controller = std::make_unique<ScansioneSmartController>(&state, smartServices(world));
         controller->startScan();
         controller.reset(); // the user switched module
         world->finishScan({category(QStringLiteral("Cache utente"), 4000, false)});
         QTRY_VERIFY(!state.isScanning());
-        QCOMPARE(namesScansionesmartcontroller(state), QStringList{QStringLiteral("Cache utente")});
+        QCOMPARE(smartNames(state), QStringList{QStringLiteral("Cache utente")});
         QCOMPARE(world->events.count(QStringLiteral("endScanning")), 1);
 
         // A cleanup whose screen and state both go away before it ends.
         auto shortLived = std::make_unique<ScanState>();
         shortLived->setCategories({category(QStringLiteral("Log"), 100, false)});
-        controller = std::make_unique<ScansioneSmartController>(shortLived.get(), fakeServicesScansionesmartcontroller(world));
+        controller = std::make_unique<ScansioneSmartController>(shortLived.get(), smartServices(world));
         controller->cleanSelected();
         controller.reset();
         shortLived.reset();
@@ -324,12 +324,12 @@ private slots:
 
     void scanDuringACleanup()
     {
-        auto world = std::make_shared<ScansionesmartcontrollerWorld>();
+        auto world = std::make_shared<SmartWorld>();
         world->answer = [](const QList<CleanupJob> &jobs) { return outcomesFor(jobs); };
         world->holdCleanup = true;
         ScanState state;
         state.setCategories({category(QStringLiteral("Cache utente"), 4000, false)});
-        ScansioneSmartController controller(&state, fakeServicesScansionesmartcontroller(world));
+        ScansioneSmartController controller(&state, smartServices(world));
         QSignalSpy cleaned(&controller, &ScansioneSmartController::cleanupFinished);
         controller.cleanSelected();
         QVERIFY(controller.canStartScan());
@@ -341,7 +341,7 @@ private slots:
         world->gate.release();
         QTRY_COMPARE(cleaned.size(), 1);
         // The new scan's rows have new ids: none of them is removed.
-        QCOMPARE(namesScansionesmartcontroller(state), (QStringList{QStringLiteral("Cache utente"), QStringLiteral("Log")}));
+        QCOMPARE(smartNames(state), (QStringList{QStringLiteral("Cache utente"), QStringLiteral("Log")}));
         QVERIFY(controller.resultMessage().startsWith(QStringLiteral("1 categoria ripulita · ")));
         QVERIFY(!state.isDeleting());
         QVERIFY(!state.isScanning());
@@ -349,38 +349,38 @@ private slots:
 
     void mainWindowResetAndOwnState()
     {
-        auto world = std::make_shared<ScansionesmartcontrollerWorld>();
+        auto world = std::make_shared<SmartWorld>();
         auto state = std::make_unique<ScanState>();
         state->setCategories({category(QStringLiteral("Log"), 5, false)});
         state->setLastResultMessage(QStringLiteral("fatto"));
-        ScansioneSmartController controller(state.get(), fakeServicesScansionesmartcontroller(world));
-        QCOMPARE(controller.face(), ScansionesmartcontrollerFace::Results);
+        ScansioneSmartController controller(state.get(), smartServices(world));
+        QCOMPARE(controller.face(), SmartFace::Results);
         const QString token = controller.dashboardToken();
         QSignalSpy changed(&controller, &ScansioneSmartController::viewChanged);
         state->reset();
         QVERIFY(!changed.isEmpty());
-        QCOMPARE(controller.face(), ScansionesmartcontrollerFace::Start);
+        QCOMPARE(controller.face(), SmartFace::Start);
         QVERIFY(!controller.hasResultMessage());
         QVERIFY(controller.dashboardToken() != token);
 
         // Without a state from outside the controller uses one of its own.
         state.reset();
         QVERIFY(controller.scanState());
-        QCOMPARE(controller.face(), ScansionesmartcontrollerFace::Start);
+        QCOMPARE(controller.face(), SmartFace::Start);
         controller.setScanState(nullptr);
         QVERIFY(controller.scanState());
     }
 
     void showcaseShowsTheSamples()
     {
-        auto world = std::make_shared<ScansionesmartcontrollerWorld>();
+        auto world = std::make_shared<SmartWorld>();
         world->showcase = true;
         ScanState state;
-        ScansioneSmartController controller(&state, fakeServicesScansionesmartcontroller(world));
+        ScansioneSmartController controller(&state, smartServices(world));
         controller.startScan();
         QCOMPARE(world->events, (QStringList{QStringLiteral("beginScanning"), QStringLiteral("scanSound"),
                                              QStringLiteral("endScanning")}));
-        QCOMPARE(namesScansionesmartcontroller(state), (QStringList{QStringLiteral("Cache utente"), QStringLiteral("Log"),
+        QCOMPARE(smartNames(state), (QStringList{QStringLiteral("Cache utente"), QStringLiteral("Log"),
                                             QStringLiteral("DerivedData Xcode"), QStringLiteral("Archivi Xcode"),
                                             QStringLiteral("Download dei browser")}));
         QCOMPARE(state.selectedBytes(), 3'420'000'000 + 612'000'000 + 5'870'000'000);
@@ -392,7 +392,7 @@ private slots:
         controller.cleanSelected();
         QTRY_COMPARE(finished.size(), 1);
         QVERIFY(world->log.isEmpty());
-        QCOMPARE(namesScansionesmartcontroller(state), (QStringList{QStringLiteral("Archivi Xcode"), QStringLiteral("Download dei browser")}));
+        QCOMPARE(smartNames(state), (QStringList{QStringLiteral("Archivi Xcode"), QStringLiteral("Download dei browser")}));
     }
 
     // The smart scan's list is old: "Pulizia file inutili" has emptied the
@@ -405,9 +405,9 @@ private slots:
             .file(QStringLiteral("Library/Caches/other.tmp"), 3000)
             .file(QStringLiteral("Library/Logs/app.log"), 600);
         QVERIFY(home.ok());
-        auto world = std::make_shared<ScansionesmartcontrollerWorld>();
+        auto world = std::make_shared<SmartWorld>();
         ScansioneSmart::Services services = ScansioneSmart::Services::standard();
-        const ScansioneSmart::Services fakes = fakeServicesScansionesmartcontroller(world);
+        const ScansioneSmart::Services fakes = smartServices(world);
         services.log = fakes.log;
         services.playScanSound = fakes.playScanSound;
         services.beginScanning = fakes.beginScanning;
@@ -457,9 +457,9 @@ private slots:
             .file(QStringLiteral("Library/Logs/app.log"), 600)
             .file(QStringLiteral("Downloads/mine.pdf"), 900);
         QVERIFY(home.ok());
-        auto world = std::make_shared<ScansionesmartcontrollerWorld>();
+        auto world = std::make_shared<SmartWorld>();
         ScansioneSmart::Services services = ScansioneSmart::Services::standard();
-        const ScansioneSmart::Services fakes = fakeServicesScansionesmartcontroller(world);
+        const ScansioneSmart::Services fakes = smartServices(world);
         services.log = fakes.log;
         services.playScanSound = fakes.playScanSound;
         services.beginScanning = fakes.beginScanning;
@@ -473,7 +473,7 @@ private slots:
         QSignalSpy scanned(&controller, &ScansioneSmartController::scanFinished);
         controller.startScan();
         QTRY_COMPARE(scanned.size(), 1);
-        QCOMPARE(namesScansionesmartcontroller(state), (QStringList{QStringLiteral("Cache utente"), QStringLiteral("Log"),
+        QCOMPARE(smartNames(state), (QStringList{QStringLiteral("Cache utente"), QStringLiteral("Log"),
                                             QStringLiteral("Download dei browser")}));
         QCOMPARE(state.selectedBytes(), 4600);
         QCOMPARE(state.currentStepDescription(), QStringLiteral("Scansione completata"));
@@ -485,7 +485,7 @@ private slots:
         QCOMPARE(world->log[0].details, QStringLiteral("Cache utente"));
         QCOMPARE(world->log[0].bytesFreed, 4000);
         QCOMPARE(world->log[1].bytesFreed, 600);
-        QCOMPARE(namesScansionesmartcontroller(state), QStringList{QStringLiteral("Download dei browser")});
+        QCOMPARE(smartNames(state), QStringList{QStringLiteral("Download dei browser")});
         QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("Downloads/mine.pdf"))));
         QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("Library/Caches/com.app"))));
         QVERIFY(QFileInfo(home.filePath(QStringLiteral("Library/Caches"))).isDir());

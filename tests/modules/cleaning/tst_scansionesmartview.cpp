@@ -23,15 +23,15 @@ namespace {
 using ViewPictures::screensFolder;
 using ViewPictures::savePicture;
 
-const QSize screenSizeScansionesmartview(880, 700);
+const QSize smartScreenSize(880, 700);
 
-bool isShownScansionesmartview(QuickScene &scene, const char *objectName)
+bool isShownInSmartScan(QuickScene &scene, const char *objectName)
 {
     QQuickItem *item = scene.findItem(QString::fromLatin1(objectName));
     return item && item->isVisible();
 }
 
-ScansioneSmartController *controllerOfScansionesmartview(QuickScene &scene)
+ScansioneSmartController *smartControllerOf(QuickScene &scene)
 {
     return qobject_cast<ScansioneSmartController *>(scene.rootObject()->property("controller").value<QObject *>());
 }
@@ -46,7 +46,7 @@ private:
     bool load(QuickScene &scene, ScanState *state)
     {
         QuickScene::Options options;
-        options.size = screenSizeScansionesmartview;
+        options.size = smartScreenSize;
         options.appearance = AppTheme::Appearance::Dark;
         options.properties.insert(QStringLiteral("scanState"), QVariant::fromValue(state));
         return scene.loadSource("import Tidora.Cleaning\nScansioneSmartView {}", options);
@@ -60,37 +60,37 @@ private slots:
         ScanState state;
         QuickScene scene;
         QVERIFY2(load(scene, &state), qPrintable(scene.errors().join('\n')));
-        QCOMPARE(controllerOfScansionesmartview(scene)->scanState(), &state);
+        QCOMPARE(smartControllerOf(scene)->scanState(), &state);
 
         // First launch: the start card, its row at least 260 high inside a
         // padding of 32, the round button pulled up 36 over its lower edge
         // and clear of the texts.
-        QVERIFY(isShownScansionesmartview(scene, "startFace"));
+        QVERIFY(isShownInSmartScan(scene, "startFace"));
         QQuickItem *card = scene.findItem(QStringLiteral("startCard"));
         QQuickItem *button = scene.findItem(QStringLiteral("roundScanButton"));
         QCOMPARE(card->height(), 324.0);
         QCOMPARE(button->mapToItem(card, QPointF(0, 0)).y(), 324.0 - 36);
-        QVERIFY(!isShownScansionesmartview(scene, "headerCard"));
-        QVERIFY(!isShownScansionesmartview(scene, "resultCard"));
+        QVERIFY(!isShownInSmartScan(scene, "headerCard"));
+        QVERIFY(!isShownInSmartScan(scene, "resultCard"));
         savePicture(scene, QStringLiteral("smart-scan-start"));
 
         // Scanning: header, progress, no list.
         state.setIsScanning(true);
         state.setProgress(0.43);
         state.setCurrentStepDescription(QStringLiteral("Controllo DerivedData Xcode…"));
-        QVERIFY(!isShownScansionesmartview(scene, "startFace"));
-        QVERIFY(isShownScansionesmartview(scene, "headerCard"));
-        QVERIFY(isShownScansionesmartview(scene, "progressCard"));
-        QVERIFY(!isShownScansionesmartview(scene, "footer"));
+        QVERIFY(!isShownInSmartScan(scene, "startFace"));
+        QVERIFY(isShownInSmartScan(scene, "headerCard"));
+        QVERIFY(isShownInSmartScan(scene, "progressCard"));
+        QVERIFY(!isShownInSmartScan(scene, "footer"));
         QVERIFY(!scene.findItem(QStringLiteral("headerScanButton"))->isEnabled());
         savePicture(scene, QStringLiteral("smart-scan-scanning"));
 
         // Results.
         state.setIsScanning(false);
         state.setCategories(DemoData::smartScanCategories());
-        QVERIFY(!isShownScansionesmartview(scene, "progressCard"));
-        QVERIFY(isShownScansionesmartview(scene, "categoryList"));
-        QVERIFY(isShownScansionesmartview(scene, "footer"));
+        QVERIFY(!isShownInSmartScan(scene, "progressCard"));
+        QVERIFY(isShownInSmartScan(scene, "categoryList"));
+        QVERIFY(isShownInSmartScan(scene, "footer"));
         QVERIFY(scene.findItem(QStringLiteral("cleanButton"))->isEnabled());
         savePicture(scene, QStringLiteral("smart-scan-results"));
 
@@ -102,7 +102,7 @@ private slots:
         });
         state.setLastResultHadFailures(true);
         state.setLastResultMessage(ScansioneSmart::resultMessage(2, 4'032'000'000));
-        QVERIFY(isShownScansionesmartview(scene, "resultCard"));
+        QVERIFY(isShownInSmartScan(scene, "resultCard"));
         QVERIFY(!scene.findItem(QStringLiteral("cleanButton"))->isEnabled());
         savePicture(scene, QStringLiteral("smart-scan-result-warning"));
 
@@ -110,14 +110,14 @@ private slots:
         state.setCategories({});
         state.setLastResultHadFailures(false);
         state.setLastResultMessage(ScansioneSmart::resultMessage(3, 9'902'000'000));
-        QVERIFY(isShownScansionesmartview(scene, "startFace"));
-        QVERIFY(isShownScansionesmartview(scene, "resultCard"));
+        QVERIFY(isShownInSmartScan(scene, "startFace"));
+        QVERIFY(isShownInSmartScan(scene, "resultCard"));
         savePicture(scene, QStringLiteral("smart-scan-result-start"));
 
         // The main window's reset.
         state.reset();
-        QVERIFY(isShownScansionesmartview(scene, "startFace"));
-        QVERIFY(!isShownScansionesmartview(scene, "resultCard"));
+        QVERIFY(isShownInSmartScan(scene, "startFace"));
+        QVERIFY(!isShownInSmartScan(scene, "resultCard"));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 
@@ -131,7 +131,7 @@ private slots:
         ScanState state;
         QuickScene scene;
         QVERIFY2(load(scene, &state), qPrintable(scene.errors().join('\n')));
-        ScansioneSmartController *controller = controllerOfScansionesmartview(scene);
+        ScansioneSmartController *controller = smartControllerOf(scene);
         ScansioneSmart::Services services = ScansioneSmart::Services::standard();
         int logged = 0;
         services.log = [&logged](const QString &, const QString &, const QString &, qint64) { ++logged; };
@@ -139,7 +139,7 @@ private slots:
 
         scene.click(scene.findItem(QStringLiteral("roundScanButton")));
         QTRY_VERIFY(!state.isScanning() && state.categories().size() == 3);
-        QVERIFY(isShownScansionesmartview(scene, "categoryList"));
+        QVERIFY(isShownInSmartScan(scene, "categoryList"));
 
         scene.click(scene.findItem(QStringLiteral("cleanButton")));
         QObject *alert = scene.rootObject()->findChild<QObject *>(QStringLiteral("confirmAlert"));
@@ -152,7 +152,7 @@ private slots:
         QTRY_VERIFY(state.lastResultMessage().has_value());
         QCOMPARE(logged, 2);
         QCOMPARE(state.categories().size(), 1);
-        QVERIFY(isShownScansionesmartview(scene, "resultCard"));
+        QVERIFY(isShownInSmartScan(scene, "resultCard"));
         QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("Library/Caches/com.app"))));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }

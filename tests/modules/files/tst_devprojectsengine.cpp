@@ -72,7 +72,7 @@ SafetyCheck checkTable(const QHash<QString, GitSafety::State> &states, QStringLi
     };
 }
 
-QStringList namesDevprojectsengine(const QList<CleanableItem> &items)
+QStringList projectNames(const QList<CleanableItem> &items)
 {
     QStringList list;
     for (const CleanableItem &item : items)
@@ -328,7 +328,7 @@ private slots:
             .file(".aider/caches/g", MiB + 4096);
         QVERIFY(home.ok());
         const QList<CleanableItem> items = findEditorCaches(home.path(), {QStringLiteral("cursor"), QStringLiteral("continue")});
-        QCOMPARE(namesDevprojectsengine(items), QStringList({"Cursor: GPUCache", "VS Code: CachedData",
+        QCOMPARE(projectNames(items), QStringList({"Cursor: GPUCache", "VS Code: CachedData",
                                             "VS Code: Service Worker/CacheStorage", "Code - Insiders: Cache",
                                             "Continue: indice dei progetti", "Aider: cache"}));
         for (const CleanableItem &item : items) {
@@ -356,7 +356,7 @@ private slots:
         ::age(home.filePath(ios + "16.4 (20E247)"), days(120));
         ::age(home.filePath("Library/Developer/Xcode/watchOS DeviceSupport/10.1 (21S71)"), days(91));
         const QList<CleanableItem> devices = findDeviceSupport(home.path(), now);
-        QCOMPARE(namesDevprojectsengine(devices), QStringList({"iOS 17.2 (21C62) · ultimo uso " + day(days(30)),
+        QCOMPARE(projectNames(devices), QStringList({"iOS 17.2 (21C62) · ultimo uso " + day(days(30)),
                                               "watchOS 10.1 (21S71) · ultimo uso " + day(days(91)),
                                               "iOS 16.4 (20E247) · ultimo uso " + day(days(120))}));
         QCOMPARE(devices[0].isSelected, false);
@@ -365,7 +365,7 @@ private slots:
         QCOMPARE(devices[2].riskOverride, std::optional(CleanRisk::rebuilds));
 
         const QList<CleanableItem> packages = findPackageCaches(home.path());
-        QCOMPARE(namesDevprojectsengine(packages),
+        QCOMPARE(projectNames(packages),
                  QStringList({"Homebrew: pacchetti scaricati", "Swift Package Manager: pacchetti scaricati"}));
         QCOMPARE(packages[1].path(), home.filePath("Library/Caches/org.swift.swiftpm"));
         for (const CleanableItem &item : packages)

@@ -13,7 +13,7 @@
 namespace {
 
 // The disk space of one file, as the system reports it.
-qint64 allocatedDevprojectsmeasures(const QString &path)
+qint64 allocatedBytes(const QString &path)
 {
     struct stat info;
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.st_blocks) * 512 : -1;
@@ -35,13 +35,13 @@ private slots:
             .symlink("p/link", "../outside")
             .file("outside/c.bin", 30'000);
         QVERIFY(home.ok());
-        const qint64 expected = allocatedDevprojectsmeasures(home.filePath("p/a.bin")) + allocatedDevprojectsmeasures(home.filePath("p/.hidden/b.bin"))
-                                + allocatedDevprojectsmeasures(home.filePath("p/sparse.img"));
+        const qint64 expected = allocatedBytes(home.filePath("p/a.bin")) + allocatedBytes(home.filePath("p/.hidden/b.bin"))
+                                + allocatedBytes(home.filePath("p/sparse.img"));
         QVERIFY(expected >= 30'000 && expected < 1'000'000);
         QCOMPARE(DevProjectsEngine::folderSize(home.filePath("p")), expected);
         QCOMPARE(DevProjectsEngine::folderSize(home.filePath("missing")), qint64(0));
 
-        QCOMPARE(DevProjectsEngine::fileAllocatedSize(home.filePath("p/a.bin")), allocatedDevprojectsmeasures(home.filePath("p/a.bin")));
+        QCOMPARE(DevProjectsEngine::fileAllocatedSize(home.filePath("p/a.bin")), allocatedBytes(home.filePath("p/a.bin")));
         QCOMPARE(DevProjectsEngine::fileAllocatedSize(home.filePath("p/link")), qint64(0));
         QCOMPARE(DevProjectsEngine::fileAllocatedSize(home.filePath("p")), qint64(0));
         QCOMPARE(DevProjectsEngine::fileAllocatedSize(home.filePath("missing")), qint64(0));

@@ -27,14 +27,14 @@ namespace {
 using ViewPictures::screensFolder;
 using ViewPictures::savePicture;
 
-QQuickItem *findFilegrandiduplicatiview(QuickScene &scene, const QString &name, bool visibleOnly = false)
+QQuickItem *findItem(QuickScene &scene, const QString &name, bool visibleOnly = false)
 {
     return findVisualItem(scene.window()->contentItem(), name, visibleOnly);
 }
 
-bool isShownFilegrandiduplicatiview(QuickScene &scene, const char *name)
+bool isShownOnTab(QuickScene &scene, const char *name)
 {
-    QQuickItem *item = findFilegrandiduplicatiview(scene, QString::fromLatin1(name), true);
+    QQuickItem *item = findItem(scene, QString::fromLatin1(name), true);
     return item && item->isVisible();
 }
 
@@ -69,7 +69,7 @@ private:
 
     static void clickTab(QuickScene &scene, const QString &title)
     {
-        QQuickItem *switcher = findFilegrandiduplicatiview(scene, QStringLiteral("tabSwitcher"));
+        QQuickItem *switcher = findItem(scene, QStringLiteral("tabSwitcher"));
         QVERIFY(switcher);
         for (QQuickItem *button : switcher->childItems()) {
             if (button->property("title").toString() == title) {
@@ -103,7 +103,7 @@ private slots:
         QSignalSpy oldScans(screen->vecchi(), &CleaningModuleController::scanFinished);
         // Opening the module scans the large files at once.
         QTRY_VERIFY_WITH_TIMEOUT(!screen->grandi()->state()->categories().isEmpty(), 30000);
-        QTRY_VERIFY(isShownFilegrandiduplicatiview(scene, "listBody"));
+        QTRY_VERIFY(isShownOnTab(scene, "listBody"));
         QCOMPARE(screen->grandi()->state()->categories().size(), 2);
         QVERIFY(screen->vecchi()->state()->categories().isEmpty());
         QCOMPARE(oldScans.size(), 0);
@@ -112,7 +112,7 @@ private slots:
         clickTab(scene, QStringLiteral("File vecchi"));
         QCOMPARE(screen->selectedTab(), QStringLiteral("File vecchi"));
         QTRY_VERIFY_WITH_TIMEOUT(oldScans.size() == 1, 30000);
-        QTRY_VERIFY(isShownFilegrandiduplicatiview(scene, "listBody"));
+        QTRY_VERIFY(isShownOnTab(scene, "listBody"));
         QCOMPARE(screen->vecchi()->state()->categories().size(), 1);
         savePicture(scene, QStringLiteral("file-vecchi"));
 
@@ -121,10 +121,10 @@ private slots:
         scene.settle(200);
         QCOMPARE(largeScans.size(), largeScansBefore);
         QVERIFY(!screen->grandi()->isScanning());
-        QVERIFY(isShownFilegrandiduplicatiview(scene, "listBody"));
+        QVERIFY(isShownOnTab(scene, "listBody"));
 
         clickTab(scene, QStringLiteral("Duplicati"));
-        QTRY_VERIFY_WITH_TIMEOUT(isShownFilegrandiduplicatiview(scene, "startBody"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(isShownOnTab(scene, "startBody"), 30000);
         savePicture(scene, QStringLiteral("duplicati-vuoto"));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
@@ -143,7 +143,7 @@ private slots:
         auto record = std::make_shared<FakeCleaningModule::Record>();
         screen->duplicati()->setServices(FakeCleaningModule::recordingServices(record));
         clickTab(scene, QStringLiteral("Duplicati"));
-        QTRY_VERIFY_WITH_TIMEOUT(isShownFilegrandiduplicatiview(scene, "listBody"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(isShownOnTab(scene, "listBody"), 30000);
         CleaningModuleController *controller = screen->duplicati();
         QCOMPARE(controller->state()->categories().size(), 1);
         QCOMPARE(controller->state()->selectedCount(), 1);
@@ -154,12 +154,12 @@ private slots:
         });
         savePicture(scene, QStringLiteral("duplicati"));
 
-        scene.click(findFilegrandiduplicatiview(scene, QStringLiteral("removeButton")));
-        QTRY_VERIFY(findFilegrandiduplicatiview(scene, QStringLiteral("confirmMessage"), true));
+        scene.click(findItem(scene, QStringLiteral("removeButton")));
+        QTRY_VERIFY(findItem(scene, QStringLiteral("confirmMessage"), true));
         QVERIFY(controller->confirmMessage().endsWith(
             QStringLiteral("Le copie rimanenti sono identiche al 100% a quella tenuta.")));
         QSignalSpy finished(controller, &CleaningModuleController::removalFinished);
-        scene.click(findFilegrandiduplicatiview(scene, QStringLiteral("confirmButton"), true));
+        scene.click(findItem(scene, QStringLiteral("confirmButton"), true));
         QVERIFY(finished.size() == 1 || finished.wait(30000));
         QVERIFY(QFile::exists(kept));
         QVERIFY(!QFile::exists(copy));
@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(record->log.size(), 1);
         QCOMPARE(record->log[0].moduleName, QStringLiteral("Duplicati"));
         QCOMPARE(record->log[0].bytesFreed, qint64(photo.size()));
-        QTRY_VERIFY(isShownFilegrandiduplicatiview(scene, "resultCard"));
+        QTRY_VERIFY(isShownOnTab(scene, "resultCard"));
         savePicture(scene, QStringLiteral("duplicati-risultato"));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }

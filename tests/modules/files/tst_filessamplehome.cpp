@@ -17,7 +17,7 @@ using namespace FileGrandiDuplicatiEngine;
 
 namespace {
 
-QStringList namesFilessamplehome(const QList<CleanableCategory> &categories)
+QStringList sampleNames(const QList<CleanableCategory> &categories)
 {
     QStringList list;
     for (const CleanableCategory &category : categories)
@@ -59,7 +59,7 @@ private slots:
     void largeFiles()
     {
         const QList<CleanableCategory> found = scanLargeFiles({});
-        QCOMPARE(namesFilessamplehome(found), QStringList({"Video", "Audio", "Archivi e installatori", "Macchine virtuali",
+        QCOMPARE(sampleNames(found), QStringList({"Video", "Audio", "Archivi e installatori", "Macchine virtuali",
                                             "Backup dei dispositivi iOS", "Pacchetti e librerie", "Altri file"}));
         QCOMPARE(relativePaths(found[0], m_home->path()),
                  QStringList({"Movies/Vacanze in Sardegna 2023.mov", "Progetti video/render/montaggio finale.mov",
@@ -78,7 +78,7 @@ private slots:
     void oldFiles()
     {
         const QList<CleanableCategory> found = scanOldFiles({});
-        QCOMPARE(namesFilessamplehome(found), QStringList({"Desktop", "Documents", "Downloads", "Music"}));
+        QCOMPARE(sampleNames(found), QStringList({"Desktop", "Documents", "Downloads", "Music"}));
         QCOMPARE(relativePaths(found[1], m_home->path()),
                  QStringList({"Documents/Fatture 2019/fattura-2019-03.pdf", "Documents/Fatture 2019/fattura-2019-07.pdf",
                               "Documents/Curriculum 2020.docx"}));

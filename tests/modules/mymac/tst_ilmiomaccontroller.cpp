@@ -31,7 +31,7 @@ QStringList names(const QList<DiskInfo> &disks)
     return list;
 }
 
-StatusTileValues tileOfIlmiomaccontroller(const IlMioMacController &controller, const QString &key)
+StatusTileValues controllerTileOf(const IlMioMacController &controller, const QString &key)
 {
     for (const StatusTileValues &tile : controller.tiles()) {
         if (tile.key == key)
@@ -99,8 +99,8 @@ private slots:
         QCOMPARE(names(controller.disks()), QStringList{"Macintosh HD"});
         QTRY_COMPARE_WITH_TIMEOUT(batteries.count(), 1, 5000);
         QCOMPARE(controller.battery(), std::optional(battery));
-        QCOMPARE(tileOfIlmiomaccontroller(controller, QStringLiteral("battery")).value, QStringLiteral("87%"));
-        QCOMPARE(tileOfIlmiomaccontroller(controller, QStringLiteral("freed")).value, Formatting::byteCount(1'000'000));
+        QCOMPARE(controllerTileOf(controller, QStringLiteral("battery")).value, QStringLiteral("87%"));
+        QCOMPARE(controllerTileOf(controller, QStringLiteral("freed")).value, Formatting::byteCount(1'000'000));
 
         controller.disappear();
         QVERIFY(!controller.drives()->isStarted());
@@ -142,7 +142,7 @@ private slots:
         controller.appear();
         QTRY_VERIFY_WITH_TIMEOUT(volumes.count() >= 1, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!controller.isRefreshing(), 5000);
-        QCOMPARE(tileOfIlmiomaccontroller(controller, QStringLiteral("drives")).value, QStringLiteral("0"));
+        QCOMPARE(controllerTileOf(controller, QStringLiteral("drives")).value, QStringLiteral("0"));
         const int before = fixture.system->volumeReads.load();
 
         // A stick is plugged in: the monitor's list changes, the screen reads again.
@@ -151,7 +151,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(controller.drives()->drives().size(), 1, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(names(controller.disks()), (QStringList{"Macintosh HD", "Backup"}), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!controller.isRefreshing(), 5000);
-        const StatusTileValues drives = tileOfIlmiomaccontroller(controller, QStringLiteral("drives"));
+        const StatusTileValues drives = controllerTileOf(controller, QStringLiteral("drives"));
         QCOMPARE(drives.value, QStringLiteral("1"));
         QCOMPARE(drives.caption, std::optional(QStringLiteral("Backup")));
 
@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(controller.toastState()->toast()->isFailure(), !success);
         // The refresh after it shows the new reading; the freed space does not change.
         QCOMPARE(controller.memory()->usedBytes, 2ull << 30);
-        QCOMPARE(tileOfIlmiomaccontroller(controller, QStringLiteral("freed")).value, Formatting::byteCount(0));
+        QCOMPARE(controllerTileOf(controller, QStringLiteral("freed")).value, Formatting::byteCount(0));
 
         QMutexLocker lock(&fixture.system->mutex);
         if (success) {
@@ -308,7 +308,7 @@ private slots:
         QSignalSpy volumes(&controller, &IlMioMacController::volumesLoaded);
         controller.appear();
         QTRY_VERIFY_WITH_TIMEOUT(volumes.count() >= 1, 5000);
-        QCOMPARE(tileOfIlmiomaccontroller(controller, QStringLiteral("freed")).value, Formatting::byteCount(5'000'000));
+        QCOMPARE(controllerTileOf(controller, QStringLiteral("freed")).value, Formatting::byteCount(5'000'000));
 
         controller.openRegistro();
         QVERIFY(controller.showRegistro());
@@ -321,7 +321,7 @@ private slots:
         controller.registroClosed();
         QVERIFY(!controller.showRegistro());
         QCOMPARE(fixture.system->logReads.load(), reads + 1);
-        const StatusTileValues freed = tileOfIlmiomaccontroller(controller, QStringLiteral("freed"));
+        const StatusTileValues freed = controllerTileOf(controller, QStringLiteral("freed"));
         QCOMPARE(freed.value, Formatting::byteCount(0));
         QCOMPARE(freed.caption, std::optional(QStringLiteral("da quando usi l'app")));
         for (const CategoryRow &row : categoryRows(controller.entries()))

@@ -86,7 +86,7 @@ LoginItemsTab::Services fakeServices(const std::shared_ptr<World> &world)
     return services;
 }
 
-QStringList namesLoginitemscontroller(const LoginItemsListModel *model)
+QStringList controllerItemNames(const LoginItemsListModel *model)
 {
     QStringList list;
     for (const LoginItemEntry &entry : model->entries())
@@ -133,7 +133,7 @@ private slots:
         QVERIFY(done.wait(10000));
 
         QCOMPARE(controller.face(), Face::List);
-        QCOMPARE(namesLoginitemscontroller(controller.items()),
+        QCOMPARE(controllerItemNames(controller.items()),
                  (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("zeta")}));
         QCOMPARE(controller.selectionText(), QStringLiteral("Selezionate: 0 di 3"));
         QVERIFY(!controller.canRemove());
@@ -195,7 +195,7 @@ private slots:
         QVERIFY(done.wait(10000));
 
         QCOMPARE(world->backend->removals, (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
-        QCOMPARE(namesLoginitemscontroller(controller.items()), QStringList{QStringLiteral("B")}); // read again
+        QCOMPARE(controllerItemNames(controller.items()), QStringList{QStringLiteral("B")}); // read again
         QCOMPARE(controller.resultMessage(), QStringLiteral("2 voci rimosse dall'avvio automatico"));
         QVERIFY(!controller.resultIsWarning());
         QCOMPARE(int(world->log.size()), 1);
@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(controller.resultIsWarning(), warning);
         QCOMPARE(int(world->log.size()), logEntries);
         QCOMPARE(world->backend->lists, 2); // read again after the removal
-        QCOMPARE(namesLoginitemscontroller(controller.items()), left);
+        QCOMPARE(controllerItemNames(controller.items()), left);
         QCOMPARE(controller.selectedCount(), 0);
     }
 
@@ -256,10 +256,10 @@ private slots:
         LoginItemsTabController controller(fakeServices(world));
         QVERIFY(read(controller));
         QCOMPARE(controller.face(), Face::List);
-        QCOMPARE(namesLoginitemscontroller(controller.items()), (QStringList{QStringLiteral("Note Rapide"), QStringLiteral("Podcast Pro")}));
+        QCOMPARE(controllerItemNames(controller.items()), (QStringList{QStringLiteral("Note Rapide"), QStringLiteral("Podcast Pro")}));
         QCOMPARE(controller.selectedCount(), 1);
         QVERIFY(removeTicked(controller));
-        QCOMPARE(namesLoginitemscontroller(controller.items()), QStringList{QStringLiteral("Note Rapide")});
+        QCOMPARE(controllerItemNames(controller.items()), QStringList{QStringLiteral("Note Rapide")});
         QCOMPARE(controller.resultMessage(), QStringLiteral("1 voce rimossa dall'avvio automatico"));
         QCOMPARE(world->backend->lists, 0);
         QVERIFY(world->backend->removals.isEmpty());

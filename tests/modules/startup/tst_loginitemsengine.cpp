@@ -12,7 +12,7 @@ using LoginItemsEngine::SourceElement;
 
 namespace {
 
-QStringList namesLoginitemsengine(const QList<LoginItemEntry> &entries)
+QStringList engineItemNames(const QList<LoginItemEntry> &entries)
 {
     QStringList list;
     for (const LoginItemEntry &entry : entries)
@@ -167,7 +167,7 @@ private slots:
                                       LoginItemEntry(QStringLiteral("Zeta"), std::nullopt, false),
                                       LoginItemEntry(QStringLiteral("Éclair"), std::nullopt, false)};
         LoginItemsEngine::sortByName(entries);
-        QCOMPARE(namesLoginitemsengine(entries), (QStringList{QStringLiteral("Alpha"), QStringLiteral("alpha"), QStringLiteral("beta"),
+        QCOMPARE(engineItemNames(entries), (QStringList{QStringLiteral("Alpha"), QStringLiteral("alpha"), QStringLiteral("beta"),
                                               QStringLiteral("Éclair"), QStringLiteral("Zeta")}));
     }
 
@@ -187,7 +187,7 @@ private slots:
         LoginItemsEngine::OsascriptBackend backend;
         const LoginItemsEngine::ScanResult result = LoginItemsEngine::scan(backend);
         QVERIFY(result.isAvailable);
-        QCOMPARE(namesLoginitemsengine(result.entries),
+        QCOMPARE(engineItemNames(result.entries),
                  (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("Foo, Bar")}));
         QCOMPARE(pathOf(result.entries[2]), QStringLiteral("/Applications/Foo, Bar.app"));
 
@@ -276,7 +276,7 @@ private slots:
         LoginItemsEngine::XdgAutostartBackend backend(home.filePath(QStringLiteral(".config/autostart")));
         const LoginItemsEngine::ScanResult result = LoginItemsEngine::scan(backend);
         QVERIFY(result.isAvailable);
-        QCOMPARE(namesLoginitemsengine(result.entries),
+        QCOMPARE(engineItemNames(result.entries),
                  (QStringList{QStringLiteral("Appunti"), QStringLiteral("noname"), QStringLiteral("Zeta")}));
         QCOMPARE(pathOf(result.entries[0]), home.filePath(QStringLiteral(".config/autostart/notes.desktop")));
     }
@@ -384,7 +384,7 @@ private slots:
         QStringList expected{QStringLiteral("Alpha"), QStringLiteral("Echo")};
         if (withUserFolder)
             expected.insert(1, QStringLiteral("Charlie mine"));
-        QCOMPARE(namesLoginitemsengine(result.entries), expected);
+        QCOMPARE(engineItemNames(result.entries), expected);
         const QString alpha = home.filePath(QStringLiteral("etc1/autostart/alpha.desktop"));
         QCOMPARE(pathOf(result.entries[0]), alpha);
         if (withUserFolder) {
@@ -404,8 +404,8 @@ private slots:
         QVERIFY(own.contains("Hidden=true"));
         QVERIFY(!LoginItemsEngine::parseDesktopEntry(own, QStringLiteral("it")).startsAtLogin());
         result = LoginItemsEngine::scan(backend);
-        QVERIFY(!namesLoginitemsengine(result.entries).contains(QStringLiteral("Alpha")));
-        QVERIFY(!namesLoginitemsengine(result.entries).contains(QStringLiteral("Shadowed")));
+        QVERIFY(!engineItemNames(result.entries).contains(QStringLiteral("Alpha")));
+        QVERIFY(!engineItemNames(result.entries).contains(QStringLiteral("Shadowed")));
         // Already off now: nothing more to do.
         QVERIFY(!backend.remove(LoginItemEntry(QStringLiteral("Alpha"), alpha, false)));
         for (const QString &file : {QStringLiteral("etc2/autostart/alpha.desktop"), QStringLiteral("etc2/autostart/echo.desktop")})

@@ -56,13 +56,13 @@ bool isShown(QuickScene &scene, const char *objectName)
     return shownItem(scene, objectName) != nullptr;
 }
 
-QByteArray xmlPlistStartupscreens(const QByteArray &label)
+QByteArray screenXmlPlist(const QByteArray &label)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>Label</key><string>" + label
            + "</string></dict></plist>\n";
 }
 
-QByteArray desktopEntryStartupscreens(const QByteArray &name)
+QByteArray screenDesktopEntry(const QByteArray &name)
 {
     return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/usr/bin/true\n";
 }
@@ -93,10 +93,10 @@ private slots:
     void loginItemsAndAgentsTabs()
     {
         FixtureHome home;
-        home.text(QStringLiteral(".config/autostart/notes.desktop"), desktopEntryStartupscreens("Note Rapide"))
-            .text(QStringLiteral(".config/autostart/podcast.desktop"), desktopEntryStartupscreens("Podcast Pro"))
-            .text(QStringLiteral("Library/LaunchAgents/com.example.sync.plist"), xmlPlistStartupscreens("com.example.sync"))
-            .text(QStringLiteral("Library/LaunchAgents/com.apple.hidden.plist"), xmlPlistStartupscreens("com.apple.hidden"));
+        home.text(QStringLiteral(".config/autostart/notes.desktop"), screenDesktopEntry("Note Rapide"))
+            .text(QStringLiteral(".config/autostart/podcast.desktop"), screenDesktopEntry("Podcast Pro"))
+            .text(QStringLiteral("Library/LaunchAgents/com.example.sync.plist"), screenXmlPlist("com.example.sync"))
+            .text(QStringLiteral("Library/LaunchAgents/com.apple.hidden.plist"), screenXmlPlist("com.apple.hidden"));
         QVERIFY(home.ok());
         QuickScene scene;
         QVERIFY2(load(scene, "ElementiDiLoginView {}"), qPrintable(scene.errors().join('\n')));
@@ -122,7 +122,7 @@ private slots:
         savePicture(scene, QStringLiteral("login-agents"));
 
         // Back to the login items: a new tab reads the list again.
-        home.text(QStringLiteral(".config/autostart/budget.desktop"), desktopEntryStartupscreens("Budget Casa"));
+        home.text(QStringLiteral(".config/autostart/budget.desktop"), screenDesktopEntry("Budget Casa"));
         view->setProperty("selectedTab", QStringLiteral("Voci di avvio"));
         QTRY_VERIFY(loginController(scene) && loginController(scene)->itemCount() == 3);
 
@@ -158,10 +158,10 @@ private slots:
     void threatCheckFindings()
     {
         FixtureHome home;
-        home.text(QStringLiteral("Library/LaunchAgents/com.pirrit.agent.plist"), xmlPlistStartupscreens("com.pirrit.agent"))
+        home.text(QStringLiteral("Library/LaunchAgents/com.pirrit.agent.plist"), screenXmlPlist("com.pirrit.agent"))
             .text(QStringLiteral("Library/LaunchAgents/com.mediaplayerapp.update.plist"),
-                  xmlPlistStartupscreens("com.mediaplayerapp.update"))
-            .text(QStringLiteral("Library/LaunchAgents/org.fine.plist"), xmlPlistStartupscreens("org.fine"));
+                  screenXmlPlist("com.mediaplayerapp.update"))
+            .text(QStringLiteral("Library/LaunchAgents/org.fine.plist"), screenXmlPlist("org.fine"));
         QVERIFY(home.ok());
         QuickScene scene;
         QVERIFY2(load(scene, "ControlloMinacceView {}"), qPrintable(scene.errors().join('\n')));
@@ -202,7 +202,7 @@ private slots:
     void threatCheckNothingFound()
     {
         FixtureHome home;
-        home.text(QStringLiteral("Library/LaunchAgents/org.fine.plist"), xmlPlistStartupscreens("org.fine"));
+        home.text(QStringLiteral("Library/LaunchAgents/org.fine.plist"), screenXmlPlist("org.fine"));
         QuickScene scene;
         QVERIFY2(load(scene, "ControlloMinacceView {}"), qPrintable(scene.errors().join('\n')));
         QTRY_VERIFY(isShown(scene, "startCard"));

@@ -13,7 +13,7 @@
 
 namespace {
 
-DiskInfo stickBarramenuformat(const QString &name, bool internal = false)
+DiskInfo formatStick(const QString &name, bool internal = false)
 {
     DiskInfo info;
     info.name = name;
@@ -226,10 +226,10 @@ private slots:
     {
         QCOMPARE(BarraMenu::drivesHeader(1), QStringLiteral("Disco collegato"));
         QCOMPARE(BarraMenu::drivesHeader(2), QStringLiteral("Dischi collegati (2)"));
-        QVERIFY(!BarraMenu::offersEjectAll({stickBarramenuformat(QStringLiteral("A"))}));
-        QVERIFY(BarraMenu::offersEjectAll({stickBarramenuformat(QStringLiteral("A")), stickBarramenuformat(QStringLiteral("B"))}));
+        QVERIFY(!BarraMenu::offersEjectAll({formatStick(QStringLiteral("A"))}));
+        QVERIFY(BarraMenu::offersEjectAll({formatStick(QStringLiteral("A")), formatStick(QStringLiteral("B"))}));
         // Two listed, only one of them external.
-        QVERIFY(!BarraMenu::offersEjectAll({stickBarramenuformat(QStringLiteral("A")), stickBarramenuformat(QStringLiteral("Dati"), true)}));
+        QVERIFY(!BarraMenu::offersEjectAll({formatStick(QStringLiteral("A")), formatStick(QStringLiteral("Dati"), true)}));
         QCOMPARE(BarraMenu::diskTitle(std::nullopt, 500'000'000'000), QStringLiteral("Disco (500 GB)"));
         QCOMPARE(BarraMenu::diskTitle(QStringLiteral("Macintosh HD"), 500'000'000'000),
                  QStringLiteral("Macintosh HD (500 GB)"));

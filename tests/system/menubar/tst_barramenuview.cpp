@@ -32,7 +32,7 @@ public:
     std::optional<QString> eject(const QString &) override { return QStringLiteral("Il disco è occupato."); }
 };
 
-DiskInfo stickBarramenuview(const QString &name, qint64 available)
+DiskInfo viewStick(const QString &name, qint64 available)
 {
     DiskInfo info;
     info.name = name;
@@ -80,8 +80,8 @@ BarraMenuController *fullPanel(int driveCount, bool canFreeMemory = true)
         values.availableCapacity = values.importantAvailableCapacity = 180'000'000'000;
         return std::optional<SystemInfoEngine::VolumeValues>(values);
     };
-    QList<DiskInfo> drives = {stickBarramenuview(QStringLiteral("Chiavetta"), 40'000'000'000),
-                              stickBarramenuview(QStringLiteral("Backup"), 9'000'000'000)};
+    QList<DiskInfo> drives = {viewStick(QStringLiteral("Chiavetta"), 40'000'000'000),
+                              viewStick(QStringLiteral("Backup"), 9'000'000'000)};
     drives = drives.mid(0, driveCount);
     BarraMenu::Services services;
     if (canFreeMemory)
