@@ -27,33 +27,46 @@ function(tidora_warnings target)
     tidora_unity_build(${target})
 endfunction()
 
-# With TIDORA_UNITY, the C++ files of our own libraries (not the tests' or
-# the files Qt's tools generate) are compiled in batches of
-# TIDORA_UNITY_BATCH files per compiler run: the files of one folder share
-# most of their headers and template code. A file that cannot share a
-# compiler run with its neighbours (names clashing in anonymous namespaces)
-# is kept out with the source property SKIP_UNITY_BUILD_INCLUSION.
+# With TIDORA_UNITY, the C++ files of our own libraries (not the tests' - see
+# tidora_test_folder) are compiled in batches of TIDORA_UNITY_BATCH files per
+# compiler run: the files of one folder share most of their headers and
+# template code. So are the C++ files qmlcachegen makes of a library's QML
+# files (each in a namespace of its own), in batches of their own. A file
+# that cannot share a compiler run with its neighbours (names clashing in
+# anonymous namespaces) is kept out with the source property
+# SKIP_UNITY_BUILD_INCLUSION. The batches are made when the folder's
+# CMakeLists.txt has been read, after qt_add_qml_module has added the QML.
 function(tidora_unity_build target)
     get_target_property(_type ${target} TYPE)
     if(NOT TIDORA_UNITY OR NOT _type STREQUAL "STATIC_LIBRARY"
        OR CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
         return()
     endif()
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL tidora_unity_batches [[${target}]])")
+endfunction()
+
+function(tidora_unity_batches target)
     get_target_property(_sources ${target} SOURCES)
     set(_count 0)
+    set(_qml 0)
     foreach(_source ${_sources})
         get_filename_component(_path ${_source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        get_source_file_property(_skip ${_path} SKIP_UNITY_BUILD_INCLUSION)
+        if(_skip)
+            continue()
+        endif()
         if(_path MATCHES "\\.cpp$" AND NOT _path MATCHES "^${PROJECT_BINARY_DIR}/"
            AND _path MATCHES "^${PROJECT_SOURCE_DIR}/")
-            get_source_file_property(_skip ${_path} SKIP_UNITY_BUILD_INCLUSION)
-            if(NOT _skip)
-                math(EXPR _batch "${_count} / ${TIDORA_UNITY_BATCH}")
-                set_source_files_properties(${_path} PROPERTIES UNITY_GROUP ${target}_${_batch})
-                math(EXPR _count "${_count} + 1")
-            endif()
+            math(EXPR _batch "${_count} / ${TIDORA_UNITY_BATCH}")
+            set_source_files_properties(${_path} PROPERTIES UNITY_GROUP ${target}_${_batch})
+            math(EXPR _count "${_count} + 1")
+        elseif(_path MATCHES "/\\.rcc/qmlcache/[^/]*_(qml|js|mjs)\\.cpp$")
+            math(EXPR _batch "${_qml} / ${TIDORA_UNITY_BATCH}")
+            set_source_files_properties(${_path} PROPERTIES UNITY_GROUP ${target}_qml_${_batch})
+            math(EXPR _qml "${_qml} + 1")
         endif()
     endforeach()
-    if(_count GREATER 1)
+    if(_count GREATER 1 OR _qml GREATER 1)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
     endif()
 endfunction()
