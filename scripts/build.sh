@@ -30,4 +30,14 @@ fi
 cmake -S . -B "$dir" -G Ninja -DTIDORA_WERROR=ON -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" "${flags[@]}" >/dev/null
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
-cmake --build "$dir" -j"$jobs" "${targets[@]}"
+# The files Qt's generators write are kept the same from one build to the
+# next, so that the compiler cache serves them in a fresh clone too:
+# qmlcachegen's C++ follows where the system places its memory (address
+# randomisation, switched off for the build where the system allows it) and
+# rcc records each resource's modification time (the last commit's instead).
+export QT_HASH_SEED=0
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 0)
+export SOURCE_DATE_EPOCH
+fixed=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then fixed=(setarch "$(uname -m)" -R); fi
+"${fixed[@]}" cmake --build "$dir" -j"$jobs" "${targets[@]}"
