@@ -468,6 +468,27 @@ ScanResult XdgAutostartBackend::list()
     return ScanResult::available(entries);
 }
 
+namespace {
+
+// The contents of an entry the user turns off: nothing, once `refuse` has
+// said why, when it cannot be read or does not start at login.
+std::optional<QByteArray> entryToTurnOff(const QString &path, const std::function<bool(const QString &)> &refuse)
+{
+    bool ok = false;
+    QByteArray contents = readSmallFile(path, &ok);
+    if (!ok) {
+        refuse(QStringLiteral("%1 non leggibile").arg(path));
+        return std::nullopt;
+    }
+    if (!parseDesktopEntry(contents, AppLanguage::interfaceLanguage()).startsAtLogin()) {
+        refuse(QStringLiteral("%1 è già disattivata").arg(path));
+        return std::nullopt;
+    }
+    return contents;
+}
+
+} // namespace
+
 bool XdgAutostartBackend::remove(const LoginItemEntry &entry)
 {
     const auto refuse = [&entry](const QString &why) {
@@ -485,12 +506,9 @@ bool XdgAutostartBackend::remove(const LoginItemEntry &entry)
     // Only a file listed from our folder, never anything else named alike.
     if (info.absolutePath() != m_folder)
         return refuse(QStringLiteral("%1 non è una voce di avvio dell'utente").arg(path));
-    bool ok = false;
-    const QByteArray contents = readSmallFile(path, &ok);
-    if (!ok)
-        return refuse(QStringLiteral("%1 non leggibile").arg(path));
-    if (!parseDesktopEntry(contents, AppLanguage::interfaceLanguage()).startsAtLogin())
-        return refuse(QStringLiteral("%1 è già disattivata").arg(path));
+    const std::optional<QByteArray> contents = entryToTurnOff(path, refuse);
+    if (!contents)
+        return false;
 
     // A system entry of the same name would start again once the user's
     // file is gone: turn both off with the user's own switch instead.
@@ -503,7 +521,7 @@ bool XdgAutostartBackend::remove(const LoginItemEntry &entry)
     }
     QString reason;
     if (shadowsSystemEntry) {
-        if (!replaceFile(path, withHidden(contents), &reason))
+        if (!replaceFile(path, withHidden(*contents), &reason))
             return refuse(QStringLiteral("%1 non modificata: %2").arg(path, reason));
         return true;
     }
@@ -530,16 +548,13 @@ bool XdgAutostartBackend::removeSystemEntry(const QString &path,
         if (earlier.exists() || earlier.isSymLink())
             return refuse(QStringLiteral("%1 è sostituita da %2").arg(path, earlier.filePath()));
     }
-    bool ok = false;
-    const QByteArray contents = readSmallFile(path, &ok);
-    if (!ok)
-        return refuse(QStringLiteral("%1 non leggibile").arg(path));
-    if (!parseDesktopEntry(contents, AppLanguage::interfaceLanguage()).startsAtLogin())
-        return refuse(QStringLiteral("%1 è già disattivata").arg(path));
+    const std::optional<QByteArray> contents = entryToTurnOff(path, refuse);
+    if (!contents)
+        return false;
     QString reason;
     if (!QDir().mkpath(m_folder) || !QFileInfo(m_folder).isDir())
         return refuse(QStringLiteral("%1 non creata").arg(m_folder));
-    if (!replaceFile(userPath, withHidden(contents), &reason))
+    if (!replaceFile(userPath, withHidden(*contents), &reason))
         return refuse(QStringLiteral("%1 non scritta: %2").arg(userPath, reason));
     return true;
 }
