@@ -214,6 +214,10 @@
         <translation>There is no sure proof that these belonged to an app: nothing is selected, check them before moving them to the Trash.</translation>
     </message>
     <message>
+        <source>Spotlight non ha risposto: controlla che l'app non sia installata altrove</source>
+        <translation>Spotlight did not answer: check that the app is not installed elsewhere</translation>
+    </message>
+    <message>
         <source>Le cartelle trovate solo per nome non sono selezionate: controlla che siano di quest'app.</source>
         <translation>Folders found only by name are not selected: check that they belong to this app.</translation>
     </message>
