@@ -126,6 +126,20 @@ struct Ollama
         return path;
     }
 
+    // Two models sharing a layer: llama3:8b (shared, own) and mistral:7b
+    // (shared, other); the manifest of llama3 in `llama`.
+    struct SharedLayer
+    {
+        QString shared, own, other, llama;
+    };
+    SharedLayer twoModelsSharingALayer()
+    {
+        SharedLayer store{blob("s", 2 * MiB), blob("l", 3 * MiB), blob("m", 4 * MiB), QString()};
+        store.llama = manifest("llama3/8b", {store.shared, store.own});
+        manifest("mistral/7b", {store.shared, store.other});
+        return store;
+    }
+
     FixtureHome &home;
     QString models;
 };
@@ -512,11 +526,7 @@ private slots:
     {
         FixtureHome home;
         Ollama ollama(home);
-        const QString shared = ollama.blob("s", 2 * MiB);
-        const QString own = ollama.blob("l", 3 * MiB);
-        const QString other = ollama.blob("m", 4 * MiB);
-        ollama.manifest("llama3/8b", {shared, own});
-        ollama.manifest("mistral/7b", {shared, other});
+        const auto [shared, own, other, llama] = ollama.twoModelsSharingALayer();
         QVERIFY(home.ok());
         QList<CleanableItem> chosen;
         for (const CleanableItem &item : findOllamaModels(home.path())) {
@@ -660,11 +670,7 @@ private slots:
     {
         FixtureHome home;
         Ollama ollama(home);
-        const QString shared = ollama.blob("s", 2 * MiB);
-        const QString own = ollama.blob("l", 3 * MiB);
-        const QString other = ollama.blob("m", 4 * MiB);
-        const QString stuck = ollama.manifest("llama3/8b", {shared, own});
-        ollama.manifest("mistral/7b", {shared, other});
+        const auto [shared, own, other, stuck] = ollama.twoModelsSharingALayer();
         QVERIFY(home.ok());
         const QList<CleanableItem> models = findOllamaModels(home.path());
         QCOMPARE(models.size(), 2);

@@ -42,6 +42,19 @@ class TestFileGrandiDuplicatiController : public QObject
 {
     Q_OBJECT
 
+private:
+    // Scans the fixture home in the duplicates tab of `screen`, its log
+    // entries kept in `record`; false when the scan did not end.
+    static bool scanDuplicates(FileGrandiDuplicatiController &screen,
+                               const std::shared_ptr<FakeCleaningModule::Record> &record)
+    {
+        CleaningModuleController *controller = screen.duplicati();
+        controller->setServices(FakeCleaningModule::recordingServices(record));
+        QSignalSpy scanned(controller, &CleaningModuleController::scanFinished);
+        controller->startScan();
+        return scanned.wait(10000);
+    }
+
 private slots:
     void initTestCase() { QVERIFY(Translations::install(QString::fromLatin1(Translations::english))); }
     void cleanupTestCase() { Translations::install(QString::fromLatin1(Translations::italian)); }
@@ -124,11 +137,8 @@ private slots:
         FileGrandiDuplicatiController screen;
         CleaningModuleController *controller = screen.duplicati();
         auto record = std::make_shared<FakeCleaningModule::Record>();
-        controller->setServices(FakeCleaningModule::recordingServices(record));
         // The removal checks the copies against the sets of the scan.
-        QSignalSpy scanned(controller, &CleaningModuleController::scanFinished);
-        controller->startScan();
-        QVERIFY(scanned.wait(10000));
+        QVERIFY(scanDuplicates(screen, record));
         QCOMPARE(controller->state()->categories().size(), 1);
         QStringList paths;
         for (const CleanableItem &item : controller->state()->categories()[0].items)
@@ -167,10 +177,7 @@ private slots:
             QVERIFY(writeFile(home.filePath(QString::fromLatin1(name)), QByteArray(size, 'b')));
         FileGrandiDuplicatiController screen;
         CleaningModuleController *controller = screen.duplicati();
-        controller->setServices(FakeCleaningModule::recordingServices(std::make_shared<FakeCleaningModule::Record>()));
-        QSignalSpy scanned(controller, &CleaningModuleController::scanFinished);
-        controller->startScan();
-        QVERIFY(scanned.wait(10000));
+        QVERIFY(scanDuplicates(screen, std::make_shared<FakeCleaningModule::Record>()));
         QCOMPARE(controller->state()->categories().size(), 1);
         const QList<CleanableItem> items = controller->state()->categories()[0].items;
         select(controller->state(), {true, true});
@@ -198,10 +205,7 @@ private slots:
         FileGrandiDuplicatiController screen;
         CleaningModuleController *controller = screen.duplicati();
         auto record = std::make_shared<FakeCleaningModule::Record>();
-        controller->setServices(FakeCleaningModule::recordingServices(record));
-        QSignalSpy scanned(controller, &CleaningModuleController::scanFinished);
-        controller->startScan();
-        QVERIFY(scanned.wait(10000));
+        QVERIFY(scanDuplicates(screen, record));
         QCOMPARE(controller->state()->categories().size(), 1);
         const QString ticked = controller->state()->categories()[0].items[1].path();
         QVERIFY(QFile::remove(ticked));
