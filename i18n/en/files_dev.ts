@@ -145,5 +145,12 @@
         <source>la rimozione con la password di amministratore non è stata autorizzata o non è riuscita</source>
         <translation>the removal with the administrator password was not authorised or did not succeed</translation>
     </message>
+    <message numerus="yes">
+        <source>%1: spostato nel Cestino solo l&apos;elenco dei file del modello. I file restano al loro posto perché %n cartelle o elenchi di modelli Ollama non si possono leggere e potrebbero usarli (%2).</source>
+        <translation>
+            <numerusform>%1: only the model&apos;s list of files was moved to the Trash. Its files stay where they are because %n Ollama model folder or list cannot be read and may use them (%2).</numerusform>
+            <numerusform>%1: only the model&apos;s list of files was moved to the Trash. Its files stay where they are because %n Ollama model folders or lists cannot be read and may use them (%2).</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

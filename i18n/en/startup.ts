@@ -227,5 +227,9 @@
         <source>Rimuovi selezionate</source>
         <translation>Remove selected</translation>
     </message>
+    <message>
+        <source>%1 (voce illeggibile)</source>
+        <translation>%1 (unreadable entry)</translation>
+    </message>
 </context>
 </TS>

@@ -608,13 +608,21 @@ CleaningModule::RemovalOutcome remove(const QList<CleanableItem> &items, const Q
     }
     if (!names.isEmpty()) {
         QStringList unreadable;
-        for (const QString &path : all.unreadable)
+        bool folders = false;
+        for (const QString &path : all.unreadable) {
             unreadable.push_back(displayPath(path, home));
-        result.notes.push_back(
-            Tidora::tr("%1: spostato nel Cestino solo l'elenco dei file del modello. I file restano al loro posto "
-                       "perché %n altri elenchi di modelli Ollama non si possono leggere e potrebbero usarli (%2).",
-                       nullptr, int(unreadable.size()))
-                .arg(names.join(QStringLiteral(", ")), unreadable.join(QStringLiteral(", "))));
+            folders = folders || QFileInfo(path).isDir();
+        }
+        const QString text =
+            folders ? Tidora::tr("%1: spostato nel Cestino solo l'elenco dei file del modello. I file restano al loro "
+                                 "posto perché %n cartelle o elenchi di modelli Ollama non si possono leggere e "
+                                 "potrebbero usarli (%2).",
+                                 nullptr, int(unreadable.size()))
+                    : Tidora::tr("%1: spostato nel Cestino solo l'elenco dei file del modello. I file restano al loro "
+                                 "posto perché %n altri elenchi di modelli Ollama non si possono leggere e potrebbero "
+                                 "usarli (%2).",
+                                 nullptr, int(unreadable.size()));
+        result.notes.push_back(text.arg(names.join(QStringLiteral(", ")), unreadable.join(QStringLiteral(", "))));
     }
     return result;
 }
