@@ -229,5 +229,9 @@
         <source>Misuro i resti trovati…</source>
         <translation>Measuring the leftovers found…</translation>
     </message>
+    <message>
+        <source>Impossibile mostrare %1: su questo sistema nessun gestore di file ha risposto.</source>
+        <translation>Cannot show %1: no file manager answered on this system.</translation>
+    </message>
 </context>
 </TS>

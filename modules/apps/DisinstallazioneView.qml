@@ -379,6 +379,13 @@ Item {
         }
     }
 
+    // "Mostra nel Finder" that could open nothing says so here.
+    ToastOverlay {
+        objectName: "toastOverlay"
+        anchors.fill: parent
+        toastState: controller.toastState
+    }
+
     CleaningModuleConfirmDialog {
         id: uninstallDialog
         objectName: "uninstallConfirm"

@@ -425,9 +425,10 @@ QList<CleanableCategory> scan(const Progress &progress, const ScanServices &serv
     const QList<CleanableItem> packages = findPackageCaches(home);
     report(0.9, Tidora::tr("Cerco le cache degli strumenti di sviluppo…"));
     const std::optional<CleanableCategory> toolCaches = PuliziaFileInutiliEngine::devToolCachesCategory(home);
-    report(1.0, Tidora::tr("Trovati %1 modelli AI e %2 cartelle in progetti fermi")
-                    .arg(models.size())
-                    .arg(projects.size()));
+    // Each count agrees with its own words ("Trovato 1 modello AI").
+    report(1.0, Tidora::tr("%1 e %2")
+                    .arg(Tidora::tr("Trovati %n modelli AI", nullptr, int(models.size())),
+                         Tidora::tr("%n cartelle in progetti fermi", nullptr, int(projects.size()))));
 
     QList<CleanableCategory> categories;
     const auto add = [&categories](const char *name, const char *icon, const char *warning,

@@ -407,7 +407,7 @@ private slots:
         for (const auto &report : reports)
             fractions.append(report.first);
         QCOMPARE(fractions, QList<double>({0.05, 0.3, 0.7, 0.8, 0.9, 1.0}));
-        QCOMPARE(reports.last().second, QStringLiteral("Trovati 0 modelli AI e 1 cartelle in progetti fermi"));
+        QCOMPARE(reports.last().second, QStringLiteral("Trovati 0 modelli AI e 1 cartella in progetti fermi"));
         QStringList list;
         for (const CleanableCategory &category : categories) {
             list.append(category.name);
