@@ -257,7 +257,7 @@ private slots:
             .file(QStringLiteral("Library/Caches/com.apple.Safari/.index-state"), 1500)
             .file(QStringLiteral("Library/Caches/com.apple.Safari/.state/blob"), 500)
             .file(QStringLiteral("Library/Caches/.DS_Store"), 60)
-            .file(QStringLiteral("Library/Containers/com.example.app/Data/Library/Caches/visible.db"), 400 * K)
+            .file(QStringLiteral("Library/Containers/com.example.app/Data/Library/Caches/visible.db"), 600 * K)
             .file(QStringLiteral("Library/Containers/com.example.app/Data/Library/Caches/.hidden.db"), 200 * K);
         QVERIFY(home.ok());
         JunkScreen screen;
@@ -268,7 +268,7 @@ private slots:
         QVERIFY(caches && containers);
         QCOMPARE(caches->items.size(), qsizetype(1));
         QCOMPARE(caches->items[0].sizeBytes, 6000);
-        QCOMPARE(containers->items[0].sizeBytes, 600 * K);
+        QCOMPARE(containers->items[0].sizeBytes, 800 * K);
         state->updateCategories([](QList<CleanableCategory> &categories) {
             for (CleanableCategory &category : categories) {
                 for (CleanableItem &item : category.items)
@@ -278,7 +278,7 @@ private slots:
         QVERIFY(screen.remove());
 
         const qint64 moved = allBytesUnder(TrashService::homeTrashFolder() + QStringLiteral("/files"));
-        QCOMPARE(moved, 6000 + 600 * K);
+        QCOMPARE(moved, 6000 + 800 * K);
         qint64 logged = 0;
         for (const FakeCleaningModule::LogEntry &entry : screen.record->log)
             logged += entry.bytesFreed;
