@@ -201,6 +201,7 @@ Item {
         visible: view.controller.hasPendingAction
         focus: visible
         z: 10
+        Keyboard.holdsFocus: true
 
         Keys.onEscapePressed: view.controller.cancelPending()
 
@@ -293,6 +294,7 @@ Item {
                         objectName: "continueButton"
                         width: (parent.width - parent.spacing) / 2
                         text: qsTranslate("Tidora", "Continua")
+                        Keyboard.defaultButton: true
                         onClicked: view.controller.confirmPending()
                     }
                 }

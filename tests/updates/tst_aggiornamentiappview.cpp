@@ -5,6 +5,7 @@
 // folder) to look at.
 #include "activitylogger.h"
 #include "aggiornamentiappcontroller.h"
+#include "keyboardtour.h"
 #include "quickscene.h"
 #include "viewpictures.h"
 #include "translations.h"
@@ -261,6 +262,62 @@ private slots:
 
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
         m_backend->gate.release();
+    }
+
+    // With the keyboard alone: Tab reaches the check button, the update-all
+    // and per-row buttons and the headers of the two lists, each with its
+    // ring and scrolled into view, in both appearances; Return on a row's
+    // "Aggiorna" asks, and Return in the confirmation starts the install.
+    void keyboardRound_data()
+    {
+        QTest::addColumn<int>("appearance");
+        QTest::newRow("light") << int(AppTheme::Appearance::Light);
+        QTest::newRow("dark") << int(AppTheme::Appearance::Dark);
+    }
+    void keyboardRound()
+    {
+        QFETCH(int, appearance);
+        QObject owner;
+        AggiornamentiAppController *controller = makeController(&owner);
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = QSize(900, 560);
+        options.appearance = AppTheme::Appearance(appearance);
+        options.properties.insert(QStringLiteral("controller"), QVariant::fromValue(static_cast<QObject *>(controller)));
+        QVERIFY2(scene.loadSource("import Tidora.Updates\nAggiornamentiAppView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        QSignalSpy checked(controller, &AggiornamentiAppController::checkFinished);
+        controller->startCheck();
+        m_listingGate->release();
+        QVERIFY(checked.wait(5000));
+        controller->setShowUpToDate(true);
+        QVERIFY(KeyboardTour::activate(scene));
+
+        const QList<KeyboardTour::Stop> stops = KeyboardTour::round(scene);
+        QVERIFY2(KeyboardTour::problems(stops).isEmpty(), qPrintable(KeyboardTour::problems(stops).join('\n')));
+        QStringList names;
+        for (const KeyboardTour::Stop &stop : stops)
+            names << stop.name;
+        QVERIFY(names.contains(QStringLiteral("checkButton")));
+        QVERIFY(names.contains(QStringLiteral("installAllButton")));
+        QCOMPARE(names.count(QStringLiteral("installButton")), 4);
+        QCOMPARE(names.count(QStringLiteral("sectionHeader")), 2);
+
+        QQuickItem *install = stops.at(names.indexOf(QStringLiteral("installButton"))).item;
+        QVERIFY(install);
+        QVERIFY(KeyboardTour::tabTo(scene, install));
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QVERIFY(controller->hasPendingInstall());
+        QVERIFY(isShown(scene, "installAlert"));
+        if (AppTheme::Appearance(appearance) == AppTheme::Appearance::Dark)
+            savePicture(scene, "07-keyboard-confirm");
+        QSignalSpy installed(controller->installer(), &UpdateInstallCoordinator::installFinished);
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QVERIFY(!controller->hasPendingInstall());
+        QVERIFY(!isShown(scene, "installAlert"));
+        QVERIFY(installed.size() == 1 || installed.wait(5000));
+        QCOMPARE(installed.first().first().toUrl(), viewApp("Figma").url);
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 
     // "Annulla" during a check; then the results on a system without the

@@ -6,6 +6,7 @@
 #include "disinstallazionecontroller.h"
 #include "orphanresidualsengine.h"
 #include "fixturehome.h"
+#include "keyboardtour.h"
 #include "quickscene.h"
 #include "viewpictures.h"
 #include "translations.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QQuickItem>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <QtQml/QQmlExtensionPlugin>
 #ifndef TIDORA_IMPORTED_Tidora_AppsPlugin // once per compiler run
@@ -221,6 +224,121 @@ private slots:
 
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
         OrphanResidualsEngine::setIndexRootsForTesting({});
+        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());
+    }
+
+    // With the keyboard alone: Tab reaches the search field, the three
+    // segments of the order, the entry of removed applications' leftovers,
+    // every application row in the list's order and the start card's
+    // button, each with its ring and in view, in both appearances.
+    void keyboardRound_data()
+    {
+        QTest::addColumn<int>("appearance");
+        QTest::newRow("light") << int(AppTheme::Appearance::Light);
+        QTest::newRow("dark") << int(AppTheme::Appearance::Dark);
+    }
+    void keyboardRound()
+    {
+        QFETCH(int, appearance);
+        FixtureHome home;
+        const QString system = home.filePath(QStringLiteral("System Applications"));
+        QDir().mkpath(system);
+        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(system);
+        for (int number = 1; number <= 14; ++number) {
+            const QString name = QStringLiteral("App %1").arg(number, 2, 10, QLatin1Char('0'));
+            makeBundle(home.filePath(QStringLiteral("Applications/%1.app").arg(name)),
+                       infoPlist({{"CFBundleName", name},
+                                  {"CFBundleIdentifier", QStringLiteral("com.example.app%1").arg(number)}}),
+                       1000 * number);
+        }
+        QVERIFY(home.ok());
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = screenSize;
+        options.appearance = AppTheme::Appearance(appearance);
+        QVERIFY2(scene.loadSource("import Tidora.Apps\nDisinstallazioneView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        DisinstallazioneController *controller = controllerOf(scene);
+        QTRY_VERIFY(controller->appCount() == 14 && !controller->isMeasuringSizes());
+        QVERIFY(KeyboardTour::activate(scene));
+
+        // The rows in the list's order.
+        QStringList apps;
+        const QList<KeyboardTour::Stop> stops = KeyboardTour::round(scene, 80, true, [&apps](QQuickItem *focus) {
+            if (focus->objectName() == QLatin1String("appRow"))
+                apps << focus->property("name").toString();
+        });
+        QVERIFY2(KeyboardTour::problems(stops).isEmpty(), qPrintable(KeyboardTour::problems(stops).join('\n')));
+        QStringList names;
+        for (const KeyboardTour::Stop &stop : stops)
+            names << stop.name;
+        for (const char *control : {"searchField", "orphansEntry", "heroButton"})
+            QVERIFY2(names.contains(QLatin1String(control)), control);
+        QCOMPARE(names.count(QStringLiteral("orderSegment")), 3);
+        QCOMPARE(apps.size(), 14);
+        QCOMPARE(apps.first(), QStringLiteral("App 01"));
+        QVERIFY(std::is_sorted(apps.begin(), apps.end()));
+        if (AppTheme::Appearance(appearance) == AppTheme::Appearance::Dark) {
+            QVERIFY(KeyboardTour::tabTo(scene, scene.findItem(QStringLiteral("orphansEntry"))));
+            for (int row = 0; row < 14; ++row)
+                QTest::keyClick(scene.window(), Qt::Key_Tab);
+            QCOMPARE(scene.window()->activeFocusItem()->property("name").toString(), QStringLiteral("App 14"));
+            savePicture(scene, QStringLiteral("applicazioni-tastiera"));
+        }
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());
+    }
+
+    // Return on a row reached by Tab chooses its application; its card and
+    // leftovers show every stop's ring; on "Disinstalla" Return asks, and
+    // Return confirms: the application goes.
+    void keyboardUninstall()
+    {
+        FixtureHome home;
+        const QString system = home.filePath(QStringLiteral("System Applications"));
+        QDir().mkpath(system);
+        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(system);
+        makeBundle(home.filePath(QStringLiteral("Applications/Foo.app")),
+                   infoPlist({{"CFBundleName", QStringLiteral("Foo")},
+                              {"CFBundleIdentifier", QStringLiteral("com.example.foo")}}),
+                   300000);
+        makeBundle(home.filePath(QStringLiteral("Applications/Zeta.app")),
+                   infoPlist({{"CFBundleName", QStringLiteral("Zeta")},
+                              {"CFBundleIdentifier", QStringLiteral("com.example.zeta")}}),
+                   200000);
+        home.file(QStringLiteral("Library/Caches/com.example.foo/cache.db"), 40000);
+        QVERIFY(home.ok());
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = screenSize;
+        QVERIFY2(scene.loadSource("import Tidora.Apps\nDisinstallazioneView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        DisinstallazioneController *controller = controllerOf(scene);
+        QTRY_VERIFY(controller->appCount() == 2 && !controller->isMeasuringSizes());
+        QTRY_COMPARE(rows(scene).size(), 2);
+        QVERIFY(KeyboardTour::activate(scene));
+
+        QSignalSpy found(controller, &DisinstallazioneController::residualsFound);
+        QVERIFY(KeyboardTour::tabTo(scene, rows(scene)[0]));
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_COMPARE(found.size(), 1);
+        QCOMPARE(textOf(scene, "appCardName"), QStringLiteral("Foo"));
+
+        QQuickItem *uninstall = scene.findItem(QStringLiteral("uninstallButton"));
+        QVERIFY(KeyboardTour::tabTo(scene, uninstall));
+        // The card and the leftovers: every stop with its ring, round to the footer's button.
+        const QList<KeyboardTour::Stop> stops = KeyboardTour::round(scene);
+        QVERIFY2(KeyboardTour::problems(stops).isEmpty(), qPrintable(KeyboardTour::problems(stops).join('\n')));
+        QCOMPARE(stops.last().name, QStringLiteral("uninstallButton"));
+        QVERIFY(KeyboardTour::tabTo(scene, uninstall));
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(isShown(scene, "confirmButton"));
+        QSignalSpy finished(controller, &DisinstallazioneController::uninstallFinished);
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("Applications/Foo.app"))));
+        QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("Applications/Zeta.app"))));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
         DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());
     }
 
