@@ -173,6 +173,19 @@ class TestAggiornamentiAppView : public QObject
         return new AggiornamentiAppController(services, parent);
     }
 
+    // The screen on `controller` in `scene`, after a check that found its
+    // records.
+    bool showResults(QuickScene &scene, AggiornamentiAppController *controller, QuickScene::Options options)
+    {
+        options.properties.insert(QStringLiteral("controller"), QVariant::fromValue(static_cast<QObject *>(controller)));
+        if (!scene.loadSource("import Tidora.Updates\nAggiornamentiAppView {}", options))
+            return false;
+        QSignalSpy checked(controller, &AggiornamentiAppController::checkFinished);
+        controller->startCheck();
+        m_listingGate->release();
+        return checked.wait(5000);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -270,9 +283,7 @@ private slots:
     // "Aggiorna" asks, and Return in the confirmation starts the install.
     void keyboardRound_data()
     {
-        QTest::addColumn<int>("appearance");
-        QTest::newRow("light") << int(AppTheme::Appearance::Light);
-        QTest::newRow("dark") << int(AppTheme::Appearance::Dark);
+        KeyboardTour::appearanceRows();
     }
     void keyboardRound()
     {
@@ -283,21 +294,13 @@ private slots:
         QuickScene::Options options;
         options.size = QSize(900, 560);
         options.appearance = AppTheme::Appearance(appearance);
-        options.properties.insert(QStringLiteral("controller"), QVariant::fromValue(static_cast<QObject *>(controller)));
-        QVERIFY2(scene.loadSource("import Tidora.Updates\nAggiornamentiAppView {}", options),
-                 qPrintable(scene.errors().join('\n')));
-        QSignalSpy checked(controller, &AggiornamentiAppController::checkFinished);
-        controller->startCheck();
-        m_listingGate->release();
-        QVERIFY(checked.wait(5000));
+        QVERIFY2(showResults(scene, controller, options), qPrintable(scene.errors().join('\n')));
         controller->setShowUpToDate(true);
         QVERIFY(KeyboardTour::activate(scene));
 
         const QList<KeyboardTour::Stop> stops = KeyboardTour::round(scene);
         QVERIFY2(KeyboardTour::problems(stops).isEmpty(), qPrintable(KeyboardTour::problems(stops).join('\n')));
-        QStringList names;
-        for (const KeyboardTour::Stop &stop : stops)
-            names << stop.name;
+        const QStringList names = KeyboardTour::namesOf(stops);
         QVERIFY(names.contains(QStringLiteral("checkButton")));
         QVERIFY(names.contains(QStringLiteral("installAllButton")));
         QCOMPARE(names.count(QStringLiteral("installButton")), 4);
@@ -365,13 +368,7 @@ private slots:
         QuickScene scene;
         QuickScene::Options options;
         options.size = screenSize;
-        options.properties.insert(QStringLiteral("controller"), QVariant::fromValue(static_cast<QObject *>(controller)));
-        QVERIFY2(scene.loadSource("import Tidora.Updates\nAggiornamentiAppView {}", options),
-                 qPrintable(scene.errors().join('\n')));
-        QSignalSpy checked(controller, &AggiornamentiAppController::checkFinished);
-        controller->startCheck();
-        m_listingGate->release();
-        QVERIFY(checked.wait(5000));
+        QVERIFY2(showResults(scene, controller, options), qPrintable(scene.errors().join('\n')));
         QVERIFY(shownItems(scene.rootItem(), QStringLiteral("stopInstallButton")).isEmpty());
 
         const QUrl nimbus = viewApp("Nimbus Notes").url;

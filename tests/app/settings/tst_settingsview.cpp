@@ -278,9 +278,7 @@ private slots:
     // document, and Return in the document's sheet closes it.
     void keyboardRound_data()
     {
-        QTest::addColumn<int>("appearance");
-        QTest::newRow("light") << int(AppTheme::Appearance::Light);
-        QTest::newRow("dark") << int(AppTheme::Appearance::Dark);
+        KeyboardTour::appearanceRows();
     }
     void keyboardRound()
     {
@@ -295,9 +293,7 @@ private slots:
 
         const QList<KeyboardTour::Stop> stops = KeyboardTour::round(scene);
         QVERIFY2(KeyboardTour::problems(stops).isEmpty(), qPrintable(KeyboardTour::problems(stops).join('\n')));
-        QStringList names;
-        for (const KeyboardTour::Stop &stop : stops)
-            names << stop.name;
+        const QStringList names = KeyboardTour::namesOf(stops);
         QStringList expected{QStringLiteral("soundsEnabled")};
         for (const char *effect : {"launch", "scan", "task", "removal"})
             expected << QStringLiteral("soundSwitch_%1").arg(QLatin1String(effect))

@@ -60,6 +60,15 @@ QList<QQuickItem *> rows(QuickScene &scene)
     return found;
 }
 
+// The system's applications folder, in the fixture home (empty).
+QString systemFolderIn(FixtureHome &home)
+{
+    const QString system = home.filePath(QStringLiteral("System Applications"));
+    QDir().mkpath(system);
+    DisinstallazioneEngine::setSystemApplicationsFolderForTesting(system);
+    return system;
+}
+
 DisinstallazioneController *controllerOf(QuickScene &scene)
 {
     return qobject_cast<DisinstallazioneController *>(scene.rootObject()->property("controller").value<QObject *>());
@@ -77,9 +86,7 @@ private slots:
     void listCardAndLeftovers()
     {
         FixtureHome home;
-        const QString system = home.filePath(QStringLiteral("System Applications"));
-        QDir().mkpath(system);
-        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(system);
+        const QString system = systemFolderIn(home);
         makeBundle(home.filePath(QStringLiteral("Applications/Foo.app")),
                    infoPlist({{"CFBundleName", QStringLiteral("Foo")},
                               {"CFBundleIdentifier", QStringLiteral("com.example.foo")},
@@ -164,9 +171,7 @@ private slots:
     void uninstallAndLeftoversOfRemovedApps()
     {
         FixtureHome home;
-        const QString system = home.filePath(QStringLiteral("System Applications"));
-        QDir().mkpath(system);
-        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(system);
+        const QString system = systemFolderIn(home);
         OrphanResidualsEngine::setIndexRootsForTesting({system, home.filePath(QStringLiteral("Applications"))});
         makeBundle(home.filePath(QStringLiteral("Applications/Foo.app")),
                    infoPlist({{"CFBundleName", QStringLiteral("Foo")},
@@ -233,17 +238,13 @@ private slots:
     // button, each with its ring and in view, in both appearances.
     void keyboardRound_data()
     {
-        QTest::addColumn<int>("appearance");
-        QTest::newRow("light") << int(AppTheme::Appearance::Light);
-        QTest::newRow("dark") << int(AppTheme::Appearance::Dark);
+        KeyboardTour::appearanceRows();
     }
     void keyboardRound()
     {
         QFETCH(int, appearance);
         FixtureHome home;
-        const QString system = home.filePath(QStringLiteral("System Applications"));
-        QDir().mkpath(system);
-        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(system);
+        systemFolderIn(home);
         for (int number = 1; number <= 14; ++number) {
             const QString name = QStringLiteral("App %1").arg(number, 2, 10, QLatin1Char('0'));
             makeBundle(home.filePath(QStringLiteral("Applications/%1.app").arg(name)),
@@ -269,9 +270,7 @@ private slots:
                 apps << focus->property("name").toString();
         });
         QVERIFY2(KeyboardTour::problems(stops).isEmpty(), qPrintable(KeyboardTour::problems(stops).join('\n')));
-        QStringList names;
-        for (const KeyboardTour::Stop &stop : stops)
-            names << stop.name;
+        const QStringList names = KeyboardTour::namesOf(stops);
         for (const char *control : {"searchField", "orphansEntry", "heroButton"})
             QVERIFY2(names.contains(QLatin1String(control)), control);
         QCOMPARE(names.count(QStringLiteral("orderSegment")), 3);
@@ -295,9 +294,7 @@ private slots:
     void keyboardUninstall()
     {
         FixtureHome home;
-        const QString system = home.filePath(QStringLiteral("System Applications"));
-        QDir().mkpath(system);
-        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(system);
+        systemFolderIn(home);
         makeBundle(home.filePath(QStringLiteral("Applications/Foo.app")),
                    infoPlist({{"CFBundleName", QStringLiteral("Foo")},
                               {"CFBundleIdentifier", QStringLiteral("com.example.foo")}}),
@@ -349,9 +346,7 @@ private slots:
     void categoryHeaderTickBox()
     {
         FixtureHome home;
-        const QString system = home.filePath(QStringLiteral("System Applications"));
-        QDir().mkpath(system);
-        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(system);
+        const QString system = systemFolderIn(home);
         OrphanResidualsEngine::setIndexRootsForTesting({system, home.filePath(QStringLiteral("Applications"))});
         makeBundle(home.filePath(QStringLiteral("Applications/Foo.app")),
                    infoPlist({{"CFBundleName", QStringLiteral("Foo")},

@@ -207,9 +207,7 @@ private slots:
     // buttons only, and Return erases the log.
     void keyboardRound_data()
     {
-        QTest::addColumn<int>("appearance");
-        QTest::newRow("light") << int(AppTheme::Appearance::Light);
-        QTest::newRow("dark") << int(AppTheme::Appearance::Dark);
+        KeyboardTour::appearanceRows();
     }
     void keyboardRound()
     {
@@ -224,9 +222,7 @@ private slots:
 
         const QList<KeyboardTour::Stop> stops = KeyboardTour::round(scene);
         QVERIFY2(KeyboardTour::problems(stops).isEmpty(), qPrintable(KeyboardTour::problems(stops).join('\n')));
-        QStringList names;
-        for (const KeyboardTour::Stop &stop : stops)
-            names << stop.name;
+        const QStringList names = KeyboardTour::namesOf(stops);
         QCOMPARE(names, (QStringList{QStringLiteral("backButton"), QStringLiteral("reloadButton"),
                                      QStringLiteral("clearButton")}));
 
@@ -234,9 +230,7 @@ private slots:
         QTest::keyClick(scene.window(), Qt::Key_Return);
         QTRY_VERIFY(isShownInLog(scene, QStringLiteral("clearAlert")));
         const QList<KeyboardTour::Stop> inAlert = KeyboardTour::round(scene);
-        QStringList alertNames;
-        for (const KeyboardTour::Stop &stop : inAlert)
-            alertNames << stop.name;
+        const QStringList alertNames = KeyboardTour::namesOf(inAlert);
         QCOMPARE(alertNames, (QStringList{QStringLiteral("cancelClearButton"), QStringLiteral("confirmClearButton")}));
         QVERIFY2(KeyboardTour::problems(inAlert).isEmpty(), qPrintable(KeyboardTour::problems(inAlert).join('\n')));
         if (AppTheme::Appearance(appearance) == AppTheme::Appearance::Dark)

@@ -151,9 +151,7 @@ private slots:
     // scrolled into view above the footer, in both appearances.
     void loginItemsKeyboardRound_data()
     {
-        QTest::addColumn<int>("appearance");
-        QTest::newRow("light") << int(AppTheme::Appearance::Light);
-        QTest::newRow("dark") << int(AppTheme::Appearance::Dark);
+        KeyboardTour::appearanceRows();
     }
     void loginItemsKeyboardRound()
     {
@@ -180,9 +178,7 @@ private slots:
                 rows << row->property("name").toString();
         });
         QVERIFY2(KeyboardTour::problems(stops).isEmpty(), qPrintable(KeyboardTour::problems(stops).join('\n')));
-        QStringList names;
-        for (const KeyboardTour::Stop &stop : stops)
-            names << stop.name;
+        const QStringList names = KeyboardTour::namesOf(stops);
         QCOMPARE(names.count(QStringLiteral("rowCheckBox")), 14);
         QVERIFY(names.contains(QStringLiteral("reloadButton")));
         QCOMPARE(names.filter(QStringLiteral("ModuleTabButton")).size(), 2);

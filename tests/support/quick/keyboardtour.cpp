@@ -129,4 +129,19 @@ QStringList problems(const QList<Stop> &stops)
     return found;
 }
 
+QStringList namesOf(const QList<Stop> &stops)
+{
+    QStringList names;
+    for (const Stop &stop : stops)
+        names << stop.name;
+    return names;
+}
+
+void appearanceRows()
+{
+    QTest::addColumn<int>("appearance");
+    QTest::newRow("light") << int(AppTheme::Appearance::Light);
+    QTest::newRow("dark") << int(AppTheme::Appearance::Dark);
+}
+
 } // namespace KeyboardTour

@@ -50,6 +50,12 @@ bool tabTo(QuickScene &scene, QQuickItem *item, int limit = 80);
 
 // One line per control without a drawn ring or out of view.
 QStringList problems(const QList<Stop> &stops);
+// The stops' names, in order.
+QStringList namesOf(const QList<Stop> &stops);
+
+// The rows of a test's data for both appearances: an int column
+// "appearance", rows "light" and "dark".
+void appearanceRows();
 
 // The focus ring that belongs to `item` (the nearest one in its items).
 QQuickItem *ringOf(QQuickItem *item);

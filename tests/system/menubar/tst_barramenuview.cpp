@@ -268,9 +268,7 @@ private slots:
     // the focus stays on the question's two buttons, and Return empties.
     void keyboardRound_data()
     {
-        QTest::addColumn<int>("appearance");
-        QTest::newRow("light") << int(AppTheme::Appearance::Light);
-        QTest::newRow("dark") << int(AppTheme::Appearance::Dark);
+        KeyboardTour::appearanceRows();
     }
     void keyboardRound()
     {
@@ -283,9 +281,7 @@ private slots:
 
         const QList<KeyboardTour::Stop> stops = KeyboardTour::round(scene);
         QVERIFY2(KeyboardTour::problems(stops).isEmpty(), qPrintable(KeyboardTour::problems(stops).join('\n')));
-        QStringList names;
-        for (const KeyboardTour::Stop &stop : stops)
-            names << stop.name;
+        const QStringList names = KeyboardTour::namesOf(stops);
         for (const char *button : {"freeMemoryButton", "trashButton", "ejectAllButton", "websiteButton",
                                    "openMainButton", "gearButton"})
             QVERIFY2(names.contains(QLatin1String(button)), button);
@@ -295,9 +291,7 @@ private slots:
         QTRY_VERIFY(panel->hasTrashConfirmation());
         scene.settle();
         const QList<KeyboardTour::Stop> asked = KeyboardTour::round(scene);
-        QStringList askedNames;
-        for (const KeyboardTour::Stop &stop : asked)
-            askedNames << stop.name;
+        const QStringList askedNames = KeyboardTour::namesOf(asked);
         QCOMPARE(askedNames, (QStringList{QStringLiteral("cancelTrashButton"), QStringLiteral("emptyTrashButton")}));
         QVERIFY2(KeyboardTour::problems(asked).isEmpty(), qPrintable(KeyboardTour::problems(asked).join('\n')));
         savedPicture(scene.grab(100), QStringLiteral("barra-menu-tastiera-%1.png").arg(QLatin1String(QTest::currentDataTag())));
