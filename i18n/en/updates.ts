@@ -679,5 +679,9 @@
         <source>Team ID non riconosciuto: %1</source>
         <translation>Unrecognised Team ID: %1</translation>
     </message>
+    <message>
+        <source>troppi reindirizzamenti</source>
+        <translation>too many redirects</translation>
+    </message>
 </context>
 </TS>
