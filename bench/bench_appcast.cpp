@@ -19,7 +19,10 @@
 //   entities    a document type whose entity b holds eight references to a
 //               400-character entity a, and a title of references to b;
 //   attributes  one enclosure with as many attributes as fill the size
-//               (62,500 in 812 KB).
+//               (62,500 in 812 KB);
+// and two shapes still read, at the bounds: blocks of 250 nested
+// "sparkle:version" elements around 20,000 characters ending in a space
+// (nested-within), and enclosures of 64 attributes each (attributes-64).
 //
 // Each round times xmllint once and the parser once, after one untimed
 // warm-up; the earlier algorithm runs once per shape (it may take minutes),
@@ -221,6 +224,23 @@ QByteArray hostileFeed(const QString &shape, qsizetype size)
                + "\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]><rss><channel><item><title>"
                + QByteArray("&b;").repeated(size / 3) + "</title></item>" + usable + "</channel></rss>";
     }
+    if (shape == QLatin1String("nested-within")) {
+        QByteArray blocks;
+        while (blocks.size() < size)
+            blocks += QByteArray("<sparkle:version>").repeated(250) + QByteArray(20'000, 'w') + ' '
+                      + QByteArray("</sparkle:version>").repeated(250);
+        return feed("<item><sparkle:version>1.0</sparkle:version>" + blocks + "</item>" + usable);
+    }
+    if (shape == QLatin1String("attributes-64")) {
+        QByteArray enclosures;
+        while (enclosures.size() < size) {
+            enclosures += "<enclosure url=\"https://dl.example.org/App.zip\"";
+            for (int i = 1; i < 64; ++i)
+                enclosures += " a" + QByteArray::number(i) + "=\"\"";
+            enclosures += "/>";
+        }
+        return feed("<item><sparkle:version>0.9</sparkle:version>" + enclosures + "</item>" + usable);
+    }
     if (shape == QLatin1String("attributes")) {
         QByteArray attributes;
         for (int i = 0; attributes.size() < size; ++i)
@@ -257,7 +277,7 @@ int main(int argc, char **argv)
     options.addOption({QStringLiteral("rounds"), QStringLiteral("Timed rounds."), QStringLiteral("R"), QStringLiteral("5")});
     options.addOption({QStringLiteral("old-limit-ms"), QStringLiteral("Longest single run of the earlier algorithm."),
                        QStringLiteral("MS"), QStringLiteral("60000")});
-    options.addOption({QStringLiteral("hostile"), QStringLiteral("Time one hostile shape: nested, entities, attributes."),
+    options.addOption({QStringLiteral("hostile"), QStringLiteral("Time one hostile shape: nested, entities, attributes, nested-within, attributes-64."),
                        QStringLiteral("SHAPE")});
     options.process(application);
     if (options.isSet(QStringLiteral("hostile"))) {
