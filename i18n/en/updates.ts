@@ -699,5 +699,9 @@
         <source>Su questo sistema mancano i controlli di firma di macOS: l'app non viene sostituita</source>
         <translation>This system lacks the macOS signature checks: the app is not replaced</translation>
     </message>
+    <message>
+        <source>troppi reindirizzamenti</source>
+        <translation>too many redirects</translation>
+    </message>
 </context>
 </TS>
