@@ -114,6 +114,24 @@ QString unknownCondition()
     return Tidora::tr("Sconosciuto");
 }
 
+// A condition word and the text shown for it.
+struct HealthWord
+{
+    const char *word;
+    const char *text; // the Italian key
+};
+
+// The translated text of `word` in `table`; none when the table lacks it.
+template <std::size_t count>
+std::optional<QString> translatedHealthWord(const HealthWord (&table)[count], const QString &word)
+{
+    for (const HealthWord &entry : table) {
+        if (word == QLatin1String(entry.word))
+            return Tidora::tr(entry.text);
+    }
+    return std::nullopt;
+}
+
 #if defined(Q_OS_MACOS)
 
 QVariant fromCFType(CFTypeRef value)
@@ -174,23 +192,14 @@ namespace BatteryEngine {
 
 QString healthText(const QString &conditionWord)
 {
-    struct Entry
-    {
-        const char *word;
-        const char *text;
-    };
-    static const Entry table[] = {
+    static const HealthWord table[] = {
         {"Good", QT_TRANSLATE_NOOP("Tidora", "Buono")},
         {"Fair", QT_TRANSLATE_NOOP("Tidora", "Discreto")},
         {"Poor", QT_TRANSLATE_NOOP("Tidora", "Da sostituire")},
         {"Check Battery", QT_TRANSLATE_NOOP("Tidora", "Assistenza consigliata")},
         {"Service Recommended", QT_TRANSLATE_NOOP("Tidora", "Assistenza consigliata")},
     };
-    for (const Entry &entry : table) {
-        if (conditionWord == QLatin1String(entry.word))
-            return Tidora::tr(entry.text);
-    }
-    return conditionWord;
+    return translatedHealthWord(table, conditionWord).value_or(conditionWord);
 }
 
 std::optional<BatteryInfo> infoFromPowerReport(const QByteArray &json)
@@ -563,13 +572,8 @@ std::optional<BatteryInfo> info(const QString &root)
 
 QString healthText(const QString &kernelWord)
 {
-    struct Entry
-    {
-        const char *word;
-        const char *text;
-    };
     // The kernel's fixed words; "Unknown" (and anything else) is unknown.
-    static const Entry table[] = {
+    static const HealthWord table[] = {
         {"Good", QT_TRANSLATE_NOOP("Tidora", "Buono")},
         {"Overheat", QT_TRANSLATE_NOOP("Tidora", "Surriscaldata")},
         {"Dead", QT_TRANSLATE_NOOP("Tidora", "Non funzionante")},
@@ -584,11 +588,7 @@ QString healthText(const QString &kernelWord)
         {"Cool", QT_TRANSLATE_NOOP("Tidora", "Fresca")},
         {"Hot", QT_TRANSLATE_NOOP("Tidora", "Troppo calda")},
     };
-    for (const Entry &entry : table) {
-        if (kernelWord == QLatin1String(entry.word))
-            return Tidora::tr(entry.text);
-    }
-    return unknownCondition();
+    return translatedHealthWord(table, kernelWord).value_or(unknownCondition());
 }
 
 } // namespace LinuxPowerSupplies
