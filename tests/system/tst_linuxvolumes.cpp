@@ -84,6 +84,16 @@ Mount mount(const char *point, const char *device, const char *type, const char 
                  QString::fromUtf8(label), 1'000'000'000, 250'000'000, std::nullopt};
 }
 
+// The volume list of a system with `mounted`, of `space`, alone.
+QList<DiskInfo> listed(Mount mounted, const LinuxVolumes::Space &space)
+{
+    mounted.totalBytes = space.totalBytes;
+    mounted.usedBytes = space.usedBytes;
+    mounted.availableBytes = space.availableBytes;
+    const FakeTree noSysfs;
+    return SystemInfoEngine::volumesFrom(LinuxVolumes::volumeValues({mounted}, noSysfs.root(), {}), false, {});
+}
+
 } // namespace
 
 class TestLinuxVolumes : public QObject
@@ -342,13 +352,7 @@ private slots:
         QCOMPARE(space.availableBytes, available);
 
         // Through the volume list to the record the card and the panel draw.
-        Mount home = mount("/home", "/dev/sda1", "ext4", "Dati");
-        home.totalBytes = space.totalBytes;
-        home.usedBytes = space.usedBytes;
-        home.availableBytes = space.availableBytes;
-        const FakeTree noSysfs;
-        const QList<DiskInfo> list =
-            SystemInfoEngine::volumesFrom(LinuxVolumes::volumeValues({home}, noSysfs.root(), {}), false, {});
+        const QList<DiskInfo> list = listed(mount("/home", "/dev/sda1", "ext4", "Dati"), space);
         QCOMPARE(list.size(), total > 0 ? 1 : 0);
         if (total > 0) {
             QCOMPARE(list[0].usedBytes(), used);
@@ -388,13 +392,7 @@ private slots:
         QFETCH(double, fraction);
         QFETCH(IlMioMacEngine::MacHealth, health);
         const LinuxVolumes::Space space = LinuxVolumes::spaceFromBlocks(blocks, freeBlocks, availableBlocks, 4096, 4096);
-        Mount root = mount("/", "/dev/sda1", "ext4");
-        root.totalBytes = space.totalBytes;
-        root.usedBytes = space.usedBytes;
-        root.availableBytes = space.availableBytes;
-        const FakeTree noSysfs;
-        const QList<DiskInfo> list =
-            SystemInfoEngine::volumesFrom(LinuxVolumes::volumeValues({root}, noSysfs.root(), {}), false, {});
+        const QList<DiskInfo> list = listed(mount("/", "/dev/sda1", "ext4"), space);
         QCOMPARE(list.size(), 1);
         QCOMPARE(list[0].usedBytes(), qint64(blocks - freeBlocks) * 4096);
         QCOMPARE(list[0].availableBytes, qint64(availableBlocks) * 4096);
