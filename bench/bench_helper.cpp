@@ -70,7 +70,11 @@ void phase(const char *name, int seconds, QTextStream &out)
     loop.exec();
     const double cpu = processorSeconds() - cpuBefore;
     const double elapsed = wall.elapsed() / 1000.0;
-    out << name << ": resident " << QString::number(residentMegabytes(), 'f', 1) << " MB, "
+    // Pages of mapped files (the libraries' code among them) the system
+    // can drop and read again; the program's own memory is the private part.
+    out << name << ": resident " << QString::number(residentMegabytes(), 'f', 1) << " MB (private "
+        << QString::number(statusFigure("RssAnon:") / 1024.0, 'f', 1) << " MB, files "
+        << QString::number(statusFigure("RssFile:") / 1024.0, 'f', 1) << " MB), "
         << int(statusFigure("Threads:")) << " threads, processor "
         << QString::number(cpu * 1000.0, 'f', 1) << " ms in " << QString::number(elapsed, 'f', 1) << " s = "
         << QString::number(100.0 * cpu / elapsed, 'f', 3) << " % of one core\n";
