@@ -124,7 +124,7 @@ Item {
             Layout.fillWidth: true
             icon: "arrow.triangle.2.circlepath"
             title: qsTranslate("Tidora", "Aggiornamenti app")
-            subtitle: qsTranslate("Tidora", "Confronta le versioni installate con quelle disponibili e, dove lo sviluppatore pubblica un archivio firmato, aggiorna l'app qui dentro.")
+            subtitle: view.controller.heroSubtitle
             buttonLabel: qsTranslate("Tidora", "Controlla aggiornamenti")
             features: view.controller.heroFeatures
             onAction: view.controller.startCheck()

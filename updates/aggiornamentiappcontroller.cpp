@@ -292,17 +292,44 @@ QString AggiornamentiAppController::checkButtonLabel() const
     return Tidora::tr("Controlla aggiornamenti");
 }
 
+QString AggiornamentiAppController::heroSubtitle() const
+{
+    if (!m_signatureChecksAvailable) {
+        return Tidora::tr("Confronta le versioni installate con quelle disponibili e, dove c'è una versione nuova, "
+                          "apre la pagina da cui scaricarla.");
+    }
+    return Tidora::tr("Confronta le versioni installate con quelle disponibili e, dove lo sviluppatore pubblica un "
+                      "archivio firmato, aggiorna l'app qui dentro.");
+}
+
 QVariantList AggiornamentiAppController::heroFeatures() const
 {
+    const QVariant appStore = QVariant::fromValue(HeroFeature(
+        QStringLiteral("storefront"), Tidora::tr("App dell'App Store"),
+        Tidora::tr("Versione corrente letta dal catalogo pubblico di Apple")));
+    const QVariant catalogue = QVariant::fromValue(HeroFeature(
+        QStringLiteral("shippingbox"), Tidora::tr("Catalogo pubblico e API dei produttori"),
+        Tidora::tr("Versioni correnti di migliaia di app fuori dall'App Store, anche senza Homebrew installato")));
+    // Without the signature checks nothing installs from here: the lines say
+    // where the new version comes from instead.
+    if (!m_signatureChecksAvailable) {
+        return {
+            appStore,
+            QVariant::fromValue(HeroFeature(
+                QStringLiteral("arrow.down.circle.fill"), Tidora::tr("Pagina dell'aggiornamento"),
+                Tidora::tr("Dove lo sviluppatore pubblica un archivio, si apre la sua pagina per scaricarlo"))),
+            catalogue,
+            QVariant::fromValue(HeroFeature(
+                QStringLiteral("checkmark.shield"), Tidora::tr("Nessuna installazione da qui"),
+                Tidora::tr("Su questo sistema mancano i controlli di firma di macOS: l'app non viene sostituita"))),
+        };
+    }
     return {
-        QVariant::fromValue(HeroFeature(QStringLiteral("storefront"), Tidora::tr("App dell'App Store"),
-                                        Tidora::tr("Versione corrente letta dal catalogo pubblico di Apple"))),
+        appStore,
         QVariant::fromValue(HeroFeature(
             QStringLiteral("arrow.down.circle.fill"), Tidora::tr("Aggiornamento diretto"),
             Tidora::tr("Archivio firmato dallo sviluppatore: scaricato, verificato e installato da qui"))),
-        QVariant::fromValue(HeroFeature(
-            QStringLiteral("shippingbox"), Tidora::tr("Catalogo pubblico e API dei produttori"),
-            Tidora::tr("Versioni correnti di migliaia di app fuori dall'App Store, anche senza Homebrew installato"))),
+        catalogue,
         QVariant::fromValue(
             HeroFeature(QStringLiteral("checkmark.shield"), Tidora::tr("Verifica prima di installare"),
                         Tidora::tr("Stesso sviluppatore e notarizzazione Apple, altrimenti non si installa"))),

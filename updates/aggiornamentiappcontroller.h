@@ -40,6 +40,9 @@ class AggiornamentiAppController : public ObservableState
     Q_PROPERTY(bool hasResults READ hasResults NOTIFY rowsChanged)
     Q_PROPERTY(QString headerLine READ headerLine NOTIFY headerChanged)
     Q_PROPERTY(QString checkButtonLabel READ checkButtonLabel NOTIFY headerChanged)
+    // The start card's text and feature lines: they promise installs only
+    // where the signature checks let the screen offer them.
+    Q_PROPERTY(QString heroSubtitle READ heroSubtitle CONSTANT)
     Q_PROPERTY(QVariantList heroFeatures READ heroFeatures CONSTANT)
     // The summary chips: count, label, symbol, colour ("warning", "success",
     // "secondary"), tinted.
@@ -153,6 +156,7 @@ public:
     bool hasResults() const { return !m_isChecking && !m_updates.isEmpty(); }
     QString headerLine() const;
     QString checkButtonLabel() const;
+    QString heroSubtitle() const;
     QVariantList heroFeatures() const;
     QVariantList chips() const;
     QVariantList updateRowMaps() const;

@@ -10,6 +10,7 @@
 #include "mainpanelactions.h"
 #include "menubarhelpercontroller.h"
 #include "soundplayer.h"
+#include "systeminfoengine.h"
 
 #include <cmath>
 
@@ -295,6 +296,16 @@ QString SettingsController::menuBarTitle() const
 
 QString SettingsController::menuBarFooter() const
 {
+    return menuBarFooterText(SystemInfoEngine::canPurgeMemory());
+}
+
+QString SettingsController::menuBarFooterText(bool offersFreeingMemory)
+{
+    if (!offersFreeingMemory) {
+        return Tidora::tr("Un'icona in alto a destra con processore, temperatura, RAM, rete e disco dal vivo, più "
+                          "«Svuota Cestino» a portata di clic. Resta attiva anche con l'app chiusa e parte da sola "
+                          "all'accensione del Mac.");
+    }
     return Tidora::tr("Un'icona in alto a destra con processore, temperatura, RAM, rete e disco dal vivo, più "
                       "«Libera RAM» e «Svuota Cestino» a portata di clic. Resta attiva anche con l'app chiusa e "
                       "parte da sola all'accensione del Mac.");

@@ -150,7 +150,10 @@ public:
     QString effectsHeader() const;
     QString effectsFooter() const;
     QString menuBarTitle() const;
+    // The menu-bar item's footer; it names «Libera RAM» only where the panel
+    // offers it (SystemInfoEngine::canPurgeMemory).
     QString menuBarFooter() const;
+    static QString menuBarFooterText(bool offersFreeingMemory);
     QString languageTitle() const;
     QString languageFooter() const;
     QString restartNotice() const;

@@ -83,5 +83,9 @@
         <source>Impostazioni</source>
         <translation>Settings</translation>
     </message>
+    <message>
+        <source>Un'icona in alto a destra con processore, temperatura, RAM, rete e disco dal vivo, più «Svuota Cestino» a portata di clic. Resta attiva anche con l'app chiusa e parte da sola all'accensione del Mac.</source>
+        <translation>An icon at the top right with live processor, temperature, RAM, network and disk, plus “Empty Trash” a click away. It stays active even when the app is closed and starts by itself when the Mac starts up.</translation>
+    </message>
 </context>
 </TS>

@@ -214,6 +214,10 @@
         <translation>There is no sure proof that these belonged to an app: nothing is selected, check them before moving them to the Trash.</translation>
     </message>
     <message>
+        <source>Spotlight non ha risposto: controlla che l'app non sia installata altrove</source>
+        <translation>Spotlight did not answer: check that the app is not installed elsewhere</translation>
+    </message>
+    <message>
         <source>Le cartelle trovate solo per nome non sono selezionate: controlla che siano di quest'app.</source>
         <translation>Folders found only by name are not selected: check that they belong to this app.</translation>
     </message>
@@ -224,6 +228,10 @@
     <message>
         <source>Misuro i resti trovati…</source>
         <translation>Measuring the leftovers found…</translation>
+    </message>
+    <message>
+        <source>Impossibile mostrare %1: su questo sistema nessun gestore di file ha risposto.</source>
+        <translation>Cannot show %1: no file manager answered on this system.</translation>
     </message>
 </context>
 </TS>

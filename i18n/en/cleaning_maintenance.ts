@@ -83,5 +83,37 @@
         <source>Snapshot locali rimossi (dove presenti).</source>
         <translation>Local snapshots removed (where present).</translation>
     </message>
+    <message>
+        <source>la richiesta della password di amministratore è stata annullata</source>
+        <translation>the administrator password request was cancelled</translation>
+    </message>
+    <message>
+        <source>non è stato possibile ottenere i permessi di amministratore</source>
+        <translation>administrator rights could not be obtained</translation>
+    </message>
+    <message>
+        <source>uno strumento che il comando usa non è presente su questo sistema</source>
+        <translation>a tool the command uses is not present on this system</translation>
+    </message>
+    <message>
+        <source>il sistema non ha concesso il permesso di eseguire il comando</source>
+        <translation>the system did not grant permission to run the command</translation>
+    </message>
+    <message>
+        <source>Operazione non riuscita: il sistema ha segnalato un errore (il testo è nel Registro attività).</source>
+        <translation>The operation failed: the system reported an error (its text is in the Activity Log).</translation>
+    </message>
+    <message>
+        <source>Operazione non riuscita: %1.</source>
+        <translation>The operation failed: %1.</translation>
+    </message>
+    <message>
+        <source>%1 Messaggio del sistema: %2</source>
+        <translation>%1 System message: %2</translation>
+    </message>
+    <message>
+        <source>Non disponibile su questo sistema (manca %1).</source>
+        <translation>Not available on this system (%1 is missing).</translation>
+    </message>
 </context>
 </TS>

@@ -234,5 +234,9 @@
         <source>Tidora Ridar deve eliminare definitivamente dal Cestino elementi installati dall'amministratore.</source>
         <translation>Tidora Ridar needs to permanently delete items installed by the administrator from the Trash.</translation>
     </message>
+    <message>
+        <source>Elimina in modo definitivo il contenuto del Cestino</source>
+        <translation>Permanently delete the contents of the Trash</translation>
+    </message>
 </context>
 </TS>

@@ -48,10 +48,6 @@
         <translation>Looking for simulator caches…</translation>
     </message>
     <message>
-        <source>Esaminati %1 runtime installati, %2 pacchetti e %3 cache orfani</source>
-        <translation>Examined %1 installed runtimes, %2 packages and %3 orphaned caches</translation>
-    </message>
-    <message>
         <source>Runtime simulatori installati</source>
         <translation>Installed simulator runtimes</translation>
     </message>
@@ -144,6 +140,29 @@
     <message>
         <source>la rimozione con la password di amministratore non è stata autorizzata o non è riuscita</source>
         <translation>the removal with the administrator password was not authorised or did not succeed</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: spostato nel Cestino solo l&apos;elenco dei file del modello. I file restano al loro posto perché %n cartelle o elenchi di modelli Ollama non si possono leggere e potrebbero usarli (%2).</source>
+        <translation>
+            <numerusform>%1: only the model&apos;s list of files was moved to the Trash. Its files stay where they are because %n Ollama model folder or list cannot be read and may use them (%2).</numerusform>
+            <numerusform>%1: only the model&apos;s list of files was moved to the Trash. Its files stay where they are because %n Ollama model folders or lists cannot be read and may use them (%2).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Esaminati %n runtime installati</source>
+        <translation><numerusform>Examined %n installed runtime</numerusform><numerusform>Examined %n installed runtimes</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pacchetti</source>
+        <translation><numerusform>%n orphan package</numerusform><numerusform>%n orphan packages</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cache orfani</source>
+        <translation><numerusform>%n orphan cache</numerusform><numerusform>%n orphan caches</numerusform></translation>
+    </message>
+    <message>
+        <source>%1, %2 e %3</source>
+        <translation>%1, %2 and %3</translation>
     </message>
 </context>
 </TS>

@@ -44,10 +44,6 @@
         <translation>Looking for development tool caches…</translation>
     </message>
     <message>
-        <source>Trovati %1 modelli AI e %2 cartelle in progetti fermi</source>
-        <translation>Found %1 AI models and %2 folders in idle projects</translation>
-    </message>
-    <message>
         <source>Modelli AI locali</source>
         <translation>Local AI models</translation>
     </message>
@@ -166,6 +162,14 @@
     <message>
         <source>I runtime vengono rimossi tramite Xcode (simctl); pacchetti e cache richiedono la password di amministratore. Se un giorno ti serviranno, Xcode li riscarica e le cache si ricreano da sole.</source>
         <translation>Runtimes are removed through Xcode (simctl); packages and caches need the administrator password. Should you need them one day, Xcode downloads them again and the caches rebuild by themselves.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Trovati %n modelli AI</source>
+        <translation><numerusform>Found %n AI model</numerusform><numerusform>Found %n AI models</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cartelle in progetti fermi</source>
+        <translation><numerusform>%n folder in idle projects</numerusform><numerusform>%n folders in idle projects</numerusform></translation>
     </message>
 </context>
 </TS>

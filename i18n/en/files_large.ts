@@ -220,12 +220,23 @@
         <translation>kept: all copies were selected</translation>
     </message>
     <message>
-        <source>non è rimasta un&apos;altra copia identica</source>
-        <translation>no other identical copy is left</translation>
-    </message>
-    <message>
         <source>è cambiato dopo la scansione</source>
         <translation>changed after the scan</translation>
+    </message>
+    <message>
+        <source>tenuta: le altre copie non ci sono più o sono cambiate</source>
+        <translation>kept: the other copies are gone or have changed</translation>
+    </message>
+    <message>
+        <source>è lo stesso file di una copia che resta</source>
+        <translation>it is the same file as a copy that stays</translation>
+    </message>
+    <message numerus="yes">
+        <source>In %n gruppi sono selezionate tutte le copie: di ciascuno resta la copia più vecchia.</source>
+        <translation>
+            <numerusform>In %n group every copy is selected: its oldest copy stays.</numerusform>
+            <numerusform>In %n groups every copy is selected: the oldest copy of each stays.</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

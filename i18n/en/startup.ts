@@ -227,5 +227,13 @@
         <source>Rimuovi selezionate</source>
         <translation>Remove selected</translation>
     </message>
+    <message>
+        <source>%1 (voce illeggibile)</source>
+        <translation>%1 (unreadable entry)</translation>
+    </message>
+    <message>
+        <source>Alcuni adware si installano come profilo invece che come voce di avvio. Su questo sistema non ci sono profili di configurazione: il controllo guarda le voci di avvio.</source>
+        <translation>Some adware installs itself as a profile rather than as a login item. This system has no configuration profiles: the check looks at the login items.</translation>
+    </message>
 </context>
 </TS>

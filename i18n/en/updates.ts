@@ -679,5 +679,29 @@
         <source>Team ID non riconosciuto: %1</source>
         <translation>Unrecognised Team ID: %1</translation>
     </message>
+    <message>
+        <source>Confronta le versioni installate con quelle disponibili e, dove c'è una versione nuova, apre la pagina da cui scaricarla.</source>
+        <translation>Compares the installed versions with the ones available and, where there is a new version, opens the page to download it from.</translation>
+    </message>
+    <message>
+        <source>Pagina dell'aggiornamento</source>
+        <translation>Update page</translation>
+    </message>
+    <message>
+        <source>Dove lo sviluppatore pubblica un archivio, si apre la sua pagina per scaricarlo</source>
+        <translation>Where the developer publishes an archive, its page opens so you can download it</translation>
+    </message>
+    <message>
+        <source>Nessuna installazione da qui</source>
+        <translation>No installing from here</translation>
+    </message>
+    <message>
+        <source>Su questo sistema mancano i controlli di firma di macOS: l'app non viene sostituita</source>
+        <translation>This system lacks the macOS signature checks: the app is not replaced</translation>
+    </message>
+    <message>
+        <source>troppi reindirizzamenti</source>
+        <translation>too many redirects</translation>
+    </message>
 </context>
 </TS>

@@ -31,5 +31,12 @@
         <numerusform>Confrontati i file della cartella utente: %n gruppi di copie</numerusform>
       </translation>
     </message>
-  </context>
+      <message numerus="yes">
+        <source>In %n gruppi sono selezionate tutte le copie: di ciascuno resta la copia più vecchia.</source>
+        <translation>
+            <numerusform>In %n gruppo sono selezionate tutte le copie: ne resta la copia più vecchia.</numerusform>
+            <numerusform>In %n gruppi sono selezionate tutte le copie: di ciascuno resta la copia più vecchia.</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -387,6 +387,13 @@ Item {
         }
     }
 
+    // "Mostra nel Finder" that could open nothing says so here.
+    ToastOverlay {
+        objectName: "toastOverlay"
+        anchors.fill: parent
+        toastState: controller.toastState
+    }
+
     CleaningModuleConfirmDialog {
         id: uninstallDialog
         objectName: "uninstallConfirm"

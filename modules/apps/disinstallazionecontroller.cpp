@@ -36,7 +36,9 @@ Services Services::standard()
     };
     services.isShowcaseActive = [] { return DemoMode::isActive(); };
     services.showcaseApps = [] { return DemoData::installedApps(); };
-    services.revealInFinder = [](const QString &path) { FinderReveal::reveal(path); };
+    services.revealInFinder = [](const QString &path, std::function<void()> failed) {
+        FinderReveal::reveal(path, FinderReveal::standardRoad(), std::move(failed));
+    };
     services.moveToTrash = [](const QList<CleanableItem> &items) {
         return TrashService::moveToTrashWithFinderFallback(items);
     };
@@ -219,6 +221,7 @@ DisinstallazioneController::DisinstallazioneController(Services services, QObjec
     , m_services(std::move(services))
     , m_model(new InstalledAppsModel(this))
     , m_residualsState(new CleaningModuleState(this))
+    , m_toast(new ToastState(this))
     , m_orphanState(new CleaningModuleState(this))
 {
     // Ticks in the leftovers lists change the footers.
@@ -590,8 +593,17 @@ void DisinstallazioneController::setResiduals(std::optional<CleanableCategory> c
 
 void DisinstallazioneController::revealSelectedInFinder()
 {
-    if (m_selectedApp && m_services.revealInFinder)
-        m_services.revealInFinder(m_selectedApp->url.toLocalFile());
+    if (!m_selectedApp || !m_services.revealInFinder)
+        return;
+    // The answer may come after the screen has gone.
+    QPointer<DisinstallazioneController> self(this);
+    const QString name = m_selectedApp->name;
+    m_services.revealInFinder(m_selectedApp->url.toLocalFile(), [self, name] {
+        if (self) {
+            self->m_toast->showFailure(
+                Tidora::tr("Impossibile mostrare %1: su questo sistema nessun gestore di file ha risposto.").arg(name));
+        }
+    });
 }
 
 bool DisinstallazioneController::isShowcase() const

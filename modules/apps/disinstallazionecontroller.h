@@ -5,6 +5,7 @@
 #include "disinstallazioneengine.h"
 #include "modulerecords.h"
 #include "orphanresidualsengine.h"
+#include "toast.h"
 #include "trashservice.h"
 
 #include <QAbstractListModel>
@@ -71,8 +72,10 @@ struct Services
     // (DemoData::installedApps).
     std::function<bool()> isShowcaseActive;
     std::function<QList<InstalledApp>()> showcaseApps;
-    // Shows the item at a path selected in the file manager (FinderReveal).
-    std::function<void(const QString &path)> revealInFinder;
+    // Shows the item at a path selected in the file manager
+    // (FinderReveal::reveal); calls `failed` on the main thread when no
+    // window could be shown.
+    std::function<void(const QString &path, std::function<void()> failed)> revealInFinder;
     // Moves items to the Trash with the Finder's help where needed
     // (TrashService::moveToTrashWithFinderFallback); runs on the thread pool.
     std::function<TrashService::Outcome(const QList<CleanableItem> &)> moveToTrash;
@@ -166,6 +169,9 @@ class DisinstallazioneController : public QObject
     Q_PROPERTY(QString loadingSymbol READ loadingSymbol CONSTANT)
     Q_PROPERTY(bool loadingHasBuiltInDisplay READ loadingHasBuiltInDisplay CONSTANT)
 
+    // The screen's toast ("Mostra nel Finder" that could open nothing).
+    Q_PROPERTY(ToastState *toastState READ toastState CONSTANT)
+
     // ---- Detail column
     Q_PROPERTY(bool hasResultMessage READ hasResultMessage NOTIFY viewChanged)
     Q_PROPERTY(QString resultMessage READ resultMessage NOTIFY viewChanged)
@@ -246,6 +252,7 @@ public:
     QString loadingSymbol() const;
     bool loadingHasBuiltInDisplay() const;
 
+    ToastState *toastState() const { return m_toast; }
     bool hasResultMessage() const { return m_lastResultMessage.has_value(); }
     QString resultMessage() const { return m_lastResultMessage.value_or(QString()); }
     bool lastResultIsWarning() const { return m_lastResultIsWarning; }
@@ -284,7 +291,8 @@ public:
     // searches its leftovers. Unknown ids do nothing.
     Q_INVOKABLE void selectApp(const QString &appId);
     void selectApp(const InstalledApp &app);
-    // "Mostra nel Finder" for the application of the card.
+    // "Mostra nel Finder" for the application of the card; when no file
+    // manager could show it, a failure toast says so.
     Q_INVOKABLE void revealSelectedInFinder();
 
     // "Disinstalla": presents the confirmation; dismissing it closes it.
@@ -336,6 +344,7 @@ private:
     Disinstallazione::Services m_services;
     InstalledAppsModel *m_model;
     CleaningModuleState *m_residualsState;
+    ToastState *m_toast;
 
     QList<InstalledApp> m_apps;
     bool m_isLoadingApps = false;

@@ -20,31 +20,34 @@ namespace FinderReveal {
 
 namespace {
 
-std::function<void(const QUrl &)> &folderOpener()
+std::function<bool(const QUrl &)> &folderOpener()
 {
-    static std::function<void(const QUrl &)> opener;
+    static std::function<bool(const QUrl &)> opener;
     return opener;
 }
 
-void openParentFolder(const QString &path)
+void openParentFolder(const QString &path, const Failed &failed)
 {
     const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
-    if (const auto &opener = folderOpener()) {
-        opener(folder);
+    const auto &opener = folderOpener();
+    if (opener ? opener(folder) : QDesktopServices::openUrl(folder))
         return;
-    }
-    if (!QDesktopServices::openUrl(folder))
-        qCInfo(lcTidora).noquote() << "Tidora Ridar FinderReveal.reveal errore cartella:" << folder.toLocalFile();
+    qCInfo(lcTidora).noquote() << "Tidora Ridar FinderReveal.reveal errore cartella:" << folder.toLocalFile();
+    if (failed)
+        failed();
 }
 
-void revealWithOpen(const QString &path)
+void revealWithOpen(const QString &path, const Failed &failed)
 {
     // Separate arguments, never a shell line.
-    if (!QProcess::startDetached(ToolTable::resolve(QString::fromLatin1(openPath)), {QStringLiteral("-R"), path}))
-        qCInfo(lcTidora).noquote() << "Tidora Ridar FinderReveal.reveal errore open:" << path;
+    if (QProcess::startDetached(ToolTable::resolve(QString::fromLatin1(openPath)), {QStringLiteral("-R"), path}))
+        return;
+    qCInfo(lcTidora).noquote() << "Tidora Ridar FinderReveal.reveal errore open:" << path;
+    if (failed)
+        failed();
 }
 
-void revealOnBus(const QString &path)
+void revealOnBus(const QString &path, const Failed &failed)
 {
 #if defined(TIDORA_HAS_QTDBUS)
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -53,19 +56,20 @@ void revealOnBus(const QString &path)
                                                            QString::fromLatin1(service), QStringLiteral("ShowItems"));
         call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
         auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), QCoreApplication::instance());
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [path](QDBusPendingCallWatcher *w) {
-            const QDBusPendingReply<> reply = *w;
-            if (reply.isError()) {
-                qCInfo(lcTidora).noquote() << "Tidora Ridar FinderReveal.reveal errore ShowItems:"
-                                           << reply.error().message();
-                openParentFolder(path);
-            }
-            w->deleteLater();
-        });
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                         [path, failed](QDBusPendingCallWatcher *w) {
+                             const QDBusPendingReply<> reply = *w;
+                             if (reply.isError()) {
+                                 qCInfo(lcTidora).noquote() << "Tidora Ridar FinderReveal.reveal errore ShowItems:"
+                                                            << reply.error().message();
+                                 openParentFolder(path, failed);
+                             }
+                             w->deleteLater();
+                         });
         return;
     }
 #endif
-    openParentFolder(path);
+    openParentFolder(path, failed);
 }
 
 } // namespace
@@ -79,17 +83,17 @@ Road standardRoad()
 #endif
 }
 
-void reveal(const QString &path, Road road)
+void reveal(const QString &path, Road road, Failed failed)
 {
     if (path.isEmpty())
         return;
     if (road == Road::openTool)
-        revealWithOpen(path);
+        revealWithOpen(path, failed);
     else
-        revealOnBus(path);
+        revealOnBus(path, failed);
 }
 
-void setFolderOpener(std::function<void(const QUrl &folder)> opener)
+void setFolderOpener(std::function<bool(const QUrl &folder)> opener)
 {
     folderOpener() = std::move(opener);
 }

@@ -11,6 +11,7 @@
 #include "regularfile.h"
 #include "tooltable.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -26,6 +27,12 @@ namespace OrphanResidualsEngine {
 namespace {
 
 constexpr const char *mdfindPath = "/usr/bin/mdfind";
+constexpr const char *mdutilPath = "/usr/bin/mdutil";
+// `mdutil -s` only reads the indexing state.
+constexpr auto mdutilTimeLimit = std::chrono::seconds(10);
+// The volume whose indexing is asked: the startup disk, which `mdutil -i off
+// /` (or `-a`) turns off.
+constexpr const char *indexedVolume = "/";
 // One query asks for many identifiers at once; it still only reads the
 // metadata store.
 constexpr auto mdfindTimeLimit = std::chrono::seconds(30);
@@ -59,6 +66,19 @@ QString bundleIdentifierOf(const QString &bundlePath)
     return QString();
 }
 
+// The identifier of the bundle this program runs from
+// (<bundle>/Contents/MacOS/<program>), or none outside a bundle.
+QString ownBundleIdentifier()
+{
+    if (!QCoreApplication::instance())
+        return QString();
+    QDir dir(QCoreApplication::applicationDirPath());
+    if (dir.dirName() != QLatin1String("MacOS") || !dir.cdUp() || dir.dirName() != QLatin1String("Contents") ||
+        !dir.cdUp() || !dir.dirName().endsWith(QLatin1String(".app")))
+        return QString();
+    return bundleIdentifierOf(dir.absolutePath());
+}
+
 } // namespace
 
 // ---- What is installed -------------------------------------------------------
@@ -89,14 +109,19 @@ QString vendor(const QString &identifier)
 InstalledIndex buildInstalledIndex()
 {
     InstalledIndex index;
+    const QString own = ownBundleIdentifier();
+    if (isSafeQueryIdentifier(own))
+        index.installedProbes.push_back(own);
     QStringList signedCode;
     for (const QString &root : indexRoots()) {
         if (!QFileInfo(root).isDir())
             continue;
-        // Entered by hand so that frameworks, bundles and plug-ins are not.
-        QStringList pending{root};
+        bool probed = false;
+        // Entered by hand so that frameworks, bundles and plug-ins are not;
+        // each folder with whether it lies inside a bundle.
+        QList<std::pair<QString, bool>> pending{{root, false}};
         while (!pending.isEmpty()) {
-            const QString folder = pending.takeFirst();
+            const auto [folder, insideBundle] = pending.takeFirst();
             const QFileInfoList entries =
                 QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
             for (const QFileInfo &entry : entries) {
@@ -120,20 +145,26 @@ InstalledIndex buildInstalledIndex()
                 }
                 if (hasSuffix && (suffix == QLatin1String("app") || suffix == QLatin1String("appex") ||
                                   suffix == QLatin1String("xpc"))) {
-                    const QString identifier = bundleIdentifierOf(path).toLower();
+                    const QString written = bundleIdentifierOf(path);
+                    const QString identifier = written.toLower();
                     if (!identifier.isEmpty()) {
                         index.bundleIdentifiers.insert(identifier);
                         index.vendors.insert(vendor(identifier));
                     }
+                    if (!probed && !insideBundle && suffix == QLatin1String("app") && isSafeQueryIdentifier(written) &&
+                        !index.installedProbes.contains(written)) {
+                        index.installedProbes.push_back(written);
+                        probed = true;
+                    }
                     signedCode.push_back(path);
-                    pending.push_back(path);
+                    pending.push_back({path, true});
                 } else if (hasSuffix && (suffix == QLatin1String("framework") || suffix == QLatin1String("bundle") ||
                                          suffix == QLatin1String("plugin"))) {
                     const QString identifier = bundleIdentifierOf(path).toLower();
                     if (!identifier.isEmpty())
                         index.bundleIdentifiers.insert(identifier);
                 } else {
-                    pending.push_back(path);
+                    pending.push_back({path, insideBundle});
                 }
             }
         }
@@ -162,7 +193,9 @@ InstalledIndex buildInstalledIndex()
 
     index.vendors.remove(QStringLiteral("com.apple"));
     index.isKnownToSystem = [](const QString &identifier) { return isRegisteredWithLaunchServices(identifier); };
-    index.whichKnownToSystem = [](const QStringList &identifiers) { return registeredWithLaunchServices(identifiers); };
+    index.whichKnownToSystem = [probes = index.installedProbes](const QStringList &identifiers) {
+        return askSystem(identifiers, probes);
+    };
     return index;
 }
 
@@ -227,8 +260,8 @@ std::optional<QStringList> spotlightHits(const QStringList &identifiers)
     const auto result = PrivilegedCommandRunner::run(
         QString::fromLatin1(mdfindPath), {QStringLiteral("-0"), spotlightQuery(identifiers)}, mdfindTimeLimit);
     if (!result.success) {
-        qCInfo(lcTidora).noquote() << "Tidora Ridar OrphanResidualsEngine.isRegisteredWithLaunchServices errore mdfind:"
-                                   << result.errorMessage.value_or(QString());
+        qCInfo(lcTidora).noquote() << "Tidora Ridar OrphanResidualsEngine.askSystem errore mdfind:"
+                                   << result.errorMessage.value_or(QString()).trimmed();
         return std::nullopt;
     }
     QStringList hits;
@@ -241,15 +274,64 @@ std::optional<QStringList> spotlightHits(const QStringList &identifiers)
 
 } // namespace
 
-QSet<QString> registeredWithLaunchServices(const QStringList &bundleIdentifiers)
+Indexing indexingFromStatus(const QString &output, const QString &volume)
 {
-    QSet<QString> known;
+    QStringList lines;
+    for (const QString &line : output.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines.push_back(line);
+    }
+    if (lines.size() != 2 || lines.at(0) != volume + QLatin1Char(':') || !lines.at(1).at(0).isSpace())
+        return Indexing::unknown;
+    const QString status = lines.at(1).trimmed();
+    if (status == QLatin1String("Indexing enabled."))
+        return Indexing::enabled;
+    if (status.contains(QLatin1String("disabled"), Qt::CaseInsensitive))
+        return Indexing::disabled;
+    return Indexing::unknown;
+}
+
+namespace {
+
+void logSpotlight(const QString &what)
+{
+    qCInfo(lcTidora).noquote() << "Tidora Ridar OrphanResidualsEngine.askSystem errore Spotlight:" << what;
+}
+
+// Whether Spotlight can answer at all: its indexing is not reported off,
+// and it finds at least one of `probes`.
+bool spotlightAnswers(const QStringList &probes)
+{
+    if (ToolTable::isAvailable(QString::fromLatin1(mdutilPath))) {
+        const QString volume = QString::fromLatin1(indexedVolume);
+        const auto status =
+            PrivilegedCommandRunner::run(QString::fromLatin1(mdutilPath), {QStringLiteral("-s"), volume}, mdutilTimeLimit);
+        if (status.success && indexingFromStatus(status.output, volume) == Indexing::disabled) {
+            logSpotlight(QStringLiteral("indicizzazione disattivata su ") + volume);
+            return false;
+        }
+    }
+    if (probes.isEmpty())
+        return true;
+    const std::optional<QStringList> found = spotlightHits(probes);
+    if (found && found->isEmpty())
+        logSpotlight(QStringLiteral("nessuna app installata trovata (") + probes.join(QStringLiteral(", ")) +
+                     QLatin1Char(')'));
+    return found && !found->isEmpty();
+}
+
+// askSystem(); `checked` false leaves out whether Spotlight can answer at
+// all (for callers that only want what it finds).
+SystemAnswer askSpotlight(const QStringList &bundleIdentifiers, const QStringList &probes, bool checked)
+{
+    SystemAnswer answer;
+    QSet<QString> &known = answer.known;
     if (!ToolTable::isAvailable(QString::fromLatin1(mdfindPath))) {
         for (const QString &identifier : bundleIdentifiers) {
             if (!identifier.isEmpty() && !ApplicationLookup::instance()->applicationPath(identifier).isEmpty())
                 known.insert(identifier.toLower());
         }
-        return known;
+        return answer;
     }
 
     // Each identifier once, whatever its case; only those that cannot
@@ -263,11 +345,17 @@ QSet<QString> registeredWithLaunchServices(const QStringList &bundleIdentifiers)
             asked.push_back(identifier);
         }
     }
+    if (asked.isEmpty())
+        return answer;
+
     for (qsizetype start = 0; start < asked.size(); start += identifiersPerQuery) {
         const QStringList batch = asked.mid(start, identifiersPerQuery);
         const std::optional<QStringList> hits = spotlightHits(batch);
-        if (!hits)
+        if (!hits) {
+            for (const QString &identifier : batch)
+                answer.unanswered.insert(identifier.toLower());
             continue;
+        }
         if (batch.size() == 1) {
             if (!hits->isEmpty())
                 known.insert(batch.first().toLower());
@@ -293,11 +381,35 @@ QSet<QString> registeredWithLaunchServices(const QStringList &bundleIdentifiers)
             if (known.contains(identifier.toLower()))
                 continue;
             const std::optional<QStringList> single = spotlightHits({identifier});
-            if (single && !single->isEmpty())
+            if (!single)
+                answer.unanswered.insert(identifier.toLower());
+            else if (!single->isEmpty())
                 known.insert(identifier.toLower());
         }
     }
-    return known;
+    answer.unanswered -= known;
+    // An empty answer of a query that ran tells nothing when Spotlight
+    // cannot answer at all; what it found still counts.
+    const bool allAnswered = known.size() + answer.unanswered.size() == asked.size();
+    if (checked && !allAnswered && !spotlightAnswers(probes)) {
+        for (const QString &identifier : std::as_const(asked)) {
+            if (!known.contains(identifier.toLower()))
+                answer.unanswered.insert(identifier.toLower());
+        }
+    }
+    return answer;
+}
+
+} // namespace
+
+QSet<QString> registeredWithLaunchServices(const QStringList &bundleIdentifiers)
+{
+    return askSpotlight(bundleIdentifiers, {}, false).known;
+}
+
+SystemAnswer askSystem(const QStringList &bundleIdentifiers, const QStringList &probes)
+{
+    return askSpotlight(bundleIdentifiers, probes, true);
 }
 
 bool isRegisteredWithLaunchServices(const QString &bundleIdentifier)
@@ -310,6 +422,11 @@ bool isRegisteredWithLaunchServices(const QString &bundleIdentifier)
 bool Group::hasEvidence() const
 {
     return std::any_of(residuals.cbegin(), residuals.cend(), [](const Residual &r) { return r.isEvidence; });
+}
+
+bool Group::isUnanswered() const
+{
+    return std::any_of(residuals.cbegin(), residuals.cend(), [](const Residual &r) { return r.unanswered; });
 }
 
 const QStringList &libraryFolders()
@@ -456,6 +573,8 @@ QList<Group> findGroups(const QString &library, const InstalledIndex &index)
         QUrl url;
         QString identifier;
         QString team;
+        // What the system is asked about it, as systemCandidates() gives.
+        QStringList candidates;
     };
     QList<Entry> entries;
 
@@ -502,21 +621,25 @@ QList<Group> findGroups(const QString &library, const InstalledIndex &index)
                     identifier = rest;
                 }
             }
-            entries.push_back(Entry{folder, QUrl::fromLocalFile(entry.filePath()), identifier, team});
+            const QStringList candidates =
+                looksLikeIdentifier(identifier) ? systemCandidates(identifier, index) : QStringList();
+            entries.push_back(Entry{folder, QUrl::fromLocalFile(entry.filePath()), identifier, team, candidates});
         }
     }
 
     // The system is asked once for every identifier the index does not
     // explain, instead of once per entry.
     InstalledIndex answered = index;
+    QSet<QString> unanswered;
     if (index.whichKnownToSystem) {
         QStringList asked;
-        for (const Entry &entry : std::as_const(entries)) {
-            if (looksLikeIdentifier(entry.identifier))
-                asked += systemCandidates(entry.identifier, index);
-        }
-        const QSet<QString> known = asked.isEmpty() ? QSet<QString>() : index.whichKnownToSystem(asked);
-        answered.isKnownToSystem = [known](const QString &identifier) { return known.contains(identifier.toLower()); };
+        for (const Entry &entry : std::as_const(entries))
+            asked += entry.candidates;
+        const SystemAnswer answer = asked.isEmpty() ? SystemAnswer() : index.whichKnownToSystem(asked);
+        answered.isKnownToSystem = [known = answer.known](const QString &identifier) {
+            return known.contains(identifier.toLower());
+        };
+        unanswered = answer.unanswered;
     }
 
     for (const Entry &entry : std::as_const(entries)) {
@@ -530,7 +653,10 @@ QList<Group> findGroups(const QString &library, const InstalledIndex &index)
             const QString v = vendor(identifier);
             if (!team.isEmpty())
                 teamVendors.insert(team, v);
-            groupsByKey[v].push_back(Residual{folder, url, identifier, evidenceFolders().contains(folder), false});
+            const bool silent = std::any_of(entry.candidates.cbegin(), entry.candidates.cend(),
+                                            [&unanswered](const QString &c) { return unanswered.contains(c.toLower()); });
+            groupsByKey[v].push_back(
+                Residual{folder, url, identifier, evidenceFolders().contains(folder), false, silent});
         } else if (!team.isEmpty()) {
             groupsByKey[QStringLiteral("team:") + team].push_back(Residual{folder, url, identifier, true, false});
         } else if (folder == QLatin1String("Application Support")) {
@@ -589,6 +715,11 @@ QString noProofWarning()
 QString nameMatchWarning()
 {
     return Tidora::tr("Le cartelle trovate solo per nome non sono selezionate: controlla che siano di quest'app.");
+}
+
+QString spotlightWarning()
+{
+    return Tidora::tr("Spotlight non ha risposto: controlla che l'app non sia installata altrove");
 }
 
 QString displayName(const QString &key, const QList<Residual> &residuals)
@@ -660,7 +791,8 @@ CleanableItem item(const Residual &residual, const QHash<QUrl, qint64> &sizes, c
                    bool signaturesRead)
 {
     const QString name = residual.folder + QLatin1Char('/') + QFileInfo(residual.url.toLocalFile()).fileName();
-    const bool selected = group.hasEvidence() && !residual.byName && !isUnprovenTeam(group, signaturesRead);
+    const bool selected = group.hasEvidence() && !residual.byName && !isUnprovenTeam(group, signaturesRead) &&
+                          !group.isUnanswered();
     return CleanableItem(name, residual.url, sizes.value(residual.url, 0), selected);
 }
 
@@ -679,7 +811,9 @@ std::optional<CleanableCategory> category(const Group &group, const QHash<QUrl, 
     std::optional<QString> warning;
     const bool anyByName =
         std::any_of(group.residuals.cbegin(), group.residuals.cend(), [](const Residual &r) { return r.byName; });
-    if (!evidence || isUnprovenTeam(group, signaturesRead))
+    if (group.isUnanswered())
+        warning = spotlightWarning();
+    else if (!evidence || isUnprovenTeam(group, signaturesRead))
         warning = noProofWarning();
     else if (anyByName)
         warning = nameMatchWarning();

@@ -23,6 +23,18 @@ namespace OrphanResidualsEngine {
 
 // ---- What is installed -------------------------------------------------------
 
+// What the system said about a list of identifiers, all lower case.
+struct SystemAnswer
+{
+    // Identifiers some application carries.
+    QSet<QString> known;
+    // Identifiers asked about for which the system could not answer:
+    // Spotlight failed, its indexing is off, or it does not find an
+    // application known to be installed. Their silence is not "not
+    // installed".
+    QSet<QString> unanswered;
+};
+
 // A snapshot of the installed applications, made at the start of each scan.
 struct InstalledIndex
 {
@@ -40,13 +52,18 @@ struct InstalledIndex
     // found could be read. When not (no codesign on this system, or it
     // failed), `teams` and `groups` may miss those of installed applications.
     bool signaturesRead = true;
+    // Identifiers of applications certainly installed that Spotlight must
+    // find whenever it can answer: this program's own bundle and the first
+    // application met in each folder walked that lies inside no other
+    // bundle and is no link, as written.
+    QStringList installedProbes;
     // Whether the system knows an application with this identifier (any
     // letter case).
     std::function<bool(const QString &)> isKnownToSystem = [](const QString &) { return false; };
-    // Which of these identifiers the system knows, lower case, asked all at
-    // once (findGroups() asks it once per scan and leaves isKnownToSystem
-    // alone); none: isKnownToSystem is asked for each.
-    std::function<QSet<QString>(const QStringList &)> whichKnownToSystem;
+    // Which of these identifiers the system knows, and for which it could
+    // not answer, asked all at once (findGroups() asks it once per scan and
+    // leaves isKnownToSystem alone); none: isKnownToSystem is asked for each.
+    std::function<SystemAnswer(const QStringList &)> whichKnownToSystem;
 };
 
 // The application folders the index walks, in order: "/Applications",
@@ -61,7 +78,7 @@ void setIndexRootsForTesting(const QStringList &roots);
 // are entered; frameworks, bundles and plug-ins give their identifier only
 // and are not entered. Signatures are read in parallel, each with a time
 // limit. isKnownToSystem is isRegisteredWithLaunchServices,
-// whichKnownToSystem registeredWithLaunchServices.
+// whichKnownToSystem askSystem() with installedProbes.
 InstalledIndex buildInstalledIndex();
 
 // The maker of an identifier: lower case, the first two non-empty
@@ -90,6 +107,24 @@ QStringList systemCandidates(const QString &identifier, const InstalledIndex &in
 QSet<QString> registeredWithLaunchServices(const QStringList &bundleIdentifiers);
 // Whether any application carries `bundleIdentifier` (the same, for one).
 bool isRegisteredWithLaunchServices(const QString &bundleIdentifier);
+// The same as registeredWithLaunchServices(), and which of the identifiers
+// put into a query Spotlight could not answer for: those of a run of mdfind
+// that failed, or all of them that it did not find when Spotlight cannot
+// answer at all: `mdutil -s /` (through the tool table; when it runs)
+// reports indexing off, or one more query, for `probes` (applications known
+// to be installed), fails or finds nothing. Those two are asked only when
+// something is left neither found nor unanswered; without probes the query
+// is not made. Without mdfind nothing is unanswered.
+SystemAnswer askSystem(const QStringList &bundleIdentifiers, const QStringList &probes);
+
+// Whether Spotlight indexes a volume, as `mdutil -s` tells it.
+enum class Indexing { enabled, disabled, unknown };
+// Reads the output of `mdutil -s <volume>`: the line "<volume>:", then one
+// indented status line. "Indexing enabled." is enabled; a status saying
+// "disabled" ("Indexing disabled.", "Indexing and searching disabled.",
+// "Spotlight server is disabled.") is disabled; anything else, another
+// volume or more than one status is unknown.
+Indexing indexingFromStatus(const QString &output, const QString &volume);
 // Whether `identifier` may be put into the Spotlight query: not empty, at
 // most 255 characters, only ASCII letters, digits, ".", "-" and "_".
 bool isSafeQueryIdentifier(const QString &identifier);
@@ -104,6 +139,9 @@ struct Residual
     QString identifier; // from the entry's name (a name match: the name itself)
     bool isEvidence = false;
     bool byName = false;
+    // The system could not say whether an application of `identifier` is
+    // installed elsewhere (SystemAnswer::unanswered).
+    bool unanswered = false;
 
     friend bool operator==(const Residual &, const Residual &) = default;
 };
@@ -116,6 +154,9 @@ struct Group
     QList<Residual> residuals;
 
     bool hasEvidence() const;
+    // Some residual is unanswered: an application of this maker may still be
+    // installed outside the folders walked.
+    bool isUnanswered() const;
     friend bool operator==(const Group &, const Group &) = default;
 };
 
@@ -154,14 +195,19 @@ QString displayName(const QString &key, const QList<Residual> &residuals);
 // The warnings of a category.
 QString noProofWarning();
 QString nameMatchWarning();
+QString spotlightWarning();
 
 // One item: "<folder>/<entry name>", its measured size (0 when not in
 // `sizes`), ticked when the group has evidence and it did not join by name.
 // `signaturesRead` false unticks the items of a team group (its team may be
-// that of an installed application whose signature could not be read).
+// that of an installed application whose signature could not be read); an
+// unanswered group has nothing ticked.
 CleanableItem item(const Residual &residual, const QHash<QUrl, qint64> &sizes, const Group &group,
                    bool signaturesRead = true);
-// One category, or none when the group stays below its floor.
+// One category, or none when the group stays below its floor. Its warning:
+// spotlightWarning() for an unanswered group, noProofWarning() for a group
+// without evidence (or a team group whose signatures were not read),
+// nameMatchWarning() when a folder joined by name, otherwise none.
 std::optional<CleanableCategory> category(const Group &group, const QHash<QUrl, qint64> &sizes,
                                           bool signaturesRead = true);
 // Measures every residual over the processor cores and makes the

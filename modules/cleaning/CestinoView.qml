@@ -47,7 +47,8 @@ Item {
                     spacing: 4
                     ThemeText { text: qsTranslate("Tidora", "Svuota Cestino"); font: AppTheme.titleFont }
                     ThemeText {
-                        text: qsTranslate("Tidora", "Elimina in modo definitivo il contenuto del Cestino di macOS")
+                        objectName: "subtitle"
+                        text: view.controller.subtitle
                         color: AppTheme.secondaryText
                     }
                 }

@@ -106,6 +106,8 @@ Item {
                         required property bool hasResult
                         required property bool resultSuccess
                         required property string resultDetail
+                        required property bool isAvailable
+                        required property string unavailableText
 
                         width: parent.width
                         padding: 16
@@ -137,8 +139,8 @@ Item {
                                 id: texts
                                 anchors.left: iconBox.right
                                 anchors.leftMargin: 10
-                                anchors.right: runButton.left
-                                anchors.rightMargin: 10
+                                anchors.right: card.isAvailable ? runButton.left : parent.right
+                                anchors.rightMargin: card.isAvailable ? 10 : 0
                                 spacing: 4
 
                                 Text {
@@ -163,6 +165,17 @@ Item {
                                     width: Math.min(implicitWidth, parent.width)
                                     text: card.warning
                                 }
+                                // An action whose tools this system lacks.
+                                Text {
+                                    objectName: "unavailable"
+                                    visible: !card.isAvailable
+                                    width: parent.width
+                                    text: card.unavailableText
+                                    font: AppTheme.captionFont
+                                    color: AppTheme.secondaryText
+                                    wrapMode: Text.WordWrap
+                                    textFormat: Text.PlainText
+                                }
                                 Text {
                                     objectName: "result"
                                     visible: card.hasResult
@@ -178,6 +191,7 @@ Item {
                             PrimaryButton {
                                 id: runButton
                                 objectName: "runButton"
+                                visible: card.isAvailable
                                 anchors.right: parent.right
                                 text: card.isRunning ? qsTranslate("Tidora", "In corso…")
                                                      : qsTranslate("Tidora", "Esegui")

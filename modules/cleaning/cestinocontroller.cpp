@@ -56,6 +56,13 @@ QString selectionSummary(int selected, int total, qint64 bytes)
         .arg(QString::number(selected), QString::number(total), Formatting::byteCount(bytes));
 }
 
+QString subtitle(UserTrash::Layout layout)
+{
+    if (layout == UserTrash::Layout::macOS)
+        return Tidora::tr("Elimina in modo definitivo il contenuto del Cestino di macOS");
+    return Tidora::tr("Elimina in modo definitivo il contenuto del Cestino");
+}
+
 } // namespace Cestino
 
 // ---- CestinoItemsModel ------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "activitynames.h"
 #include "cestinoengine.h"
 #include "cleanablerecords.h"
+#include "usertrash.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -50,6 +51,9 @@ QString logDetails(int deleted);
 QString confirmMessage(int count, qint64 bytes);
 // The footer: "Selezionati: N di M · S".
 QString selectionSummary(int selected, int total, qint64 bytes);
+// The header's subtitle for the Trash of `layout`: it names macOS only for
+// the macOS Trash.
+QString subtitle(UserTrash::Layout layout);
 
 } // namespace Cestino
 
@@ -114,6 +118,8 @@ class CestinoController : public QObject
     Q_PROPERTY(bool canEmpty READ canEmpty NOTIFY viewChanged)
     Q_PROPERTY(QString emptyButtonLabel READ emptyButtonLabel NOTIFY viewChanged)
     Q_PROPERTY(QString confirmMessage READ confirmMessage NOTIFY viewChanged)
+    // The header's subtitle for this system's Trash (Cestino::subtitle).
+    Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
     // The start card's two lines: maps with icon, title, subtitle.
     Q_PROPERTY(QVariantList heroFeatures READ heroFeatures CONSTANT)
 
@@ -147,6 +153,7 @@ public:
     bool canEmpty() const;
     QString emptyButtonLabel() const;
     QString confirmMessage() const;
+    QString subtitle() const { return Cestino::subtitle(UserTrash::nativeLayout()); }
     QVariantList heroFeatures() const;
 
     // The screen is shown: lists the Trash unless items are listed already.

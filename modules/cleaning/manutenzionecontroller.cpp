@@ -18,18 +18,11 @@ QString idText(const QUuid &id)
 }
 
 // Writes the log entry of one run, with the fixed Italian module name and
-// action (the details are the text the user saw).
-void logRun(ActivityLogger *logger, const MaintenanceAction &action, const QString &detail)
+// action; `details` as MaintenanceEngine::runText gives them.
+void logRun(ActivityLogger *logger, const MaintenanceAction &action, const QString &details)
 {
     ActivityLogger &target = logger ? *logger : ActivityLogger::shared();
-    target.log(ManutenzioneController::moduleName(), MaintenanceEngine::logAction(action), detail, 0);
-}
-
-QString withoutTrailingLineBreaks(QString text)
-{
-    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
-        text.chop(1);
-    return text;
+    target.log(ManutenzioneController::moduleName(), MaintenanceEngine::logAction(action), details, 0);
 }
 
 } // namespace
@@ -68,7 +61,7 @@ QVariant ManutenzioneActionsModel::data(const QModelIndex &index, int role) cons
     case WarningRole:
         return action.warning.value_or(QString());
     case HasWarningRole:
-        return action.warning.has_value();
+        return action.warning.has_value() && m_controller->isAvailable(action.id);
     case IsRunningRole:
         return m_controller->runningIDs().contains(action.id);
     case HasResultRole:
@@ -76,7 +69,11 @@ QVariant ManutenzioneActionsModel::data(const QModelIndex &index, int role) cons
     case ResultSuccessRole:
         return hasResult && result->first;
     case ResultDetailRole:
-        return hasResult ? withoutTrailingLineBreaks(result->second) : QString();
+        return hasResult ? result->second : QString();
+    case IsAvailableRole:
+        return m_controller->isAvailable(action.id);
+    case UnavailableTextRole:
+        return m_controller->unavailableText(action.id);
     default:
         return {};
     }
@@ -95,6 +92,8 @@ QHash<int, QByteArray> ManutenzioneActionsModel::roleNames() const
         {HasResultRole, "hasResult"},
         {ResultSuccessRole, "resultSuccess"},
         {ResultDetailRole, "resultDetail"},
+        {IsAvailableRole, "isAvailable"},
+        {UnavailableTextRole, "unavailableText"},
     };
 }
 
@@ -121,6 +120,19 @@ ManutenzioneController::ManutenzioneController(QList<MaintenanceAction> actions,
     , m_actions(std::move(actions))
 {
     m_model = new ManutenzioneActionsModel(this);
+    for (const MaintenanceAction &action : m_actions) {
+        const QStringList missing = MaintenanceEngine::missingTools(action);
+        if (!missing.isEmpty())
+            m_missingTools.insert(action.id, missing);
+    }
+}
+
+QString ManutenzioneController::unavailableText(const QUuid &actionId) const
+{
+    const auto missing = m_missingTools.constFind(actionId);
+    if (missing == m_missingTools.constEnd())
+        return {};
+    return Tidora::tr("Non disponibile su questo sistema (manca %1).").arg(missing->join(QStringLiteral(", ")));
 }
 
 ManutenzioneController::~ManutenzioneController() = default;
@@ -181,7 +193,7 @@ void ManutenzioneController::setPendingAction(std::optional<MaintenanceAction> a
 void ManutenzioneController::requestRun(const QString &actionId)
 {
     const std::optional<MaintenanceAction> requested = action(QUuid::fromString(actionId));
-    if (!requested || m_runningIDs.contains(requested->id))
+    if (!requested || m_runningIDs.contains(requested->id) || !isAvailable(requested->id))
         return;
     setPendingAction(requested);
 }
@@ -220,26 +232,27 @@ void ManutenzioneController::run(const MaintenanceAction &action)
             if (self)
                 self->recordResult(action, outcome.first, outcome.second);
             else
-                logRun(logger, action, outcome.second);
+                logRun(logger, action, MaintenanceEngine::runText(outcome.first, outcome.second).logged);
         };
         QCoreApplication *app = QCoreApplication::instance();
         if (app && !QCoreApplication::closingDown())
             QMetaObject::invokeMethod(app, deliver, Qt::QueuedConnection);
-        else
-            logRun(logger, action, outcome.second); // no main thread left to show it on
+        else // no main thread left to show it on
+            logRun(logger, action, MaintenanceEngine::runText(outcome.first, outcome.second).logged);
     });
 }
 
 void ManutenzioneController::recordResult(const MaintenanceAction &action, bool success, const QString &detail)
 {
+    const MaintenanceEngine::RunText text = MaintenanceEngine::runText(success, detail);
     emit objectWillChange();
-    m_resultMessages.insert(action.id, {success, detail});
+    m_resultMessages.insert(action.id, {success, text.shown});
     const bool wasRunning = m_runningIDs.remove(action.id);
     emit resultMessagesChanged();
     if (wasRunning)
         emit runningIDsChanged();
     m_model->actionChanged(action.id);
 
-    logRun(m_logger, action, detail);
+    logRun(m_logger, action, text.logged);
     emit resultRecorded(idText(action.id));
 }

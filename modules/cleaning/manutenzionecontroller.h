@@ -31,11 +31,13 @@ public:
         DescriptionRole,
         IconRole,
         WarningRole,    // the empty text when the action has none
-        HasWarningRole,
+        HasWarningRole, // it has one and can run here
         IsRunningRole,  // its id is in runningIDs
         HasResultRole,  // resultMessages holds an outcome for it
         ResultSuccessRole,
-        ResultDetailRole, // the outcome's text, without trailing line breaks
+        ResultDetailRole, // the outcome's text as the card shows it
+        IsAvailableRole,  // the action can run on this system
+        UnavailableTextRole, // why not, when it cannot ("Non disponibile su questo sistema (manca mdutil).")
     };
     Q_ENUM(Role)
 
@@ -60,6 +62,9 @@ private:
 //
 // A run that is still going when the controller goes away runs to its end
 // and its log entry is still written.
+//
+// An action whose tools this system lacks (MaintenanceEngine::missingTools)
+// stays on the screen as not available here: it cannot be asked to run.
 class ManutenzioneController : public ObservableState
 {
     Q_OBJECT
@@ -90,6 +95,11 @@ public:
     const QSet<QUuid> &runningIDs() const { return m_runningIDs; }
     const QHash<QUuid, std::pair<bool, QString>> &resultMessages() const { return m_resultMessages; }
     const std::optional<MaintenanceAction> &pendingAction() const { return m_pendingAction; }
+    // Whether `action` can run on this system (decided when the controller
+    // is made).
+    bool isAvailable(const QUuid &actionId) const { return !m_missingTools.contains(actionId); }
+    // "Non disponibile su questo sistema (manca <tools>)."; empty when it can run.
+    QString unavailableText(const QUuid &actionId) const;
 
     // The log the entries go to; nullptr (the default) is ActivityLogger::shared().
     void setActivityLogger(ActivityLogger *logger) { m_logger = logger; }
@@ -102,7 +112,7 @@ public:
     QString pendingConfirmMessage() const;
 
     // "Esegui" of a card: the action awaits confirmation. Ignored for an
-    // unknown id or an action that is running.
+    // unknown id, an action that is running or one not available here.
     Q_INVOKABLE void requestRun(const QString &actionId);
     // "Continua": runs the pending action, if any; none is pending afterwards.
     Q_INVOKABLE void confirmPending();
@@ -114,7 +124,10 @@ public:
     // its outcome comes back through recordResult() on the main thread.
     void run(const MaintenanceAction &action);
     // Shows the outcome of a run, ends its running state and writes its log
-    // entry: module "Manutenzione", action the title, details `detail`, 0 bytes.
+    // entry: module "Manutenzione", action the title, 0 bytes. `detail` is
+    // what perform() returned; the card and the log get the texts of
+    // MaintenanceEngine::runText (a failure's reason translated on the card,
+    // the system's own text kept in the log's details).
     void recordResult(const MaintenanceAction &action, bool success, const QString &detail);
 
     // The module name of the log entries.
@@ -135,5 +148,7 @@ private:
     QSet<QUuid> m_runningIDs;
     QHash<QUuid, std::pair<bool, QString>> m_resultMessages;
     std::optional<MaintenanceAction> m_pendingAction;
+    // The tools each action lacks here, for the actions that cannot run.
+    QHash<QUuid, QStringList> m_missingTools;
     ActivityLogger *m_logger = nullptr;
 };

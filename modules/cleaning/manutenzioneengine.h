@@ -4,14 +4,15 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
 // The commands of "Manutenzione": three one-off system commands that need
 // administrator rights, each run as one fixed shell command line through the
 // system's administrator prompt (PrivilegedCommandRunner::runAsAdministrator).
-// On a system without these macOS tools the command fails and the failure
-// text of the shell comes back like any other failure.
+// An action whose macOS tools this system lacks is not available here: the
+// screen shows it as such and never runs it (isAvailable()).
 namespace MaintenanceEngine {
 
 // The fixed command lines, exactly as the shell receives them.
@@ -30,12 +31,42 @@ const QList<MaintenanceAction> &actions();
 // language), the action's own title for any other.
 QString logAction(const MaintenanceAction &action);
 
+// The tools, by their macOS paths, that the command line of `action` runs;
+// empty for an action that is not one of the three above.
+QStringList requiredTools(const MaintenanceAction &action);
+// The names of the tools of requiredTools() that this system lacks (looked
+// up through the tool table), in order; empty when the action can run here.
+QStringList missingTools(const MaintenanceAction &action);
+// Whether `action` can run on this system: missingTools() is empty.
+bool isAvailable(const MaintenanceAction &action);
+
 // Runs `command` through the administrator prompt and waits for it (call it
 // away from the main thread). Success: (true, `successText` translated).
-// Failure: (false, the runner's error text unchanged), or (false, "Operazione
-// non riuscita." translated) when there is none. `successText` is an
-// untranslated key of the "Tidora" context.
+// Failure: (false, the runner's error text without trailing whitespace: the
+// system's own words, untranslated), or (false, "Operazione non riuscita."
+// translated) when there is none. `successText` is an untranslated key of the
+// "Tidora" context.
 std::pair<bool, QString> runAdminCommand(const QString &command, const char *successText);
+
+// What a finished run shows on its card and writes as the details of its
+// log entry.
+struct RunText
+{
+    QString shown;
+    QString logged;
+};
+
+// The texts of a run that returned (`success`, `detail`). A success shows
+// and logs its text. A failure shows a translated sentence with the reason
+// ("Operazione non riuscita: non è stato possibile ottenere i permessi di
+// amministratore."), and logs that sentence followed by the system's own
+// text, whose blank lines and trailing whitespace are left out.
+RunText runText(bool success, const QString &detail);
+
+// The translated reason of a failure whose system text is `systemText`
+// (a phrase without capital or full stop), or the empty text when the text
+// says nothing a reason could be drawn from.
+QString failureReason(const QString &systemText);
 
 // The perform functions of the three actions.
 std::pair<bool, QString> flushDNSCache();

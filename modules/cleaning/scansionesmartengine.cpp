@@ -108,9 +108,25 @@ QStringList existingPaths(const QStringList &paths)
     return existing;
 }
 
+namespace {
+
+// A direct child of a cleaned folder moves to the Trash whole, with the
+// hidden files inside it: it is measured with them (links still count 0
+// and are never followed).
+FolderSize::Options wholeItemSize()
+{
+    FolderSize::Options options;
+    options.size = FolderSize::Size::logical;
+    options.skipHidden = false;
+    options.countFiles = false;
+    return options;
+}
+
+} // namespace
+
 qint64 sizeOfItem(const QString &path)
 {
-    return FolderSize::visibleSizeOf(path);
+    return FolderSize::measure(path, wholeItemSize()).bytes;
 }
 
 qint64 directorySize(const QString &folder)
@@ -121,7 +137,8 @@ qint64 directorySize(const QString &folder)
 namespace {
 
 // The children of `folder` whose sizes make its total: every visible direct
-// child (names beginning with a dot skipped), none when it cannot be listed.
+// child (names beginning with a dot skipped: they stay when the folder is
+// emptied), none when it cannot be listed.
 QStringList childrenToMeasure(const QString &folder)
 {
     const QDir dir(folder);
@@ -139,7 +156,11 @@ QStringList childrenToMeasure(const QString &folder)
 // FolderSize::measureEach.
 QList<qint64> sizesOfItems(const QStringList &paths, const std::function<void(qsizetype)> &measured = {})
 {
-    return FolderSize::visibleSizesOf(paths, measured);
+    QList<qint64> sizes;
+    sizes.reserve(paths.size());
+    for (const FolderSize::Result &result : FolderSize::measureEach(paths, wholeItemSize(), measured))
+        sizes.push_back(result.bytes);
+    return sizes;
 }
 
 } // namespace

@@ -79,13 +79,14 @@ QList<CategoryRow> categoryTable(const QString &home);
 // The paths at which something exists (links followed), in order.
 QStringList existingPaths(const QStringList &paths);
 
-// The logical size of the regular files of an item: a file its size, a
-// symbolic link 0 (never followed), a folder the sum of the visible regular
-// files at any depth (hidden files are not counted, hidden folders not
-// entered).
+// The logical size of the regular files of an item that moves whole: a file
+// its size, a symbolic link 0 (never followed), a folder the sum of the
+// regular files at any depth, hidden ones included (they move with their
+// folder).
 qint64 sizeOfItem(const QString &path);
 qint64 directorySize(const QString &folder);
-// The sum of sizeOfItem over the visible direct children of every folder.
+// The sum of sizeOfItem over the visible direct children of every folder:
+// what emptying the folders moves (hidden children stay, and count nothing).
 qint64 measureFolders(const QStringList &folders);
 
 // ---- The cleanup ---------------------------------------------------------------

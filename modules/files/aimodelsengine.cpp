@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <dirent.h>
+
 namespace DevProjectsEngine {
 
 namespace {
@@ -19,17 +21,37 @@ namespace {
 // A manifest is a few hundred bytes; anything far larger is not one.
 constexpr qint64 maximumManifestSize = 4 * 1024 * 1024;
 
+// Whether the folder at `path` can be listed (an empty listing says nothing
+// of a folder that cannot).
+bool canList(const QString &path)
+{
+    DIR *dir = ::opendir(QFile::encodeName(path).constData());
+    if (!dir)
+        return false;
+    ::closedir(dir);
+    return true;
+}
+
 // The manifest files below `folder`, depth first, names in order; hidden
 // entries included. A link to a regular file is a manifest kept elsewhere:
 // it is read where it leads (never written). Any other link (to a folder,
 // dangling, in a loop) is a manifest that cannot be read, so that no blob
-// goes while it may be in use. Folders reached through links are not
-// entered.
+// goes while it may be in use; so is a folder that cannot be listed and an
+// entry whose kind cannot be read, which may hold manifests. Folders
+// reached through links are not entered.
 void collectFiles(const QString &folder, QStringList &files, QStringList &unreadable)
 {
+    if (!canList(folder)) {
+        unreadable.push_back(folder);
+        return;
+    }
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
+        if (!entry.exists() && !entry.isSymLink()) {
+            unreadable.push_back(entry.filePath());
+            continue;
+        }
         if (entry.isSymLink()) {
             if (entry.isFile())
                 files.push_back(entry.filePath());
@@ -168,7 +190,8 @@ OllamaManifests readOllamaManifests(const QString &modelsFolder)
     const QString manifestsFolder = QDir(modelsFolder).filePath(QStringLiteral("manifests"));
     QStringList files;
     OllamaManifests result;
-    collectFiles(manifestsFolder, files, result.unreadable);
+    if (QFileInfo(manifestsFolder).isDir())
+        collectFiles(manifestsFolder, files, result.unreadable);
     for (const QString &path : files) {
         QSet<QString> digests;
         if (readDigests(path, digests) != ManifestRead::ok) {

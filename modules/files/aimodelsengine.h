@@ -34,12 +34,13 @@ struct OllamaManifest
 
 // The manifests of a models folder, and those whose blobs cannot be told:
 // files that cannot be read, are not a JSON object, name no digest, or name
-// a digest that is not "sha256:" followed by 64 lower-case hex digits. A
-// removal must keep every blob while such a manifest exists.
+// a digest that is not "sha256:" followed by 64 lower-case hex digits, and
+// folders that cannot be listed (their manifests unknown). A removal must
+// keep every blob while such a manifest or folder exists.
 struct OllamaManifests
 {
     QList<OllamaManifest> manifests; // in walk order
-    QStringList unreadable;          // paths, in walk order
+    QStringList unreadable;          // paths of files and folders, in walk order
 };
 
 // <home>/.ollama/models.

@@ -157,10 +157,11 @@ QList<CleanableCategory> scan(const Progress &progress, const Folders &folders)
     const QList<CleanableItem> orphanCaches = orphanDyldCacheItems(builds, folders.dyldCache);
     const QList<CleanableItem> installedCaches = installedRuntimeCacheItems(builds, folders.dyldCache);
 
-    report(1.0, Tidora::tr("Esaminati %1 runtime installati, %2 pacchetti e %3 cache orfani")
-                    .arg(deletableCount)
-                    .arg(packages.size())
-                    .arg(orphanCaches.size()));
+    // Each count agrees with its own words ("Esaminato 1 runtime installato").
+    report(1.0, Tidora::tr("%1, %2 e %3")
+                    .arg(Tidora::tr("Esaminati %n runtime installati", nullptr, deletableCount),
+                         Tidora::tr("%n pacchetti", nullptr, int(packages.size())),
+                         Tidora::tr("%n cache orfani", nullptr, int(orphanCaches.size()))));
 
     QList<CleanableCategory> categories;
     auto add = [&categories](const char *name, const char *icon, const char *warning, const QList<CleanableItem> &items) {

@@ -425,9 +425,10 @@ QList<CleanableCategory> scan(const Progress &progress, const ScanServices &serv
     const QList<CleanableItem> packages = findPackageCaches(home);
     report(0.9, Tidora::tr("Cerco le cache degli strumenti di sviluppo…"));
     const std::optional<CleanableCategory> toolCaches = PuliziaFileInutiliEngine::devToolCachesCategory(home);
-    report(1.0, Tidora::tr("Trovati %1 modelli AI e %2 cartelle in progetti fermi")
-                    .arg(models.size())
-                    .arg(projects.size()));
+    // Each count agrees with its own words ("Trovato 1 modello AI").
+    report(1.0, Tidora::tr("%1 e %2")
+                    .arg(Tidora::tr("Trovati %n modelli AI", nullptr, int(models.size())),
+                         Tidora::tr("%n cartelle in progetti fermi", nullptr, int(projects.size()))));
 
     QList<CleanableCategory> categories;
     const auto add = [&categories](const char *name, const char *icon, const char *warning,
@@ -608,13 +609,21 @@ CleaningModule::RemovalOutcome remove(const QList<CleanableItem> &items, const Q
     }
     if (!names.isEmpty()) {
         QStringList unreadable;
-        for (const QString &path : all.unreadable)
+        bool folders = false;
+        for (const QString &path : all.unreadable) {
             unreadable.push_back(displayPath(path, home));
-        result.notes.push_back(
-            Tidora::tr("%1: spostato nel Cestino solo l'elenco dei file del modello. I file restano al loro posto "
-                       "perché %n altri elenchi di modelli Ollama non si possono leggere e potrebbero usarli (%2).",
-                       nullptr, int(unreadable.size()))
-                .arg(names.join(QStringLiteral(", ")), unreadable.join(QStringLiteral(", "))));
+            folders = folders || QFileInfo(path).isDir();
+        }
+        const QString text =
+            folders ? Tidora::tr("%1: spostato nel Cestino solo l'elenco dei file del modello. I file restano al loro "
+                                 "posto perché %n cartelle o elenchi di modelli Ollama non si possono leggere e "
+                                 "potrebbero usarli (%2).",
+                                 nullptr, int(unreadable.size()))
+                    : Tidora::tr("%1: spostato nel Cestino solo l'elenco dei file del modello. I file restano al loro "
+                                 "posto perché %n altri elenchi di modelli Ollama non si possono leggere e potrebbero "
+                                 "usarli (%2).",
+                                 nullptr, int(unreadable.size()));
+        result.notes.push_back(text.arg(names.join(QStringLiteral(", ")), unreadable.join(QStringLiteral(", "))));
     }
     return result;
 }

@@ -2,10 +2,12 @@
 
 #include "activitynames.h"
 #include "demodata.h"
+#include "formatting.h"
 #include "l10n.h"
 #include "removalwording.h"
 
 #include <QDir>
+#include <QPointer>
 
 namespace FileGrandiDuplicati {
 
@@ -84,6 +86,35 @@ bool duplicatesCategoryLeaves(const CleanableCategory &category)
     return category.items.size() < 2;
 }
 
+QString duplicatesConfirmMessage(const QList<CleanableCategory> &categories, const RemovalWording &wording,
+                                 const QString &suffix)
+{
+    int moving = 0;
+    qint64 bytes = 0;
+    int wholeSets = 0;
+    for (const CleanableCategory &category : categories) {
+        const int ticked = category.selectedCount();
+        if (ticked == 0)
+            continue;
+        moving += ticked;
+        bytes += category.selectedBytes();
+        if (ticked == category.items.size()) {
+            // The copy that stays comes first (the kept one, else the
+            // oldest); the copies of a set have one size.
+            ++wholeSets;
+            --moving;
+            bytes -= category.items.constFirst().sizeBytes;
+        }
+    }
+    if (wholeSets == 0)
+        return CleaningModule::confirmMessage(moving, Formatting::byteCount(bytes), wording, suffix);
+    const QString kept = Tidora::tr("In %n gruppi sono selezionate tutte le copie: di ciascuno resta la copia più "
+                                    "vecchia.",
+                                    nullptr, wholeSets);
+    return CleaningModule::confirmMessage(moving, Formatting::byteCount(bytes), wording,
+                                          kept + QLatin1Char(' ') + suffix);
+}
+
 CleaningModule::Options options(FileToolsTab tab, std::function<bool()> isShowcase)
 {
     CleaningModule::Options options;
@@ -141,7 +172,16 @@ CleaningModule::Scan scan(FileToolsTab tab, Engine::Services services, std::shar
 
 void configure(CleaningModuleController &controller, FileToolsTab tab)
 {
-    controller.setOptions(options(tab));
+    CleaningModule::Options settings = options(tab);
+    if (tab == FileToolsTab::duplicati) {
+        settings.confirmMessage = [self = QPointer<CleaningModuleController>(&controller)](int, const QString &) {
+            if (!self)
+                return QString();
+            return duplicatesConfirmMessage(self->state()->categories(), self->wording(),
+                                            self->confirmMessageSuffix());
+        };
+    }
+    controller.setOptions(settings);
     if (tab == FileToolsTab::duplicati) {
         const auto store = std::make_shared<DuplicateSetStore>();
         controller.setScan(scan(tab, Engine::Services::standard(), store));

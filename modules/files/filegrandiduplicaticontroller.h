@@ -49,6 +49,12 @@ QList<HeroFeature> heroFeatures(FileToolsTab tab);
 // copies is no longer a set of duplicates.
 bool duplicatesCategoryLeaves(const CleanableCategory &category);
 
+// The duplicates tab's confirmation for the ticked copies of `categories`:
+// how many copies will move and their size; when every copy of a set is
+// ticked one of them stays (the removal keeps it), which the text says.
+QString duplicatesConfirmMessage(const QList<CleanableCategory> &categories, const RemovalWording &wording,
+                                 const QString &suffix);
+
 // How the cleaning cycle runs for the tab. `isShowcase` is asked at the
 // start of every scan (DemoMode::isActive in the program): while it is true
 // the large-files tab shows DemoData::categoriesForTab instead of scanning

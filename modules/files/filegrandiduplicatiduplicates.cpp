@@ -9,6 +9,7 @@
 #include "parallelwork.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -22,6 +23,8 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace FileGrandiDuplicatiEngine {
 
@@ -279,6 +282,27 @@ bool isStillCopyOf(const QString &path, const DuplicateSet &set, const Services 
     return whole && *whole == set.wholeDigest;
 }
 
+namespace {
+
+// A file as it stands now: which file it is and how many names it has.
+struct FileNow
+{
+    FileIdentity identity;
+    quint64 links = 1;
+};
+
+// The file at `path` (links along the way followed); none when it cannot be
+// read.
+std::optional<FileNow> fileNow(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return FileNow{FileIdentity{quint64(status.st_dev), quint64(status.st_ino)}, quint64(status.st_nlink)};
+}
+
+} // namespace
+
 CleaningModule::RemovalOutcome removeDuplicates(const QList<CleanableItem> &items, const QList<DuplicateSet> &sets,
                                                 const Services &services)
 {
@@ -312,48 +336,91 @@ CleaningModule::RemovalOutcome removeDuplicates(const QList<CleanableItem> &item
         ticked[*found].append(item);
     }
 
-    QList<CleanableItem> toMove;
+    QList<std::pair<CleanableItem, FileNow>> toMove;
     for (const qsizetype index : std::as_const(order)) {
         const DuplicateSet &set = sets[index];
-        QList<CleanableItem> copies = ticked.value(index);
+        const QList<CleanableItem> copies = ticked.value(index);
         QSet<QString> tickedPaths;
-        for (const CleanableItem &item : std::as_const(copies))
+        for (const CleanableItem &item : copies)
             tickedPaths.insert(item.path());
-        QStringList others;
+
+        // The files that stay: the copies nobody ticked that are still
+        // identical to the set.
+        QList<FileIdentity> staying;
+        bool everyCopyTicked = true;
         for (const QString &path : set.paths) {
-            if (!tickedPaths.contains(path))
-                others.append(path);
+            if (tickedPaths.contains(path))
+                continue;
+            everyCopyTicked = false;
+            if (!isStillCopyOf(path, set, services))
+                continue;
+            if (const std::optional<FileNow> file = fileNow(path))
+                staying.append(file->identity);
         }
-        if (others.isEmpty()) {
-            // Every copy ticked: the one the finder kept stays.
-            for (qsizetype i = 0; i < copies.size(); ++i) {
-                if (copies[i].path() == set.keptPath) {
-                    stays(copies[i], Tidora::tr("tenuta: erano selezionate tutte le copie"));
-                    copies.removeAt(i);
-                    break;
-                }
-            }
-            others.append(set.keptPath);
-        }
-        const bool anotherStays = std::any_of(others.cbegin(), others.cend(), [&](const QString &path) {
-            return isStillCopyOf(path, set, services);
-        });
-        for (const CleanableItem &item : std::as_const(copies)) {
+
+        // The ticked copies that may go: still there and still identical.
+        QList<std::pair<CleanableItem, FileNow>> movable;
+        for (const CleanableItem &item : copies) {
             if (!present(item.path()))
                 continue; // gone meanwhile: neither moved nor left
-            if (!anotherStays)
-                stays(item, Tidora::tr("non è rimasta un'altra copia identica"));
-            else if (!isStillCopyOf(item.path(), set, services))
+            const std::optional<FileNow> file = fileNow(item.path());
+            if (!file || !isStillCopyOf(item.path(), set, services))
                 stays(item, Tidora::tr("è cambiato dopo la scansione"));
             else
-                toMove.append(item);
+                movable.append({item, *file});
+        }
+        if (movable.isEmpty())
+            continue;
+
+        // No other copy stays: one of the ticked ones does, the one the
+        // finder kept when it is among them, else the first (the oldest).
+        if (staying.isEmpty()) {
+            qsizetype keep = 0;
+            for (qsizetype i = 0; i < movable.size(); ++i) {
+                if (movable[i].first.path() == set.keptPath)
+                    keep = i;
+            }
+            stays(movable[keep].first, everyCopyTicked
+                                           ? Tidora::tr("tenuta: erano selezionate tutte le copie")
+                                           : Tidora::tr("tenuta: le altre copie non ci sono più o sono cambiate"));
+            staying.append(movable[keep].second.identity);
+            movable.removeAt(keep);
+        }
+
+        // A name of a file that stays (a link to its folder, a hard link) is
+        // never taken for another copy: moving it would move that file, or
+        // free nothing.
+        for (const auto &[item, file] : std::as_const(movable)) {
+            if (staying.contains(file.identity))
+                stays(item, Tidora::tr("è lo stesso file di una copia che resta"));
+            else
+                toMove.append({item, file});
         }
     }
 
-    const CleaningModule::RemovalOutcome moved = CleaningModule::moveToTrash(toMove);
-    outcome.movedCount = moved.movedCount;
-    outcome.bytesFreed = moved.bytesFreed;
-    outcome.failed += moved.failed;
+    // Space is freed only when a file loses its last name: a copy whose file
+    // keeps another name (a hard link) frees nothing, unless every name of
+    // it goes here.
+    struct MovedFile
+    {
+        quint64 links = 1;
+        quint64 namesMoved = 0;
+        qint64 size = 0;
+    };
+    std::unordered_map<FileIdentity, MovedFile, FileIdentityHash> movedFiles;
+    for (const auto &[item, file] : std::as_const(toMove)) {
+        const CleaningModule::RemovalOutcome moved = CleaningModule::moveToTrash({item});
+        outcome.failed += moved.failed;
+        if (moved.movedCount == 0)
+            continue;
+        ++outcome.movedCount;
+        MovedFile &entry = movedFiles.try_emplace(file.identity, MovedFile{file.links, 0, item.sizeBytes}).first->second;
+        ++entry.namesMoved;
+    }
+    for (const auto &[identity, file] : movedFiles) {
+        if (file.namesMoved >= file.links)
+            outcome.bytesFreed += file.size;
+    }
     return outcome;
 }
 

@@ -265,9 +265,14 @@ bool isStillCopyOf(const QString &path, const DuplicateSet &set, const Services 
 
 // Moves the ticked copies `items` of one category to the Trash, checked
 // again against `sets` (those of the scan that listed them). The last copy
-// of a set never goes: when every copy is ticked, the kept copy stays. A
-// copy moves only when it is still identical to its set and another copy
-// that stays is too; every other ticked copy stays, listed with the reason.
+// of a set never goes: when no unticked copy is still identical to the set,
+// one ticked copy stays (the kept copy when it is ticked, else the first).
+// A copy moves only when it is still identical to its set and is another
+// file than every copy that stays (device and inode compared, so neither a
+// link to a folder of the kept copy nor a hard link of it is taken for a
+// copy); every other ticked copy stays, listed with the reason. The bytes
+// freed count a file only when it loses its last name here: a copy whose
+// file keeps another name frees nothing.
 CleaningModule::RemovalOutcome removeDuplicates(const QList<CleanableItem> &items, const QList<DuplicateSet> &sets,
                                                 const Services &services);
 

@@ -26,11 +26,6 @@ namespace {
 // How long a killed git may take to go.
 constexpr int killGraceMilliseconds = 5000;
 
-// Variables that would point git at another repository than the one named
-// with -C.
-const char *const repositoryVariables[] = {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_COMMON_DIR",
-                                           "GIT_OBJECT_DIRECTORY"};
-
 bool isExecutableFile(const QString &path)
 {
     const QFileInfo info(path);
@@ -67,11 +62,12 @@ std::optional<GitRun> runGitProcess(const QString &git, const QStringList &argum
     QProcess process;
     process.setProgram(git);
     process.setArguments(arguments);
+    // Nothing of git's own from this program's environment: GIT_CONFIG,
+    // GIT_DIR, GIT_CONFIG_PARAMETERS, GIT_EXEC_PATH and the like would
+    // change which repository and which settings git reads.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : repositoryVariables)
-        environment.remove(QString::fromLatin1(name));
     for (const QString &name : environment.keys()) {
-        if (name.startsWith(QLatin1String("GIT_CONFIG_KEY_")) || name.startsWith(QLatin1String("GIT_CONFIG_VALUE_")))
+        if (name.startsWith(QLatin1String("GIT_")))
             environment.remove(name);
     }
     environment.insert(QStringLiteral("GIT_CONFIG_COUNT"), QString::number(config.size()));
@@ -83,6 +79,9 @@ std::optional<GitRun> runGitProcess(const QString &git, const QStringList &argum
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     environment.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
     environment.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
+    // Never fetch what a partial clone lacks (git 2.45 and later; older
+    // ones are held back by the protocol settings of gitArguments()).
+    environment.insert(QStringLiteral("GIT_NO_LAZY_FETCH"), QStringLiteral("1"));
     process.setProcessEnvironment(environment);
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
@@ -113,32 +112,36 @@ std::optional<QByteArray> runGit(const QString &git, const QStringList &argument
     return run->output;
 }
 
-// The filter drivers that the configuration of the repository at `root`
-// (its own, the user's and the system's) names; none when it cannot be read.
-std::optional<QSet<QString>> configuredFilters(const QString &git, const QString &root,
-                                               std::chrono::milliseconds timeLimit)
+// What the configuration of the repository at `root` (its own, the
+// user's and the system's) says; none when it cannot be read.
+std::optional<ConfigFacts> configuration(const QString &git, const QString &root, std::chrono::milliseconds timeLimit)
 {
-    const std::optional<GitRun> run =
-        runGitProcess(git,
-                      gitArguments(root, {QStringLiteral("config"), QStringLiteral("--null"),
-                                          QStringLiteral("--get-regexp"), QStringLiteral("^filter\\.")}),
-                      {}, timeLimit);
+    const std::optional<GitRun> run = runGitProcess(
+        git,
+        gitArguments(root, {QStringLiteral("config"), QStringLiteral("--null"), QStringLiteral("--get-regexp"),
+                            QStringLiteral("^filter\\.|^extensions\\.partialclone$|^remote\\..*\\.promisor$"
+                                           "|^core\\.worktree$")}),
+        {}, timeLimit);
     // Exit status 1: no such setting.
     if (!run || (run->exitCode != 0 && run->exitCode != 1))
         return std::nullopt;
-    return filterNames(run->exitCode == 0 ? run->output : QByteArray());
+    return configFacts(run->exitCode == 0 ? run->output : QByteArray());
 }
 
-// The filter drivers of the repository at `root` and of every submodule
-// checked out inside it; none when one of them cannot be read.
-std::optional<QSet<QString>> repositoryFilters(const QString &git, const QString &root,
-                                               std::chrono::milliseconds timeLimit, int depth)
+// The configuration of the repository at `root` and of every submodule
+// checked out inside it, their filter drivers and partial clones together
+// (the work tree of the repository itself only: a submodule always names
+// its own); none when one of them cannot be read.
+std::optional<ConfigFacts> repositoryConfiguration(const QString &git, const QString &root,
+                                                   std::chrono::milliseconds timeLimit, int depth)
 {
-    std::optional<QSet<QString>> names = configuredFilters(git, root, timeLimit);
-    if (!names)
+    std::optional<ConfigFacts> facts = configuration(git, root, timeLimit);
+    if (!facts)
         return std::nullopt;
-    if (depth >= maxSubmoduleDepth)
-        return names;
+    if (depth > 0)
+        facts->setsWorktree = false;
+    if (depth >= maxSubmoduleDepth || facts->partialClone)
+        return facts;
     const std::optional<QByteArray> index =
         runGit(git, gitArguments(root, {QStringLiteral("ls-files"), QStringLiteral("--stage"), QStringLiteral("-z")}),
                {}, timeLimit);
@@ -148,12 +151,13 @@ std::optional<QSet<QString>> repositoryFilters(const QString &git, const QString
         const QString submodule = QDir::cleanPath(root + QLatin1Char('/') + path);
         if (!submodule.startsWith(root + QLatin1Char('/')) || !entryExists(submodule + QStringLiteral("/.git")))
             continue;
-        const std::optional<QSet<QString>> inner = repositoryFilters(git, submodule, timeLimit, depth + 1);
+        const std::optional<ConfigFacts> inner = repositoryConfiguration(git, submodule, timeLimit, depth + 1);
         if (!inner)
             return std::nullopt;
-        names->unite(*inner);
+        facts->filters.unite(inner->filters);
+        facts->partialClone = facts->partialClone || inner->partialClone;
     }
-    return names;
+    return facts;
 }
 
 // The folders below `folder` (links not followed, ".git" folders not
@@ -174,18 +178,36 @@ void collectNestedRepositories(const QString &folder, int depth, QStringList &fo
     }
 }
 
+// Whether the work tree of the repository at `root` is `root` itself.
+std::optional<bool> worksInPlace(const QString &git, const QString &root, std::chrono::milliseconds timeLimit)
+{
+    const std::optional<QByteArray> top = runGit(
+        git, gitArguments(root, {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")}), {}, timeLimit);
+    if (!top || !top->endsWith('\n'))
+        return std::nullopt;
+    return canonicalFilePath(QString::fromUtf8(top->chopped(1))) == canonicalFilePath(root);
+}
+
 // The state of the repository at `root`; changes inside `buildPath`
-// (relative to the root; empty: none) are the build folder's own.
-State repositoryState(const QString &git, const QString &root, const QString &buildPath,
+// (relative to the root; empty: none) are the build folder's own. A
+// repository nested in a build folder goes with it: there a stash and
+// commits that no remote branch holds (a detached HEAD) are work too.
+State repositoryState(const QString &git, const QString &root, const QString &buildPath, bool nested,
                       std::chrono::milliseconds timeLimit)
 {
     // The repository's own programs never run: every filter driver that its
     // configuration or a submodule's names is blanked, for git and for the
-    // git processes it starts in the submodules.
-    const std::optional<QSet<QString>> filters = repositoryFilters(git, root, timeLimit, 0);
-    if (!filters)
+    // git processes it starts in the submodules. A partial clone would
+    // fetch what it lacks, through a program its configuration names (an
+    // upload-pack or ssh command): it is not looked at.
+    const std::optional<ConfigFacts> facts = repositoryConfiguration(git, root, timeLimit, 0);
+    if (!facts || facts->partialClone)
         return State::unknown;
-    const ConfigOverrides config = blankedFilters(*filters);
+    // Work tree elsewhere: the files in the project folder are not what git
+    // would compare.
+    if (facts->setsWorktree && worksInPlace(git, root, timeLimit) != std::optional<bool>(true))
+        return State::unknown;
+    const ConfigOverrides config = blankedFilters(facts->filters);
 
     const std::optional<QByteArray> status = runGit(
         git,
@@ -204,7 +226,20 @@ State repositoryState(const QString &git, const QString &root, const QString &bu
         config, timeLimit);
     if (!branches)
         return State::unknown;
-    return hasUnpushedWork(QString::fromUtf8(*branches)) ? State::unpushed : State::safe;
+    if (hasUnpushedWork(QString::fromUtf8(*branches)))
+        return State::unpushed;
+    if (!nested)
+        return State::safe;
+
+    const std::optional<QByteArray> local = runGit(
+        git,
+        gitArguments(root, {QStringLiteral("rev-list"), QStringLiteral("--max-count=1"), QStringLiteral("--ignore-missing"),
+                            QStringLiteral("HEAD"), QStringLiteral("refs/stash"), QStringLiteral("--not"),
+                            QStringLiteral("--remotes")}),
+        config, timeLimit);
+    if (!local)
+        return State::unknown;
+    return local->trimmed().isEmpty() ? State::safe : State::unpushed;
 }
 
 struct FlaggedSet
@@ -332,12 +367,12 @@ State check(const QString &buildFolder, const QString &boundary, const std::opti
         const QString buildPath = canonicalFilePath(project) + QLatin1Char('/') + build.fileName();
         if (!buildPath.startsWith(*root + QLatin1Char('/')))
             return State::unknown;
-        state = repositoryState(*git, *root, buildPath.mid(root->size() + 1), timeLimit);
+        state = repositoryState(*git, *root, buildPath.mid(root->size() + 1), false, timeLimit);
         if (needsAttention(state))
             return state;
     }
     for (const QString &repository : nested) {
-        const State inner = repositoryState(*git, canonicalFilePath(repository), QString(), timeLimit);
+        const State inner = repositoryState(*git, canonicalFilePath(repository), QString(), true, timeLimit);
         if (needsAttention(inner))
             return inner;
     }
@@ -346,9 +381,15 @@ State check(const QString &buildFolder, const QString &boundary, const std::opti
 
 QStringList gitArguments(const QString &root, const QStringList &command)
 {
-    return QStringList{QStringLiteral("--no-optional-locks"), QStringLiteral("-c"), QStringLiteral("core.fsmonitor=false"),
-                       QStringLiteral("-c"), QStringLiteral("core.quotePath=false"), QStringLiteral("-C"), root}
-           + command;
+    QStringList arguments{QStringLiteral("--no-optional-locks"), QStringLiteral("-c"), QStringLiteral("core.fsmonitor=false"),
+                          QStringLiteral("-c"), QStringLiteral("core.quotePath=false")};
+    // No transport at all, so that nothing is ever fetched. Each protocol by
+    // its own key: a repository's protocol.<name>.allow would beat a general
+    // protocol.allow.
+    arguments << QStringLiteral("-c") << QStringLiteral("protocol.allow=never");
+    for (const char *protocol : {"file", "ssh", "git", "http", "https", "ext"})
+        arguments << QStringLiteral("-c") << QStringLiteral("protocol.%1.allow=never").arg(QLatin1String(protocol));
+    return arguments + QStringList{QStringLiteral("-C"), root} + command;
 }
 
 bool hasChangesOutside(const QByteArray &status, const QString &relativePath)
@@ -373,19 +414,53 @@ bool hasChangesOutside(const QByteArray &status, const QString &relativePath)
     return false;
 }
 
+namespace {
+
+// Whether a git boolean is false for certain ("false", "no", "off", "0" or
+// empty, in any case); anything else may be read as true.
+bool isFalseForGit(const QString &value)
+{
+    static const QStringList falseWords{QString(), QStringLiteral("false"), QStringLiteral("no"), QStringLiteral("off"),
+                                        QStringLiteral("0")};
+    return falseWords.contains(value.trimmed().toLower());
+}
+
+} // namespace
+
+ConfigFacts configFacts(const QByteArray &config)
+{
+    ConfigFacts facts;
+    static const QLatin1String filterSection("filter.");
+    static const QLatin1String remoteSection("remote.");
+    for (const QByteArray &entry : config.split('\0')) {
+        if (entry.isEmpty())
+            continue;
+        // "<key>\n<value>", or "<key>" alone for a key written without a
+        // value (which git reads as true).
+        const qsizetype end = entry.indexOf('\n');
+        const QString original = QString::fromUtf8(end < 0 ? entry : entry.left(end));
+        const QString key = original.toLower();
+        const std::optional<QString> value =
+            end < 0 ? std::nullopt : std::optional<QString>(QString::fromUtf8(entry.mid(end + 1)));
+        const qsizetype dot = original.lastIndexOf(QLatin1Char('.'));
+        if (original.startsWith(filterSection, Qt::CaseInsensitive) && dot > filterSection.size()) {
+            // The driver's name keeps its case: only section and variable
+            // are case-insensitive.
+            facts.filters.insert(original.mid(filterSection.size(), dot - filterSection.size()));
+        } else if (key == QLatin1String("extensions.partialclone")) {
+            facts.partialClone = true;
+        } else if (key.startsWith(remoteSection) && key.endsWith(QLatin1String(".promisor"))) {
+            facts.partialClone = facts.partialClone || !value || !isFalseForGit(*value);
+        } else if (key == QLatin1String("core.worktree")) {
+            facts.setsWorktree = true;
+        }
+    }
+    return facts;
+}
+
 QSet<QString> filterNames(const QByteArray &config)
 {
-    QSet<QString> names;
-    static const QLatin1String section("filter.");
-    for (const QByteArray &entry : config.split('\0')) {
-        const qsizetype end = entry.indexOf('\n');
-        const QString key = QString::fromUtf8(end < 0 ? entry : entry.left(end));
-        const qsizetype dot = key.lastIndexOf(QLatin1Char('.'));
-        if (!key.startsWith(section, Qt::CaseInsensitive) || dot <= section.size())
-            continue;
-        names.insert(key.mid(section.size(), dot - section.size()));
-    }
-    return names;
+    return configFacts(config).filters;
 }
 
 QStringList submodulePaths(const QByteArray &index)

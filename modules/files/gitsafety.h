@@ -15,10 +15,13 @@
 // target, .build, Pods, ...), whether the project holds work that exists
 // only on this computer: changes not committed to its git repository, or
 // commits that no server has. The check changes nothing: it looks for ".git"
-// entries and runs two read-only git commands, which never take optional
-// locks, never start the repository's file-system monitor, read nothing from
-// standard input and end within a time limit. A git that fails, hangs or
-// cannot be found gives `unknown`, never `safe`.
+// entries and runs read-only git commands, which never take optional locks,
+// never start the repository's file-system monitor, never fetch, read
+// nothing from standard input and end within a time limit. Git runs with
+// none of the GIT_* variables of this program's environment. A git that
+// fails, hangs or cannot be found gives `unknown`, never `safe`, and so does
+// a repository that git cannot check here: a partial clone (which fetches
+// what it lacks), or one whose work tree lies elsewhere (core.worktree).
 //
 // It also keeps, in memory, the folders that the last projects scan flagged.
 // check() blocks while git runs: call it from a worker thread.
@@ -64,7 +67,9 @@ std::optional<QString> repositoryRoot(const QString &folder, const QString &boun
 // the repository as repositoryRoot() does within `boundary` (the home
 // folder). A repository inside the build folder (a dependency edited in
 // place) counts as the project's own work: the worst state of them all is
-// the folder's. The second form names the git to run (none: no git) and the
+// the folder's. Such a repository leaves with the folder, so there a stash
+// and commits that no remote branch holds (a detached HEAD) are unpushed
+// work too. The second form names the git to run (none: no git) and the
 // time limit of each command.
 //
 // Git never runs a program that a repository names: every filter driver of
@@ -74,7 +79,8 @@ State check(const QString &buildFolder, const QString &boundary);
 State check(const QString &buildFolder, const QString &boundary, const std::optional<QString> &git,
             std::chrono::milliseconds timeLimit);
 
-// The arguments git runs with for `command`: the safety options first, then
+// The arguments git runs with for `command`: the safety options first (no
+// optional locks, no file-system monitor, every transport refused), then
 // "-C" and the repository root.
 QStringList gitArguments(const QString &root, const QStringList &command);
 
@@ -89,8 +95,18 @@ bool hasChangesOutside(const QByteArray &status, const QString &relativePath);
 // the git processes it starts for submodules inherit.
 using ConfigOverrides = QList<std::pair<QString, QString>>;
 
-// The filter-driver names of `git config --null --get-regexp` output
-// (entries "filter.<name>.<variable>\n<value>", NUL-separated).
+// What the check must know of a repository's configuration.
+struct ConfigFacts
+{
+    QSet<QString> filters;     // the filter drivers named
+    bool partialClone = false; // extensions.partialClone, or a remote not plainly "promisor = false"
+    bool setsWorktree = false; // core.worktree
+};
+// The facts of `git config --null --get-regexp` output (entries
+// "<key>\n<value>", or "<key>" for a key without value, NUL-separated).
+ConfigFacts configFacts(const QByteArray &config);
+// The filter-driver names of such output (entries
+// "filter.<name>.<variable>\n<value>").
 QSet<QString> filterNames(const QByteArray &config);
 // The paths of the submodules (gitlinks) of `git ls-files --stage -z` output.
 QStringList submodulePaths(const QByteArray &index);

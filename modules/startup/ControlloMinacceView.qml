@@ -59,7 +59,8 @@ Item {
                     }
                     Text {
                         Layout.fillWidth: true
-                        text: qsTranslate("Tidora", "Alcuni adware si installano come profilo invece che come voce di avvio. Controllali direttamente nel pannello di sistema.")
+                        objectName: "profilesText"
+                        text: view.controller.profilesText
                         font: AppTheme.captionFont
                         color: AppTheme.secondaryText
                         wrapMode: Text.WordWrap

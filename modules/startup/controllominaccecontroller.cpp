@@ -70,6 +70,16 @@ void ControlloMinacceController::setSettingsOpener(std::function<void(const QStr
         emit canOpenSettingsChanged();
 }
 
+QString ControlloMinacceController::profilesText() const
+{
+    if (!canOpenSettings()) {
+        return Tidora::tr("Alcuni adware si installano come profilo invece che come voce di avvio. Su questo "
+                          "sistema non ci sono profili di configurazione: il controllo guarda le voci di avvio.");
+    }
+    return Tidora::tr("Alcuni adware si installano come profilo invece che come voce di avvio. Controllali "
+                      "direttamente nel pannello di sistema.");
+}
+
 void ControlloMinacceController::openProfilesSettings()
 {
     if (m_openSettings)

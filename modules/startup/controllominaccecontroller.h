@@ -48,6 +48,9 @@ class ControlloMinacceController : public CleaningModuleController
     // Whether "Apri Impostazioni" can open anything on this system; the
     // profiles card offers the button only then.
     Q_PROPERTY(bool canOpenSettings READ canOpenSettings NOTIFY canOpenSettingsChanged)
+    // The profiles card's text: it sends the user to the system's panel
+    // only where "Apri Impostazioni" can open it.
+    Q_PROPERTY(QString profilesText READ profilesText NOTIFY canOpenSettingsChanged)
 
 public:
     // The screen's controller: options, scan, removal and texts, on a state
@@ -58,6 +61,7 @@ public:
     // where the system has such panes, none elsewhere; tests replace it.
     void setSettingsOpener(std::function<void(const QString &address)> opener);
     bool canOpenSettings() const { return bool(m_openSettings); }
+    QString profilesText() const;
 
     // "Apri Impostazioni" of the profiles card: the Profiles pane.
     Q_INVOKABLE void openProfilesSettings();

@@ -1,6 +1,7 @@
 #include "loginitemsengine.h"
 
 #include "applanguage.h"
+#include "l10n.h"
 #include "log.h"
 #include "loginitem.h"
 #include "privilegedcommandrunner.h"
@@ -296,31 +297,86 @@ QString unescapedValue(const QString &value)
     return result;
 }
 
-bool isTrue(const QString &value)
-{
-    return value.trimmed() == QLatin1String("true");
-}
-
-bool isFalse(const QString &value)
-{
-    return value.trimmed() == QLatin1String("false");
-}
-
-const QString desktopGroup = QStringLiteral("[Desktop Entry]");
+const QString desktopGroup = QStringLiteral("Desktop Entry");
 const QString desktopSuffix = QStringLiteral(".desktop");
+const QString hiddenKey = QStringLiteral("Hidden");
+const QString gnomeEnabledKey = QStringLiteral("X-GNOME-Autostart-enabled");
+
+// White space as the desktop's key files know it: ASCII only.
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The entry of a desktop file read line by line, keeping only what the list
+// needs. A line cut short (longer than the reader keeps) has a value that
+// cannot be told.
+class DesktopEntryReader
+{
+public:
+    explicit DesktopEntryReader(const QString &language)
+        : m_localizedKey(QStringLiteral("Name[%1]").arg(language))
+    {
+    }
+
+    void addLine(const QByteArray &line, bool cutShort)
+    {
+        const DesktopLine parsed = parseDesktopLine(line);
+        if (parsed.kind == DesktopLine::Kind::group || (cutShort && line.trimmed().startsWith('['))) {
+            m_inGroup = !cutShort && parsed.group == desktopGroup;
+            return;
+        }
+        if (!m_inGroup || parsed.kind != DesktopLine::Kind::keyValue)
+            return;
+        // The last of a key counts, as on the desktop.
+        const std::optional<bool> flag = cutShort ? std::nullopt : desktopBoolean(parsed.value);
+        if (parsed.key == QLatin1String("Name"))
+            m_plainName = unescapedValue(parsed.value);
+        else if (parsed.key == m_localizedKey)
+            m_localizedName = unescapedValue(parsed.value);
+        else if (parsed.key == hiddenKey)
+            m_entry.hidden = flag == std::optional<bool>(true);
+        else if (parsed.key == gnomeEnabledKey)
+            m_entry.disabled = flag == std::optional<bool>(false);
+    }
+
+    DesktopEntry entry() const
+    {
+        DesktopEntry entry = m_entry;
+        entry.name = m_localizedName.isEmpty() ? m_plainName : m_localizedName;
+        return entry;
+    }
+
+private:
+    QString m_localizedKey;
+    QString m_plainName;
+    QString m_localizedName;
+    bool m_inGroup = false;
+    DesktopEntry m_entry;
+};
 
 // The contents of a desktop file with "Hidden=true" in its [Desktop Entry]
-// group (any earlier Hidden line of that group dropped).
+// group: every Hidden line of that group dropped, the new one right after
+// the group's first header. A file without that group gets one at its top,
+// which takes in the lines before the file's first header, their Hidden
+// lines dropped likewise.
 QByteArray withHidden(const QByteArray &contents)
 {
     const QList<QByteArray> lines = contents.split('\n');
-    QList<QByteArray> out;
-    bool inGroup = false;
-    bool written = false;
+    bool hasGroup = false;
     for (const QByteArray &line : lines) {
-        const QByteArray trimmed = line.trimmed();
-        if (trimmed.startsWith('[')) {
-            inGroup = trimmed == desktopGroup.toUtf8();
+        const DesktopLine parsed = parseDesktopLine(line);
+        hasGroup = hasGroup || (parsed.kind == DesktopLine::Kind::group && parsed.group == desktopGroup);
+    }
+    QList<QByteArray> out;
+    bool inGroup = !hasGroup;
+    bool written = !hasGroup;
+    if (!hasGroup)
+        out << "[Desktop Entry]" << "Hidden=true";
+    for (const QByteArray &line : lines) {
+        const DesktopLine parsed = parseDesktopLine(line);
+        if (parsed.kind == DesktopLine::Kind::group) {
+            inGroup = parsed.group == desktopGroup;
             out.append(line);
             if (inGroup && !written) {
                 out.append("Hidden=true");
@@ -328,14 +384,16 @@ QByteArray withHidden(const QByteArray &contents)
             }
             continue;
         }
-        if (inGroup && trimmed.startsWith("Hidden") && trimmed.mid(6).trimmed().startsWith('='))
+        if (inGroup && parsed.kind == DesktopLine::Kind::keyValue && parsed.key == hiddenKey)
             continue;
         out.append(line);
     }
-    if (!written)
-        out.prepend("[Desktop Entry]\nHidden=true");
     return out.join('\n');
 }
+
+// What the entry a user turns off is replaced by when its own lines cannot
+// be kept (a file too large to copy, or one that cannot be read).
+const QByteArray hiddenEntry = "[Desktop Entry]\nHidden=true\n";
 
 // Replaces the file (or link) at `path` by a file holding `contents`; the
 // file appears whole or not at all, and a link is replaced, never followed.
@@ -357,54 +415,135 @@ bool replaceFile(const QString &path, const QByteArray &contents, QString *reaso
     return true;
 }
 
-QByteArray readSmallFile(const QString &path, bool *ok)
+// The longest line kept whole, and the largest file kept whole to be
+// rewritten. Larger files are still read to their end.
+constexpr qsizetype longestLine = 64 * 1024;
+constexpr qint64 largestRewritten = 1024 * 1024;
+
+// An autostart file as read: its entry (none when it cannot be read), and
+// its contents when it is small enough to be rewritten.
+struct AutostartFile
 {
-    constexpr qint64 limit = 1024 * 1024;
+    std::optional<DesktopEntry> entry;
+    std::optional<QByteArray> contents;
+};
+
+AutostartFile readAutostartFile(const QString &path, const QString &language)
+{
+    AutostartFile result;
+    // Only a regular file (or a link to one): a pipe would never end.
+    if (!QFileInfo(path).isFile())
+        return result;
     QFile file(path);
-    *ok = false;
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > limit || !file.open(QIODevice::ReadOnly))
-        return {};
-    *ok = true;
-    return file.read(limit);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    DesktopEntryReader reader(language);
+    QByteArray whole;
+    bool keepsWhole = true;
+    QByteArray line;
+    bool cutShort = false;
+    QByteArray block(64 * 1024, Qt::Uninitialized);
+    while (true) {
+        const qint64 count = file.read(block.data(), block.size());
+        if (count < 0)
+            return result;
+        if (count == 0)
+            break;
+        const QByteArrayView read(block.constData(), count);
+        if (keepsWhole) {
+            if (whole.size() + count <= largestRewritten) {
+                whole.append(read);
+            } else {
+                keepsWhole = false;
+                whole.clear();
+            }
+        }
+        qsizetype start = 0;
+        while (start < read.size()) {
+            const qsizetype end = read.indexOf('\n', start);
+            const QByteArrayView piece = read.sliced(start, (end < 0 ? read.size() : end) - start);
+            const qsizetype room = longestLine - line.size();
+            if (piece.size() > room) {
+                line.append(piece.first(std::max<qsizetype>(room, 0)));
+                cutShort = true;
+            } else {
+                line.append(piece);
+            }
+            if (end < 0)
+                break;
+            reader.addLine(line, cutShort);
+            line.clear();
+            cutShort = false;
+            start = end + 1;
+        }
+    }
+    reader.addLine(line, cutShort);
+    result.entry = reader.entry();
+    if (keepsWhole)
+        result.contents = whole;
+    return result;
 }
 
 } // namespace
 
+DesktopLine parseDesktopLine(const QByteArray &raw)
+{
+    QByteArray line = raw;
+    if (line.endsWith('\r'))
+        line.chop(1);
+    qsizetype start = 0;
+    while (start < line.size() && isAsciiSpace(line[start]))
+        ++start;
+    line = line.mid(start);
+    DesktopLine parsed;
+    if (line.isEmpty() || line.startsWith('#'))
+        return parsed;
+    if (line.startsWith('[')) {
+        const qsizetype close = line.indexOf(']');
+        qsizetype after = close + 1;
+        while (close > 0 && after < line.size() && (line[after] == ' ' || line[after] == '\t'))
+            ++after;
+        if (close > 0 && after == line.size()) {
+            parsed.kind = DesktopLine::Kind::group;
+            parsed.group = QString::fromUtf8(line.mid(1, close - 1));
+            return parsed;
+        }
+    }
+    const qsizetype equals = line.indexOf('=');
+    if (equals <= 0) {
+        parsed.kind = DesktopLine::Kind::other;
+        return parsed;
+    }
+    qsizetype keyEnd = equals;
+    while (keyEnd > 0 && isAsciiSpace(line[keyEnd - 1]))
+        --keyEnd;
+    qsizetype valueStart = equals + 1;
+    while (valueStart < line.size() && isAsciiSpace(line[valueStart]))
+        ++valueStart;
+    parsed.kind = DesktopLine::Kind::keyValue;
+    parsed.key = QString::fromUtf8(line.left(keyEnd));
+    parsed.value = QString::fromUtf8(line.mid(valueStart));
+    return parsed;
+}
+
+std::optional<bool> desktopBoolean(const QString &value)
+{
+    QString word = value;
+    while (!word.isEmpty() && word.back().unicode() < 128 && isAsciiSpace(char(word.back().unicode())))
+        word.chop(1);
+    if (word == QLatin1String("true") || word == QLatin1String("1"))
+        return true;
+    if (word == QLatin1String("false") || word == QLatin1String("0"))
+        return false;
+    return std::nullopt;
+}
+
 DesktopEntry parseDesktopEntry(const QByteArray &contents, const QString &language)
 {
-    DesktopEntry entry;
-    QString plainName;
-    QString localizedName;
-    const QString localizedKey = QStringLiteral("Name[%1]").arg(language);
-    bool inGroup = false;
-    const QStringList lines = QString::fromUtf8(contents).split(QLatin1Char('\n'));
-    for (const QString &raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            inGroup = line == desktopGroup;
-            continue;
-        }
-        if (!inGroup)
-            continue;
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        if (key == QLatin1String("Name"))
-            plainName = unescapedValue(value);
-        else if (key == localizedKey)
-            localizedName = unescapedValue(value);
-        else if (key == QLatin1String("Hidden"))
-            entry.hidden = isTrue(value);
-        else if (key == QLatin1String("X-GNOME-Autostart-enabled"))
-            entry.disabled = isFalse(value);
-    }
-    entry.name = localizedName.isEmpty() ? plainName : localizedName;
-    return entry;
+    DesktopEntryReader reader(language);
+    for (const QByteArray &line : contents.split('\n'))
+        reader.addLine(line, false);
+    return reader.entry();
 }
 
 XdgAutostartBackend::XdgAutostartBackend(QString folder)
@@ -454,14 +593,15 @@ ScanResult XdgAutostartBackend::list()
                 || decided.contains(file.fileName()))
                 continue;
             decided.insert(file.fileName());
-            bool ok = false;
-            const QByteArray contents = readSmallFile(file.filePath(), &ok);
-            if (!ok)
+            // Whatever its size; one that cannot be read is listed by its
+            // file name, never left out.
+            const std::optional<DesktopEntry> entry = readAutostartFile(file.filePath(), language).entry;
+            if (entry && !entry->startsAtLogin())
                 continue;
-            const DesktopEntry entry = parseDesktopEntry(contents, language);
-            if (!entry.startsAtLogin())
-                continue;
-            const QString name = entry.name.isEmpty() ? file.fileName().chopped(desktopSuffix.size()) : entry.name;
+            const QString fileName = file.fileName().chopped(desktopSuffix.size());
+            QString name = entry ? entry->name : Tidora::tr("%1 (voce illeggibile)").arg(fileName);
+            if (name.isEmpty())
+                name = fileName;
             entries.append(LoginItemEntry(name, file.filePath(), false));
         }
     }
@@ -470,18 +610,22 @@ ScanResult XdgAutostartBackend::list()
 
 namespace {
 
-// The contents of an entry the user turns off: nothing, once `refuse` has
-// said why, when it cannot be read or does not start at login.
-std::optional<QByteArray> entryToTurnOff(const QString &path, const std::function<bool(const QString &)> &refuse)
+// The contents that turn off the entry at `path`: its own lines with
+// "Hidden=true" (only "[Desktop Entry]" and "Hidden=true" when they cannot
+// be read or are too many to copy). Nothing, once `refuse` has said why,
+// when the entry does not start at login, or when the reading of the new
+// contents would still start it.
+std::optional<QByteArray> turnedOff(const QString &path, const std::function<bool(const QString &)> &refuse)
 {
-    bool ok = false;
-    QByteArray contents = readSmallFile(path, &ok);
-    if (!ok) {
-        refuse(QStringLiteral("%1 non leggibile").arg(path));
+    const QString language = AppLanguage::interfaceLanguage();
+    const AutostartFile file = readAutostartFile(path, language);
+    if (file.entry && !file.entry->startsAtLogin()) {
+        refuse(QStringLiteral("%1 è già disattivata").arg(path));
         return std::nullopt;
     }
-    if (!parseDesktopEntry(contents, AppLanguage::interfaceLanguage()).startsAtLogin()) {
-        refuse(QStringLiteral("%1 è già disattivata").arg(path));
+    QByteArray contents = file.contents ? withHidden(*file.contents) : hiddenEntry;
+    if (parseDesktopEntry(contents, language).startsAtLogin()) {
+        refuse(QStringLiteral("%1 non si lascia disattivare").arg(path));
         return std::nullopt;
     }
     return contents;
@@ -506,17 +650,20 @@ bool XdgAutostartBackend::remove(const LoginItemEntry &entry)
     // Only a file listed from our folder, never anything else named alike.
     if (info.absolutePath() != m_folder)
         return refuse(QStringLiteral("%1 non è una voce di avvio dell'utente").arg(path));
-    const std::optional<QByteArray> contents = entryToTurnOff(path, refuse);
+    const std::optional<QByteArray> contents = turnedOff(path, refuse);
     if (!contents)
         return false;
 
     // A system entry of the same name would start again once the user's
-    // file is gone: turn both off with the user's own switch instead.
+    // file is gone: turn both off with the user's own switch instead (one
+    // that cannot be read may start too).
     bool shadowsSystemEntry = false;
     for (const QString &folder : systemFolders()) {
-        bool readable = false;
-        const QByteArray system = readSmallFile(folder + QLatin1Char('/') + info.fileName(), &readable);
-        if (readable && parseDesktopEntry(system, AppLanguage::interfaceLanguage()).startsAtLogin())
+        const QString system = folder + QLatin1Char('/') + info.fileName();
+        if (!QFileInfo(system).isFile())
+            continue;
+        const std::optional<DesktopEntry> entry = readAutostartFile(system, AppLanguage::interfaceLanguage()).entry;
+        if (!entry || entry->startsAtLogin())
             shadowsSystemEntry = true;
     }
     QString reason;
@@ -548,7 +695,7 @@ bool XdgAutostartBackend::removeSystemEntry(const QString &path,
         if (earlier.exists() || earlier.isSymLink())
             return refuse(QStringLiteral("%1 è sostituita da %2").arg(path, earlier.filePath()));
     }
-    const std::optional<QByteArray> contents = entryToTurnOff(path, refuse);
+    const std::optional<QByteArray> contents = turnedOff(path, refuse);
     if (!contents)
         return false;
     QString reason;

@@ -100,16 +100,39 @@ public:
 
 // ---- XDG autostart --------------------------------------------------------
 
-// What a desktop entry says about itself, as far as the list needs it.
+// One line of a desktop file as the desktop reads it (GLib's key files),
+// the one reading of these files for the list and for turning an entry
+// off: a line feed's carriage return and the leading white space dropped,
+// then a blank line or a comment ("#"), a group header ("[name]", spaces
+// and tabs after it allowed), or "key=value" with the white space before
+// "=" and after it dropped. White space is ASCII only: in
+// "Hidden<no-break space>=false" the no-break space belongs to the key.
+struct DesktopLine
+{
+    enum class Kind { blank, group, keyValue, other };
+    Kind kind = Kind::blank;
+    QString group; // of a group header
+    QString key;
+    QString value; // as written (escapes not decoded)
+};
+DesktopLine parseDesktopLine(const QByteArray &line);
+
+// A boolean value as the desktop reads it: "true" or "1", "false" or "0"
+// (case as written, white space after it allowed); none for anything else.
+std::optional<bool> desktopBoolean(const QString &value);
+
+// What a desktop entry says about itself, as far as the list needs it. The
+// keys of every [Desktop Entry] group of the file count, the last of a key
+// deciding.
 struct DesktopEntry
 {
     // "Name" of the [Desktop Entry] group, in the given language when it has
     // a "Name[<language>]"; empty when there is none.
     QString name;
-    // "Hidden=true": the user deleted the entry (and with it any entry of
-    // the same name from the system's folders).
+    // "Hidden" reads true: the user deleted the entry (and with it any entry
+    // of the same name from the system's folders).
     bool hidden = false;
-    // "X-GNOME-Autostart-enabled=false": the user turned it off.
+    // "X-GNOME-Autostart-enabled" reads false: the user turned it off.
     bool disabled = false;
 
     // Whether the entry starts a program at login.
@@ -123,12 +146,14 @@ DesktopEntry parseDesktopEntry(const QByteArray &contents, const QString &langua
 // *.desktop files directly in `folder` (the user's) and in the system
 // folders of $XDG_CONFIG_DIRS, where a file name counts once: the user's
 // own file decides over a system one of the same name, and an earlier system
-// folder over a later one. Entries that are turned off ("Hidden=true",
-// "X-GNOME-Autostart-enabled=false") are not offered, nor the program's own
+// folder over a later one. Entries that are turned off ("Hidden" true,
+// "X-GNOME-Autostart-enabled" false) are not offered, nor the program's own
 // helper entry; each is named by its Name (the file name without ".desktop"
-// when there is none), with the file that counts as path. An absent user
-// folder lists the system entries only; one that cannot be read is
-// unavailable; a system folder that cannot be read adds nothing.
+// when there is none), with the file that counts as path. Files of any size
+// are read (to their end, line by line); one that cannot be read is listed
+// by its file name, "<name> (voce illeggibile)". An absent user folder lists
+// the system entries only; one that cannot be read is unavailable; a system
+// folder that cannot be read adds nothing.
 //
 // Removal acts on a listed file only, which must still lie directly in its
 // folder and still start a program:
@@ -138,6 +163,9 @@ DesktopEntry parseDesktopEntry(const QByteArray &contents, const QString &langua
 //   - a system file is never touched: the user's folder gets an entry of the
 //     same name, a copy with "Hidden=true", which turns it off for this user
 //     (refused when the user's folder already holds that name).
+// A file too large to copy (over 1 MiB) or that cannot be read is replaced
+// by, or copied as, an entry of "Hidden=true" alone. New contents that the
+// list would still read as starting are never written.
 class XdgAutostartBackend final : public Backend
 {
 public:

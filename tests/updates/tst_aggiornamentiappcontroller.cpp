@@ -4,6 +4,8 @@
 #include "activitylogger.h"
 #include "activitynames.h"
 #include "aggiornamentiappcontroller.h"
+#include "codesignatureinspector.h"
+#include "herofeature.h"
 #include "localhttpserver.h"
 
 #include <QDir>
@@ -470,6 +472,32 @@ private slots:
             QCOMPARE(alpha.value("sourceButtonTitle").toString(), QStringLiteral("Apri la pagina dell'aggiornamento"));
             QCOMPARE(m_opened, QList<QUrl>{QUrl("https://alpha.example.org/")});
         }
+    }
+
+    // The start card promises installs from here only where the screen can
+    // offer them; the controller made for this system decides by its tools.
+    void startCardPromisesOnlyWhatThisSystemDoes()
+    {
+        const auto texts = [](const AggiornamentiAppController &controller) {
+            QStringList all{controller.heroSubtitle()};
+            for (const QVariant &feature : controller.heroFeatures())
+                all << feature.value<HeroFeature>().title << feature.value<HeroFeature>().subtitle;
+            return all.join(QLatin1Char('\n'));
+        };
+        const QStringList promises{QStringLiteral("aggiorna l'app qui dentro"),
+                                   QStringLiteral("scaricato, verificato e installato da qui"),
+                                   QStringLiteral("Aggiornamento diretto")};
+        const QString offering = texts(*makeController(false, true));
+        const QString notOffering = texts(*makeController(false, false));
+        for (const QString &promise : promises) {
+            QVERIFY2(offering.contains(promise), qPrintable(promise));
+            QVERIFY2(!notOffering.contains(promise), qPrintable(promise));
+        }
+        QCOMPARE(makeController(false, false)->heroFeatures().size(), 4);
+        QVERIFY(notOffering.contains(QStringLiteral("apre la pagina da cui scaricarla")));
+
+        AggiornamentiAppController system;
+        QCOMPARE(texts(system), CodeSignatureInspector::isAvailable() ? offering : notOffering);
     }
 
     // Offline: the real check against a port that refuses connections. No

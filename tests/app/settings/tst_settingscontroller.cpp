@@ -3,6 +3,7 @@
 #include "consentstore.h"
 #include "menubarhelpercontroller.h"
 #include "settingscontroller.h"
+#include "systeminfoengine.h"
 #include "testsupport.h"
 
 #include <QSignalSpy>
@@ -196,6 +197,24 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(SettingsController::legalFooterText(QStringLiteral("it")),
                  QStringLiteral("Accettati il 20 novembre 2026 alle ore 09:07."));
+    }
+
+    // The footer names «Libera RAM» only where the menu-bar panel offers it.
+    void menuBarFooterNamesOnlyWhatThePanelOffers()
+    {
+        const QString withMemory = SettingsController::menuBarFooterText(true);
+        const QString withoutMemory = SettingsController::menuBarFooterText(false);
+        QVERIFY(withMemory.contains(QStringLiteral("«Libera RAM» e «Svuota Cestino»")));
+        QCOMPARE(withoutMemory,
+                 QStringLiteral("Un'icona in alto a destra con processore, temperatura, RAM, rete e disco dal vivo, più "
+                                "«Svuota Cestino» a portata di clic. Resta attiva anche con l'app chiusa e parte da "
+                                "sola all'accensione del Mac."));
+        Calls calls;
+        SettingsController settings(recording(calls));
+        QCOMPARE(settings.menuBarFooter(), SystemInfoEngine::canPurgeMemory() ? withMemory : withoutMemory);
+#if !defined(Q_OS_MACOS)
+        QVERIFY(!settings.menuBarFooter().contains(QStringLiteral("Libera RAM")));
+#endif
     }
 
     void legalDocumentsOpenInASheet()

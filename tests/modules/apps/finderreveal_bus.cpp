@@ -65,7 +65,13 @@ private slots:
             QSKIP("no session bus (the test runs under dbus-run-session)");
 
         QList<QUrl> opened;
-        FinderReveal::setFolderOpener([&opened](const QUrl &folder) { opened.push_back(folder); });
+        bool folderOpens = true;
+        FinderReveal::setFolderOpener([&opened, &folderOpens](const QUrl &folder) {
+            opened.push_back(folder);
+            return folderOpens;
+        });
+        int failures = 0;
+        const auto failed = [&failures] { ++failures; };
 
         // A stand-in file manager on a connection of its own.
         QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-fm"));
@@ -76,7 +82,7 @@ private slots:
         QVERIFY(other.registerService(QString::fromLatin1(FinderReveal::service)));
 
         const QString path = QStringLiteral("/tmp/Some Folder/Foo Bar.app");
-        FinderReveal::reveal(path, FinderReveal::Road::fileManagerBus);
+        FinderReveal::reveal(path, FinderReveal::Road::fileManagerBus, failed);
         QTRY_COMPARE(manager.shown.size(), 1);
         QCOMPARE(manager.shown.first(), QStringList{QStringLiteral("file:///tmp/Some%20Folder/Foo%20Bar.app")});
         QTest::qWait(50);
@@ -87,10 +93,17 @@ private slots:
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-fm"));
         if (session.interface()->activatableServiceNames().value().contains(QString::fromLatin1(FinderReveal::service)))
             QSKIP("a real file manager can be started on this bus");
-        FinderReveal::reveal(path, FinderReveal::Road::fileManagerBus);
+        FinderReveal::reveal(path, FinderReveal::Road::fileManagerBus, failed);
         QTRY_COMPARE(opened.size(), 1);
         QCOMPARE(opened.first(), QUrl::fromLocalFile(QStringLiteral("/tmp/Some Folder")));
         QCOMPARE(manager.shown.size(), 1);
+        QCOMPARE(failures, 0);
+
+        // Nor can the folder be opened: the caller is told.
+        folderOpens = false;
+        FinderReveal::reveal(path, FinderReveal::Road::fileManagerBus, failed);
+        QTRY_COMPARE(failures, 1);
+        QCOMPARE(opened.size(), 2);
     }
 };
 

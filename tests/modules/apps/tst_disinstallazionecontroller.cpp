@@ -44,6 +44,7 @@ struct World
     QList<QString> searches;             // names handed to findResiduals
     QList<QStringList> otherIdentifiers; // and the identifiers with them
     QStringList revealed;
+    bool revealFails = false; // no file manager answers
     bool showcase = false;
     std::atomic<int> startedSearches = 0;
     std::atomic<int> finishedSearches = 0;
@@ -90,7 +91,11 @@ Disinstallazione::Services fakeServices(const std::shared_ptr<World> &world)
     };
     services.isShowcaseActive = [world] { return world->showcase; };
     services.showcaseApps = [] { return QList<InstalledApp>{app(QStringLiteral("Sample"), 42)}; };
-    services.revealInFinder = [world](const QString &path) { world->revealed.push_back(path); };
+    services.revealInFinder = [world](const QString &path, const std::function<void()> &failed) {
+        world->revealed.push_back(path);
+        if (world->revealFails)
+            failed();
+    };
     return services;
 }
 
@@ -300,6 +305,14 @@ private slots:
 
         controller.revealSelectedInFinder();
         QCOMPARE(world->revealed, QStringList{QStringLiteral("/Applications/Foo.app")});
+        QVERIFY(!controller.toastState()->isShown());
+        // No file manager to show it: the user is told, and the toast stays.
+        world->revealFails = true;
+        controller.revealSelectedInFinder();
+        QVERIFY(controller.toastState()->isShown());
+        QVERIFY(controller.toastState()->toast()->isFailure());
+        QCOMPARE(controller.toastState()->toast()->text,
+                 QStringLiteral("Impossibile mostrare Foo: su questo sistema nessun gestore di file ha risposto."));
         // Unknown ids change nothing.
         controller.selectApp(QStringLiteral("not-an-id"));
         QCOMPARE(controller.selectedAppName(), QStringLiteral("Foo"));

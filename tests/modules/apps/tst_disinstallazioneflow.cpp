@@ -94,7 +94,7 @@ Disinstallazione::Services flowServices(const std::shared_ptr<FlowWorld> &world)
     };
     services.isShowcaseActive = [world] { return world->showcase; };
     services.showcaseApps = [] { return QList<InstalledApp>(); };
-    services.revealInFinder = [](const QString &) {};
+    services.revealInFinder = [](const QString &, const std::function<void()> &) {};
     services.moveToTrash = [world](const QList<CleanableItem> &items) {
         QMutexLocker locker(&world->mutex);
         TrashService::Outcome outcome;

@@ -4,6 +4,7 @@
 // PNG (under screens/ in the build folder) to look at.
 #include "appfixtures.h"
 #include "disinstallazionecontroller.h"
+#include "finderreveal.h"
 #include "orphanresidualsengine.h"
 #include "fixturehome.h"
 #include "keyboardtour.h"
@@ -147,6 +148,26 @@ private slots:
         QQuickItem *uninstall = scene.findItem(QStringLiteral("uninstallButton"));
         QVERIFY(uninstall && uninstall->isEnabled());
         savePicture(scene, QStringLiteral("applicazioni-scheda"));
+
+        // "Mostra nel Finder" with no file manager to show it: a failure toast
+        // says so. (Without a session bus the folder opener is the only road.)
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+            QList<QUrl> asked;
+            FinderReveal::setFolderOpener([&asked](const QUrl &folder) {
+                asked << folder;
+                return false;
+            });
+            QVERIFY(!isShown(scene, "toastCard"));
+            scene.click(scene.findItem(QStringLiteral("revealButton")));
+            QTRY_VERIFY(isShown(scene, "toastCard"));
+            FinderReveal::setFolderOpener({});
+            QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile(home.filePath(QStringLiteral("Applications")))});
+            QVERIFY(controller->toastState()->toast()->isFailure());
+            QCOMPARE(controller->toastState()->toast()->text,
+                     QStringLiteral("Impossibile mostrare Foo: su questo sistema nessun gestore di file ha risposto."));
+            savePicture(scene, QStringLiteral("applicazioni-finder-non-disponibile"));
+            controller->toastState()->close();
+        }
 
         // Without an identifier: matched by name, unticked, with the warning.
         scene.click(rows(scene)[2]);

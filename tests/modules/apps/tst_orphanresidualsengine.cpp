@@ -84,12 +84,17 @@ QStringList describe(const QList<Group> &groups)
 // rules: clauses "kMDItemCFBundleIdentifier == '<value>'" joined by " || ",
 // == exact and case-sensitive unless the value carries the c modifier.
 // "-0" ends each path found with a NUL. Every run is written to `log`, one
-// line each, before anything is checked.
-QString addMdfind(FakeTools &tools, const QString &table, const QString &log)
+// line each, before anything is checked; a run whose arguments match the
+// shell pattern `failOn` fails (status 1, a message on standard error).
+QString addMdfind(FakeTools &tools, const QString &table, const QString &log, const QByteArray &failOn = {})
 {
+    const QByteArray failing =
+        failOn.isEmpty() ? QByteArray()
+                         : "case \"$*\" in " + failOn +
+                               ") echo 'mdfind: query failed' >&2; exit 1 ;; esac\n";
     return tools.add(
         QStringLiteral("mdfind"),
-        "printf '%s\\n' \"$*\" >> '" + QFile::encodeName(log) + "'\n"
+        "printf '%s\\n' \"$*\" >> '" + QFile::encodeName(log) + "'\n" + failing +
         "end=newline; if [ \"$1\" = -0 ]; then end=nul; shift; fi\n"
         "[ $# -eq 1 ] || { echo 'usage: mdfind [-0] query' >&2; exit 64; }\n"
         "out=$(Q=\"$1\" T='" + QFile::encodeName(table) + "' awk '\n"
@@ -126,6 +131,26 @@ void installForSpotlight(const QString &table, const QMap<QString, QString> &app
     QFile file(table);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(lines);
+}
+
+// "<title> [<warning>]: <item> +|-, ..." per category, + for a ticked item.
+QStringList describeCategories(const QList<CleanableCategory> &categories)
+{
+    QStringList lines;
+    for (const CleanableCategory &c : categories) {
+        QString warning;
+        if (c.warning == spotlightWarning())
+            warning = QStringLiteral(" [spotlight]");
+        else if (c.warning == noProofWarning())
+            warning = QStringLiteral(" [no proof]");
+        else if (c.warning)
+            warning = QStringLiteral(" [") + *c.warning + QLatin1Char(']');
+        QStringList items;
+        for (const CleanableItem &item : c.items)
+            items.push_back(item.name + (item.isSelected ? QStringLiteral(" +") : QStringLiteral(" -")));
+        lines.push_back(c.name + warning + QStringLiteral(": ") + items.join(QStringLiteral(", ")));
+    }
+    return lines;
 }
 
 QStringList linesOf(const QString &path)
@@ -182,6 +207,9 @@ private slots:
         // No codesign on this system (nor in the tool folder): nothing known.
         QVERIFY(index.teams.isEmpty());
         QVERIFY(!index.signaturesRead);
+        // What Spotlight must find when it answers: the first application
+        // met in each folder, not a link nor one inside another bundle.
+        QCOMPARE(index.installedProbes, (QStringList{"com.Acme.Editor", "de.tools.Tool", "com.apple.Notes"}));
 
         QVERIFY(isInstalled(QStringLiteral("com.acme.other"), index));           // same maker
         QVERIFY(isInstalled(QStringLiteral("COM.Acme.Tool"), index));
@@ -335,6 +363,159 @@ private slots:
         QVERIFY(!isRegisteredWithLaunchServices(QStringLiteral("com.other.app")));
     }
 
+    // ---- When Spotlight cannot answer ---------------------------------------------
+
+    void indexingStatus_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("state");
+        const int enabled = int(Indexing::enabled);
+        const int disabled = int(Indexing::disabled);
+        const int unknown = int(Indexing::unknown);
+        QTest::newRow("enabled") << "/:\n\tIndexing enabled. \n" << enabled;
+        QTest::newRow("disabled") << "/:\n\tIndexing disabled.\n" << disabled;
+        QTest::newRow("searching disabled") << "/:\n\tIndexing and searching disabled.\n" << disabled;
+        QTest::newRow("server disabled") << "/:\n\tSpotlight server is disabled.\n" << disabled;
+        QTest::newRow("error") << "/:\n\tError: unknown indexing state.\n" << unknown;
+        QTest::newRow("another volume") << "/Volumes/Backup:\n\tIndexing disabled.\n" << unknown;
+        QTest::newRow("two statuses") << "/:\n\tIndexing enabled. \n\tIndexing disabled.\n" << unknown;
+        QTest::newRow("status without its volume") << "\tIndexing disabled.\n" << unknown;
+        QTest::newRow("status not indented") << "/:\nIndexing enabled.\n" << unknown;
+        QTest::newRow("nothing") << "" << unknown;
+    }
+
+    void indexingStatus()
+    {
+        QFETCH(QString, output);
+        QFETCH(int, state);
+        QCOMPARE(int(indexingFromStatus(output, QStringLiteral("/"))), state);
+    }
+
+    // An application installed outside the folders walked (here ~/Desktop)
+    // is known only through Spotlight. When Spotlight fails or cannot answer,
+    // the leftovers its answer could have cleared are offered unticked with
+    // the reason; an installed application's data is never ticked.
+    void spotlightThatCannotAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("failOn");   // mdfind runs that fail (shell pattern)
+        QTest::addColumn<QStringList>("indexed"); // the applications Spotlight finds
+        QTest::addColumn<QByteArray>("mdutil");   // what `mdutil -s /` prints; empty: no mdutil
+        QTest::addColumn<QStringList>("listed");
+        const QByteArray on = "/:\n\tIndexing enabled. \n";
+        const QByteArray off = "/:\n\tIndexing disabled.\n";
+        const QStringList both{QStringLiteral("Kept"), QStringLiteral("Elsewhere")};
+        const QString gone = QStringLiteral("Player, Shared +1: Containers/com.gone.player +, "
+                                            "Group Containers/ABCDE12345.com.gone.shared +, "
+                                            "Group Containers/ABCDE12345.Notes +");
+        const QStringList silent{QStringLiteral("Editor [spotlight]: Containers/com.elsewhere.editor -, "
+                                                "Preferences/com.elsewhere.editor.plist -"),
+                                 QStringLiteral("Player, Shared +1 [spotlight]: Containers/com.gone.player -, "
+                                                "Group Containers/ABCDE12345.com.gone.shared -, "
+                                                "Group Containers/ABCDE12345.Notes -")};
+        QTest::newRow("answering") << QByteArray() << both << on << QStringList{gone};
+        QTest::newRow("answering, no mdutil") << QByteArray() << both << QByteArray() << QStringList{gone};
+        QTest::newRow("mdfind fails") << QByteArray("*") << both << on << silent;
+        QTest::newRow("indexing off") << QByteArray() << QStringList() << off << silent;
+        QTest::newRow("indexing off, found on another disk")
+            << QByteArray() << QStringList{QStringLiteral("Elsewhere")} << off << QStringList{silent.at(1)};
+        QTest::newRow("installed application not found") << QByteArray() << QStringList() << on << silent;
+        QTest::newRow("installed application not found, no mdutil")
+            << QByteArray() << QStringList() << QByteArray() << silent;
+    }
+
+    void spotlightThatCannotAnswer()
+    {
+        QFETCH(QByteArray, failOn);
+        QFETCH(QStringList, indexed);
+        QFETCH(QByteArray, mdutil);
+        QFETCH(QStringList, listed);
+        FixtureHome home;
+        home.layout(QStringLiteral("file 200000 Library/Containers/com.elsewhere.editor/data\n"
+                                   "file 10 Library/Preferences/com.elsewhere.editor.plist\n"
+                                   "file 150000 Library/Containers/com.gone.player/data\n"
+                                   "file 10 Library/Group Containers/ABCDE12345.com.gone.shared/x\n"
+                                   "file 10 Library/Group Containers/ABCDE12345.Notes/x\n"
+                                   "file 150000 Library/Containers/com.kept.app/data\n"));
+        QVERIFY2(home.ok(), qPrintable(home.errors().join(QLatin1Char('\n'))));
+        const QMap<QString, QString> apps{
+            {home.filePath(QStringLiteral("Applications/Kept.app")), QStringLiteral("com.kept.app")},
+            {home.filePath(QStringLiteral("Desktop/Elsewhere.app")), QStringLiteral("com.elsewhere.editor")}};
+        QMap<QString, QString> found;
+        for (auto it = apps.cbegin(); it != apps.cend(); ++it) {
+            makeBundle(it.key(), info(it.value()));
+            if (indexed.contains(QFileInfo(it.key()).completeBaseName()))
+                found.insert(it.key(), it.value());
+        }
+        FakeTools tools;
+        const QString table = home.filePath(QStringLiteral("spotlight.table"));
+        installForSpotlight(table, found);
+        addMdfind(tools, table, tools.path() + QStringLiteral("/asked"), failOn);
+        const QString mdutilLog = tools.path() + QStringLiteral("/mdutil.asked");
+        if (!mdutil.isEmpty()) {
+            QVERIFY(writeFile(tools.path() + QStringLiteral("/mdutil.out"), mdutil));
+            tools.add(QStringLiteral("mdutil"), "printf '%s\\n' \"$*\" >> '" + QFile::encodeName(mdutilLog) +
+                                                    "'\n"
+                                                    "[ \"$1\" = -s ] || { echo 'usage: mdutil -s volume' >&2; exit 64; }\n"
+                                                    "cat \"$(dirname \"$0\")/mdutil.out\"\n");
+        }
+        const IndexRoots roots({home.filePath(QStringLiteral("Applications"))});
+
+        QCOMPARE(describeCategories(scan({})), listed);
+        if (!mdutil.isEmpty() && failOn.isEmpty())
+            QCOMPARE(linesOf(mdutilLog), QStringList{QStringLiteral("-s /")});
+    }
+
+    // Only the identifiers of a run of mdfind that failed are unanswered; an
+    // identifier that Spotlight found, or did not find while it answered,
+    // is not.
+    void spotlightAnswersPerQuery_data()
+    {
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QByteArray>("failOn");
+        QTest::addColumn<QStringList>("known");
+        QTest::addColumn<QStringList>("unanswered");
+        QStringList many{QStringLiteral("com.found.app")};
+        QStringList secondQuery;
+        for (int i = 0; i < 300; ++i) {
+            many.push_back(QStringLiteral("com.vendor%1").arg(i));
+            if (many.size() > 256)
+                secondQuery.push_back(many.last());
+        }
+        QTest::newRow("second of two queries fails")
+            << many << QByteArray("*\"'com.vendor299'c\"*") << QStringList{"com.found.app"} << secondQuery;
+        QTest::newRow("every query fails") << QStringList{"com.found.app", "com.other.app"} << QByteArray("*")
+                                           << QStringList() << QStringList{"com.found.app", "com.other.app"};
+        // Game.app cannot be told apart: each identifier is asked alone.
+        QTest::newRow("one of the single queries fails")
+            << QStringList{"com.studio.game", "com.other.app", "com.third.app"}
+            << QByteArray("\"-0 kMDItemCFBundleIdentifier == 'com.other.app'c\"") << QStringList{"com.studio.game"}
+            << QStringList{"com.other.app"};
+    }
+
+    void spotlightAnswersPerQuery()
+    {
+        QFETCH(QStringList, asked);
+        QFETCH(QByteArray, failOn);
+        QFETCH(QStringList, known);
+        QFETCH(QStringList, unanswered);
+        FixtureHome home;
+        FakeTools tools;
+        const QString table = home.filePath(QStringLiteral("spotlight.table"));
+        addMdfind(tools, table, tools.path() + QStringLiteral("/asked"), failOn);
+        installForSpotlight(table, {{home.filePath(QStringLiteral("Apps/Found.app")), QStringLiteral("com.found.app")},
+                                    {home.filePath(QStringLiteral("Games/Game.app")), QStringLiteral("com.Studio.Game")}});
+        QVERIFY(QFile::remove(home.filePath(QStringLiteral("Games/Game.app/Contents/Info.plist"))));
+        const SystemAnswer answer = askSystem(asked, {});
+        const auto sorted = [](const QSet<QString> &set) {
+            QStringList list(set.cbegin(), set.cend());
+            list.sort();
+            return list;
+        };
+        QCOMPARE(sorted(answer.known), known);
+        unanswered.sort();
+        QCOMPARE(sorted(answer.unanswered), unanswered);
+    }
+
     // ---- Groups -------------------------------------------------------------------
 
     void groupsOfALibrary()
@@ -450,6 +631,27 @@ private slots:
         QVERIFY(c->items.at(0).isSelected);
         QVERIFY(!c->items.at(1).isSelected);
         QCOMPARE(*c->warning, OrphanResidualsEngine::nameMatchWarning());
+    }
+
+    // A group holding an unanswered leftover has nothing ticked, and says
+    // why, also where it would have carried another warning.
+    void unansweredGroup()
+    {
+        Residual silent = residual("Containers", "com.acme.x", "com.acme.x", true);
+        silent.unanswered = true;
+        const Residual answered = residual("Containers", "com.acme.y", "com.acme.y", true);
+        const std::optional<CleanableCategory> c =
+            category(Group{QStringLiteral("com.acme"), {answered, silent}}, {{answered.url, 60'000}, {silent.url, 60'000}});
+        QVERIFY(c);
+        QVERIFY(!c->items.at(0).isSelected);
+        QVERIFY(!c->items.at(1).isSelected);
+        QCOMPARE(*c->warning, spotlightWarning());
+        QCOMPARE(spotlightWarning(), QStringLiteral("Spotlight non ha risposto: controlla che l'app non sia installata altrove"));
+
+        Residual cache = residual("Caches", "com.acme.x", "com.acme.x", false);
+        cache.unanswered = true;
+        QCOMPARE(*category(Group{QStringLiteral("com.acme"), {cache}}, {{cache.url, 2'000'000}})->warning,
+                 spotlightWarning());
     }
 
     void teamGroupWithoutSignatureFacts()

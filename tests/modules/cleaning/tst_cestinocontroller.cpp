@@ -137,6 +137,21 @@ private slots:
         QVERIFY(!controller.canEmpty());
     }
 
+    // The header names macOS only where the Trash is macOS's.
+    void subtitleNamesTheTrashOfThisSystem()
+    {
+        QCOMPARE(Cestino::subtitle(UserTrash::Layout::macOS),
+                 QStringLiteral("Elimina in modo definitivo il contenuto del Cestino di macOS"));
+        QCOMPARE(Cestino::subtitle(UserTrash::Layout::freedesktop),
+                 QStringLiteral("Elimina in modo definitivo il contenuto del Cestino"));
+        auto world = std::make_shared<World>();
+        CestinoController controller(fakeServices(world));
+        QCOMPARE(controller.subtitle(), Cestino::subtitle(UserTrash::nativeLayout()));
+#if !defined(Q_OS_MACOS)
+        QVERIFY(!controller.subtitle().contains(QStringLiteral("macOS")));
+#endif
+    }
+
     void selectionDrivesTheFooter()
     {
         auto world = std::make_shared<World>();

@@ -3,6 +3,8 @@
 #include "manutenzioneengine.h"
 #include "privilegedcommandrunner.h"
 #include "testsupport.h"
+#include "tooltable.h"
+#include "translations.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +46,23 @@ QByteArray fakeAdminTool(const FakeTools &tools, const QString &name)
            "esac\n"
            "exit 3\n";
 }
+
+// Stand-ins for the macOS tools the three command lines run, so that every
+// action is available on any system (they are never run: the command lines
+// go to the fake administrator tool).
+void addMaintenanceTools(FakeTools &tools)
+{
+    for (const char *name : {"dscacheutil", "killall", "mdutil", "tmutil"})
+        tools.add(QString::fromLatin1(name), "exit 0\n");
+}
+
+// polkit's words when its daemon cannot be reached.
+const QString polkitAuthority =
+    QStringLiteral("Error getting authority: Error initializing authority: Could not connect: No such file or directory");
+const QString authorityShown =
+    QStringLiteral("Operazione non riuscita: non è stato possibile ottenere i permessi di amministratore.");
+const QString cancelShown =
+    QStringLiteral("Operazione non riuscita: la richiesta della password di amministratore è stata annullata.");
 
 QStringList recordedCalls(const FakeTools &tools, const QString &name)
 {
@@ -193,13 +212,86 @@ private slots:
     {
         FakeTools tools;
         tools.add("osascript", "echo '0:39: execution error: User canceled. (-128)' >&2\nexit 1\n");
-        // The runner's error text comes back unchanged, line break included.
+        // The runner's error text comes back in the system's words, without
+        // the line break that ends it.
         QCOMPARE(MaintenanceEngine::flushDNSCache(),
-                 (std::pair<bool, QString>{false, "0:39: execution error: User canceled. (-128)\n"}));
+                 (std::pair<bool, QString>{false, "0:39: execution error: User canceled. (-128)"}));
 
         tools.add("osascript", "exit 1\n");
         QCOMPARE(MaintenanceEngine::runAdminCommand("mdutil -E /", "Cache DNS svuotata."),
                  (std::pair<bool, QString>{false, "Comando non riuscito."}));
+    }
+
+    // A failure shows a translated reason; the log keeps the system's words
+    // after it, with no blank line and no line break at the end.
+    void failureTextsForCardAndLog_data()
+    {
+        QTest::addColumn<QString>("systemText");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("logged");
+        const QString generic = QStringLiteral(
+            "Operazione non riuscita: il sistema ha segnalato un errore (il testo è nel Registro attività).");
+        const auto logged = [](const QString &shown, const QString &system) {
+            return shown + QStringLiteral(" Messaggio del sistema: ") + system;
+        };
+        QTest::newRow("polkit unreachable") << polkitAuthority + "\n" << authorityShown
+                                            << logged(authorityShown, polkitAuthority);
+        QTest::newRow("no polkit agent")
+            << "Error executing command as another user: No authentication agent found.\n" << authorityShown
+            << logged(authorityShown, "Error executing command as another user: No authentication agent found.");
+        QTest::newRow("polkit refused, blank line inside")
+            << "Error executing command as another user: Not authorized\n\nThis incident has been reported.\n"
+            << authorityShown
+            << logged(authorityShown,
+                      "Error executing command as another user: Not authorized\nThis incident has been reported.");
+        QTest::newRow("polkit dialog dismissed")
+            << "Error executing command as another user: Request dismissed\n" << cancelShown
+            << logged(cancelShown, "Error executing command as another user: Request dismissed");
+        QTest::newRow("macOS prompt cancelled") << "0:39: execution error: User canceled. (-128)\n" << cancelShown
+                                                << logged(cancelShown, "0:39: execution error: User canceled. (-128)");
+        const QString missing = QStringLiteral(
+            "Operazione non riuscita: uno strumento che il comando usa non è presente su questo sistema.");
+        QTest::newRow("tool missing") << "/bin/sh: 1: dscacheutil: not found\n" << missing
+                                      << logged(missing, "/bin/sh: 1: dscacheutil: not found");
+        const QString refused =
+            QStringLiteral("Operazione non riuscita: il sistema non ha concesso il permesso di eseguire il comando.");
+        QTest::newRow("not permitted") << "tmutil: Operation not permitted  \n" << refused
+                                       << logged(refused, "tmutil: Operation not permitted");
+        QTest::newRow("other") << "mdutil: something odd happened\n" << generic
+                               << logged(generic, "mdutil: something odd happened");
+        const QString plain = QStringLiteral("Operazione non riuscita.");
+        QTest::newRow("no system text") << "Comando non riuscito." << plain << plain;
+        QTest::newRow("only blank lines") << "\n \n" << plain << plain;
+    }
+
+    void failureTextsForCardAndLog()
+    {
+        QFETCH(QString, systemText);
+        QFETCH(QString, shown);
+        QFETCH(QString, logged);
+        const MaintenanceEngine::RunText text = MaintenanceEngine::runText(false, systemText);
+        QCOMPARE(text.shown, shown);
+        QCOMPARE(text.logged, logged);
+        QVERIFY(!text.logged.endsWith('\n') && !text.logged.contains("\n\n"));
+    }
+
+    // The reasons come from the string tables: in English the card has no
+    // Italian either.
+    void failureTextsInEnglish()
+    {
+        Translations::install(QString::fromLatin1(Translations::english));
+        const MaintenanceEngine::RunText text = MaintenanceEngine::runText(false, polkitAuthority + "\n");
+        Translations::install(QString::fromLatin1(Translations::italian));
+        QCOMPARE(text.shown, QStringLiteral("The operation failed: administrator rights could not be obtained."));
+        QCOMPARE(text.logged, text.shown + QStringLiteral(" System message: ") + polkitAuthority);
+    }
+
+    // Successes are shown and logged as they are.
+    void successTextIsKept()
+    {
+        const MaintenanceEngine::RunText text = MaintenanceEngine::runText(true, QStringLiteral("Cache DNS svuotata."));
+        QCOMPARE(text.shown, QStringLiteral("Cache DNS svuotata."));
+        QCOMPARE(text.logged, QStringLiteral("Cache DNS svuotata."));
     }
 
     // "Esegui", then "Annulla": nothing runs, nothing is logged, the card keeps its outcome.
@@ -207,12 +299,15 @@ private slots:
     {
         FakeTools tools;
         tools.add("osascript", fakeAdminTool(tools, "osascript"));
+        addMaintenanceTools(tools);
         TestLog log;
         ManutenzioneController controller;
         controller.setActivityLogger(log.logger.get());
         const MaintenanceAction dns = controller.actionList()[0];
         controller.recordResult(dns, false, "vecchio errore");
         const QStringList before = log.entries();
+        const std::pair<bool, QString> outcomeBefore = controller.resultMessages().value(dns.id);
+        QVERIFY(!outcomeBefore.first && !outcomeBefore.second.isEmpty());
 
         QSignalSpy pendingChanged(&controller, &ManutenzioneController::pendingActionChanged);
         controller.requestRun(controller.actionIDs()[0]);
@@ -227,7 +322,7 @@ private slots:
 
         QTest::qWait(100);
         QVERIFY(controller.runningIDs().isEmpty());
-        QCOMPARE(controller.resultMessages().value(dns.id), (std::pair<bool, QString>{false, "vecchio errore"}));
+        QCOMPARE(controller.resultMessages().value(dns.id), outcomeBefore);
         QCOMPARE(log.entries(), before);
         QVERIFY(recordedCalls(tools, "osascript").isEmpty());
     }
@@ -238,6 +333,7 @@ private slots:
     {
         FakeTools tools;
         tools.add("osascript", fakeAdminTool(tools, "osascript"));
+        addMaintenanceTools(tools);
         TestLog log;
         ManutenzioneController controller;
         controller.setActivityLogger(log.logger.get());
@@ -285,6 +381,7 @@ private slots:
     {
         FakeTools tools;
         tools.add("osascript", fakeAdminTool(tools, "osascript"));
+        addMaintenanceTools(tools);
         TestLog log;
         ManutenzioneController controller;
         controller.setActivityLogger(log.logger.get());
@@ -299,17 +396,19 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(recorded.count(), 2, 10000);
 
         QVERIFY(controller.runningIDs().isEmpty());
-        const QString cancelled = QStringLiteral("0:39: execution error: User canceled. (-128)\n");
         QCOMPARE(controller.resultMessages().value(controller.actionList()[0].id),
                  (std::pair<bool, QString>{true, "Cache DNS svuotata."}));
         QCOMPARE(controller.resultMessages().value(controller.actionList()[2].id),
-                 (std::pair<bool, QString>{false, cancelled}));
+                 (std::pair<bool, QString>{false, cancelShown}));
         QCOMPARE(card(controller, 2, ManutenzioneActionsModel::ResultSuccessRole).toBool(), false);
-        QCOMPARE(card(controller, 2, ManutenzioneActionsModel::ResultDetailRole).toString(), cancelled.trimmed());
+        QCOMPARE(card(controller, 2, ManutenzioneActionsModel::ResultDetailRole).toString(), cancelShown);
 
         QStringList entries = log.entries();
         entries.sort();
-        QCOMPARE(entries, (QStringList{entry(snapshotsTitle, cancelled), entry(dnsTitle, "Cache DNS svuotata.")}));
+        QCOMPARE(entries, (QStringList{entry(snapshotsTitle, cancelShown + QStringLiteral(" Messaggio del sistema: 0:39: "
+                                                                                            "execution error: User "
+                                                                                            "canceled. (-128)")),
+                                       entry(dnsTitle, "Cache DNS svuotata.")}));
         QCOMPARE(log.sounds, (QList<ActivityLogger::Sound>{ActivityLogger::Sound::taskDone,
                                                             ActivityLogger::Sound::taskDone}));
         QStringList calls = recordedCalls(tools, "osascript");
@@ -323,6 +422,7 @@ private slots:
     {
         FakeTools tools;
         tools.add("osascript", fakeAdminTool(tools, "osascript"));
+        addMaintenanceTools(tools);
         TestLog log;
         auto controller = std::make_unique<ManutenzioneController>();
         controller->setActivityLogger(log.logger.get());
@@ -341,15 +441,32 @@ private slots:
         QVERIFY(again.runningIDs().isEmpty() && again.resultMessages().isEmpty() && !again.hasPendingAction());
     }
 
-    // Without osascript (Linux) the line goes to the shell through pkexec;
-    // the macOS tools are not there, and the card and the log say so
-    // instead of claiming success.
+    // Without osascript (Linux) the line goes to the shell through pkexec.
+    // When the shell does not find the tools, or polkit gives no rights, the
+    // card says why in the interface language and the log keeps the
+    // system's words after it, with no line break at the end.
+    void linuxRoadReportsTheFailure_data()
+    {
+        QTest::addColumn<QByteArray>("pkexec");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("systemText");
+        // Runs its arguments with no tools on PATH: the shell finds no dscacheutil.
+        QTest::newRow("tool missing") << QByteArray("PATH=/nonexistent exec \"$@\"\n")
+                                      << QStringLiteral("Operazione non riuscita: uno strumento che il comando usa "
+                                                        "non è presente su questo sistema.")
+                                      << QString();
+        QTest::newRow("no polkit") << ("echo '" + polkitAuthority.toUtf8() + "' >&2\nexit 127\n") << authorityShown
+                                   << polkitAuthority;
+    }
+
     void linuxRoadReportsTheFailure()
     {
+        QFETCH(QByteArray, pkexec);
+        QFETCH(QString, shown);
+        QFETCH(QString, systemText);
         FakeTools tools;
-        // pkexec without the prompt: runs its arguments with no tools on PATH.
-        tools.add("pkexec", "printf '%s\\n' \"$*\" >> '" + QFile::encodeName(tools.path())
-                                + "/pkexec.calls'\nPATH=/nonexistent exec \"$@\"\n");
+        addMaintenanceTools(tools);
+        tools.add("pkexec", "printf '%s\\n' \"$*\" >> '" + QFile::encodeName(tools.path()) + "/pkexec.calls'\n" + pkexec);
         if (PrivilegedCommandRunner::administratorRoad() != PrivilegedCommandRunner::AdministratorRoad::pkexec)
             QSKIP("This system has osascript");
         TestLog log;
@@ -364,22 +481,31 @@ private slots:
 
         QCOMPARE(recordedCalls(tools, "pkexec"),
                  QStringList{"/bin/sh -c dscacheutil -flushcache; killall -HUP mDNSResponder"});
-        const auto [success, detail] = controller.resultMessages().value(dns.id);
-        QVERIFY(!success);
-        QVERIFY2(detail.contains("dscacheutil") && detail.contains("not found"), qPrintable(detail));
-        QCOMPARE(log.entries(), QStringList{entry(dnsTitle, detail)});
+        QCOMPARE(controller.resultMessages().value(dns.id), (std::pair<bool, QString>{false, shown}));
+        QCOMPARE(card(controller, 0, ManutenzioneActionsModel::ResultDetailRole).toString(), shown);
+        const QList<ActivityEntry> entries = log.logger->load();
+        QCOMPARE(entries.size(), qsizetype(1));
+        const QString details = entries.first().details;
+        QVERIFY2(details.startsWith(shown + QStringLiteral(" Messaggio del sistema: ")), qPrintable(details));
+        if (!systemText.isEmpty())
+            QCOMPARE(details, shown + QStringLiteral(" Messaggio del sistema: ") + systemText);
+        else
+            QVERIFY2(details.contains("dscacheutil") && details.contains("not found"), qPrintable(details));
+        QVERIFY(!details.endsWith('\n') && details == details.trimmed());
     }
 
     // The real pkexec (scripts/install-deps.sh installs it) starts; without
     // a polkit agent to ask for the password it fails with its own error
     // (and where it may run the line, the macOS tool is missing): the card
-    // shows a failure, never a success.
+    // shows a failure in the interface language, never a success.
     void realPkexecStartsAndItsRefusalIsAFailure()
     {
         if (PrivilegedCommandRunner::administratorRoad() != PrivilegedCommandRunner::AdministratorRoad::pkexec)
             QSKIP("This system has osascript");
         if (!QFileInfo(QStringLiteral("/usr/bin/pkexec")).isExecutable())
             QSKIP("pkexec is not installed (scripts/install-deps.sh)");
+        FakeTools tools;
+        addMaintenanceTools(tools);
         TestLog log;
         ManutenzioneController controller;
         controller.setActivityLogger(log.logger.get());
@@ -390,11 +516,55 @@ private slots:
         QVERIFY(recorded.wait(20000));
         const auto [success, detail] = controller.resultMessages().value(dns.id);
         QVERIFY(!success);
-        QVERIFY2(!detail.isEmpty() && !detail.contains(QStringLiteral("Impossibile avviare")), qPrintable(detail));
+        QVERIFY2(detail.startsWith(QStringLiteral("Operazione non riuscita")) && !detail.contains(QStringLiteral("Error"))
+                     && !detail.contains(QStringLiteral("Impossibile avviare")),
+                 qPrintable(detail));
+    }
+
+    // An action whose macOS tools this system lacks stays on the screen as
+    // not available here: no "Esegui", no warning about what running it
+    // would do, and it cannot be asked to run.
+    void actionsThisSystemLacksAreNotOffered()
+    {
+        if (ToolTable::isAvailable(QStringLiteral("/usr/bin/mdutil")))
+            QSKIP("This system has the macOS tools");
+        FakeTools tools;
+        tools.add("osascript", fakeAdminTool(tools, "osascript"));
+        tools.add("dscacheutil", "exit 0\n");
+        tools.add("killall", "exit 0\n");
+        ManutenzioneController controller;
+        const QStringList ids = controller.actionIDs();
+        QVERIFY(controller.isAvailable(controller.actionList()[0].id));
+        QCOMPARE(card(controller, 0, ManutenzioneActionsModel::IsAvailableRole).toBool(), true);
+        QCOMPARE(card(controller, 0, ManutenzioneActionsModel::UnavailableTextRole).toString(), QString());
+        QCOMPARE(card(controller, 1, ManutenzioneActionsModel::IsAvailableRole).toBool(), false);
+        QCOMPARE(card(controller, 1, ManutenzioneActionsModel::UnavailableTextRole).toString(),
+                 QStringLiteral("Non disponibile su questo sistema (manca mdutil)."));
+        QCOMPARE(card(controller, 1, ManutenzioneActionsModel::HasWarningRole).toBool(), false);
+        QCOMPARE(card(controller, 2, ManutenzioneActionsModel::IsAvailableRole).toBool(), false);
+        QCOMPARE(card(controller, 2, ManutenzioneActionsModel::UnavailableTextRole).toString(),
+                 QStringLiteral("Non disponibile su questo sistema (manca tmutil)."));
+
+        controller.requestRun(ids[1]);
+        QVERIFY(!controller.hasPendingAction());
+        controller.requestRun(ids[2]);
+        QVERIFY(!controller.hasPendingAction());
+        controller.requestRun(ids[0]);
+        QVERIFY(controller.hasPendingAction());
+
+        // Both tools of the DNS line are needed.
+        FakeTools none;
+        if (ToolTable::isAvailable(QStringLiteral("/usr/bin/dscacheutil")))
+            return;
+        ManutenzioneController bare;
+        QCOMPARE(card(bare, 0, ManutenzioneActionsModel::IsAvailableRole).toBool(), false);
+        QVERIFY(card(bare, 0, ManutenzioneActionsModel::UnavailableTextRole).toString().contains("dscacheutil"));
     }
 
     void modelRoles()
     {
+        FakeTools tools;
+        addMaintenanceTools(tools);
         ManutenzioneController controller;
         QAbstractItemModel *model = controller.actionsModel();
         QCOMPARE(model->rowCount(), 3);

@@ -1,5 +1,6 @@
 #include "bytesizes.h"
 #include "fixturehome.h"
+#include "foldersize.h"
 #include "scansionesmartengine.h"
 
 #include <QDir>
@@ -87,10 +88,11 @@ private slots:
             int folders;
         };
         const Expected expected[] = {
-            // Caches: Safari 60M (its hidden 5M not counted), Spotify 30 × 1.5M,
-            // Homebrew 210M (the Cask link 0), Chrome 38M, Firefox 4M, 4K; the
-            // hidden cache and the link to Documents count nothing.
-            {"Cache utente", "internaldrive", 357 * M + 4 * K, true, false, 1},
+            // Caches: Safari 65M (its hidden 5M moves with it), Spotify 30 ×
+            // 1.5M, Homebrew 210M (the Cask link 0), Chrome 38M, Firefox 4M,
+            // 4K; the hidden cache and .DS_Store (they stay) and the link to
+            // Documents count nothing.
+            {"Cache utente", "internaldrive", 362 * M + 4 * K, true, false, 1},
             {"Log", "doc.text.magnifyingglass", 15 * M + 700 * K, true, false, 1},
             {"DerivedData Xcode", "hammer", 1820 * M, true, false, 1},
             {"Archivi Xcode", "archivebox", 800 * M, false, true, 1},
@@ -157,7 +159,9 @@ private slots:
         QCOMPARE(reports[2].fraction, 2.0 / 3.0);
     }
 
-    void linksAndHiddenFilesCountNothing()
+    // Links count nothing; hidden files count inside a child that moves
+    // whole, and not at the top of the folder, where they stay.
+    void linksCountNothingAndHiddenChildrenStay()
     {
         FixtureHome home;
         home.sparseFile(QStringLiteral("Outside/big.bin"), 50 * M)
@@ -171,9 +175,44 @@ private slots:
         QVERIFY(home.ok());
         QCOMPARE(SmartEngine::sizeOfItem(home.filePath(QStringLiteral("Library/Caches/top-link"))), 0);
         QCOMPARE(SmartEngine::sizeOfItem(home.filePath(QStringLiteral("Library/Caches/plain.txt"))), 24);
-        QCOMPARE(SmartEngine::directorySize(home.filePath(QStringLiteral("Library/Caches/app"))), 1000);
-        QCOMPARE(SmartEngine::measureFolders({home.filePath(QStringLiteral("Library/Caches"))}), 1024);
+        QCOMPARE(SmartEngine::directorySize(home.filePath(QStringLiteral("Library/Caches/app"))), 1600);
+        QCOMPARE(SmartEngine::measureFolders({home.filePath(QStringLiteral("Library/Caches"))}), 1624);
         QCOMPARE(SmartEngine::measureFolders({home.filePath(QStringLiteral("Library/Missing"))}), 0);
+    }
+
+    // What is shown and logged as freed is what moves: a cache folder's
+    // hidden file goes to the Trash with its folder and is counted; a
+    // hidden file at the top stays and is not.
+    void freedBytesAreTheBytesMoved()
+    {
+        FixtureHome home;
+        home.file(QStringLiteral("Library/Caches/com.apple.Safari/Cache.db"), 4000)
+            .file(QStringLiteral("Library/Caches/com.apple.Safari/.index-state"), 1500)
+            .file(QStringLiteral("Library/Caches/com.apple.Safari/.state/blob"), 500)
+            .file(QStringLiteral("Library/Caches/loose.tmp"), 100)
+            .file(QStringLiteral("Library/Caches/.DS_Store"), 60);
+        QVERIFY(home.ok());
+        const QList<ScanCategory> categories = SmartEngine::scanBlocking({}, home.path());
+        QCOMPARE(categories.size(), qsizetype(1));
+        QCOMPARE(categories[0].sizeBytes, 6100);
+
+        // The bytes that leave the folder, measured as they lie in the Trash.
+        qint64 moved = 0;
+        const SmartEngine::TrashMover measuringMover = [&moved](const QString &path, QString *reason) {
+            FolderSize::Options everything;
+            everything.skipHidden = false;
+            const qint64 bytes = FolderSize::measure(path, everything).bytes;
+            if (!SmartEngine::standardTrashMover()(path, reason))
+                return false;
+            moved += bytes;
+            return true;
+        };
+        const QList<SmartEngine::CleanupOutcome> outcomes = SmartEngine::cleanup({jobFor(categories[0])}, measuringMover);
+        QCOMPARE(outcomes.size(), qsizetype(1));
+        QCOMPARE(moved, 6100);
+        QCOMPARE(outcomes[0].freedBytes, moved);
+        QCOMPARE(outcomes[0].movedCount, 2);
+        QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("Library/Caches/.DS_Store"))));
     }
 
     void cleanupMovesVisibleChildrenAndKeepsTheFolder()

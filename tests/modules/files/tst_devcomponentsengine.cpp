@@ -2,6 +2,7 @@
 #include "componentisviluppocontroller.h"
 #include "devcomponentsengine.h"
 #include "testsupport.h"
+#include "translations.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,6 +122,9 @@ class TestDevComponentsEngine : public QObject
     Q_OBJECT
 
 private slots:
+    // The counted phrases take their Italian singular forms from the tables.
+    void initTestCase() { Translations::install(QString::fromLatin1(Translations::italian)); }
+
     void parsesTheCapturedRuntimeList()
     {
         const std::optional<QList<InstalledRuntime>> runtimes =
@@ -254,7 +258,7 @@ private slots:
             [&reports](double fraction, const QString &text) { reports.push_back({fraction, text}); }, root.folders);
 
         QCOMPARE(reports.size(), 4);
-        QCOMPARE(reports.last(), std::make_pair(1.0, QStringLiteral("Esaminati 2 runtime installati, 1 pacchetti e 1 cache orfani")));
+        QCOMPARE(reports.last(), std::make_pair(1.0, QStringLiteral("Esaminati 2 runtime installati, 1 pacchetto e 1 cache orfani")));
 
         QCOMPARE(categories.size(), 4);
         QCOMPARE(categories[0].name, QStringLiteral("Runtime simulatori installati"));
@@ -365,7 +369,7 @@ private slots:
         QVERIFY(logged.isEmpty());
         QVERIFY(controller.resultIsWarning());
         const QString message = controller.resultMessage();
-        QVERIFY2(message.contains(QStringLiteral("non rimossi")) && !message.contains(QStringLiteral("spostat")),
+        QVERIFY2(message.contains(QStringLiteral("non sono stati rimossi")) && !message.contains(QStringLiteral("spostat")),
                  qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("amministratore")), qPrintable(message));
     }

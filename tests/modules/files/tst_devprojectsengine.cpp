@@ -22,6 +22,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace DevProjectsEngine;
 
@@ -123,6 +124,20 @@ struct Ollama
         if (file.open(QIODevice::WriteOnly))
             file.write(QJsonDocument(body).toJson());
         return path;
+    }
+
+    // Two models sharing a layer: llama3:8b (shared, own) and mistral:7b
+    // (shared, other); the manifest of llama3 in `llama`.
+    struct SharedLayer
+    {
+        QString shared, own, other, llama;
+    };
+    SharedLayer twoModelsSharingALayer()
+    {
+        SharedLayer store{blob("s", 2 * MiB), blob("l", 3 * MiB), blob("m", 4 * MiB), QString()};
+        store.llama = manifest("llama3/8b", {store.shared, store.own});
+        manifest("mistral/7b", {store.shared, store.other});
+        return store;
     }
 
     FixtureHome &home;
@@ -392,7 +407,7 @@ private slots:
         for (const auto &report : reports)
             fractions.append(report.first);
         QCOMPARE(fractions, QList<double>({0.05, 0.3, 0.7, 0.8, 0.9, 1.0}));
-        QCOMPARE(reports.last().second, QStringLiteral("Trovati 0 modelli AI e 1 cartelle in progetti fermi"));
+        QCOMPARE(reports.last().second, QStringLiteral("Trovati 0 modelli AI e 1 cartella in progetti fermi"));
         QStringList list;
         for (const CleanableCategory &category : categories) {
             list.append(category.name);
@@ -503,6 +518,53 @@ private slots:
             QCOMPARE(QFileInfo::exists(ollama.blobPath(it.value())), blobsLeft.contains(it.key()));
     }
 
+    // A manifests folder that cannot be listed hides the models in it: no
+    // blob goes while one of them may use it, and the note names the
+    // folder. Run with an unprivileged user's permissions: root lists every
+    // folder.
+    void unlistableManifestFolderKeepsTheBlobs()
+    {
+        FixtureHome home;
+        Ollama ollama(home);
+        const auto [shared, own, other, llama] = ollama.twoModelsSharingALayer();
+        QVERIFY(home.ok());
+        QList<CleanableItem> chosen;
+        for (const CleanableItem &item : findOllamaModels(home.path())) {
+            if (item.name.startsWith(QLatin1String("llama3")))
+                chosen.append(item);
+        }
+        QCOMPARE(chosen.size(), 1);
+
+        if (::geteuid() == 0) {
+            QDirIterator it(home.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            QStringList entries{home.path()};
+            while (it.hasNext())
+                entries.append(it.next());
+            for (const QString &entry : std::as_const(entries))
+                QCOMPARE(::lchown(QFile::encodeName(entry).constData(), 65534, 65534), 0);
+        }
+        const QByteArray unlisted = QFile::encodeName(ollama.models + QStringLiteral("/manifests/registry.ollama.ai/library/mistral"));
+        QCOMPARE(::chmod(unlisted.constData(), 0300), 0);
+        const auto unlock = qScopeGuard([&unlisted] { ::chmod(unlisted.constData(), 0755); });
+
+        CleaningModule::RemovalOutcome outcome;
+        {
+            UnprivilegedThreadAccess unprivileged;
+            if (!unprivileged.active())
+                QSKIP("cannot take an unprivileged user's permissions here");
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nessun blob rimosso")));
+            outcome = remove(chosen, home.path(), checkTable({}));
+        }
+        QCOMPARE(outcome.movedCount, 1);
+        QVERIFY(!QFileInfo::exists(chosen[0].path()));
+        for (const QString &digest : {shared, own, other})
+            QVERIFY(QFileInfo::exists(ollama.blobPath(digest)));
+        QCOMPARE(outcome.notes.size(), 1);
+        QVERIFY2(outcome.notes[0].contains(QStringLiteral("library/mistral")), qPrintable(outcome.notes[0]));
+        QVERIFY2(outcome.notes[0].contains(QStringLiteral("cartell")), qPrintable(outcome.notes[0]));
+    }
+
     // A ticked build folder flagged by the scan (⚠) is named in the
     // confirmation with why it was flagged; an unflagged one is not.
     void confirmationNamesFlaggedFolders()
@@ -608,11 +670,7 @@ private slots:
     {
         FixtureHome home;
         Ollama ollama(home);
-        const QString shared = ollama.blob("s", 2 * MiB);
-        const QString own = ollama.blob("l", 3 * MiB);
-        const QString other = ollama.blob("m", 4 * MiB);
-        const QString stuck = ollama.manifest("llama3/8b", {shared, own});
-        ollama.manifest("mistral/7b", {shared, other});
+        const auto [shared, own, other, stuck] = ollama.twoModelsSharingALayer();
         QVERIFY(home.ok());
         const QList<CleanableItem> models = findOllamaModels(home.path());
         QCOMPARE(models.size(), 2);

@@ -4,6 +4,7 @@
 #include "gitsafety.h"
 #include "testsupport.h"
 #include "tooltable.h"
+#include "translations.h"
 
 #include <QDir>
 #include <QProcess>
@@ -23,6 +24,7 @@ private:
 private slots:
     void initTestCase()
     {
+        Translations::install(QString::fromLatin1(Translations::italian));
         // git reads nothing of this machine's settings.
         qputenv("GIT_CONFIG_GLOBAL", "/dev/null");
         qputenv("GIT_CONFIG_NOSYSTEM", "1");
@@ -61,7 +63,7 @@ private slots:
             DevComponentsEngine::scan([&summary](double, const QString &text) { summary = text; }, folders);
         qunsetenv(ToolTable::overrideVariable);
 
-        QCOMPARE(summary, QStringLiteral("Esaminati 1 runtime installati, 1 pacchetti e 1 cache orfani"));
+        QCOMPARE(summary, QStringLiteral("Esaminato 1 runtime installato, 1 pacchetto e 1 cache orfani"));
         QStringList listed;
         for (const CleanableCategory &category : categories) {
             for (const CleanableItem &item : category.items)

@@ -7,11 +7,14 @@
 #include "fakecleaningmodule.h"
 #include "filegrandiduplicaticontroller.h"
 #include "fixturehome.h"
+#include "formatting.h"
 #include "translations.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace FileGrandiDuplicati;
 
@@ -38,6 +41,19 @@ void select(CleaningModuleState *state, const QList<bool> &selected)
 class TestFileGrandiDuplicatiController : public QObject
 {
     Q_OBJECT
+
+private:
+    // Scans the fixture home in the duplicates tab of `screen`, its log
+    // entries kept in `record`; false when the scan did not end.
+    static bool scanDuplicates(FileGrandiDuplicatiController &screen,
+                               const std::shared_ptr<FakeCleaningModule::Record> &record)
+    {
+        CleaningModuleController *controller = screen.duplicati();
+        controller->setServices(FakeCleaningModule::recordingServices(record));
+        QSignalSpy scanned(controller, &CleaningModuleController::scanFinished);
+        controller->startScan();
+        return scanned.wait(10000);
+    }
 
 private slots:
     void initTestCase() { QVERIFY(Translations::install(QString::fromLatin1(Translations::english))); }
@@ -121,11 +137,8 @@ private slots:
         FileGrandiDuplicatiController screen;
         CleaningModuleController *controller = screen.duplicati();
         auto record = std::make_shared<FakeCleaningModule::Record>();
-        controller->setServices(FakeCleaningModule::recordingServices(record));
         // The removal checks the copies against the sets of the scan.
-        QSignalSpy scanned(controller, &CleaningModuleController::scanFinished);
-        controller->startScan();
-        QVERIFY(scanned.wait(10000));
+        QVERIFY(scanDuplicates(screen, record));
         QCOMPARE(controller->state()->categories().size(), 1);
         QStringList paths;
         for (const CleanableItem &item : controller->state()->categories()[0].items)
@@ -164,10 +177,7 @@ private slots:
             QVERIFY(writeFile(home.filePath(QString::fromLatin1(name)), QByteArray(size, 'b')));
         FileGrandiDuplicatiController screen;
         CleaningModuleController *controller = screen.duplicati();
-        controller->setServices(FakeCleaningModule::recordingServices(std::make_shared<FakeCleaningModule::Record>()));
-        QSignalSpy scanned(controller, &CleaningModuleController::scanFinished);
-        controller->startScan();
-        QVERIFY(scanned.wait(10000));
+        QVERIFY(scanDuplicates(screen, std::make_shared<FakeCleaningModule::Record>()));
         QCOMPARE(controller->state()->categories().size(), 1);
         const QList<CleanableItem> items = controller->state()->categories()[0].items;
         select(controller->state(), {true, true});
@@ -182,6 +192,80 @@ private slots:
         QVERIFY(controller->resultIsWarning());
         QVERIFY2(controller->resultMessage().contains(QStringLiteral("all copies were selected")),
                  qPrintable(controller->resultMessage()));
+    }
+
+    // A ticked copy that became a hard link of a file kept elsewhere moves,
+    // but frees nothing: the log and the result say 0 bytes.
+    void hardLinkFreesNothing()
+    {
+        FixtureHome home;
+        constexpr qint64 size = FileGrandiDuplicatiEngine::duplicateFloor;
+        for (const char *name : {"Movies/c.mov", "Downloads/c.mov", "Library/c.mov"})
+            QVERIFY(writeFile(home.filePath(QString::fromLatin1(name)), QByteArray(size, 'c')));
+        FileGrandiDuplicatiController screen;
+        CleaningModuleController *controller = screen.duplicati();
+        auto record = std::make_shared<FakeCleaningModule::Record>();
+        QVERIFY(scanDuplicates(screen, record));
+        QCOMPARE(controller->state()->categories().size(), 1);
+        const QString ticked = controller->state()->categories()[0].items[1].path();
+        QVERIFY(QFile::remove(ticked));
+        QCOMPARE(::link(QFile::encodeName(home.filePath(QStringLiteral("Library/c.mov"))).constData(),
+                        QFile::encodeName(ticked).constData()),
+                 0);
+        QSignalSpy removed(controller, &CleaningModuleController::removalFinished);
+        controller->removeSelected();
+        QVERIFY(removed.wait(10000));
+
+        QVERIFY(!QFile::exists(ticked));
+        QCOMPARE(controller->lastRemoval().movedCount, 1);
+        QCOMPARE(controller->lastRemoval().bytesFreed, qint64(0));
+        QCOMPARE(record->log.size(), 1);
+        QCOMPARE(record->log[0].bytesFreed, qint64(0));
+    }
+
+    // The confirmation counts what will move: of a set whose every copy is
+    // ticked one copy stays, and the text says so. Ticks per category, one
+    // character per copy; each copy of 1000 bytes.
+    void confirmationCountsWhatMoves_data()
+    {
+        QTest::addColumn<QStringList>("ticks");
+        QTest::addColumn<int>("moving");
+        QTest::addColumn<int>("wholeSets");
+        QTest::newRow("one copy of a pair") << QStringList{"01"} << 1 << 0;
+        QTest::newRow("a whole set of three") << QStringList{"111"} << 2 << 1;
+        QTest::newRow("two whole sets and one copy") << QStringList{"11", "111", "01", "00"} << 4 << 2;
+    }
+
+    void confirmationCountsWhatMoves()
+    {
+        QFETCH(QStringList, ticks);
+        QFETCH(int, moving);
+        QFETCH(int, wholeSets);
+        QList<CleanableCategory> categories;
+        for (const QString &pattern : ticks) {
+            QStringList paths;
+            QList<bool> selected;
+            for (qsizetype i = 0; i < pattern.size(); ++i) {
+                paths.append(QStringLiteral("/h/%1/%2").arg(categories.size()).arg(i));
+                selected.append(pattern[i] == QLatin1Char('1'));
+            }
+            categories.append(categoryOf(QStringLiteral("set"), paths, selected));
+        }
+        FileGrandiDuplicatiController screen;
+        CleaningModuleController *controller = screen.duplicati();
+        controller->state()->setCategories(categories);
+
+        QString suffix = controller->confirmMessageSuffix();
+        if (wholeSets > 0)
+            suffix = QStringLiteral("In %1 group%2 every copy is selected: %3 stays. ")
+                         .arg(wholeSets)
+                         .arg(wholeSets == 1 ? "" : "s", wholeSets == 1 ? "its oldest copy" : "the oldest copy of each")
+                     + suffix;
+        QCOMPARE(controller->confirmMessage(),
+                 CleaningModule::confirmMessage(moving, Formatting::byteCount(moving * 1000), controller->wording(),
+                                                suffix));
+        QVERIFY2(controller->confirmMessage().startsWith(QString::number(moving) + QLatin1Char(' ')),
+                 qPrintable(controller->confirmMessage()));
     }
 
     // The large-files and old-files tabs drop a category only when it is

@@ -575,35 +575,40 @@ private slots:
 
     // Removal checks each set again: the last copy never goes, and a copy
     // moves only while it and another copy that stays are still identical
-    // to what the finder compared. Copies in category order, the kept one
-    // first.
+    // to what the finder compared; when no unticked copy is, one ticked copy
+    // stays. Copies in category order, the kept one first; the reasons of
+    // the copies left in place, in the order they are listed.
     void removalChecksTheSetAgain_data()
     {
         QTest::addColumn<QList<bool>>("ticked");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QList<bool>>("presentAfter");
-        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QStringList>("reasons");
         using L = QList<bool>;
-        QTest::newRow("nothing changed") << L{false, true, true} << "" << L{true, false, false} << "";
+        const QString everyCopy = QStringLiteral("tenuta: erano selezionate tutte le copie");
+        const QString othersGone = QStringLiteral("tenuta: le altre copie non ci sono più o sono cambiate");
+        const QString changed = QStringLiteral("è cambiato dopo la scansione");
+        QTest::newRow("nothing changed") << L{false, true, true} << "" << L{true, false, false} << QStringList();
         QTest::newRow("every copy ticked") << L{true, true, true} << "" << L{true, false, false}
-                                           << "tenuta: erano selezionate tutte le copie";
-        QTest::newRow("kept copy deleted") << L{false, true, true} << "delete 0" << L{false, true, true}
-                                           << "non è rimasta un'altra copia identica";
+                                           << QStringList{everyCopy};
+        QTest::newRow("kept copy deleted") << L{false, true, true} << "delete 0" << L{false, true, false}
+                                           << QStringList{othersGone};
         QTest::newRow("kept copy deleted, an unticked copy stays")
-            << L{false, true, false} << "delete 0" << L{false, false, true} << "";
-        QTest::newRow("kept copy edited") << L{false, true, true} << "head 0" << L{true, true, true}
-                                          << "non è rimasta un'altra copia identica";
+            << L{false, true, false} << "delete 0" << L{false, false, true} << QStringList();
+        QTest::newRow("kept copy edited") << L{false, true, true} << "head 0" << L{true, true, false}
+                                          << QStringList{othersGone};
         QTest::newRow("ticked copy edited in its first 64 KiB")
-            << L{false, true, true} << "head 1" << L{true, true, false} << "è cambiato dopo la scansione";
+            << L{false, true, true} << "head 1" << L{true, true, false} << QStringList{changed};
         QTest::newRow("ticked copy edited further on")
-            << L{false, true, true} << "tail 1" << L{true, true, false} << "è cambiato dopo la scansione";
+            << L{false, true, true} << "tail 1" << L{true, true, false} << QStringList{changed};
         QTest::newRow("ticked copy grown") << L{false, true, true} << "grow 2" << L{true, false, true}
-                                           << "è cambiato dopo la scansione";
+                                           << QStringList{changed};
         QTest::newRow("one copy edited, the kept one deleted")
-            << L{false, true, true} << "tail 1;delete 0" << L{false, true, true}
-            << "non è rimasta un'altra copia identica";
+            << L{false, true, true} << "tail 1;delete 0" << L{false, true, true} << QStringList{changed, othersGone};
         QTest::newRow("every copy ticked, the kept one edited")
-            << L{true, true, true} << "head 0" << L{true, true, true} << "non è rimasta un'altra copia identica";
+            << L{true, true, true} << "head 0" << L{true, true, false} << QStringList{changed, everyCopy};
+        QTest::newRow("every copy edited")
+            << L{false, true, true} << "head 0;head 1;head 2" << L{true, true, true} << QStringList{changed, changed};
     }
 
     void removalChecksTheSetAgain()
@@ -611,7 +616,7 @@ private slots:
         QFETCH(QList<bool>, ticked);
         QFETCH(QString, change);
         QFETCH(QList<bool>, presentAfter);
-        QFETCH(QString, reason);
+        QFETCH(QStringList, reasons);
         FixtureHome home;
         const QByteArray bytes = content(FileGrandiDuplicatiEngine::duplicateFloor + 100 * 1024, 7);
         for (const char *name : {"Pictures/a.jpg", "Downloads/a.jpg", "Desktop/a copia.jpg"})
@@ -650,25 +655,80 @@ private slots:
         }
         const CleaningModule::RemovalOutcome outcome = removeDuplicates(chosen, sets, services);
         int moved = 0;
-        int stayed = 0;
         for (qsizetype i = 0; i < items.size(); ++i) {
             QCOMPARE(QFile::exists(items[i].path()), presentAfter[i]);
             if (ticked[i] && !presentAfter[i])
                 ++moved;
-            if (ticked[i] && presentAfter[i])
-                ++stayed;
         }
         QCOMPARE(outcome.movedCount, moved);
         QCOMPARE(outcome.bytesFreed, moved * qint64(bytes.size()));
         // Every ticked copy still in place is listed, with the reason.
-        QCOMPARE(outcome.failed.size(), stayed);
-        const bool everyCopy = !ticked.contains(false);
+        QStringList listed;
         for (const CleaningModule::FailedItem &failed : outcome.failed) {
-            if (everyCopy && failed.item.path() == items[0].path())
-                QCOMPARE(failed.reason, QStringLiteral("tenuta: erano selezionate tutte le copie"));
-            else
-                QCOMPARE(failed.reason, reason);
+            QVERIFY(QFile::exists(failed.item.path()));
+            listed.append(failed.reason);
         }
+        QCOMPARE(listed, reasons);
+    }
+
+    // The copy that stays is another file: a ticked copy reached through a
+    // link to the kept copy's folder, or a hard link of it, is that file
+    // under another name and never moves. Space counts only when a file
+    // loses its last name: a copy whose file keeps a name elsewhere frees
+    // nothing.
+    void removalMovesOnlyOtherFiles_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("moved");
+        QTest::addColumn<bool>("freesSpace");
+        QTest::newRow("unchanged") << "" << 1 << true;
+        QTest::newRow("folder replaced by a link to the kept copy's folder") << "folder link" << 0 << false;
+        QTest::newRow("hard link of the kept copy") << "hard link" << 0 << false;
+        QTest::newRow("hard link of a file elsewhere") << "hard link elsewhere" << 1 << false;
+    }
+
+    void removalMovesOnlyOtherFiles()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, moved);
+        QFETCH(bool, freesSpace);
+        FixtureHome home;
+        const QByteArray bytes = content(1'100'000, 5);
+        write(home, QStringLiteral("Desktop/album/photo.raw"), bytes);
+        write(home, QStringLiteral("Documents/album/photo.raw"), bytes);
+        write(home, QStringLiteral("Library/backup/photo.raw"), bytes);
+        const Services services = Services::standard();
+        QList<DuplicateSet> sets;
+        const QList<CleanableCategory> categories = scanDuplicatesIn(home.path(), {}, services, &sets);
+        QCOMPARE(categories.size(), 1);
+        QCOMPARE(categories[0].items.size(), 2);
+        const CleanableItem kept = categories[0].items[0];
+        const CleanableItem copy = categories[0].items[1];
+        QVERIFY(!kept.isSelected && copy.isSelected);
+        const QString keptFolder = QFileInfo(kept.path()).path();
+        const QString copyFolder = QFileInfo(copy.path()).path();
+        const QByteArray copyName = QFile::encodeName(copy.path());
+
+        if (change == QLatin1String("folder link")) {
+            QVERIFY(QDir(copyFolder).removeRecursively());
+            QVERIFY(QFile::link(keptFolder, copyFolder));
+        } else if (change.startsWith(QLatin1String("hard link"))) {
+            const QString target = change.endsWith(QLatin1String("elsewhere"))
+                                       ? home.filePath(QStringLiteral("Library/backup/photo.raw"))
+                                       : kept.path();
+            QVERIFY(QFile::remove(copy.path()));
+            QCOMPARE(::link(QFile::encodeName(target).constData(), copyName.constData()), 0);
+        }
+
+        const CleaningModule::RemovalOutcome outcome = removeDuplicates({copy}, sets, services);
+        QCOMPARE(outcome.movedCount, moved);
+        QCOMPARE(outcome.bytesFreed, freesSpace ? qint64(bytes.size()) : 0);
+        QCOMPARE(outcome.failed.size(), qsizetype(1 - moved));
+        if (moved == 0)
+            QCOMPARE(outcome.failed[0].reason, QStringLiteral("è lo stesso file di una copia che resta"));
+        // The kept copy is still where it was, whole.
+        QCOMPARE(QFileInfo(kept.path()).size(), qint64(bytes.size()));
+        QVERIFY(!QFileInfo(kept.path()).isSymLink());
     }
 
     // A copy that the last scan did not list is never moved on trust.

@@ -171,6 +171,41 @@ private slots:
         savePicture(scene, QStringLiteral("duplicati-risultato"));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
+
+    // Every copy of a set ticked: the alert counts the copies that move and
+    // says that one copy of the set stays.
+    void wholeSetConfirmation()
+    {
+        FixtureHome home;
+        const QByteArray song = bytes(1'200'000, 's');
+        for (const char *name : {"Music/brano.mp3", "Desktop/brano.mp3", "Downloads/brano.mp3"})
+            QVERIFY(writeFile(home.filePath(QString::fromLatin1(name)), song));
+        QuickScene scene;
+        QVERIFY2(load(scene), qPrintable(scene.errors().join('\n')));
+        FileGrandiDuplicatiController *screen = controllerOf(scene);
+        clickTab(scene, QStringLiteral("Duplicati"));
+        QTRY_VERIFY_WITH_TIMEOUT(isShownOnTab(scene, "listBody"), 30000);
+        CleaningModuleController *controller = screen->duplicati();
+        QCOMPARE(controller->state()->categories().size(), 1);
+        controller->state()->updateCategories([](QList<CleanableCategory> &categories) {
+            for (CleanableItem &item : categories[0].items)
+                item.isSelected = true;
+        });
+
+        scene.click(findItem(scene, QStringLiteral("removeButton")));
+        QTRY_VERIFY(findItem(scene, QStringLiteral("confirmMessage"), true));
+        const QString message = findItem(scene, QStringLiteral("confirmMessage"), true)->property("text").toString();
+        QVERIFY2(message.startsWith(QStringLiteral("2 elementi")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("In 1 gruppo sono selezionate tutte le copie: ne resta la copia più "
+                                                 "vecchia.")),
+                 qPrintable(message));
+        savePicture(scene, QStringLiteral("duplicati-conferma-tutte"));
+        scene.click(findItem(scene, QStringLiteral("cancelButton"), true));
+        QTRY_VERIFY(!findItem(scene, QStringLiteral("confirmMessage"), true));
+        for (const CleanableItem &item : controller->state()->categories()[0].items)
+            QVERIFY(QFile::exists(item.path()));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
 };
 
 QTEST_MAIN(TestFileGrandiDuplicatiView)

@@ -83,6 +83,32 @@ private:
 
     void push(const QString &path) { git(path, {QStringLiteral("push"), QStringLiteral("-q")}); }
 
+    // The output of the real git in `folder` (failures kept as by git()).
+    QString gitOutput(const QString &folder, const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(realGit, QStringList{QStringLiteral("-C"), folder} + arguments);
+        if (!process.waitForFinished(30000) || process.exitCode() != 0)
+            m_errors.push_back(QStringLiteral("git %1 in %2").arg(arguments.join(QLatin1Char(' ')), folder));
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+
+    // Git left to itself, whatever it ends with: the fixtures' soundness.
+    static void plainGit(const QString &folder, const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(realGit, QStringList{QStringLiteral("-C"), folder} + arguments);
+        if (!process.waitForFinished(30000))
+            process.kill();
+    }
+
+    // Removes the loose object `object` of the repository at `path`.
+    void dropObject(const QString &path, const QString &object)
+    {
+        if (!QFile::remove(path + QStringLiteral("/.git/objects/") + object.left(2) + QLatin1Char('/') + object.mid(2)))
+            m_errors.push_back(QStringLiteral("cannot remove object ") + object);
+    }
+
     // An executable script that creates `marker` when it runs.
     QString markerScript(const QString &name, const QString &marker)
     {
@@ -219,6 +245,33 @@ private slots:
         write(QStringLiteral("plain/other/node_modules/dep/index.js"));
         git(at(QStringLiteral("plain/other/node_modules/dep")), {QStringLiteral("init"), QStringLiteral("-q")});
 
+        // Local work of a dependency that only a stash or a detached HEAD
+        // holds; in the project itself a stash is not counted.
+        repository(QStringLiteral("depstash"));
+        path = repository(QStringLiteral("depstash/node_modules/dep"));
+        write(QStringLiteral("depstash/node_modules/dep/README.md"), "patched\n");
+        git(path, {QStringLiteral("stash"), QStringLiteral("-q")});
+        repository(QStringLiteral("depdetached"));
+        path = repository(QStringLiteral("depdetached/node_modules/dep"));
+        git(path, {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("--detach")});
+        write(QStringLiteral("depdetached/node_modules/dep/fix.js"));
+        commitAll(path, QStringLiteral("Fix on no branch"));
+        path = repository(QStringLiteral("projectstash"));
+        write(QStringLiteral("projectstash/README.md"), "tried\n");
+        git(path, {QStringLiteral("stash"), QStringLiteral("-q")});
+        write(QStringLiteral("projectstash/node_modules/a.js"));
+
+        // A work tree elsewhere than the project folder, where new work lies;
+        // and one that names the project folder itself.
+        path = repository(QStringLiteral("worktree-foreign"));
+        write(QStringLiteral("worktree-elsewhere/README.md"), "# worktree-foreign\n");
+        git(path, {QStringLiteral("config"), QStringLiteral("core.worktree"), at(QStringLiteral("worktree-elsewhere"))});
+        write(QStringLiteral("worktree-foreign/new-work.txt"));
+        write(QStringLiteral("worktree-foreign/node_modules/a.js"));
+        path = repository(QStringLiteral("worktree-own"));
+        git(path, {QStringLiteral("config"), QStringLiteral("core.worktree"), QStringLiteral("..")});
+        write(QStringLiteral("worktree-own/node_modules/a.js"));
+
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
     }
 
@@ -249,6 +302,11 @@ private slots:
         QTest::newRow("dependency with a local commit") << "depscoped/node_modules" << State::unpushed;
         QTest::newRow("dependency pushed") << "deppushed/node_modules" << State::safe;
         QTest::newRow("dependency repository, project none") << "plain/other/node_modules" << State::uncommitted;
+        QTest::newRow("dependency with a stash") << "depstash/node_modules" << State::unpushed;
+        QTest::newRow("dependency with a commit on no branch") << "depdetached/node_modules" << State::unpushed;
+        QTest::newRow("stash in the project itself") << "projectstash/node_modules" << State::safe;
+        QTest::newRow("work tree elsewhere") << "worktree-foreign/node_modules" << State::unknown;
+        QTest::newRow("work tree named, the project's own") << "worktree-own/node_modules" << State::safe;
     }
 
     void statesOfRealRepositories()
@@ -337,6 +395,140 @@ private slots:
         plain.start(realGit, {QStringLiteral("-C"), path, QStringLiteral("status"), QStringLiteral("--porcelain")});
         QVERIFY(plain.waitForFinished(30000));
         QVERIFY(QFileInfo::exists(marker));
+    }
+
+    // A partial clone fetches what it lacks through a program that its
+    // configuration names: git status (a staged rename whose old blob is
+    // missing) or the branch tracking (an upstream commit missing). Nothing
+    // is fetched, and the project cannot be checked.
+    void neverFetches_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("upload-pack, old blob of a rename missing") << "rename";
+        QTest::newRow("upload-pack, upstream commit missing") << "upstream";
+        QTest::newRow("ssh command of a promisor remote") << "ssh";
+    }
+
+    void neverFetches()
+    {
+        QFETCH(QString, kind);
+        const QString name = QStringLiteral("lazy-") + kind;
+        const QString path = repository(name);
+        const QString marker = at(name + QStringLiteral("-fetched"));
+        const QString touch = QStringLiteral("touch '%1'; exit 1").arg(marker);
+        QStringList plain{QStringLiteral("status"), QStringLiteral("--porcelain")};
+        if (kind == QLatin1String("upstream")) {
+            write(name + QStringLiteral("/more.txt"));
+            commitAll(path, QStringLiteral("More"));
+            push(path);
+            const QString pushed = gitOutput(path, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
+            git(path, {QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard"), QStringLiteral("HEAD~1")});
+            dropObject(path, pushed);
+            plain = QStringList{QStringLiteral("for-each-ref"), QStringLiteral("--format=%(upstream:track)"),
+                                QStringLiteral("refs/heads")};
+        } else {
+            QByteArray lines;
+            for (int i = 0; i < 200; ++i)
+                lines += QByteArray::number(i) + "\n";
+            write(name + QStringLiteral("/list.txt"), lines);
+            commitAll(path, QStringLiteral("List"));
+            push(path);
+            const QString blob = gitOutput(path, {QStringLiteral("rev-parse"), QStringLiteral("HEAD:list.txt")});
+            git(path, {QStringLiteral("mv"), QStringLiteral("list.txt"), QStringLiteral("renamed.txt")});
+            write(name + QStringLiteral("/renamed.txt"), lines + "one more\n");
+            git(path, {QStringLiteral("add"), QStringLiteral("renamed.txt")});
+            dropObject(path, blob);
+        }
+        if (kind == QLatin1String("ssh")) {
+            // A promisor remote alone, without the extension.
+            git(path, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"),
+                       QStringLiteral("ssh://example.invalid/lazy.git")});
+            git(path, {QStringLiteral("config"), QStringLiteral("core.sshCommand"), touch});
+            git(path, {QStringLiteral("config"), QStringLiteral("protocol.ssh.allow"), QStringLiteral("always")});
+        } else {
+            git(path, {QStringLiteral("config"), QStringLiteral("extensions.partialClone"), QStringLiteral("origin")});
+            git(path, {QStringLiteral("config"), QStringLiteral("remote.origin.uploadpack"), touch});
+            git(path, {QStringLiteral("config"), QStringLiteral("protocol.file.allow"), QStringLiteral("always")});
+        }
+        git(path, {QStringLiteral("config"), QStringLiteral("remote.origin.promisor"), QStringLiteral("true")});
+        write(name + QStringLiteral("/node_modules/a.js"));
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
+
+        // The fixture is sound: git left to itself runs the program.
+        plainGit(path, plain);
+        QVERIFY(QFile::remove(marker));
+
+        QCOMPARE(GitSafety::check(path + QStringLiteral("/node_modules"), m_home->path()), State::unknown);
+        QVERIFY(!QFileInfo::exists(marker));
+    }
+
+    // Git's own variables in this program's environment reach no git the
+    // check runs: with GIT_CONFIG the filter settings would be read from
+    // another file and left in force, with GIT_CONFIG_PARAMETERS a driver
+    // of the caller's would run.
+    void ignoresGitVariablesOfThisProgram_data()
+    {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::newRow("GIT_CONFIG") << QByteArray("GIT_CONFIG");
+        QTest::newRow("GIT_CONFIG_PARAMETERS") << QByteArray("GIT_CONFIG_PARAMETERS");
+    }
+
+    void ignoresGitVariablesOfThisProgram()
+    {
+        QFETCH(QByteArray, variable);
+        const QString name = QStringLiteral("environment-") + QString::fromLatin1(variable);
+        const QString path = repository(name);
+        QVERIFY(writeFile(path + QStringLiteral("/app.js"), "let a = 1;\n"));
+        QVERIFY(writeFile(path + QStringLiteral("/.gitattributes"), "*.js filter=lint\n"));
+        commitAll(path, QStringLiteral("Code"));
+        push(path);
+        const QString marker = at(name + QStringLiteral("-ran"));
+        const QString script = markerScript(name + QStringLiteral("-driver"), marker);
+        QByteArray value = "/dev/null";
+        if (variable == "GIT_CONFIG")
+            git(path, {QStringLiteral("config"), QStringLiteral("filter.lint.clean"), script});
+        else
+            value = "'filter.lint.clean'='" + QFile::encodeName(script) + "'";
+        age(name + QStringLiteral("/app.js"));
+        write(name + QStringLiteral("/node_modules/a.js"));
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
+
+        qputenv(variable.constData(), value);
+        const State state = GitSafety::check(path + QStringLiteral("/node_modules"), m_home->path());
+        const bool ran = QFileInfo::exists(marker);
+        // The fixture is sound: git left to itself, in that environment, runs
+        // the driver.
+        plainGit(path, {QStringLiteral("status"), QStringLiteral("--porcelain")});
+        qunsetenv(variable.constData());
+        QCOMPARE(state, State::safe);
+        QVERIFY(!ran);
+        QVERIFY(QFileInfo::exists(marker));
+    }
+
+    void readsTheConfigurationFacts_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<bool>("partial");
+        QTest::addColumn<bool>("worktree");
+        QTest::newRow("nothing") << QByteArray() << false << false;
+        QTest::newRow("partial clone") << QByteArray("extensions.partialclone\norigin") << true << false;
+        QTest::newRow("promisor remote") << QByteArray("remote.origin.promisor\ntrue") << true << false;
+        QTest::newRow("promisor, no value") << QByteArray("remote.o.promisor") << true << false;
+        QTest::newRow("promisor, a number") << QByteArray("remote.o.promisor\n2") << true << false;
+        QTest::newRow("promisor off") << QByteArrayList{"remote.o.promisor\nOff", "remote.p.promisor\n"}.join('\0') << false
+                                      << false;
+        QTest::newRow("work tree") << QByteArray("core.worktree\n../w") << false << true;
+    }
+
+    void readsTheConfigurationFacts()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(bool, partial);
+        QFETCH(bool, worktree);
+        const GitSafety::ConfigFacts facts = GitSafety::configFacts(config);
+        QCOMPARE(facts.partialClone, partial);
+        QCOMPARE(facts.setsWorktree, worktree);
+        QVERIFY(facts.filters.isEmpty());
     }
 
     void readsTheFilterDriversAndSubmodules()
@@ -497,8 +689,11 @@ private slots:
     void gitRunsWithTheSafetyOptions()
     {
         QCOMPARE(GitSafety::gitArguments(QStringLiteral("/r"), {QStringLiteral("status")}),
-                 QStringList({"--no-optional-locks", "-c", "core.fsmonitor=false", "-c", "core.quotePath=false", "-C",
-                              "/r", "status"}));
+                 QStringList({"--no-optional-locks", "-c", "core.fsmonitor=false", "-c", "core.quotePath=false",
+                              "-c", "protocol.allow=never", "-c", "protocol.file.allow=never", "-c",
+                              "protocol.ssh.allow=never", "-c", "protocol.git.allow=never", "-c",
+                              "protocol.http.allow=never", "-c", "protocol.https.allow=never", "-c",
+                              "protocol.ext.allow=never", "-C", "/r", "status"}));
         QTemporaryDir dir;
         const QString notExecutable = dir.filePath(QStringLiteral("git"));
         QVERIFY(writeFile(notExecutable, "#!/bin/sh\n"));

@@ -6,7 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <unistd.h>
 
 using LoginItemsEngine::SourceElement;
 
@@ -249,6 +252,25 @@ private slots:
             << QStringLiteral("Real") << true;
         QTest::newRow("comments and no name") << QByteArray("# Name=Nope\n[Desktop Entry]\nExec=x\n") << QString()
                                               << true;
+        // Booleans as the desktop reads them.
+        QTest::newRow("hidden 1") << desktopEntry("Notes", "Hidden=1\n") << QStringLiteral("Notes") << false;
+        QTest::newRow("hidden 0") << desktopEntry("Notes", "Hidden=0\n") << QStringLiteral("Notes") << true;
+        QTest::newRow("turned off with 0") << desktopEntry("Notes", "X-GNOME-Autostart-enabled=0\n")
+                                           << QStringLiteral("Notes") << false;
+        QTest::newRow("turned on with 1") << desktopEntry("Notes", "X-GNOME-Autostart-enabled=1\n")
+                                          << QStringLiteral("Notes") << true;
+        QTest::newRow("hidden, spaces around") << desktopEntry("Notes", "  Hidden \t= true \n")
+                                               << QStringLiteral("Notes") << false;
+        QTest::newRow("not a boolean") << desktopEntry("Notes", "Hidden=True\nX-GNOME-Autostart-enabled=no\n")
+                                       << QStringLiteral("Notes") << true;
+        QTest::newRow("the last of a key decides") << desktopEntry("Notes", "Hidden=true\nHidden=false\n")
+                                                   << QStringLiteral("Notes") << true;
+        QTest::newRow("no-break space: another key")
+            << desktopEntry("Notes", "Hidden\u00a0=true\n") << QStringLiteral("Notes") << true;
+        QTest::newRow("the group again") << QByteArray("[Desktop Entry]\nName=A\n[Other]\nX=1\n[Desktop Entry]\nHidden=1\n")
+                                         << QStringLiteral("A") << false;
+        QTest::newRow("carriage returns") << QByteArray("[Desktop Entry]\r\nName=Win\r\nHidden=true\r\n")
+                                          << QStringLiteral("Win") << false;
     }
 
     void parsesDesktopEntries()
@@ -279,6 +301,105 @@ private slots:
         QCOMPARE(engineItemNames(result.entries),
                  (QStringList{QStringLiteral("Appunti"), QStringLiteral("noname"), QStringLiteral("Zeta")}));
         QCOMPARE(pathOf(result.entries[0]), home.filePath(QStringLiteral(".config/autostart/notes.desktop")));
+    }
+
+    // Entries of any size are listed, read to their end; a line too long to
+    // keep whole has a value that cannot be told, so it turns nothing off.
+    // Removing a large one works like any other.
+    void autostartListsLargeEntries()
+    {
+        FixtureHome home;
+        const QByteArray filler(1'100'000, 'x');
+        const QByteArray spaces(100'000, ' ');
+        home.text(QStringLiteral(".config/autostart/big.desktop"), desktopEntry("Big", "Comment=" + filler + "\n"))
+            .text(QStringLiteral(".config/autostart/bigoff.desktop"),
+                  desktopEntry("BigOff", "Comment=" + filler + "\nHidden=true\n"))
+            .text(QStringLiteral(".config/autostart/cut.desktop"), desktopEntry("Cut", "Hidden=true" + spaces + "x\n"))
+            .text(QStringLiteral("etc-xdg/autostart/bigsystem.desktop"),
+                  desktopEntry("BigSystem", "Comment=" + filler + "\n"));
+        QVERIFY(home.ok());
+        qputenv("XDG_CONFIG_DIRS", home.filePath(QStringLiteral("etc-xdg")).toUtf8());
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_DIRS"); });
+        const QString folder = home.filePath(QStringLiteral(".config/autostart"));
+        LoginItemsEngine::XdgAutostartBackend backend(folder);
+
+        LoginItemsEngine::ScanResult result = LoginItemsEngine::scan(backend);
+        QVERIFY(result.isAvailable);
+        QCOMPARE(engineItemNames(result.entries),
+                 (QStringList{QStringLiteral("Big"), QStringLiteral("BigSystem"), QStringLiteral("Cut")}));
+
+        QVERIFY(backend.remove(result.entries[0]));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/big.desktop")));
+        QVERIFY(backend.remove(result.entries[1]));
+        QVERIFY(!LoginItemsEngine::parseDesktopEntry(readAll(folder + QStringLiteral("/bigsystem.desktop")),
+                                                     QStringLiteral("it"))
+                     .startsAtLogin());
+        QCOMPARE(engineItemNames(LoginItemsEngine::scan(backend).entries), QStringList{QStringLiteral("Cut")});
+    }
+
+    // An entry that cannot be read is listed by its file name, and can be
+    // turned off. Run with an unprivileged user's permissions: root reads
+    // every file.
+    void autostartListsUnreadableEntries()
+    {
+        FixtureHome home;
+        home.text(QStringLiteral(".config/autostart/secret.desktop"), desktopEntry("Secret"))
+            .text(QStringLiteral("etc-xdg/autostart/locked.desktop"), desktopEntry("Locked"));
+        QVERIFY(home.ok());
+        if (::geteuid() == 0) {
+            for (const QString &entry : {QString(), QStringLiteral(".config"), QStringLiteral(".config/autostart"),
+                                         QStringLiteral(".config/autostart/secret.desktop")})
+                QCOMPARE(::chown(QFile::encodeName(home.filePath(entry)).constData(), 65534, 65534), 0);
+        }
+        QVERIFY(QFile::setPermissions(home.filePath(QStringLiteral(".config/autostart/secret.desktop")), {}));
+        QVERIFY(QFile::setPermissions(home.filePath(QStringLiteral("etc-xdg/autostart/locked.desktop")), {}));
+        qputenv("XDG_CONFIG_DIRS", home.filePath(QStringLiteral("etc-xdg")).toUtf8());
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_DIRS"); });
+        const QString folder = home.filePath(QStringLiteral(".config/autostart"));
+        LoginItemsEngine::XdgAutostartBackend backend(folder);
+
+        UnprivilegedThreadAccess unprivileged;
+        if (!unprivileged.active())
+            QSKIP("cannot take an unprivileged user's permissions here");
+        const LoginItemsEngine::ScanResult result = LoginItemsEngine::scan(backend);
+        QCOMPARE(engineItemNames(result.entries),
+                 (QStringList{QStringLiteral("locked (voce illeggibile)"), QStringLiteral("secret (voce illeggibile)")}));
+        QVERIFY(backend.remove(result.entries[0]));
+        QVERIFY(backend.remove(result.entries[1]));
+        QVERIFY(LoginItemsEngine::scan(backend).entries.isEmpty());
+        QVERIFY(QFile::exists(home.filePath(QStringLiteral("etc-xdg/autostart/locked.desktop"))));
+    }
+
+    // Whatever the entry looks like, once turned off it is not listed as
+    // starting: the same reading decides what to drop and what is read back.
+    void autostartTurnedOffStaysOff_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("no group header, Hidden=false") << QByteArray("Name=Sync\nExec=/usr/bin/sync\nHidden=false\n");
+        QTest::newRow("no-break space before =") << desktopEntry("Sync", "Hidden\u00a0=false\n");
+        QTest::newRow("Hidden=0 in a second group")
+            << QByteArray("[Desktop Entry]\nName=Sync\n[Desktop Action a]\nName=A\n[Desktop Entry]\nHidden=0\n");
+        QTest::newRow("carriage returns") << QByteArray("[Desktop Entry]\r\nName=Sync\r\nHidden = false\r\n");
+    }
+
+    void autostartTurnedOffStaysOff()
+    {
+        QFETCH(QByteArray, contents);
+        FixtureHome home;
+        // The user's entry stands in for a system one: it is rewritten.
+        home.text(QStringLiteral(".config/autostart/sync.desktop"), contents)
+            .text(QStringLiteral("etc-xdg/autostart/sync.desktop"), desktopEntry("Sync"));
+        QVERIFY(home.ok());
+        qputenv("XDG_CONFIG_DIRS", home.filePath(QStringLiteral("etc-xdg")).toUtf8());
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_DIRS"); });
+        const QString folder = home.filePath(QStringLiteral(".config/autostart"));
+        LoginItemsEngine::XdgAutostartBackend backend(folder);
+        const LoginItemsEngine::ScanResult before = LoginItemsEngine::scan(backend);
+        QCOMPARE(before.entries.size(), 1);
+
+        QVERIFY(backend.remove(before.entries[0]));
+        QVERIFY(LoginItemsEngine::scan(backend).entries.isEmpty());
+        QVERIFY(readAll(folder + QStringLiteral("/sync.desktop")).contains("Hidden=true"));
     }
 
     void autostartFolderStates()

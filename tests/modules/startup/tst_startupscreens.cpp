@@ -317,12 +317,16 @@ private slots:
         // that cannot act.
         QVERIFY(!controller->canOpenSettings());
         QVERIFY(!isShown(scene, "profilesButton"));
+        // Nor does its text send the user to a panel this system lacks.
+        QVERIFY(!shownItem(scene, "profilesText")->property("text").toString().contains(QStringLiteral("pannello")));
         savePicture(scene, QStringLiteral("threats-none-no-settings"));
 #endif
         QStringList opened;
         controller->setSettingsOpener([&opened](const QString &address) { opened << address; });
         QQuickItem *button = shownItem(scene, "profilesButton");
         QVERIFY(button);
+        QVERIFY(shownItem(scene, "profilesText")->property("text").toString().endsWith(
+            QStringLiteral("Controllali direttamente nel pannello di sistema.")));
         scene.click(button);
         QCOMPARE(opened, QStringList{QStringLiteral("x-apple.systempreferences:com.apple.preference.profiles")});
         QCOMPARE(controller->state()->examinedSummary().value_or(QString()),
