@@ -2,6 +2,7 @@
 #include "appsettings.h"
 #include "helperapp.h"
 #include "helperquitlistener.h"
+#include "keyboard.h"
 #include "log.h"
 #include "loginitem.h"
 #include "soundplayer.h"
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QString::fromLatin1(HelperLayout::helperExecutableName));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tidora Ridar"));
     QApplication::setQuitOnLastWindowClosed(false);
+    Keyboard::install();
 
     // The sound settings are the main program's (AppSettings).
     SoundPlayer::registerDefaults();

@@ -215,6 +215,7 @@ Item {
         visible: view.controller.hasPendingAction
         focus: visible
         z: 10
+        Keyboard.holdsFocus: true
 
         Keys.onEscapePressed: view.controller.cancelPending()
 
@@ -307,6 +308,7 @@ Item {
                         objectName: "continueButton"
                         width: (parent.width - parent.spacing) / 2
                         text: qsTranslate("Tidora", "Continua")
+                        Keyboard.defaultButton: true
                         onClicked: view.controller.confirmPending()
                     }
                 }
