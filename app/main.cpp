@@ -4,6 +4,7 @@
 #include "demodata.h"
 #include "demomode.h"
 #include "dockiconcontroller.h"
+#include "keyboard.h"
 #include "log.h"
 #include "mainpanelactions.h"
 #include "macmodel.h"
@@ -75,6 +76,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationDomain(QString::fromLatin1(AppSettings::organizationDomain));
     QCoreApplication::setApplicationName(QString::fromLatin1(AppSettings::applicationName));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tidora Ridar"));
+    Keyboard::install();
 
     // One running program per user: a later start hands its request over and
     // ends. A showcase run cannot be handed over (it needs a process of its

@@ -11,6 +11,19 @@
 //   long   every version about 250 characters, the rest of each item
 //          padding in a description (every version within the length cap).
 //
+// With --hostile SHAPE, it times one parse of a hostile feed of about --size
+// bytes instead and prints the time and the process's peak memory (run each
+// shape in its own process):
+//   nested      text that ends in a space, then size/16 nested elements
+//               closed one after another;
+//   entities    a document type whose entity b holds eight references to a
+//               400-character entity a, and a title of references to b;
+//   attributes  one enclosure with as many attributes as fill the size
+//               (62,500 in 812 KB);
+// and two shapes still read, at the bounds: blocks of 250 nested
+// "sparkle:version" elements around 20,000 characters ending in a space
+// (nested-within), and enclosures of 64 attributes each (attributes-64).
+//
 // Each round times xmllint once and the parser once, after one untimed
 // warm-up; the earlier algorithm runs once per shape (it may take minutes),
 // unless its single run would pass --old-limit-ms, when it runs on a
@@ -38,6 +51,8 @@
 #include <limits>
 #include <optional>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -195,6 +210,46 @@ QByteArray longFeed(int items, qsizetype size)
     return feed(body);
 }
 
+QByteArray hostileFeed(const QString &shape, qsizetype size)
+{
+    const QByteArray usable = "<item><sparkle:version>1.0</sparkle:version>"
+                              "<enclosure url=\"https://dl.example.org/App.zip\" length=\"10\"/></item>";
+    if (shape == QLatin1String("nested")) {
+        const qsizetype depth = size / 16;
+        return feed("<item><sparkle:version>1.0</sparkle:version>" + QByteArray("<x>").repeated(depth)
+                    + QByteArray(size / 2, 'w') + ' ' + QByteArray("</x>").repeated(depth) + "</item>" + usable);
+    }
+    if (shape == QLatin1String("entities")) {
+        return "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"" + QByteArray(400, 'a')
+               + "\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]><rss><channel><item><title>"
+               + QByteArray("&b;").repeated(size / 3) + "</title></item>" + usable + "</channel></rss>";
+    }
+    if (shape == QLatin1String("nested-within")) {
+        QByteArray blocks;
+        while (blocks.size() < size)
+            blocks += QByteArray("<sparkle:version>").repeated(250) + QByteArray(20'000, 'w') + ' '
+                      + QByteArray("</sparkle:version>").repeated(250);
+        return feed("<item><sparkle:version>1.0</sparkle:version>" + blocks + "</item>" + usable);
+    }
+    if (shape == QLatin1String("attributes-64")) {
+        QByteArray enclosures;
+        while (enclosures.size() < size) {
+            enclosures += "<enclosure url=\"https://dl.example.org/App.zip\"";
+            for (int i = 1; i < 64; ++i)
+                enclosures += " a" + QByteArray::number(i) + "=\"\"";
+            enclosures += "/>";
+        }
+        return feed("<item><sparkle:version>0.9</sparkle:version>" + enclosures + "</item>" + usable);
+    }
+    if (shape == QLatin1String("attributes")) {
+        QByteArray attributes;
+        for (int i = 0; attributes.size() < size; ++i)
+            attributes += " a" + QByteArray::number(i) + "=\"\"";
+        return feed(usable + "<item><enclosure url=\"https://dl.example.org/App.zip\"" + attributes + "/></item>");
+    }
+    return QByteArray();
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -222,7 +277,24 @@ int main(int argc, char **argv)
     options.addOption({QStringLiteral("rounds"), QStringLiteral("Timed rounds."), QStringLiteral("R"), QStringLiteral("5")});
     options.addOption({QStringLiteral("old-limit-ms"), QStringLiteral("Longest single run of the earlier algorithm."),
                        QStringLiteral("MS"), QStringLiteral("60000")});
+    options.addOption({QStringLiteral("hostile"), QStringLiteral("Time one hostile shape: nested, entities, attributes, nested-within, attributes-64."),
+                       QStringLiteral("SHAPE")});
     options.process(application);
+    if (options.isSet(QStringLiteral("hostile"))) {
+        const QString shape = options.value(QStringLiteral("hostile"));
+        const QByteArray document =
+            hostileFeed(shape, qMax<qsizetype>(1000, options.value(QStringLiteral("size")).toLongLong()));
+        if (document.isEmpty())
+            return 2;
+        std::optional<AppUpdatesEngine::AppcastParser::Entry> newest;
+        const double ms = timeMs([&] { newest = AppUpdatesEngine::AppcastParser::newestEntry(document); });
+        struct rusage usage;
+        getrusage(RUSAGE_SELF, &usage);
+        QTextStream(stdout) << shape << ": " << document.size() << " bytes, " << QString::number(ms, 'f', 1)
+                            << " ms, peak memory " << usage.ru_maxrss / 1024 << " MB, newest: "
+                            << (newest ? newest->version : QStringLiteral("none (not readable)")) << "\n";
+        return 0;
+    }
     const int items = qMax(1, options.value(QStringLiteral("items")).toInt());
     const qsizetype size = qMax<qsizetype>(10'000, options.value(QStringLiteral("size")).toLongLong());
     const int rounds = qMax(1, options.value(QStringLiteral("rounds")).toInt());

@@ -1,9 +1,14 @@
 // The menu-bar program's cost at rest and with its panel open: resident
-// memory and processor time as a percentage of one core, first with the
-// panel never shown (the program as it sits in the tray after login), then
-// with the panel shown (its monitors sampling every 2 seconds).
+// memory, threads and processor time as a percentage of one core, first
+// with the panel never shown (the program as it sits in the tray after
+// login), then with the panel shown (its monitors sampling every 2
+// seconds), then with the panel hidden again once the program has let its
+// scene go.
 //
-//   bench_helper [--seconds S]   (30 per phase by default)
+//   bench_helper [--seconds S] [--release-after MS]
+//
+// S seconds per phase (30 by default); MS: how long the hidden panel keeps
+// its scene (the program's own delay by default).
 //
 // Runs the menu-bar program's own start-up code in this process, offscreen
 // (QT_QPA_PLATFORM=offscreen is set when no platform is given): an offscreen
@@ -35,16 +40,23 @@ double processorSeconds()
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-double residentMegabytes()
+// A number of /proc/self/status ("VmRSS:", "Threads:").
+double statusFigure(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray name(field);
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toDouble();
     }
     return 0;
+}
+
+double residentMegabytes()
+{
+    return statusFigure("VmRSS:") / 1024.0;
 }
 
 // Runs the event loop for `seconds` and prints the phase's figures.
@@ -58,7 +70,12 @@ void phase(const char *name, int seconds, QTextStream &out)
     loop.exec();
     const double cpu = processorSeconds() - cpuBefore;
     const double elapsed = wall.elapsed() / 1000.0;
-    out << name << ": resident " << QString::number(residentMegabytes(), 'f', 1) << " MB, processor "
+    // Pages of mapped files (the libraries' code among them) the system
+    // can drop and read again; the program's own memory is the private part.
+    out << name << ": resident " << QString::number(residentMegabytes(), 'f', 1) << " MB (private "
+        << QString::number(statusFigure("RssAnon:") / 1024.0, 'f', 1) << " MB, files "
+        << QString::number(statusFigure("RssFile:") / 1024.0, 'f', 1) << " MB), "
+        << int(statusFigure("Threads:")) << " threads, processor "
         << QString::number(cpu * 1000.0, 'f', 1) << " ms in " << QString::number(elapsed, 'f', 1) << " s = "
         << QString::number(100.0 * cpu / elapsed, 'f', 3) << " % of one core\n";
     out.flush();
@@ -76,6 +93,9 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     if (const qsizetype at = args.indexOf(QStringLiteral("--seconds")); at >= 0 && at + 1 < args.size())
         seconds = std::max(1, args.at(at + 1).toInt());
+    int releaseAfterMs = -1;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--release-after")); at >= 0 && at + 1 < args.size())
+        releaseAfterMs = std::max(0, args.at(at + 1).toInt());
 
     QTextStream out(stdout);
     out << "before start: resident " << QString::number(residentMegabytes(), 'f', 1) << " MB\n";
@@ -86,6 +106,19 @@ int main(int argc, char *argv[])
     phase("panel never shown", seconds, out);
     helper.host().showPanel();
     phase("panel shown", seconds, out);
+    if (releaseAfterMs >= 0)
+        helper.host().setReleaseHiddenAfter(releaseAfterMs);
+    helper.host().hidePanel();
+    QEventLoop released;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &released, [&] {
+        if (!helper.host().isPanelCreated())
+            released.quit();
+    });
+    poll.start(100);
+    released.exec();
+    poll.stop();
+    phase("panel hidden, scene let go", seconds, out);
     out << "targets before the first show: under 40 MB, under 0.5 % of one core\n";
     return 0;
 }

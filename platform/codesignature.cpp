@@ -145,7 +145,12 @@ std::optional<QString> detailValue(const QString &output, QStringView key)
 
 std::optional<Details> parseDetails(const QString &output)
 {
-    if (!output.contains(QLatin1String("Identifier=")))
+    // Keys are whole and begin their line: "TeamIdentifier=" is no
+    // "Identifier=" line.
+    const QLatin1String identifierKey("Identifier=");
+    const QList<QStringView> lines = trimmedLines(output);
+    if (std::none_of(lines.cbegin(), lines.cend(),
+                     [&identifierKey](QStringView line) { return line.startsWith(identifierKey); }))
         return std::nullopt;
     Details details;
     details.identifier = detailValue(output, u"Identifier");
@@ -154,7 +159,6 @@ std::optional<Details> parseDetails(const QString &output)
     // its own before the tool's. The tool names the team once, so a report
     // that names it twice names none.
     const QLatin1String teamKey("TeamIdentifier=");
-    const QList<QStringView> lines = trimmedLines(output);
     const auto teamLines =
         std::count_if(lines.cbegin(), lines.cend(), [&teamKey](QStringView line) { return line.startsWith(teamKey); });
     if (teamLines == 1)
@@ -164,7 +168,6 @@ std::optional<Details> parseDetails(const QString &output)
     // The certificate chain is the tool's one run of "Authority=" lines,
     // written after the identifier; lines before that can only come from
     // such a path, so the last run after the last identifier counts.
-    const QLatin1String identifierKey("Identifier=");
     const auto lastIdentifier = std::find_if(lines.crbegin(), lines.crend(), [&identifierKey](QStringView line) {
         return line.startsWith(identifierKey);
     });
@@ -182,6 +185,11 @@ std::optional<Details> parseDetails(const QString &output)
             details.authorities << line.sliced(authorityKey.size()).toString();
     }
     return details;
+}
+
+bool holdsControlCharacter(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 QStringList parseApplicationGroups(const QByteArray &entitlements)
@@ -286,6 +294,14 @@ ToolRun runPackageCheck(const QString &path, std::chrono::milliseconds timeLimit
 BundleFacts bundleFacts(const QString &bundlePath, std::chrono::milliseconds timeLimit)
 {
     BundleFacts facts;
+    if (!isAvailable(codesignPath))
+        return facts;
+    // The report opens with the path: a line break in it would start a
+    // line of the maker's choosing.
+    if (holdsControlCharacter(bundlePath)) {
+        facts.state = BundleFacts::State::failed;
+        return facts;
+    }
     const ToolRun details = runDetails(bundlePath, timeLimit);
     switch (details.state) {
     case RunState::notAvailable:

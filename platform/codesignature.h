@@ -55,14 +55,18 @@ struct Details
 // count as an "Identifier=" line, since the key must begin the line.
 std::optional<QString> detailValue(const QString &output, QStringView key);
 
-// The signature a `codesign -dv --verbose=4` report describes; none when the
-// text holds no "Identifier=" anywhere (unsigned code, or a path that is not
-// code). The report opens with "Executable=<path>", text that the bundle's
+// The signature a `codesign -dv --verbose=4` report describes; none when no
+// line begins with "Identifier=" (unsigned code, or a path that is not code;
+// "TeamIdentifier=" is another key). The report opens with "Executable=<path>", text that the bundle's
 // maker chooses, so the Team ID is read only from a "TeamIdentifier=" line
 // of its own and is none when more than one such line appears; the
 // authorities are the last run of consecutive "Authority=" lines after the
 // last "Identifier=" line (the tool's certificate chain).
 std::optional<Details> parseDetails(const QString &output);
+
+// Whether `text` holds a control character (a line break, a tab, NUL…): a
+// path with one opens the tools' reports with lines of its maker's choosing.
+bool holdsControlCharacter(QStringView text);
 
 // The application groups in the entitlements that
 // `codesign -d --entitlements - --xml` writes to standard output (an XML or
@@ -153,7 +157,9 @@ struct BundleFacts
 inline constexpr std::chrono::milliseconds factsTimeLimit = std::chrono::seconds(15);
 
 // The Team ID and the application groups of the bundle at `bundlePath`
-// (runDetails, then runEntitlements for a signed bundle). Blocking.
+// (runDetails, then runEntitlements for a signed bundle). A path holding a
+// control character is not handed to the tool: nothing is known of it
+// (failed). Blocking.
 BundleFacts bundleFacts(const QString &bundlePath, std::chrono::milliseconds timeLimit = factsTimeLimit);
 
 } // namespace CodeSignature

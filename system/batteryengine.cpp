@@ -114,6 +114,24 @@ QString unknownCondition()
     return Tidora::tr("Sconosciuto");
 }
 
+// A condition word and the text shown for it.
+struct HealthWord
+{
+    const char *word;
+    const char *text; // the Italian key
+};
+
+// The translated text of `word` in `table`; none when the table lacks it.
+template <std::size_t count>
+std::optional<QString> translatedHealthWord(const HealthWord (&table)[count], const QString &word)
+{
+    for (const HealthWord &entry : table) {
+        if (word == QLatin1String(entry.word))
+            return Tidora::tr(entry.text);
+    }
+    return std::nullopt;
+}
+
 #if defined(Q_OS_MACOS)
 
 QVariant fromCFType(CFTypeRef value)
@@ -174,23 +192,14 @@ namespace BatteryEngine {
 
 QString healthText(const QString &conditionWord)
 {
-    struct Entry
-    {
-        const char *word;
-        const char *text;
-    };
-    static const Entry table[] = {
+    static const HealthWord table[] = {
         {"Good", QT_TRANSLATE_NOOP("Tidora", "Buono")},
         {"Fair", QT_TRANSLATE_NOOP("Tidora", "Discreto")},
         {"Poor", QT_TRANSLATE_NOOP("Tidora", "Da sostituire")},
         {"Check Battery", QT_TRANSLATE_NOOP("Tidora", "Assistenza consigliata")},
         {"Service Recommended", QT_TRANSLATE_NOOP("Tidora", "Assistenza consigliata")},
     };
-    for (const Entry &entry : table) {
-        if (conditionWord == QLatin1String(entry.word))
-            return Tidora::tr(entry.text);
-    }
-    return conditionWord;
+    return translatedHealthWord(table, conditionWord).value_or(conditionWord);
 }
 
 std::optional<BatteryInfo> infoFromPowerReport(const QByteArray &json)
@@ -444,26 +453,32 @@ std::optional<std::pair<Supply, int>> firstBattery(const QString &root)
     return std::nullopt;
 }
 
+// A time left beyond this is no estimate: drivers write 65535 minutes (and
+// larger numbers) for "unknown", and a rate near zero divides a charge into
+// years.
+constexpr double longestEstimateMinutes = 48 * 60;
+
+std::optional<int> plausibleMinutes(double minutes)
+{
+    if (!(minutes >= 1 && minutes <= longestEstimateMinutes))
+        return std::nullopt;
+    return int(minutes);
+}
+
 // Minutes from a time in seconds or from an amount over a rate (both in
 // micro units per hour and micro units); none without an estimate.
 std::optional<int> minutesFrom(std::optional<qint64> seconds)
 {
     if (!seconds)
         return std::nullopt;
-    const double minutes = std::round(double(*seconds) / 60.0);
-    if (minutes < 1 || minutes > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return int(minutes);
+    return plausibleMinutes(std::round(double(*seconds) / 60.0));
 }
 
 std::optional<int> minutesFromRate(double amount, std::optional<qint64> rate)
 {
     if (!rate || *rate == 0 || amount <= 0)
         return std::nullopt;
-    const double minutes = std::round(amount / std::fabs(double(*rate)) * 60.0);
-    if (minutes < 1 || minutes > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return int(minutes);
+    return plausibleMinutes(std::round(amount / std::fabs(double(*rate)) * 60.0));
 }
 
 std::optional<int> minutesRemaining(const Supply &battery, bool charging, const QString &state)
@@ -551,11 +566,29 @@ std::optional<BatteryInfo> info(const QString &root)
     info.isCharging = supply.text("status") == QLatin1String("Charging");
     info.isPluggedIn = isPluggedIn(root, info.isCharging);
     info.cycleCount = plausibleCycleCount(supply.number("cycle_count")).value_or(0);
-    // The kernel writes "Unknown" where it knows no condition.
-    const QString health = supply.text("health");
-    info.health = health.isEmpty() || health == QLatin1String("Unknown") ? unknownCondition()
-                                                                         : BatteryEngine::healthText(health);
+    info.health = healthText(supply.text("health"));
     return info;
+}
+
+QString healthText(const QString &kernelWord)
+{
+    // The kernel's fixed words; "Unknown" (and anything else) is unknown.
+    static const HealthWord table[] = {
+        {"Good", QT_TRANSLATE_NOOP("Tidora", "Buono")},
+        {"Overheat", QT_TRANSLATE_NOOP("Tidora", "Surriscaldata")},
+        {"Dead", QT_TRANSLATE_NOOP("Tidora", "Non funzionante")},
+        {"Over voltage", QT_TRANSLATE_NOOP("Tidora", "Sovratensione")},
+        {"Unspecified failure", QT_TRANSLATE_NOOP("Tidora", "Guasto non specificato")},
+        {"Cold", QT_TRANSLATE_NOOP("Tidora", "Troppo fredda")},
+        {"Watchdog timer expire", QT_TRANSLATE_NOOP("Tidora", "Timer di controllo scaduto")},
+        {"Safety timer expire", QT_TRANSLATE_NOOP("Tidora", "Timer di sicurezza scaduto")},
+        {"Over current", QT_TRANSLATE_NOOP("Tidora", "Sovracorrente")},
+        {"Calibration required", QT_TRANSLATE_NOOP("Tidora", "Calibrazione necessaria")},
+        {"Warm", QT_TRANSLATE_NOOP("Tidora", "Calda")},
+        {"Cool", QT_TRANSLATE_NOOP("Tidora", "Fresca")},
+        {"Hot", QT_TRANSLATE_NOOP("Tidora", "Troppo calda")},
+    };
+    return translatedHealthWord(table, kernelWord).value_or(unknownCondition());
 }
 
 } // namespace LinuxPowerSupplies

@@ -114,4 +114,8 @@ std::optional<bool> externalPowerOnline(const QString &root);
 // True when the firmware's platform profile is low-power.
 bool isLowPowerMode(const QString &root);
 
+// The text shown for the kernel's health word of a battery: its fixed words
+// translated, anything else (its own "Unknown" too) "Sconosciuto".
+QString healthText(const QString &kernelWord);
+
 } // namespace LinuxPowerSupplies

@@ -207,7 +207,17 @@ double DiskInfo::usedFraction() const
 {
     if (totalBytes < 1)
         return 0.0;
-    return static_cast<double>(usedBytes()) / static_cast<double>(totalBytes);
+    return usedFractionOf(usedBytes(), availableBytes);
+}
+
+double DiskInfo::usedFractionOf(qint64 usedBytes, qint64 availableBytes)
+{
+    // In doubles: the sum of two counts from outside may pass the range.
+    const double used = double(std::max<qint64>(usedBytes, 0));
+    const double within = used + double(std::max<qint64>(availableBytes, 0));
+    if (within < 1)
+        return 0.0;
+    return used / within;
 }
 
 QString DiskInfo::symbolName() const

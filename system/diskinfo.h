@@ -102,8 +102,13 @@ public:
     // inUseBytes kept within 0…totalBytes, else totalBytes - availableBytes,
     // at least 0.
     qint64 usedBytes() const;
-    // usedBytes / totalBytes; 0 when totalBytes is below 1.
+    // usedFractionOf(usedBytes, availableBytes), as df computes its Use%:
+    // the share of the space the user can fill that is filled (blocks
+    // reserved for the administrator count on neither side); 0 when
+    // totalBytes is below 1.
     double usedFraction() const;
+    // used / (used + available), each taken as at least 0; 0 when both are 0.
+    static double usedFractionOf(qint64 usedBytes, qint64 availableBytes);
     // "internaldrive.fill" for the boot volume and internal volumes,
     // "sdcard.fill" for a removable volume that is not internal,
     // "externaldrive.fill" for any other.

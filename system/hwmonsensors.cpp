@@ -40,7 +40,11 @@ QStringList entries(const QDir &folder, const QString &prefix, QDir::Filters fil
     return names;
 }
 
-// Processor sensors by driver name, the labels in order of preference.
+// Processor sensors by driver name, the labels in order of preference. An
+// empty label stands for temp1_input without a label: older k10temp
+// (processors before Zen) labels nothing, and the hwmon device the kernel
+// makes for a thermal zone carries the zone's type as its name ('-' written
+// '_') and one unlabelled temperature.
 struct ProcessorSensor
 {
     const char *driver;
@@ -51,21 +55,53 @@ const QList<ProcessorSensor> &processorSensors()
 {
     static const QList<ProcessorSensor> table = {
         {"coretemp", {QStringLiteral("Package id 0")}},
-        {"k10temp", {QStringLiteral("Tdie"), QStringLiteral("Tctl")}},
+        {"k10temp", {QStringLiteral("Tdie"), QStringLiteral("Tctl"), QString()}},
         {"zenpower", {QStringLiteral("Tdie"), QStringLiteral("Tctl")}},
+        {"cpu_thermal", {QString()}},
+        {"soc_thermal", {QString()}},
+        {"package_thermal", {QString()}},
     };
     return table;
 }
 
 // Thermal zones that measure the processor, in order of preference: the
-// package of x86 processors, the processor or system-on-chip of ARM boards,
-// and last the firmware's zone of many laptops (near the processor, not in
-// it).
-const QStringList &processorZoneTypes()
+// package of x86 processors, the processor, system-on-chip or package of ARM
+// boards (named after their device-tree node, so with a hyphen, or with an
+// underscore by some drivers), and last the firmware's zone of many laptops
+// (near the processor, not in it). Each entry lists the spellings of one
+// kind.
+const QList<QStringList> &processorZoneTypes()
 {
-    static const QStringList types = {QStringLiteral("x86_pkg_temp"), QStringLiteral("cpu_thermal"),
-                                      QStringLiteral("soc_thermal"), QStringLiteral("acpitz")};
+    static const QList<QStringList> types = {
+        {QStringLiteral("x86_pkg_temp")},
+        {QStringLiteral("cpu-thermal"), QStringLiteral("cpu_thermal")},
+        {QStringLiteral("soc-thermal"), QStringLiteral("soc_thermal")},
+        {QStringLiteral("package-thermal"), QStringLiteral("package_thermal")},
+        {QStringLiteral("acpitz")},
+    };
     return types;
+}
+
+// The temperature file of `label` in a device folder: the inputs whose
+// label reads so, or temp1_input when it has no label and `label` is empty.
+QStringList labelledInputs(const QDir &folder, const QString &label)
+{
+    QStringList inputs;
+    if (label.isEmpty()) {
+        if (!QFile::exists(folder.filePath(QStringLiteral("temp1_label")))
+            && QFile::exists(folder.filePath(QStringLiteral("temp1_input"))))
+            inputs.append(folder.filePath(QStringLiteral("temp1_input")));
+        return inputs;
+    }
+    for (const QString &labelFile : entries(folder, QStringLiteral("temp"), QDir::Files)) {
+        if (!labelFile.endsWith(QLatin1String("_label")) || readLine(folder.filePath(labelFile)) != label)
+            continue;
+        QString input = labelFile;
+        input.replace(input.size() - 6, 6, QStringLiteral("_input"));
+        if (QFile::exists(folder.filePath(input)))
+            inputs.append(folder.filePath(input));
+    }
+    return inputs;
 }
 
 } // namespace
@@ -92,15 +128,7 @@ HwmonSensors::HwmonSensors(const QString &root)
                 const QDir folder(device);
                 if (readLine(folder.filePath(QStringLiteral("name"))) != QLatin1String(sensor.driver))
                     continue;
-                for (const QString &labelFile : entries(folder, QStringLiteral("temp"), QDir::Files)) {
-                    if (!labelFile.endsWith(QLatin1String("_label"))
-                        || readLine(folder.filePath(labelFile)) != label)
-                        continue;
-                    QString input = labelFile;
-                    input.replace(input.size() - 6, 6, QStringLiteral("_input"));
-                    if (QFile::exists(folder.filePath(input)))
-                        m_temperatureFiles.append(folder.filePath(input));
-                }
+                m_temperatureFiles.append(labelledInputs(folder, label));
             }
         }
     }
@@ -110,13 +138,12 @@ HwmonSensors::HwmonSensors(const QString &root)
     QList<std::pair<QString, QString>> zones; // type, temperature file
     for (const QString &zone : entries(thermal, QStringLiteral("thermal_zone"), QDir::Dirs)) {
         const QDir folder(thermal.filePath(zone));
-        const QString type = readLine(folder.filePath(QStringLiteral("type")));
-        if (processorZoneTypes().contains(type) && QFile::exists(folder.filePath(QStringLiteral("temp"))))
-            zones.append({type, folder.filePath(QStringLiteral("temp"))});
+        if (QFile::exists(folder.filePath(QStringLiteral("temp"))))
+            zones.append({readLine(folder.filePath(QStringLiteral("type"))), folder.filePath(QStringLiteral("temp"))});
     }
-    for (const QString &type : processorZoneTypes()) {
+    for (const QStringList &spellings : processorZoneTypes()) {
         for (const auto &[zoneType, file] : std::as_const(zones)) {
-            if (zoneType == type)
+            if (spellings.contains(zoneType))
                 m_temperatureFiles.append(file);
         }
     }

@@ -7,9 +7,12 @@
 
 // The processor temperature and the fan speeds of a Linux system, from the
 // hwmon devices under sys/class/hwmon (coretemp's "Package id 0", k10temp's
-// and zenpower's "Tdie" or "Tctl", every fan*_input) and, without such a
-// sensor, the processor's thermal zone (x86_pkg_temp). The files are chosen
-// once; each reading then reads only those files.
+// and zenpower's "Tdie" or "Tctl", older k10temp's unlabelled temperature,
+// the hwmon device of an ARM board's cpu, soc or package thermal zone, every
+// fan*_input) and, after them, the processor's thermal zones (x86_pkg_temp,
+// cpu-thermal, soc-thermal, package-thermal, in either spelling; acpitz
+// last). The files are chosen once; each reading then reads only those
+// files.
 class HwmonSensors
 {
 public:

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStorageInfo>
 
@@ -106,35 +107,63 @@ void collectDisks(const QString &root, const QString &name, int depth, QStringLi
 
 enum class Bus { other, external, mmc };
 
+// A FireWire node of the device tree: "fw0", and its units "fw0.0".
+bool isFireWireNode(const QString &part)
+{
+    static const QRegularExpression node(QStringLiteral("^fw[0-9]+(\\.[0-9]+)?$"));
+    return node.match(part).hasMatch();
+}
+
 // The bus a device folder lies below: one that makes its disk external
-// (usb, firewire, thunderbolt), the MMC host, or another.
+// (usb, FireWire, thunderbolt), the MMC host, or another.
 Bus busOf(const QString &deviceFolder)
 {
     bool mmc = false;
     for (const QString &part : deviceFolder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (part.startsWith(QLatin1String("usb")) || part.startsWith(QLatin1String("firewire"))
-            || part.contains(QLatin1String("thunderbolt")))
+            || isFireWireNode(part) || part.contains(QLatin1String("thunderbolt")))
             return Bus::external;
         mmc = mmc || part.startsWith(QLatin1String("mmc"));
     }
     return mmc ? Bus::mmc : Bus::other;
 }
 
-// True when the disk in `diskFolder` (sysfs) is on an external bus. The
-// MMC host serves soldered eMMC storage (card type "MMC") as well as card
-// slots (type "SD"): only a card counts as external; a disk of another or
-// unknown type is left to udisks2's word.
-bool isExternalDisk(const QString &diskFolder, const QString &relative)
+// True when a device between the disk and the root of the device tree is
+// one the user can unplug: the kernel writes "removable" in the device
+// attribute of that name for PCI devices behind a port the firmware marks
+// as external (Thunderbolt and USB4 ports, which tunnel PCIe to an NVMe
+// enclosure). The disk's own folder holds the block layer's removable bit
+// (0 or 1) under the same name, and is not read here.
+bool liesBehindUserRemovableDevice(const QString &root, const QString &diskFolder)
 {
-    switch (busOf(relative)) {
-    case Bus::external:
-        return true;
-    case Bus::mmc:
-        return readLine(diskFolder + QStringLiteral("/device/type")) == QLatin1String("SD");
-    case Bus::other:
-        break;
+    const QString top = QFileInfo(QDir(root).filePath(QStringLiteral("sys/devices"))).canonicalFilePath();
+    if (top.isEmpty())
+        return false;
+    QString folder = QFileInfo(diskFolder).path();
+    while (folder.startsWith(top + QLatin1Char('/'))) {
+        if (readLine(folder + QStringLiteral("/removable")) == QLatin1String("removable"))
+            return true;
+        folder = QFileInfo(folder).path();
     }
     return false;
+}
+
+// The disk in `diskFolder` (sysfs) is an SD card: an MMC device of card
+// type "SD". The MMC host serves soldered eMMC storage (type "MMC") as well
+// as card slots.
+bool isSdCard(const QString &diskFolder, const QString &relative)
+{
+    return busOf(relative) == Bus::mmc
+           && readLine(diskFolder + QStringLiteral("/device/type")) == QLatin1String("SD");
+}
+
+// True when the disk in `diskFolder` (sysfs) is external: on an external
+// bus, an SD card, or behind a device the user can unplug. An MMC device of
+// another or unknown type is left to udisks2's word.
+bool isExternalDisk(const QString &root, const QString &diskFolder, const QString &relative)
+{
+    return busOf(relative) == Bus::external || isSdCard(diskFolder, relative)
+           || liesBehindUserRemovableDevice(root, diskFolder);
 }
 
 QString lastPart(const QString &mountPoint)
@@ -244,8 +273,11 @@ std::optional<DeviceKind> deviceKind(const QString &root, const QString &device)
     for (const QString &disk : disks) {
         const QString folder = sysfsDeviceFolder(root, disk);
         const QString relative = QDir(QFileInfo(root).canonicalFilePath()).relativeFilePath(folder);
-        external = external || isExternalDisk(folder, relative);
-        kind.isRemovable = kind.isRemovable || readLine(folder + QStringLiteral("/removable")) == QLatin1String("1");
+        external = external || isExternalDisk(root, folder, relative);
+        // The MMC layer never sets the removable bit, whose medium is the
+        // card itself.
+        kind.isRemovable = kind.isRemovable || readLine(folder + QStringLiteral("/removable")) == QLatin1String("1")
+                           || isSdCard(folder, relative);
     }
     kind.isInternal = !external;
     kind.isEjectable = external || kind.isRemovable;

@@ -71,9 +71,12 @@ struct DeviceKind
 // The kind of the block device `device` (a path under /dev, possibly a link
 // such as /dev/mapper/x or /dev/disk/by-uuid/y) in the system below `root`:
 // partitions count as their disk, device-mapper and md devices as the disks
-// below them; a disk on usb, firewire or thunderbolt is external, and so is a
-// card in an MMC slot (device/type "SD"), never soldered eMMC ("MMC"). None
-// when the device is not a block device known to sysfs.
+// below them; a disk on usb, FireWire (fw0, fw0.0 in its device path) or
+// thunderbolt is external, and so is one behind a device the kernel marks
+// "removable" (a PCIe port the firmware declares external: an NVMe disk in a
+// Thunderbolt enclosure), and a card in an MMC slot (device/type "SD"), which
+// is also removable; never soldered eMMC ("MMC"). None when the device is not
+// a block device known to sysfs.
 std::optional<DeviceKind> deviceKind(const QString &root, const QString &device);
 
 // What udisks2 says about a block device, where it says anything.

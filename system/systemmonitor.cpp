@@ -28,7 +28,7 @@ double SystemSnapshot::diskUsedFraction() const
 {
     if (diskTotalBytes <= 0)
         return 0.0;
-    return double(diskUsedBytes) / double(diskTotalBytes);
+    return DiskInfo::usedFractionOf(diskUsedBytes, diskAvailableBytes);
 }
 
 // ---------------------------------------------------------------------------
@@ -480,11 +480,12 @@ void SystemMonitor::rootVolumeUsage(Snapshot &snapshot, const std::optional<Syst
     const qint64 total = *values->totalCapacity;
     snapshot.diskName = values->name;
     snapshot.diskTotalBytes = total;
+    const qint64 available = values->importantAvailableCapacity.value_or(0);
+    snapshot.diskAvailableBytes = std::clamp<qint64>(available, 0, total);
     if (values->usedCapacity) {
         snapshot.diskUsedBytes = std::clamp<qint64>(*values->usedCapacity, 0, total);
     } else {
         qint64 used = 0;
-        const qint64 available = values->importantAvailableCapacity.value_or(0);
         if (qSubOverflow(total, available, &used))
             used = available < 0 ? total : 0;
         snapshot.diskUsedBytes = std::clamp<qint64>(used, 0, total);

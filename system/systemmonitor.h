@@ -30,6 +30,7 @@ struct SystemSnapshot
     Q_PROPERTY(QVariant diskName READ diskNameValue)
     Q_PROPERTY(qint64 diskTotalBytes MEMBER diskTotalBytes)
     Q_PROPERTY(qint64 diskUsedBytes MEMBER diskUsedBytes)
+    Q_PROPERTY(qint64 diskAvailableBytes MEMBER diskAvailableBytes)
     Q_PROPERTY(double diskUsedFraction READ diskUsedFraction)
 
 public:
@@ -43,8 +44,10 @@ public:
     std::optional<QString> diskName; // the volume mounted at "/"
     qint64 diskTotalBytes = 0;
     qint64 diskUsedBytes = 0;
+    qint64 diskAvailableBytes = 0; // available to the user, within the total
 
-    // diskUsedBytes / diskTotalBytes; 0 when the total is 0 or less.
+    // diskUsedBytes / (diskUsedBytes + diskAvailableBytes), as df's Use%
+    // (DiskInfo::usedFractionOf); 0 when the total is 0 or less.
     double diskUsedFraction() const;
 
     // The optional fields for QML: a null QVariant when absent.

@@ -5,7 +5,8 @@ import Tidora.Ui
 
 // The confirmation alert of a removal: a title, the message, "Annulla" and
 // the destructive button. Modal, centred over the window. `accepted` is
-// emitted by the destructive button; either button closes the alert.
+// emitted by the destructive button, which Return presses; either button
+// closes the alert.
 Popup {
     id: dialog
     objectName: "confirmDialog"
@@ -83,6 +84,7 @@ Popup {
                 id: confirm
                 objectName: "confirmButton"
                 text: dialog.confirmButton
+                Keyboard.defaultButton: true
                 tint: AppTheme.danger
                 onClicked: {
                     dialog.close()

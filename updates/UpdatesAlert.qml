@@ -2,7 +2,8 @@ import QtQuick
 import Tidora.Ui
 
 // A confirmation over the screen: title, message, "Annulla" and the
-// confirming button. A press beside it or the Escape key cancels.
+// confirming button. A press beside it or the Escape key cancels; Return
+// confirms; while shown, Tab goes round its two buttons.
 Item {
     id: alert
 
@@ -17,6 +18,7 @@ Item {
     visible: shown
     focus: visible
     z: 10
+    Keyboard.holdsFocus: true
 
     Keys.onEscapePressed: alert.cancelled()
 
@@ -108,6 +110,7 @@ Item {
                     objectName: "confirmButton"
                     width: (parent.width - parent.spacing) / 2
                     text: alert.confirmLabel
+                    Keyboard.defaultButton: true
                     onClicked: alert.confirmed()
                 }
             }

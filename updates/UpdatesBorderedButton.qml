@@ -58,6 +58,11 @@ T.Button {
         enabled: control.enabled
     }
 
+    FocusRing {
+        shown: control.visualFocus
+        radius: 6
+    }
+
     Accessible.role: Accessible.Button
     Accessible.name: text
 }

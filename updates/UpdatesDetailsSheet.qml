@@ -16,6 +16,7 @@ Item {
     visible: shown
     focus: visible
     z: 11
+    Keyboard.holdsFocus: true
 
     Keys.onEscapePressed: sheet.closed()
 

@@ -26,6 +26,11 @@ T.AbstractButton {
         enabled: control.enabled
     }
 
+    FocusRing {
+        shown: control.visualFocus
+        radius: 4
+    }
+
     Accessible.role: Accessible.Button
     Accessible.name: text
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Tidora.Ui
 
 // A collapsible list card: the header button (symbol, title, count,
@@ -22,11 +23,17 @@ GlassCard {
         anchors.right: parent.right
         spacing: 10
 
-        Item {
+        // The whole header row opens and closes the list.
+        T.AbstractButton {
             id: header
             objectName: "sectionHeader"
             width: parent.width
-            height: headerRow.implicitHeight
+            implicitHeight: headerRow.implicitHeight
+            hoverEnabled: true
+            background: null
+            contentItem: Item {}
+            Accessible.name: section.title
+            onClicked: section.toggled()
 
             Row {
                 id: headerRow
@@ -62,10 +69,10 @@ GlassCard {
                 size: 11
                 color: AppTheme.secondaryText
             }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: section.toggled()
+            PointingHandOnHover {}
+            FocusRing {
+                shown: header.visualFocus
+                radius: 6
             }
         }
 

@@ -4,6 +4,8 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace AppUpdatesEngine {
@@ -42,6 +44,13 @@ const QXmlStreamAttribute *attribute(const QXmlStreamAttributes &attributes, QLa
             return &candidate;
     }
     return nullptr;
+}
+
+// The elements whose text is read (inside an item).
+bool readsText(QStringView name)
+{
+    return name == shortVersionName || name == versionName || name == channelName || name == minimumSystemVersionName
+           || name == installationTypeName || name == linkName;
 }
 
 std::optional<QUrl> urlAttributeValue(const QXmlStreamAttributes &attributes)
@@ -95,16 +104,64 @@ std::optional<QUrl> AppcastParser::resolved(const std::optional<QUrl> &url) cons
     return UpdateSources::urlFromText(m_feedURL.resolved(*url).toString());
 }
 
-void AppcastParser::startElement(QStringView name, const QXmlStreamAttributes &attributes)
+bool AppcastParser::tagsWithinBounds(QByteArrayView feed)
+{
+    const qsizetype size = feed.size();
+    qsizetype at = 0;
+    // Sections whose text may hold "<" and ">" freely, and how each ends.
+    const std::pair<QByteArrayView, QByteArrayView> sections[] = {
+        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    while (true) {
+        at = feed.indexOf('<', at);
+        if (at < 0)
+            return true;
+        const QByteArrayView rest = feed.sliced(at);
+        const auto section = std::find_if(std::begin(sections), std::end(sections),
+                                          [&rest](const auto &s) { return rest.startsWith(s.first); });
+        if (section != std::end(sections)) {
+            const qsizetype end = feed.indexOf(section->second, at + section->first.size());
+            if (end < 0)
+                return true; // not well-formed: the reader says so
+            at = end + section->second.size();
+            continue;
+        }
+        // A tag: its end is the first ">" outside a quoted value; every "="
+        // outside one gives an attribute its value.
+        char quote = 0;
+        int attributes = 0;
+        qsizetype end = at + 1;
+        for (; end < size; ++end) {
+            const char c = feed.at(end);
+            if (end - at > maximumTagBytes)
+                return false;
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=') {
+                if (++attributes > maximumAttributes)
+                    return false;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        at = end + 1;
+        if (at >= size)
+            return true;
+    }
+}
+
+bool AppcastParser::startElement(QStringView name, const QXmlStreamAttributes &attributes)
 {
     m_currentText.clear();
-    if (name == deltasName) {
-        ++m_deltasDepth;
-        return;
-    }
+    if (m_readsText.size() >= size_t(maximumDepth))
+        return false;
     if (name == itemName) {
         m_inItem = true;
         m_otherChannel = false;
+        m_hadEnclosure = false;
+        m_keptEnclosure = false;
         m_shortVersion.reset();
         m_buildVersion.reset();
         m_link.reset();
@@ -114,19 +171,25 @@ void AppcastParser::startElement(QStringView name, const QXmlStreamAttributes &a
         m_edSignature.reset();
         m_installationType.reset();
         m_minimumSystemVersion.reset();
-        return;
+    }
+    m_readsText.push_back(m_inItem && readsText(name));
+    if (name == deltasName) {
+        ++m_deltasDepth;
+        return true;
     }
     if (name != enclosureName || !m_inItem)
-        return;
+        return true;
 
     // Deltas and archives for other systems are not this application's
     // update: nothing of them is read.
+    m_hadEnclosure = true;
     if (m_deltasDepth > 0 || attribute(attributes, deltaFromAttribute))
-        return;
+        return true;
     if (const QXmlStreamAttribute *os = attribute(attributes, osAttribute);
         os && os->value().compare(thisSystem, Qt::CaseInsensitive) != 0) {
-        return;
+        return true;
     }
+    m_keptEnclosure = true;
 
     if (const QXmlStreamAttribute *shortVersion = attribute(attributes, shortVersionName)) {
         if (const auto text = versionText(shortVersion->value()))
@@ -140,7 +203,7 @@ void AppcastParser::startElement(QStringView name, const QXmlStreamAttributes &a
     if (!m_link)
         m_link = url;
     if (m_enclosureURL)
-        return; // only the first enclosure with a usable address gives the archive
+        return true; // only the first enclosure with a usable address gives the archive
     m_enclosureURL = url;
     const QXmlStreamAttribute *length = attribute(attributes, lengthAttribute);
     m_enclosureLength = length ? parseLength(length->value()) : std::nullopt;
@@ -148,20 +211,27 @@ void AppcastParser::startElement(QStringView name, const QXmlStreamAttributes &a
     m_edSignature = signature ? std::optional<QString>(signature->value().toString()) : std::nullopt;
     if (const QXmlStreamAttribute *type = attribute(attributes, installationTypeName))
         m_installationType = type->value().toString();
+    return true;
 }
 
 void AppcastParser::characters(QStringView text)
 {
-    m_currentText += text;
+    if (!m_readsText.empty() && m_readsText.back())
+        m_currentText += text;
 }
 
 void AppcastParser::endElement(QStringView name)
 {
+    const bool read = !m_readsText.empty() && m_readsText.back();
+    if (!m_readsText.empty())
+        m_readsText.pop_back();
+    // Text counts for the element it stands in, and only once.
+    const QString text = read ? m_currentText.trimmed() : QString();
+    m_currentText.clear();
     if (name == deltasName && m_deltasDepth > 0)
         --m_deltasDepth;
     if (!m_inItem)
         return;
-    const QString text = m_currentText.trimmed();
 
     if (name == shortVersionName) {
         if (!text.isEmpty() && text.size() <= maximumVersionLength)
@@ -188,7 +258,9 @@ void AppcastParser::endElement(QStringView name)
     } else if (name == itemName) {
         m_inItem = false;
         const std::optional<QString> version = m_shortVersion ? m_shortVersion : m_buildVersion;
-        if (!version || m_otherChannel)
+        // An item whose every enclosure is another system's or a delta is
+        // not an update for this one.
+        if (!version || m_otherChannel || (m_hadEnclosure && !m_keptEnclosure))
             return;
         Entry entry;
         entry.version = *version;
@@ -210,6 +282,8 @@ std::optional<DirectDownload> AppcastParser::makeDownload(const std::optional<QU
 std::optional<AppcastParser::Entry> AppcastParser::newestEntry(const QByteArray &feed, const QUrl &feedURL,
                                                                const std::stop_token &stop)
 {
+    if (!tagsWithinBounds(feed))
+        return std::nullopt;
     AppcastParser parser(feedURL);
     QXmlStreamReader reader(feed);
     reader.setNamespaceProcessing(false);
@@ -224,8 +298,11 @@ std::optional<AppcastParser::Entry> AppcastParser::newestEntry(const QByteArray 
                 return std::nullopt;
         }
         switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            return std::nullopt; // a feed needs no document type, and its entities are not expanded
         case QXmlStreamReader::StartElement:
-            parser.startElement(reader.qualifiedName(), reader.attributes());
+            if (!parser.startElement(reader.qualifiedName(), reader.attributes()))
+                return std::nullopt;
             break;
         case QXmlStreamReader::Characters:
             if (!reader.isCDATA())

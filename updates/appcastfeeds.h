@@ -13,6 +13,7 @@
 #include <optional>
 #include <stop_token>
 #include <utility>
+#include <vector>
 
 class QXmlStreamAttributes;
 
@@ -29,11 +30,26 @@ namespace AppUpdatesEngine {
 // (a non-empty "sparkle:channel"), an enclosure for another system
 // ("sparkle:os" other than "macos") and a delta update (an enclosure inside
 // "sparkle:deltas" or with "sparkle:deltaFrom"), which is no archive of the
-// whole application. A version text longer than maximumVersionLength is no
-// version. Relative addresses are read against the feed's address.
+// whole application; an item that had enclosures and kept none of them is
+// left out whole (an item without any enclosure stays, as a page to visit).
+// A version text longer than maximumVersionLength is no version. Relative
+// addresses are read against the feed's address.
+//
+// A feed is read in time and memory in proportion to its size, whatever its
+// shape: it is not readable when it declares a document type (a feed needs
+// none, and internal entities can expand a small document into gigabytes),
+// nests elements deeper than maximumDepth, or holds a tag longer than
+// maximumTagBytes or with more than maximumAttributes attributes (the XML
+// reader's time grows with the square of one tag's attributes; real feeds
+// put a dozen on a tag). Text is kept only for the elements that are read,
+// and only until the next tag.
 class AppcastParser
 {
 public:
+    static constexpr int maximumDepth = 256;
+    static constexpr qsizetype maximumTagBytes = 64 * 1024;
+    static constexpr int maximumAttributes = 64;
+
     // `feedURL`: the address the feed came from, against which relative
     // enclosure and page addresses are resolved.
     explicit AppcastParser(QUrl feedURL = QUrl());
@@ -55,8 +71,14 @@ public:
     static std::optional<Entry> newestEntry(const QByteArray &feed, const QUrl &feedURL = QUrl(),
                                             const std::stop_token &stop = {});
 
-    // The parse events, as the reader delivers them.
-    void startElement(QStringView name, const QXmlStreamAttributes &attributes);
+    // Whether every tag of `feed` (from "<" to its ">", quoted attribute
+    // values included; comments, CDATA sections and processing instructions
+    // are no tags) is within maximumTagBytes and maximumAttributes. One pass.
+    static bool tagsWithinBounds(QByteArrayView feed);
+
+    // The parse events, as the reader delivers them. startElement() is false
+    // when the element lies deeper than maximumDepth: the parse ends there.
+    bool startElement(QStringView name, const QXmlStreamAttributes &attributes);
     void characters(QStringView text);
     void endElement(QStringView name);
 
@@ -82,7 +104,12 @@ private:
     bool m_inItem = false;
     int m_deltasDepth = 0;       // inside "sparkle:deltas" when above 0
     bool m_otherChannel = false; // the current item names a channel
+    // For each open element, whether its text is read; the text of the
+    // innermost one since the last tag.
+    std::vector<bool> m_readsText;
     QString m_currentText;
+    bool m_hadEnclosure = false;  // the current item had an enclosure
+    bool m_keptEnclosure = false; // and one of them is for this system
     std::optional<QString> m_shortVersion;
     std::optional<QString> m_buildVersion;
     std::optional<QUrl> m_link;

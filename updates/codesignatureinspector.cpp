@@ -4,7 +4,6 @@
 #include "l10n.h"
 #include "propertylist.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -34,7 +33,7 @@ namespace CodeSignatureInspector {
 
 bool holdsControlCharacter(QStringView text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    return CodeSignature::holdsControlCharacter(text);
 }
 
 bool hasPlainNames(const QString &bundlePath)

@@ -4,13 +4,13 @@
 #include "codesignatureinspector.h"
 #include "formatting.h"
 #include "l10n.h"
+#include "updatehttpclient.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
@@ -28,55 +28,99 @@ namespace UpdateInstaller {
 
 namespace {
 
-bool isHttps(const QUrl &url)
-{
-    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
-}
-
 void report(const PhaseSink &phases, const Phase &phase)
 {
     if (phases)
         phases(phase);
 }
 
-// Removes everything inside the open folder `folder`. An unpacked archive
-// may hold read-only or unreadable folders (mode 555, 000): each folder is
-// made the owner's to read, write and enter before it is emptied. Links are
-// removed, never followed; names are taken as bytes, whatever their
-// encoding.
-void removeContents(int folder)
+// Removes the items of the open folder `folder` that are not folders, and
+// gives the names of its folders. Links are removed, never followed; names
+// are taken as bytes, whatever their encoding.
+std::vector<QByteArray> removeFilesIn(int folder)
 {
+    std::vector<QByteArray> folders;
     const int listed = ::dup(folder);
     DIR *dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
     if (!dir) {
         if (listed >= 0)
             ::close(listed);
-        return;
+        return folders;
     }
-    std::vector<QByteArray> names;
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    ::closedir(dir);
-    for (const QByteArray &name : names) {
+        if (name == "." || name == "..")
+            continue;
         struct stat status;
         if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        if (!S_ISDIR(status.st_mode)) {
+        if (S_ISDIR(status.st_mode))
+            folders.push_back(name);
+        else
             ::unlinkat(folder, name.constData(), 0);
+    }
+    ::closedir(dir);
+    return folders;
+}
+
+// Removes everything inside the open folder `top`. An unpacked archive may
+// hold read-only or unreadable folders (mode 555, 000): each folder is made
+// the owner's to read, write and enter before it is emptied. However deep
+// the folders nest, only the folder being emptied stays open: the way back
+// up is "..", checked to be the folder that was left.
+void removeContents(int top)
+{
+    struct Level
+    {
+        QByteArray name;                 // in the folder above
+        dev_t device = 0;                // the folder's identity
+        ino_t inode = 0;
+        std::vector<QByteArray> folders; // still to empty and remove
+    };
+    struct stat status;
+    if (::fstat(top, &status) != 0)
+        return;
+    int current = ::dup(top);
+    if (current < 0)
+        return;
+    std::vector<Level> levels;
+    levels.push_back(Level{QByteArray(), status.st_dev, status.st_ino, removeFilesIn(current)});
+    while (true) {
+        Level &here = levels.back();
+        if (!here.folders.empty()) {
+            const QByteArray name = std::move(here.folders.back());
+            here.folders.pop_back();
+            // A folder a moment ago (not a link), inside a folder only this user writes.
+            ::fchmodat(current, name.constData(), S_IRWXU, 0);
+            const int child = ::openat(current, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0 || ::fstat(child, &status) != 0) {
+                if (child >= 0)
+                    ::close(child);
+                continue;
+            }
+            ::close(current);
+            current = child;
+            levels.push_back(Level{name, status.st_dev, status.st_ino, removeFilesIn(current)});
             continue;
         }
-        // Not a link (just checked), inside a folder only this user writes.
-        ::fchmodat(folder, name.constData(), S_IRWXU, 0);
-        const int child = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (child < 0)
-            continue;
-        removeContents(child);
-        ::close(child);
-        ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
+        if (levels.size() == 1)
+            break;
+        // Back up to the folder above, which must be the one left.
+        const int parent = ::openat(current, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(current);
+        current = -1;
+        const Level &above = levels.at(levels.size() - 2);
+        if (parent < 0 || ::fstat(parent, &status) != 0 || status.st_dev != above.device
+            || status.st_ino != above.inode) {
+            if (parent >= 0)
+                ::close(parent);
+            return;
+        }
+        current = parent;
+        ::unlinkat(current, here.name.constData(), AT_REMOVEDIR);
+        levels.pop_back();
     }
+    ::close(current);
 }
 
 } // namespace
@@ -108,7 +152,8 @@ QString suggestedFileName(const QByteArray &contentDisposition)
     return QString();
 }
 
-QString archiveFileName(const DirectDownload &download, const QString &suggestedName)
+QString archiveFileName(const DirectDownload &download, const QString &suggestedName,
+                        std::optional<DirectDownload::Kind> kind)
 {
     // The tools that check the archive print its name first: the name is
     // ours, and the server's suggestion (else the address) only tells the
@@ -131,7 +176,45 @@ QString archiveFileName(const DirectDownload &download, const QString &suggested
         if (const auto suffix = knownSuffix(*name))
             return base + *suffix;
     }
-    return base + QLatin1Char('.') + DirectDownload::rawValue(download.kind());
+    return base + QLatin1Char('.') + DirectDownload::rawValue(kind.value_or(download.kind()));
+}
+
+DirectDownload::Kind sniffedKind(const QString &path)
+{
+    using Kind = DirectDownload::Kind;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Kind::unknown;
+    const QByteArray head = file.read(512);
+    if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06") || head.startsWith("PK\x07\x08"))
+        return Kind::zip;
+    if (head.startsWith("\x1f\x8b") || head.startsWith("BZh") || head.startsWith(QByteArray("\xfd" "7zXZ\0", 6))
+        || head.mid(257, 5) == "ustar")
+        return Kind::tar;
+    if (head.startsWith("xar!"))
+        return Kind::pkg;
+    // A disk image ends with its 512-byte trailer.
+    if (file.size() >= 512 && file.seek(file.size() - 512) && file.read(4) == "koly")
+        return Kind::dmg;
+    return Kind::unknown;
+}
+
+DirectDownload::Kind archiveKind(const DirectDownload &download, const QString &suggestedName, const QUrl &finalURL,
+                                 const QString &path)
+{
+    using Kind = DirectDownload::Kind;
+    if (download.declaredKind)
+        return *download.declaredKind;
+    if (const auto name = plainFileName(suggestedName)) {
+        if (const Kind kind = DirectDownload::inferred(QUrl::fromLocalFile(QStringLiteral("/") + *name));
+            kind != Kind::unknown)
+            return kind;
+    }
+    for (const QUrl &address : {finalURL, download.url}) {
+        if (const Kind kind = DirectDownload::inferred(address); kind != Kind::unknown)
+            return kind;
+    }
+    return sniffedKind(path);
 }
 
 bool isSameBundle(const QString &a, const QString &b)
@@ -179,6 +262,13 @@ DownloadResult downloadArchive(const DirectDownload &download, const QString &wo
         result.failure = Failure::cancelled();
         return result;
     }
+    // A published length the cap does not allow is refused before anything is fetched.
+    const qint64 cap = qMax<qint64>(0, settings.maximumBytes);
+    if (download.expectedLength && *download.expectedLength > cap) {
+        result.failure = Failure::downloadFailed(
+            Tidora::tr("l'archivio supera la dimensione massima ammessa (%1)").arg(Formatting::byteCount(cap)));
+        return result;
+    }
     const QString partPath = workFolder + QStringLiteral("/.scaricamento-")
                              + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     QFile part(partPath);
@@ -187,19 +277,16 @@ DownloadResult downloadArchive(const DirectDownload &download, const QString &wo
         return result;
     }
 
-    QNetworkAccessManager manager;
-    QNetworkRequest request(download.url);
-    request.setSslConfiguration(settings.tls);
-    request.setTransferTimeout(settings.transferTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(10);
-    QNetworkReply *reply = manager.get(request);
+    // Redirects are followed up to maximumRedirects times and never to a
+    // less safe address: from https, only to https.
+    UpdateHttpClient client(settings.tls);
+    QNetworkRequest request = client.networkRequest(download.url, settings.transferTimeoutMs);
+    request.setMaximumRedirectsAllowed(maximumRedirects);
+    QNetworkReply *reply = client.manager().get(request);
 
-    std::optional<QString> insecureRedirect;
     QString writeError;
-    // The most bytes taken: the published length, else the cap.
-    const qint64 limit = download.expectedLength ? qMax<qint64>(0, *download.expectedLength)
-                                                 : qMax<qint64>(0, settings.maximumBytes);
+    // The most bytes taken: the published length, never more than the cap.
+    const qint64 limit = download.expectedLength ? qMin(qMax<qint64>(0, *download.expectedLength), cap) : cap;
     qint64 received = 0;
     bool tooLong = false;
     bool deadlineHit = false;
@@ -235,15 +322,6 @@ DownloadResult downloadArchive(const DirectDownload &download, const QString &wo
     });
     cancelPoll.start(100);
     QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [&](const QUrl &target) {
-        if (isHttps(target)) {
-            emit reply->redirectAllowed();
-            return;
-        }
-        insecureRedirect = target.isValid() ? target.toString(QUrl::FullyEncoded)
-                                            : Tidora::tr("indirizzo sconosciuto");
-        reply->abort();
-    });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
         if (!take(reply->readAll()))
             reply->abort();
@@ -266,7 +344,14 @@ DownloadResult downloadArchive(const DirectDownload &download, const QString &wo
     const QString errorText = reply->errorString();
     const QUrl finalURL = reply->url();
     const QByteArray disposition = reply->rawHeader("Content-Disposition");
-    reply->deleteLater();
+    std::optional<QString> insecureRedirect;
+    if (error == QNetworkReply::InsecureRedirectError) {
+        // The refused redirect's own answer: where it pointed.
+        const QUrl target = finalURL.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
+        insecureRedirect = target.isValid() && !target.isEmpty() ? target.toString(QUrl::FullyEncoded)
+                                                                 : Tidora::tr("indirizzo sconosciuto");
+    }
+    delete reply;
 
     const auto fail = [&](Failure failure) {
         QFile::remove(partPath);
@@ -282,6 +367,8 @@ DownloadResult downloadArchive(const DirectDownload &download, const QString &wo
     }
     if (insecureRedirect)
         return fail(Failure::redirectedToInsecureURL(*insecureRedirect));
+    if (error == QNetworkReply::TooManyRedirectsError)
+        return fail(Failure::downloadFailed(Tidora::tr("troppi reindirizzamenti")));
     // A complete answer outside 200 to 299, even when the network layer calls it an error.
     if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
         return fail(Failure::downloadFailed(Tidora::tr("il server ha risposto %1").arg(status.toInt())));
@@ -300,7 +387,8 @@ DownloadResult downloadArchive(const DirectDownload &download, const QString &wo
     QString suggested = suggestedFileName(disposition);
     if (suggested.isEmpty())
         suggested = finalURL.adjusted(QUrl::StripTrailingSlash).fileName();
-    const QString destination = workFolder + QLatin1Char('/') + archiveFileName(download, suggested);
+    const DirectDownload::Kind kind = archiveKind(download, suggested, finalURL, partPath);
+    const QString destination = workFolder + QLatin1Char('/') + archiveFileName(download, suggested, kind);
     if (QFileInfo(destination).isDir() && !QFileInfo(destination).isSymLink())
         QDir(destination).removeRecursively();
     else
@@ -320,6 +408,7 @@ DownloadResult downloadArchive(const DirectDownload &download, const QString &wo
             return fail(Failure::sizeMismatch(*download.expectedLength, size));
     }
     result.archivePath = destination;
+    result.kind = kind;
     return result;
 }
 
@@ -381,7 +470,7 @@ Preparation prepareArchive(const DirectDownload &download, const InstalledApp &a
             verified = true;
         }
     }
-    result.archive = PreparedArchive{workFolder, archive, team, verified};
+    result.archive = PreparedArchive{workFolder, archive, team, verified, downloaded.kind};
     return result;
 }
 

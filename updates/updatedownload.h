@@ -27,8 +27,9 @@ struct DownloadSettings
     // Time after which the whole download is given up however the bytes
     // flow: a server that sends one byte now and then is never silent.
     int deadlineMs = 30 * 60'000;
-    // The most bytes taken when the source publishes no length; with a
-    // published length, the first byte past it ends the download.
+    // The most bytes ever taken. A published length above it is refused
+    // before anything is fetched; with a published length, the first byte
+    // past it ends the download.
     qint64 maximumBytes = qint64(8) * 1024 * 1024 * 1024;
     // Set when the user stops the install: the download ends at once.
     Cancellation cancellation;
@@ -48,6 +49,8 @@ struct PreparedArchive
     QString archivePath;
     QString teamIdentifier;
     bool signatureVerified = false;
+    // The archive's kind as the download told it (archiveKind()).
+    DirectDownload::Kind kind = DirectDownload::Kind::unknown;
 };
 struct Preparation
 {
@@ -63,29 +66,45 @@ struct Preparation
 Preparation prepareArchive(const DirectDownload &download, const InstalledApp &app, const PhaseSink &phases,
                            const DownloadSettings &settings = {});
 
-// The download alone, into `workFolder`: https redirects only, status 200 to
-// 299, the archive saved under archiveFileName(), the published length
-// checked. A body that goes past the published length (sizeMismatch with
-// the bytes received by then) or, without one, past `maximumBytes`
-// (downloadFailed), a download that outlasts `deadlineMs` (downloadFailed)
-// and a cancelled one (cancelled) end at once, with nothing kept. On success
-// the archive's path.
+// The download alone, into `workFolder`: up to maximumRedirects redirects,
+// https only (a redirect elsewhere: redirectedToInsecureURL; more:
+// downloadFailed "troppi reindirizzamenti"), status 200 to 299, the archive
+// saved under archiveFileName() with its kind told by archiveKind(), the
+// published length checked. A published length above `maximumBytes` is
+// refused before anything is fetched (downloadFailed). A body that goes past
+// the published length (sizeMismatch with the bytes received by then) or,
+// without one, past `maximumBytes` (downloadFailed), a download that
+// outlasts `deadlineMs` (downloadFailed) and a cancelled one (cancelled) end
+// at once, with nothing kept. On success the archive's path and kind.
 struct DownloadResult
 {
     std::optional<QString> archivePath;
+    DirectDownload::Kind kind = DirectDownload::Kind::unknown;
     std::optional<Failure> failure;
     QString fileSystemError;
 };
+inline constexpr int maximumRedirects = 10;
 DownloadResult downloadArchive(const DirectDownload &download, const QString &workFolder, const PhaseSink &phases,
                                const DownloadSettings &settings = {});
 
 // The archive's file name, always "aggiornamento" and a suffix: the ending
 // of a known kind (".zip", ".tar.gz", ".pkg", …, in lower case) of the
 // server's suggested name; else of the last component of the download
-// address; else "." and the kind. Nothing else of either name is used, and
-// only a plain base name is looked at: one holding "/", "\", NUL, or being
-// "." or ".." is not.
-QString archiveFileName(const DirectDownload &download, const QString &suggestedName);
+// address; else "." and `kind` (none: the download's kind()). Nothing else
+// of either name is used, and only a plain base name is looked at: one
+// holding "/", "\", NUL, or being "." or ".." is not.
+QString archiveFileName(const DirectDownload &download, const QString &suggestedName,
+                        std::optional<DirectDownload::Kind> kind = std::nullopt);
+// The kind of the downloaded archive at `path`: the kind the source
+// declared; else the one the server's suggested file name tells; else the
+// final address's, after redirects; else the download address's; else the
+// one its first bytes tell (sniffedKind()).
+DirectDownload::Kind archiveKind(const DirectDownload &download, const QString &suggestedName, const QUrl &finalURL,
+                                 const QString &path);
+// The kind an archive's own bytes tell: zip ("PK"), a tar (gzip, bzip2, xz,
+// or a plain tar's "ustar"), an installer package ("xar!"), a disk image
+// (the "koly" trailer in its last 512 bytes); unknown otherwise.
+DirectDownload::Kind sniffedKind(const QString &path);
 // `name` when it is a plain file name (not empty, no "/", "\" or NUL, not "."
 // or ".."), else none.
 std::optional<QString> plainFileName(const QString &name);
@@ -102,8 +121,9 @@ QString ownBundlePath();
 
 // Removes a work folder made by prepareArchive and everything in it, read-only
 // and unreadable folders an archive unpacked included (each is made the
-// owner's first; links are removed, never followed); only a folder named
-// "TidoraClean-update-…" is removed. Never fails.
+// owner's first; links are removed, never followed), however deep they nest:
+// it holds a few descriptors open at a time, not one per level. Only a
+// folder named "TidoraClean-update-…" is removed. Never fails.
 void removeWorkFolder(const QString &workFolder);
 
 inline constexpr const char *workFolderPrefix = "TidoraClean-update-";

@@ -196,7 +196,10 @@ Outcome install(const DirectDownload &download, const InstalledApp &app, const P
 
     if (cancelled())
         return Failure::cancelled();
-    if (download.isPackage())
+    // The kind as the download told it (the address alone may not).
+    DirectDownload fetched = download;
+    fetched.declaredKind = archive.kind;
+    if (fetched.isPackage())
         return installPackage(archive.archivePath, app, download, archive.teamIdentifier, archive.signatureVerified,
                               phases, hooks);
 
@@ -204,7 +207,7 @@ Outcome install(const DirectDownload &download, const InstalledApp &app, const P
     const QString extracted = archive.workFolder + QStringLiteral("/estratto");
     if (!QDir().mkpath(extracted))
         return Tidora::tr("Impossibile creare la cartella %1").arg(extracted);
-    if (const std::optional<Failure> failure = extractArchive(archive.archivePath, download.kind(), extracted))
+    if (const std::optional<Failure> failure = extractArchive(archive.archivePath, fetched.kind(), extracted))
         return *failure;
     if (cancelled())
         return Failure::cancelled();

@@ -288,8 +288,6 @@ QString shellQuoted(const QString &path)
 #include "tooltable.h"
 #include "trashservice.h"
 
-#include <QTemporaryDir>
-
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QUuid>
@@ -406,16 +404,20 @@ bool inApplicationsFolder(const QString &installed)
 
 // The installed bundle replaced by one shell line with administrator
 // rights, for a folder the user cannot write or a Trash that refuses the
-// bundle. The line first copies the new bundle into a folder only root can
-// write and, given the installed copy's Team ID, checks that copy's
+// bundle. The line makes a folder only root can enter, copies the new
+// bundle into it and, given the installed copy's Team ID, checks that copy's
 // signature there (the new bundle itself lies in a folder the user can
 // write, and could change while the password is asked for); it then moves
-// the installed bundle aside into a private temporary folder, copies its
-// checked copy in its place and hands the old one to the user; when the
-// copy fails it removes the partial copy and moves the old bundle back. The old bundle then goes to the Trash, as the
-// confirmation promised. Tools are named as the tool table resolves them.
-// Only an application directly inside a listed application folder is
-// handled so; anything else ends with `refusal`, nothing changed.
+// the installed bundle aside into the same folder, where nothing but root
+// can change it before it may be put back, and copies its checked copy in
+// its place. When that works the old bundle is handed to the user and goes
+// to the Trash, as the confirmation promised; when the copy fails the line
+// removes the partial copy and moves the old bundle back. Each step's
+// standard error is kept apart: a failure shows the failing step's own
+// message, not what the steps before it printed. Tools are named as the
+// tool table resolves them. Only an application directly inside a listed
+// application folder is handled so; anything else ends with `refusal`,
+// nothing changed.
 Replacement replaceAsAdministrator(const QString &installed, const QString &newAppPath,
                                    const std::optional<QString> &team, const Failure &refusal)
 {
@@ -431,42 +433,43 @@ Replacement replaceAsAdministrator(const QString &installed, const QString &newA
         result.failure = Failure::installFailed(Tidora::tr("Team ID non riconosciuto: %1").arg(*team));
         return result;
     }
-    QTemporaryDir privateFolder(QDir::tempPath() + QStringLiteral("/tidoraclean-backup-XXXXXX"));
-    if (!privateFolder.isValid()) {
-        result.failure = Failure::installFailed(privateFolder.errorString());
-        return result;
-    }
-    const QString backup = privateFolder.path() + QStringLiteral("/tidoraclean-backup-")
-                           + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".app");
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString folder = QLatin1String(rootFolderPrefix) + uuid;
+    const QString backup = folder + QStringLiteral("/tidoraclean-backup-") + uuid + QStringLiteral(".app");
     const auto tool = [](const char *macPath) { return shellQuoted(ToolTable::resolve(QString::fromLatin1(macPath))); };
+    const QString d = shellQuoted(folder);
     const QString o = shellQuoted(installed);
     const QString n = shellQuoted(newAppPath);
     const QString b = shellQuoted(backup);
-    // The new bundle lies in a folder the user can write: the line acts on
-    // its own copy in a folder only root can write, checked there again.
-    const QString c = QStringLiteral("\"$D\"/verificata.app");
-    const QString removeCopy = tool("/bin/rm") + QStringLiteral(" -rf \"$D\"");
-    QString copyAndCheck = tool("/usr/bin/ditto") + u' ' + n + u' ' + c;
+    const QString c = shellQuoted(folder + QStringLiteral("/verificata.app"));
+    // run: a step whose standard error is kept in E (its output dropped);
+    // fail: ends the line with the last step's message.
+    const QString removeFolder = tool("/bin/rm") + QStringLiteral(" -rf ") + d;
+    QString copyAndCheck = QStringLiteral("run ") + tool("/usr/bin/ditto") + u' ' + n + u' ' + c;
     if (team)
-        copyAndCheck += QStringLiteral(" && ") + tool("/usr/bin/codesign")
+        copyAndCheck += QStringLiteral(" && run ") + tool("/usr/bin/codesign")
                         + QStringLiteral(" --verify --deep --strict -R ")
                         + shellQuoted(QStringLiteral("=anchor apple generic and certificate leaf[subject.OU] = \"")
                                       + *team + QStringLiteral("\""))
                         + u' ' + c;
     const QString line =
-        QStringList{QStringLiteral("D=$(") + tool("/usr/bin/mktemp") + QStringLiteral(" -d ")
-                        + shellQuoted(QLatin1String(rootCopyTemplate)) + QStringLiteral(") || exit 1"),
-                    QStringLiteral("if ! { ") + copyAndCheck + QStringLiteral("; }; then ") + removeCopy
-                        + QStringLiteral("; exit 1; fi"),
-                    tool("/bin/mv") + u' ' + o + u' ' + b + QStringLiteral(" || { ") + removeCopy
-                        + QStringLiteral("; exit 1; }"),
-                    QStringLiteral("if ") + tool("/usr/bin/ditto") + u' ' + c + u' ' + o + QStringLiteral(" && ")
+        QStringList{QStringLiteral("run() { E=$(\"$@\" 2>&1 >/dev/null); }"),
+                    QStringLiteral("fail() { [ -n \"$E\" ] && printf '%s\\n' \"$E\" >&2; exit 1; }"),
+                    tool("/bin/mkdir") + QStringLiteral(" -m 700 ") + d + QStringLiteral(" || exit 1"),
+                    QStringLiteral("{ ") + copyAndCheck + QStringLiteral("; } || { ") + removeFolder
+                        + QStringLiteral("; fail; }"),
+                    QStringLiteral("run ") + tool("/bin/mv") + u' ' + o + u' ' + b + QStringLiteral(" || { ")
+                        + removeFolder + QStringLiteral("; fail; }"),
+                    QStringLiteral("if run ") + tool("/usr/bin/ditto") + u' ' + c + u' ' + o + QStringLiteral(" && run ")
                         + tool("/usr/bin/xattr") + QStringLiteral(" -dr com.apple.quarantine ") + o
-                        + QStringLiteral("; then ") + tool("/usr/sbin/chown") + QStringLiteral(" -R ")
-                        + QString::number(::getuid()) + u' ' + b + QStringLiteral("; ") + removeCopy
-                        + QStringLiteral("; exit 0; fi"),
-                    tool("/bin/rm") + QStringLiteral(" -rf ") + o, tool("/bin/mv") + u' ' + b + u' ' + o, removeCopy,
-                    QStringLiteral("exit 1")}
+                        + QStringLiteral("; then ") + tool("/bin/rm") + QStringLiteral(" -rf ") + c + QStringLiteral("; ")
+                        + tool("/usr/sbin/chown") + QStringLiteral(" -R ") + QString::number(::getuid()) + u' ' + b
+                        + QStringLiteral(" && ") + tool("/usr/sbin/chown") + u' ' + QString::number(::getuid()) + u' '
+                        + d + QStringLiteral("; exit 0; fi"),
+                    QStringLiteral("S=$E"), tool("/bin/rm") + QStringLiteral(" -rf ") + o,
+                    QStringLiteral("if ") + tool("/bin/mv") + u' ' + b + u' ' + o + QStringLiteral("; then ")
+                        + removeFolder + QStringLiteral("; fi"),
+                    QStringLiteral("E=$S"), QStringLiteral("fail")}
             .join(QStringLiteral("; "));
     const PrivilegedCommandRunner::CommandResult ran = PrivilegedCommandRunner::runAsAdministrator(line);
     if (!ran.success) {
@@ -476,16 +479,16 @@ Replacement replaceAsAdministrator(const QString &installed, const QString &newA
             result.failure = Failure::restoredAfterFailure(text);
         } else {
             // The line stopped between its moves: say where the old copy is.
-            privateFolder.setAutoRemove(false);
             result.failure = Failure::installFailed(
                 Tidora::tr("%1. La versione precedente non è tornata al suo posto: è in %2").arg(text, backup));
         }
         return result;
     }
     // The old bundle goes to the Trash; where no Trash takes it, it is
-    // removed with the private folder.
+    // removed with the folder, now the user's.
     QString trashError;
     result.previousVersionInTrash = TrashService::moveItemToTrash(backup, &trashError);
+    QDir(folder).removeRecursively();
     return result;
 }
 

@@ -74,6 +74,9 @@ QString shellQuoted(const QString &path);
 // puts the copy it acts on: made by the administrator, so only the
 // administrator can enter or change it.
 inline constexpr const char *rootCopyTemplate = "/tmp/tidoraclean-root.XXXXXXXX";
+// Such a folder named by the program (this and a fresh UUID), made by the
+// line with "mkdir -m 700", which fails when anything has the name already.
+inline constexpr const char *rootFolderPrefix = "/tmp/tidoraclean-root.";
 
 } // namespace UpdateInstaller
 
@@ -133,15 +136,15 @@ struct Replacement
 // back (else it says where in the Trash it is). In a folder the user cannot
 // write, or when the Trash refuses the old bundle, one shell line run with
 // administrator rights replaces an application that lies directly inside a
-// listed application folder (anything else is left as it was): the new
-// bundle is first copied into a folder only the administrator can write
-// (rootCopyTemplate) and, given the installed copy's Team ID `team`, that
-// copy must pass codesign's check of an intact signature by that team; the
-// old bundle is then moved aside into a private temporary folder, the
-// checked copy copied in its place, and the old one then goes to the Trash;
-// when the copy fails the line puts the old bundle back
+// listed application folder (anything else is left as it was): the line
+// makes a folder only the administrator can enter (rootFolderPrefix), copies
+// the new bundle into it and, given the installed copy's Team ID `team`,
+// that copy must pass codesign's check of an intact signature by that team;
+// the old bundle is then moved aside into the same folder, the checked copy
+// copied in its place, and the old one, handed to the user, then goes to the
+// Trash; when the copy fails the line puts the old bundle back
 // (restoredAfterFailure, or installFailed naming where the old copy is when
-// it is not back).
+// it is not back). A failure carries the failing step's own message.
 Replacement replaceApp(const InstalledApp &app, const QString &newAppPath, const ReplacementHooks &hooks = {},
                        const std::optional<QString> &team = std::nullopt);
 

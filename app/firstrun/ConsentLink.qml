@@ -25,6 +25,11 @@ T.AbstractButton {
 
     PointingHandOnHover {}
 
+    FocusRing {
+        shown: link.visualFocus
+        radius: 4
+    }
+
     Accessible.role: Accessible.Link
     Accessible.name: text
 }

@@ -142,22 +142,21 @@ Item {
                 }
                 onClicked: card.controller.quitApp()
                 PointingHandOnHover {}
+                FocusRing {
+                    shown: quitButton.visualFocus
+                    radius: 4
+                }
                 Accessible.role: Accessible.Button
                 Accessible.name: text
             }
             ProminentPillButton {
                 objectName: "consentAccept"
                 text: card.controller.acceptTitle
+                // Return accepts, as the default button of the card.
+                Keyboard.defaultButton: card.controller.openDocument === ""
                 onClicked: card.controller.accept()
             }
         }
-    }
-
-    // Return accepts, as the default button of the card.
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: card.visible && card.enabled && card.controller.openDocument === ""
-        onActivated: card.controller.accept()
     }
 
     LegalDocumentSheet {

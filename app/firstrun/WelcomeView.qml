@@ -74,14 +74,9 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 4
             text: card.controller.startTitle
+            // Return starts, as the default button of the card.
+            Keyboard.defaultButton: true
             onClicked: card.controller.start()
         }
-    }
-
-    // Return starts, as the default button of the card.
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: card.visible && card.enabled
-        onActivated: card.controller.start()
     }
 }

@@ -67,6 +67,7 @@ Item {
                 objectName: "legalClose"
                 text: viewer.closeTitle
                 tint: null
+                Keyboard.defaultButton: view.returnCloses
                 onClicked: view.closeRequested()
             }
         }
@@ -119,11 +120,5 @@ Item {
                 Accessible.name: viewer.title
             }
         }
-    }
-
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: view.visible && view.returnCloses
-        onActivated: view.closeRequested()
     }
 }

@@ -85,6 +85,11 @@ T.Button {
 
     PointingHandOnHover {}
 
+    FocusRing {
+        shown: control.visualFocus
+        radius: 6
+    }
+
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: toolTipText !== "" ? toolTipText : currentTitle
     Accessible.description: currentTitle
@@ -135,9 +140,12 @@ T.Button {
                     hoverEnabled: true
                     text: modelData.title
 
+                    // Under the pointer or reached by the keyboard: the accent.
+                    readonly property bool highlighted: hovered || visualFocus
+
                     background: ThemeShape {
                         radius: 5
-                        fillColor: item.hovered ? AppTheme.accent : "transparent"
+                        fillColor: item.highlighted ? AppTheme.accent : "transparent"
                     }
                     contentItem: Item {}
 
@@ -151,13 +159,13 @@ T.Button {
                             name: "checkmark"
                             size: control.font.pixelSize - 2
                             opacity: item.isCurrent ? 1 : 0
-                            color: item.hovered ? "white" : AppTheme.primaryText
+                            color: item.highlighted ? "white" : AppTheme.primaryText
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: item.modelData.title
                             font: control.font
-                            color: item.hovered ? "white" : AppTheme.primaryText
+                            color: item.highlighted ? "white" : AppTheme.primaryText
                             textFormat: Text.PlainText
                         }
                     }

@@ -59,6 +59,11 @@ T.Button {
         enabled: control.enabled
     }
 
+    FocusRing {
+        shown: control.visualFocus
+        radius: 6
+    }
+
     Accessible.role: Accessible.Button
     Accessible.name: text
 }

@@ -38,6 +38,11 @@ T.AbstractButton {
     }
 
     PointingHandOnHover {}
+
+    FocusRing {
+        shown: row.visualFocus
+        radius: 4
+    }
     Accessible.role: Accessible.Button
     Accessible.name: text
 }

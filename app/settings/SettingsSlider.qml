@@ -50,6 +50,11 @@ T.Slider {
             blur: 2
             offsetY: 1
         }
+
+        FocusRing {
+            shown: control.visualFocus
+            shape: ThemeShape.Circle
+        }
     }
 
     Accessible.role: Accessible.Slider

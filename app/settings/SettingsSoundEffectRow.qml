@@ -84,6 +84,10 @@ ColumnLayout {
             Controls.ToolTip.delay: 700
 
             PointingHandOnHover {}
+            FocusRing {
+                shown: play.visualFocus
+                shape: ThemeShape.Circle
+            }
             Accessible.role: Accessible.Button
             Accessible.name: effectRow.row.previewHelp
         }

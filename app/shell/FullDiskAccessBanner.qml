@@ -75,6 +75,10 @@ GlassCard {
             Accessible.role: Accessible.Button
             Accessible.name: text
             PointingHandOnHover {}
+            FocusRing {
+                shown: recheck.visualFocus
+                radius: 4
+            }
         }
     }
 }

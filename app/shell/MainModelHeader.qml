@@ -41,6 +41,13 @@ T.AbstractButton {
         }
     }
 
+    // Inside its edge: the sidebar's list clips at the window's edge.
+    FocusRing {
+        shown: header.visualFocus
+        inside: true
+        radius: AppTheme.controlCornerRadius
+    }
+
     // The divider over the bottom edge.
     Rectangle {
         anchors.left: parent.left

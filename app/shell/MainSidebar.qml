@@ -189,6 +189,10 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: text
             PointingHandOnHover {}
+            FocusRing {
+                shown: settingsButton.visualFocus
+                inside: true
+            }
         }
     }
 }

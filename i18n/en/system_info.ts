@@ -24,6 +24,54 @@
         <translation>Service recommended</translation>
     </message>
     <message>
+        <source>Surriscaldata</source>
+        <translation>Overheated</translation>
+    </message>
+    <message>
+        <source>Non funzionante</source>
+        <translation>Not working</translation>
+    </message>
+    <message>
+        <source>Sovratensione</source>
+        <translation>Over voltage</translation>
+    </message>
+    <message>
+        <source>Guasto non specificato</source>
+        <translation>Unspecified failure</translation>
+    </message>
+    <message>
+        <source>Troppo fredda</source>
+        <translation>Too cold</translation>
+    </message>
+    <message>
+        <source>Timer di controllo scaduto</source>
+        <translation>Watchdog timer expired</translation>
+    </message>
+    <message>
+        <source>Timer di sicurezza scaduto</source>
+        <translation>Safety timer expired</translation>
+    </message>
+    <message>
+        <source>Sovracorrente</source>
+        <translation>Over current</translation>
+    </message>
+    <message>
+        <source>Calibrazione necessaria</source>
+        <translation>Calibration required</translation>
+    </message>
+    <message>
+        <source>Calda</source>
+        <translation>Warm</translation>
+    </message>
+    <message>
+        <source>Fresca</source>
+        <translation>Cool</translation>
+    </message>
+    <message>
+        <source>Troppo calda</source>
+        <translation>Too hot</translation>
+    </message>
+    <message>
         <source>Disco di sistema</source>
         <translation>System disk</translation>
     </message>

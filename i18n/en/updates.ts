@@ -705,5 +705,9 @@
             <numerusform>Update %n apps?</numerusform>
         </translation>
     </message>
+    <message>
+        <source>troppi reindirizzamenti</source>
+        <translation>too many redirects</translation>
+    </message>
 </context>
 </TS>

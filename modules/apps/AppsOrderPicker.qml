@@ -5,8 +5,8 @@ import QtQuick.Templates as T
 
 // A segmented switch with its label hidden: one segment per entry of
 // `segments` (maps with rawValue and title), the one whose rawValue is
-// `selection` drawn chosen. A click emits `activated(rawValue)`; the screen
-// stores the choice.
+// `selection` drawn chosen. A click (or Space or Return on a segment reached
+// by Tab) emits `activated(rawValue)`; the screen stores the choice.
 ThemeShape {
     id: picker
 
@@ -63,6 +63,11 @@ ThemeShape {
                 }
 
                 PointingHandOnHover {}
+
+                FocusRing {
+                    shown: segment.visualFocus
+                    radius: 5
+                }
             }
         }
     }

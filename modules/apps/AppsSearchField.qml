@@ -3,7 +3,8 @@ import Tidora.Ui
 import QtQuick.Templates as T
 
 // The list's search field: a single-line text field with a magnifying glass
-// and a placeholder, on a rounded border in the theme's control colours.
+// and a placeholder, on a rounded border in the theme's control colours; the
+// focus ring while it is being typed in (however it got the focus).
 T.TextField {
     id: field
 
@@ -24,8 +25,8 @@ T.TextField {
     background: ThemeShape {
         radius: 7
         fillColor: AppTheme.controlBackground
-        strokeWidth: field.activeFocus ? 2 : 1
-        strokeColor: field.activeFocus ? AppTheme.withOpacity(AppTheme.accent, 0.8) : AppTheme.separator
+        strokeWidth: 1
+        strokeColor: AppTheme.separator
 
         SymbolIcon {
             anchors.left: parent.left
@@ -47,5 +48,10 @@ T.TextField {
         color: field.placeholderTextColor
         elide: Text.ElideRight
         textFormat: Text.PlainText
+    }
+
+    FocusRing {
+        shown: field.activeFocus
+        radius: 7
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Tidora.Ui
 import Tidora.Apps
 
@@ -106,19 +107,21 @@ Item {
                 }
 
                 // The entry of the section for leftovers of removed applications.
-                GlassCard {
+                T.AbstractButton {
+                    id: orphansEntry
                     objectName: "orphansEntry"
                     visible: controller.offersOrphans
                     Layout.fillWidth: true
-                    cornerRadius: 10
-                    tint: controller.showingOrphans ? AppTheme.accent : undefined
                     padding: 10
-                    TapHandler {
-                        onTapped: controller.openOrphans()
+                    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+                    hoverEnabled: true
+                    Accessible.name: qsTranslate("Tidora", "Resti di app già disinstallate")
+                    onClicked: controller.openOrphans()
+                    background: GlassBackground {
+                        cornerRadius: 10
+                        tint: controller.showingOrphans ? AppTheme.accent : undefined
                     }
-                    PointingHandOnHover {}
-                    RowLayout {
-                        anchors.fill: parent
+                    contentItem: RowLayout {
                         spacing: 10
                         Item {
                             Layout.preferredWidth: 30
@@ -149,6 +152,11 @@ Item {
                                 textFormat: Text.PlainText
                             }
                         }
+                    }
+                    PointingHandOnHover {}
+                    FocusRing {
+                        shown: orphansEntry.visualFocus
+                        radius: 10
                     }
                 }
 

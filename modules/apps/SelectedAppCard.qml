@@ -130,6 +130,11 @@ GlassCard {
                 }
             }
             PointingHandOnHover {}
+
+            FocusRing {
+                shown: reveal.visualFocus
+                radius: 4
+            }
         }
     }
 

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
-import QtQuick.Templates as T
 import Tidora.Ui
 import Tidora.Cleaning
 
@@ -219,105 +218,5 @@ Item {
         message: controller.confirmMessage
         confirmLabel: qsTranslate("Tidora", "Svuota definitivamente")
         onConfirmed: controller.emptySelected()
-    }
-
-    // A checkbox drawn with the theme's colours; its label is hidden. It
-    // shows `value` and reports the user's ticks; the controller decides.
-    component TickBox: T.CheckBox {
-        id: box
-        property bool value
-        signal userToggled(bool selected)
-        checked: value
-        onToggled: {
-            const selected = checked
-            checked = Qt.binding(function() { return box.value })
-            userToggled(selected)
-        }
-        implicitWidth: 18
-        implicitHeight: 18
-        padding: 0
-        indicator: ThemeShape {
-            width: 18
-            height: 18
-            radius: 5
-            fillColor: box.checked ? AppTheme.accent : AppTheme.controlBackground
-            strokeWidth: 1
-            strokeColor: box.checked ? AppTheme.accent : AppTheme.separator
-            SymbolIcon {
-                anchors.centerIn: parent
-                visible: box.checked
-                name: "checkmark"
-                size: 10
-                color: "white"
-            }
-        }
-        contentItem: Item {}
-    }
-
-    // The confirmation: a title, a message, "Annulla" and a destructive button.
-    component ConfirmAlert: T.Popup {
-        id: alert
-        property string title
-        property string message
-        property string confirmLabel
-        signal confirmed()
-
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        focus: true
-        padding: 20
-        width: 380
-        implicitHeight: implicitContentHeight + topPadding + bottomPadding
-        closePolicy: T.Popup.CloseOnEscape
-
-        T.Overlay.modal: Rectangle { color: AppTheme.withOpacity(AppTheme.ink, 0.35) }
-        background: ThemeShape {
-            radius: AppTheme.cardCornerRadius
-            fillColor: AppTheme.popoverMaterial
-            strokeWidth: 1
-            strokeColor: AppTheme.separator
-            ShapeShadow {
-                radius: AppTheme.cardCornerRadius
-                color: Qt.rgba(0, 0, 0, 0.3)
-                blur: 24
-                offsetY: 10
-            }
-        }
-
-        contentItem: ColumnLayout {
-            spacing: 12
-            ThemeText {
-                Layout.fillWidth: true
-                text: alert.title
-                font: AppTheme.headlineFont
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-            }
-            ThemeText {
-                Layout.fillWidth: true
-                text: alert.message
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-            }
-            RowLayout {
-                Layout.alignment: Qt.AlignRight
-                spacing: 10
-                PrimaryButton {
-                    text: qsTranslate("Tidora", "Annulla")
-                    tint: AppTheme.gray
-                    onClicked: alert.close()
-                }
-                PrimaryButton {
-                    objectName: "confirmButton"
-                    text: alert.confirmLabel
-                    tint: AppTheme.danger
-                    onClicked: {
-                        alert.close()
-                        alert.confirmed()
-                    }
-                }
-            }
-        }
     }
 }

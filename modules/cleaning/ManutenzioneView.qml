@@ -216,6 +216,7 @@ Item {
         visible: view.controller.hasPendingAction
         focus: visible
         z: 10
+        Keyboard.holdsFocus: true
 
         Keys.onEscapePressed: view.controller.cancelPending()
 
@@ -308,6 +309,7 @@ Item {
                         objectName: "continueButton"
                         width: (parent.width - parent.spacing) / 2
                         text: qsTranslate("Tidora", "Continua")
+                        Keyboard.defaultButton: true
                         onClicked: view.controller.confirmPending()
                     }
                 }

@@ -84,6 +84,10 @@ Item {
                     ToolTip.text: qsTranslate("Tidora", "Torna a «Il mio Mac» (anche con Esc)")
                     Accessible.name: text
                     PointingHandOnHover {}
+                    FocusRing {
+                        shown: backButton.visualFocus
+                        radius: AppTheme.controlCornerRadius
+                    }
                 }
 
                 ColumnLayout {
@@ -128,6 +132,10 @@ Item {
                     background: null
                     Accessible.name: text
                     PointingHandOnHover {}
+                    FocusRing {
+                        shown: clearButton.visualFocus
+                        radius: 4
+                    }
                 }
             }
         }
@@ -282,6 +290,7 @@ Item {
         objectName: "clearAlert"
         anchors.fill: parent
         visible: view.controller.showClearConfirm
+        Keyboard.holdsFocus: true
 
         Rectangle {
             anchors.fill: parent
@@ -339,6 +348,7 @@ Item {
                     PrimaryButton {
                         objectName: "confirmClearButton"
                         text: qsTranslate("Tidora", "Cancella")
+                        Keyboard.defaultButton: true
                         tint: AppTheme.danger
                         onClicked: view.controller.clearLog()
                     }

@@ -133,6 +133,10 @@ ColumnLayout {
                             strokeWidth: 1
                             strokeColor: AppTheme.separator
                         }
+                        FocusRing {
+                            shown: ejectButton.visualFocus
+                            radius: 6
+                        }
                     }
                 }
 

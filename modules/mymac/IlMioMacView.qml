@@ -378,6 +378,7 @@ Item {
                 PrimaryButton {
                     objectName: "confirmFreeButton"
                     text: qsTranslate("Tidora", "Continua")
+                    Keyboard.defaultButton: true
                     onClicked: view.controller.freeMemory()
                 }
             }
@@ -421,6 +422,7 @@ Item {
             spacing: 12
 
             T.AbstractButton {
+                id: sectionHeader
                 objectName: "sectionHeader"
                 Layout.fillWidth: true
                 implicitHeight: headerRow.implicitHeight
@@ -442,6 +444,10 @@ Item {
                     }
                 }
                 PointingHandOnHover {}
+                FocusRing {
+                    shown: sectionHeader.visualFocus
+                    radius: 6
+                }
             }
 
             ColumnLayout {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
-import QtQuick.Templates as T
 import Tidora.Ui
 import Tidora.Startup
 
@@ -250,39 +249,5 @@ Item {
         message: controller.confirmMessage
         confirmButton: qsTranslate("Tidora", "Rimuovi")
         onAccepted: controller.removeSelected()
-    }
-
-    // A checkbox drawn with the theme's colours; its label is hidden. It
-    // shows `value` and reports the user's ticks; the controller decides.
-    component TickBox: T.CheckBox {
-        id: box
-        property bool value
-        signal userToggled(bool selected)
-        checked: value
-        onToggled: {
-            const selected = checked
-            checked = Qt.binding(function() { return box.value })
-            userToggled(selected)
-        }
-        implicitWidth: 18
-        implicitHeight: 18
-        padding: 0
-        indicator: ThemeShape {
-            width: 18
-            height: 18
-            radius: 5
-            fillColor: box.checked ? AppTheme.accent : AppTheme.controlBackground
-            strokeWidth: 1
-            strokeColor: box.checked ? AppTheme.accent : AppTheme.separator
-            SymbolIcon {
-                anchors.centerIn: parent
-                visible: box.checked
-                name: "checkmark"
-                size: 10
-                color: "white"
-            }
-        }
-        contentItem: Item {}
-        PointingHandOnHover {}
     }
 }

@@ -335,6 +335,9 @@ Item {
                     Layout.topMargin: 2
                     visible: view.controller.hasTrashConfirmation
                     spacing: 8
+                    // Asked from the keyboard, it is answered from there:
+                    // the focus stays on its two buttons while it is shown.
+                    Keyboard.holdsFocus: true
                     Text {
                         Layout.fillWidth: true
                         text: view.controller.trashConfirmationText
@@ -355,6 +358,7 @@ Item {
                             text: qsTranslate("Tidora", "Svuota")
                             prominentTint: AppTheme.danger
                             enabled: !view.controller.isEmptyingTrash
+                            Keyboard.defaultButton: true
                             onClicked: view.controller.emptyTrash()
                         }
                     }
@@ -538,6 +542,10 @@ Item {
                 }
                 onClicked: view.controller.openMainWindow()
                 PointingHandOnHover {}
+                FocusRing {
+                    shown: openButton.visualFocus
+                    shape: ThemeShape.Capsule
+                }
             }
             Item { Layout.fillWidth: true }
             PanelRoundButton {

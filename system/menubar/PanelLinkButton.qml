@@ -23,4 +23,8 @@ T.AbstractButton {
     PointingHandOnHover {
         enabled: link.enabled
     }
+    FocusRing {
+        shown: link.visualFocus
+        radius: 4
+    }
 }

@@ -39,4 +39,8 @@ T.Button {
     PointingHandOnHover {
         enabled: button.enabled
     }
+    FocusRing {
+        shown: button.visualFocus
+        radius: 6
+    }
 }

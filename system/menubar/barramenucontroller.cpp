@@ -209,7 +209,9 @@ QString BarraMenuController::diskUsedText() const
 double BarraMenuController::diskFraction() const
 {
     const SystemSnapshot &snapshot = m_monitor->snapshot();
-    return BarraMenu::diskFraction(snapshot.diskUsedBytes, snapshot.diskTotalBytes);
+    if (snapshot.diskTotalBytes <= 0)
+        return 0.0;
+    return BarraMenu::diskFraction(snapshot.diskUsedBytes, snapshot.diskAvailableBytes);
 }
 
 QString BarraMenuController::trashConfirmationText() const

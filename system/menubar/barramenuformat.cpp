@@ -1,5 +1,6 @@
 #include "barramenuformat.h"
 
+#include "diskinfo.h"
 #include "formatting.h"
 #include "l10n.h"
 
@@ -144,11 +145,9 @@ QString diskTitle(const std::optional<QString> &diskName, qint64 totalBytes)
     return name + QStringLiteral(" (") + Formatting::byteCount(totalBytes) + QLatin1Char(')');
 }
 
-double diskFraction(qint64 usedBytes, qint64 totalBytes)
+double diskFraction(qint64 usedBytes, qint64 availableBytes)
 {
-    if (totalBytes <= 0)
-        return 0.0;
-    return static_cast<double>(usedBytes) / static_cast<double>(totalBytes);
+    return DiskInfo::usedFractionOf(usedBytes, availableBytes);
 }
 
 QString drivesHeader(int count)

@@ -55,8 +55,8 @@ QString batteryDetailText(const BatteryStatus &status);
 
 // "Macintosh HD (500 GB)" with the total in the file style; "Disco" without a name.
 QString diskTitle(const std::optional<QString> &diskName, qint64 totalBytes);
-// Used over total; 0 when the total is not positive.
-double diskFraction(qint64 usedBytes, qint64 totalBytes);
+// Used over used and available, as df's Use% (DiskInfo::usedFractionOf).
+double diskFraction(qint64 usedBytes, qint64 availableBytes);
 
 // "Disco collegato" for one drive, "Dischi collegati (N)" for more.
 QString drivesHeader(int count);

@@ -13,6 +13,10 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 constexpr int gap = 4;
@@ -27,20 +31,51 @@ MenuBarPanelHost::MenuBarPanelHost(BarraMenuActions *actions, Options options, Q
     , m_actions(actions)
     , m_options(options)
 {
+    m_releaseTimer.setSingleShot(true);
+    connect(&m_releaseTimer, &QTimer::timeout, this, &MenuBarPanelHost::releaseHiddenPanel);
 }
 
 MenuBarPanelHost::~MenuBarPanelHost()
 {
+    releasePanel();
+}
+
+void MenuBarPanelHost::releasePanel()
+{
+    m_releaseTimer.stop();
     // Let go of the window before it goes: its destructor still sends
     // events, which must not reach filters that look at it as a view.
-    if (m_observer)
+    if (m_observer) {
         m_observer->setWindow(nullptr);
+        delete m_observer;
+        m_observer = nullptr;
+    }
     if (m_controller)
         m_controller->visibilityChanged(false);
     if (m_view) {
         m_view->removeEventFilter(this);
         delete m_view.data();
     }
+    // The controller waits for its monitors' work still running.
+    delete m_controller.data();
+}
+
+void MenuBarPanelHost::releaseHiddenPanel()
+{
+    if (!m_view || m_view->isVisible())
+        return;
+    // An action still running writes its result into the panel: later.
+    if (m_controller
+        && (m_controller->isFreeingMemory() || m_controller->isTrashBusy() || m_controller->isEjecting())) {
+        m_releaseTimer.start(m_options.releaseHiddenAfterMs);
+        return;
+    }
+    releasePanel();
+#if defined(__GLIBC__)
+    // Hand the freed heap back to the system rather than keep it for a
+    // scene that may not come back for hours.
+    malloc_trim(0);
+#endif
 }
 
 bool MenuBarPanelHost::install()
@@ -134,6 +169,7 @@ void MenuBarPanelHost::placePanel(const QRect &iconGeometry)
 
 void MenuBarPanelHost::showPanel(const QRect &iconGeometry)
 {
+    m_releaseTimer.stop();
     if (!m_view)
         createPanel();
     placePanel(iconGeometry);
@@ -146,8 +182,11 @@ void MenuBarPanelHost::showPanel(const QRect &iconGeometry)
 
 void MenuBarPanelHost::hidePanel()
 {
-    if (m_view)
-        m_view->hide();
+    if (!m_view)
+        return;
+    m_view->hide();
+    if (m_options.releaseHiddenAfterMs >= 0)
+        m_releaseTimer.start(m_options.releaseHiddenAfterMs);
 }
 
 void MenuBarPanelHost::togglePanel(const QRect &iconGeometry)

@@ -9,6 +9,7 @@
 #include <QQuickView>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
 
 #include <memory>
 
@@ -26,7 +27,10 @@ class WindowVisibilityObserver;
 // loss, on Escape and on a second click; its monitors run only while its
 // window is exposed. Without a tray the panel is an ordinary window: it
 // stays until the user closes it, which the host reports (windowClosed).
-// The panel's QML is made on its first show, not before. Main thread.
+// The panel's QML is made on its first show, not before, and let go again
+// once the panel has stayed hidden for a while with no action of its own
+// running (a program that sits in the tray need not keep a scene it rarely
+// shows). Main thread.
 class MenuBarPanelHost : public QObject
 {
     Q_OBJECT
@@ -37,6 +41,10 @@ public:
         // Where the system has no tray: show the panel in a small ordinary
         // window at start instead of nothing.
         bool windowWithoutTray = false;
+        // The panel's scene (its window, QML engine, controller and
+        // monitors) is let go after it has stayed hidden this long, and made
+        // anew on the next show; negative: kept for the program's life.
+        int releaseHiddenAfterMs = 60'000;
     };
 
     // `actions` must outlive the host.
@@ -47,6 +55,9 @@ public:
     // windowWithoutTray, opens the panel's window). False when neither
     // could be done.
     bool install();
+
+    // How long a hidden panel keeps its scene (Options::releaseHiddenAfterMs).
+    void setReleaseHiddenAfter(int milliseconds) { m_options.releaseHiddenAfterMs = milliseconds; }
 
     bool hasTray() const { return m_tray != nullptr; }
     bool isPanelCreated() const { return m_view != nullptr; }
@@ -84,6 +95,8 @@ protected:
 private:
     void createPanel();
     void placePanel(const QRect &iconGeometry);
+    void releasePanel();
+    void releaseHiddenPanel();
 
     BarraMenuActions *m_actions;
     Options m_options;
@@ -91,6 +104,7 @@ private:
     QPointer<QQuickView> m_view;
     QPointer<BarraMenuController> m_controller;
     WindowVisibilityObserver *m_observer = nullptr;
+    QTimer m_releaseTimer;
     bool m_standalone = false; // an ordinary window in place of the tray
     // A click on the icon that took focus from the panel hid it just now:
     // that click must not open it again.

@@ -15,6 +15,9 @@
 #include "testsupport.h"
 
 #include <QDeadlineTimer>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickView>
 #include <QSignalSpy>
 #include <QFile>
 #include <QProcess>
@@ -85,6 +88,38 @@ private slots:
         QVERIFY(!panel->drives()->isStarted());
         helper.host().showPanel();
         QTRY_VERIFY(panel->monitor()->isRunning());
+    }
+
+    // A panel hidden for a while lets its scene go (window, QML engine,
+    // controller and monitors) and makes it anew when it is shown again; a
+    // panel shown again within the while keeps it.
+    void hiddenPanelLetsItsSceneGo()
+    {
+        HelperApp helper(environment(), [this] { ++m_quits; });
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("nessuna area di notifica")));
+        QVERIFY(helper.start());
+        const QPointer<QQuickView> window = helper.host().panelWindow();
+        const QPointer<BarraMenuController> panel = helper.host().controller();
+        const QPointer<QQmlEngine> engine = window ? window->engine() : nullptr;
+        QVERIFY(window && panel && engine);
+
+        helper.host().setReleaseHiddenAfter(200);
+        helper.host().hidePanel();
+        helper.host().showPanel();
+        QTest::qWait(400);
+        QCOMPARE(helper.host().panelWindow(), window.data());
+
+        helper.host().hidePanel();
+        QTRY_VERIFY(!helper.host().isPanelCreated());
+        QVERIFY(!window && !panel && !engine);
+        QVERIFY(!helper.host().controller());
+
+        // A later start's request shows it again, made anew.
+        helper.host().bringPanelForward();
+        QVERIFY(helper.host().isPanelCreated());
+        QTRY_VERIFY(helper.host().panelWindow()->isVisible());
+        QTRY_VERIFY(helper.host().controller()->monitor()->isRunning());
+        QVERIFY(helper.host().controller()->memoryTitle().startsWith(QLatin1String("RAM (")));
     }
 
     // Without a tray the panel is an ordinary window: Escape leaves it up,

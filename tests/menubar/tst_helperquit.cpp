@@ -1,3 +1,4 @@
+#include "helperquitlistener.h"
 #include "loginitem.h"
 #include "menubarhelpercontroller.h"
 #include "testsupport.h"
@@ -7,9 +8,18 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 // The real menu-bar program, run with its socket in a private folder.
 class TestHelperQuit : public QObject
@@ -119,11 +129,108 @@ private slots:
         const std::optional<HelperInstance> running = waitForHelper();
         QVERIFY(running);
         QProcess *second = startHelper();
-        QVERIFY(second->waitForFinished(15000)); // after waiting for the first to go
+        QVERIFY(second->waitForFinished(15000)); // once the first has taken its request
         QCOMPARE(second->exitCode(), 0);
         QCOMPARE(SystemMenuBarHelperPlatform::probe(m_socket)->pid, first->processId());
         QVERIFY(SystemMenuBarHelperPlatform::sendQuitRequest(m_socket));
         QVERIFY(first->waitForFinished(10000));
+    }
+
+    // --- the listener itself, in this process -----------------------------
+
+    // A later copy asks the running one to show its panel at once: it waits
+    // only for a copy that is ending, not for a running one.
+    void secondStartAsksAtOnce()
+    {
+        const QString path = m_runtime->filePath(QStringLiteral("asks.socket"));
+        HelperQuitListener running(path);
+        QCOMPARE(running.listen(0), HelperQuitListener::Result::Listening);
+        QSignalSpy shown(&running, &HelperQuitListener::showRequested);
+
+        // However long the wait for an ending copy may be.
+        std::atomic<int> result = -1;
+        std::unique_ptr<QThread> second(QThread::create([&] {
+            HelperQuitListener later(path);
+            result = int(later.listen(120'000));
+        }));
+        second->start();
+        const auto joined = qScopeGuard([&] { second->wait(); });
+        QTRY_VERIFY_WITH_TIMEOUT(result != -1, 10'000);
+        QCOMPARE(result.load(), int(HelperQuitListener::Result::AnotherCopyRunning));
+        QTRY_COMPARE(shown.size(), 1);
+        QVERIFY(running.isListening());
+    }
+
+    // A copy that listens but answers nothing is ending: the later copy
+    // waits for it to go and takes its place, or gives up after the wait.
+    void endingCopy_data()
+    {
+        QTest::addColumn<int>("goesAfterMs"); // -1: stays
+        QTest::addColumn<int>("result");
+        QTest::newRow("goes") << 300 << int(HelperQuitListener::Result::Listening);
+        QTest::newRow("stays") << -1 << int(HelperQuitListener::Result::AnotherCopySilent);
+    }
+
+    void endingCopy()
+    {
+        QFETCH(int, goesAfterMs);
+        QFETCH(int, result);
+        const QString path = m_runtime->filePath(QStringLiteral("ending.socket"));
+        // Listens, never accepts: a copy whose event loop has ended.
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::copy(name.begin(), name.end(), address.sun_path);
+        const int silent = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(silent >= 0);
+        QCOMPARE(::bind(silent, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        QCOMPARE(::listen(silent, 8), 0);
+        const auto closed = qScopeGuard([&] {
+            if (QFile::exists(path)) {
+                ::close(silent);
+                QFile::remove(path);
+            }
+        });
+        QObject scope;
+        if (goesAfterMs >= 0) {
+            QTimer::singleShot(goesAfterMs, &scope, [&] {
+                ::close(silent);
+                QFile::remove(path);
+            });
+        }
+
+        std::atomic<int> outcome = -1;
+        std::unique_ptr<QThread> later(QThread::create([&] {
+            HelperQuitListener listener(path);
+            outcome = int(listener.listen(1500));
+        }));
+        later->start();
+        const auto joined = qScopeGuard([&] { later->wait(); });
+        QTRY_VERIFY_WITH_TIMEOUT(outcome != -1, 15'000);
+        QCOMPARE(outcome.load(), result);
+    }
+
+    // A quit request takes the socket away before it is answered: a copy
+    // started right after need not wait, and the ending copy shows nothing
+    // more.
+    void quitRequestFreesTheSocketAtOnce()
+    {
+        const QString path = m_runtime->filePath(QStringLiteral("quit.socket"));
+        auto ending = std::make_unique<HelperQuitListener>(path);
+        QCOMPARE(ending->listen(0), HelperQuitListener::Result::Listening);
+        QSignalSpy quit(ending.get(), &HelperQuitListener::quitRequested);
+        QSignalSpy shown(ending.get(), &HelperQuitListener::showRequested);
+        QVERIFY(SystemMenuBarHelperPlatform::sendQuitRequest(path));
+        QTRY_COMPARE(quit.size(), 1);
+        QVERIFY(!ending->isListening());
+        QVERIFY(!QFileInfo::exists(path));
+
+        HelperQuitListener next(path);
+        QCOMPARE(next.listen(0), HelperQuitListener::Result::Listening);
+        ending.reset(); // its end leaves the new copy's socket alone
+        QVERIFY(QFileInfo::exists(path));
+        QVERIFY(SystemMenuBarHelperPlatform::probe(path));
+        QCOMPARE(shown.size(), 0);
     }
 
     void socketLeftBehindIsReplaced()

@@ -55,8 +55,12 @@ private slots:
         QTest::newRow("unsigned") << QByteArray(Samples::unsignedDetails) << false << "" << "" << QStringList();
         QTest::newRow("missing path") << QByteArray(Samples::missingPathDetails) << false << "" << ""
                                       << QStringList();
-        QTest::newRow("team line only counts as present, not as identifier")
-            << QByteArray("TeamIdentifier=ABCDE12345\n") << true << "" << "ABCDE12345" << QStringList();
+        // "TeamIdentifier=" is another key: a report without an "Identifier=" line of its own is no signature.
+        QTest::newRow("a team line alone is no signature")
+            << QByteArray("TeamIdentifier=ABCDE12345\n") << false << "" << "" << QStringList();
+        QTest::newRow("unsigned report for a path with a team line")
+            << QByteArray("/Applications/Free Tool\nTeamIdentifier=VICTIM1234\n.app: code object is not signed at all\n")
+            << false << "" << "" << QStringList();
         QTest::newRow("windows line ends") << QByteArray("Identifier=com.example.crlf\r\nTeamIdentifier=TEAM1\r\n")
                                            << true << "com.example.crlf" << "TEAM1" << QStringList();
         // An executable named "Tool\nAuthority=…\nTeamIdentifier=ABCDE12345" opens the report with lines of
@@ -273,6 +277,31 @@ private slots:
                      (QStringList{"-d", "--entitlements", "-", "--xml", "/Applications/Editor.app"}));
         else
             QCOMPARE(calls.size(), 1);
+    }
+
+    // codesign's report opens with the path it was given: a bundle whose
+    // folder name holds line breaks could write report lines of its own.
+    // Such a path is not handed to the tool, and nothing is known of it.
+    void factsOfAPathWithLineBreaks_data()
+    {
+        QTest::addColumn<QString>("bundle");
+        QTest::newRow("team line") << QStringLiteral("/Applications/Free Tool\nTeamIdentifier=VICTIM1234\n.app");
+        QTest::newRow("identifier and team lines")
+            << QStringLiteral("/Applications/Free Tool\nIdentifier=x\nTeamIdentifier=VICTIM1234\n.app");
+        QTest::newRow("tab") << QStringLiteral("/Applications/Free\tTool.app");
+    }
+
+    void factsOfAPathWithLineBreaks()
+    {
+        QFETCH(QString, bundle);
+        FakeTools tools;
+        // The unsigned report, with the path as the tool was given it.
+        tools.add(QStringLiteral("codesign"), "for a; do last=$a; done\n"
+                                              "printf '%s: code object is not signed at all\\n' \"$last\" >&2\nexit 1\n");
+        QCOMPARE(bundleFacts(QStringLiteral("/Applications/Free Tool.app")).state, BundleFacts::State::unsignedCode);
+        const BundleFacts facts = bundleFacts(bundle);
+        QCOMPARE(facts.state, BundleFacts::State::failed);
+        QCOMPARE(facts.teamIdentifier, std::nullopt);
     }
 
     void factsForManyBundlesAtOnce()

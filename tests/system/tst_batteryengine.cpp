@@ -385,7 +385,7 @@ private slots:
         const std::optional<BatteryStatus> status = LinuxPowerSupplies::status(tree.root());
         QVERIFY(status->isPluggedIn && !status->isCharging);
         QVERIFY(!status->minutesRemaining);
-        QCOMPARE(LinuxPowerSupplies::info(tree.root())->health, QStringLiteral("Overheat"));
+        QCOMPARE(LinuxPowerSupplies::info(tree.root())->health, QStringLiteral("Surriscaldata"));
 
         tree.file("sys/class/power_supply/ucsi-source-psy-USBC000:002/online", "0\n");
         QCOMPARE(LinuxPowerSupplies::externalPowerOnline(tree.root()), std::optional(false));
@@ -491,6 +491,27 @@ private slots:
                                          << 76 << -1 << -1;
         QTest::newRow("huge time to empty")
             << discharging + Attributes{{"capacity", "76"}, {"time_to_empty_now", int64Max}} << 76 << -1 << -1;
+        // Times beyond 48 hours are no estimate: the 65535 minutes drivers
+        // write for "unknown", absurd seconds, a rate near zero.
+        QTest::newRow("65535 minutes to empty")
+            << discharging + Attributes{{"capacity", "76"}, {"time_to_empty_now", "3932100"}} << 76 << -1 << -1;
+        QTest::newRow("10^11 seconds to empty")
+            << discharging + Attributes{{"capacity", "76"}, {"time_to_empty_now", "100000000000"}} << 76 << -1 << -1;
+        QTest::newRow("65535 minutes to full")
+            << Attributes{{"type", "Battery"}, {"status", "Charging"}, {"capacity", "40"},
+                          {"time_to_full_now", "3932100"}}
+            << 40 << -1 << -1;
+        QTest::newRow("1 µW with 30 Wh") << discharging + Attributes{{"energy_now", "30000000"},
+                                                                    {"energy_full", "60000000"}, {"power_now", "1"}}
+                                         << 50 << -1 << -1;
+        QTest::newRow("driver's unknown, own estimate")
+            << discharging + Attributes{{"capacity", "50"}, {"time_to_empty_now", "3932100"},
+                                        {"energy_now", "30000000"}, {"power_now", "10000000"}}
+            << 50 << -1 << 180;
+        QTest::newRow("48 hours to empty") << discharging + Attributes{{"capacity", "90"}, {"time_to_empty_now", "172800"}}
+                                           << 90 << -1 << 2880;
+        QTest::newRow("a minute over 48 hours")
+            << discharging + Attributes{{"capacity", "90"}, {"time_to_empty_now", "172860"}} << 90 << -1 << -1;
     }
 
     void hostileSupplyValues()
@@ -515,6 +536,46 @@ private slots:
         QCOMPARE(status->cycleCount.value_or(-1), cycles);
         QCOMPARE(info->cycleCount, std::max(cycles, 0));
         QCOMPARE(status->minutesRemaining.value_or(-1), minutes);
+    }
+
+    // The kernel's fixed health words are translated; anything else reads
+    // as unknown, never as raw bytes.
+    void healthWords_data()
+    {
+        QTest::addColumn<QByteArray>("word");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Good") << QByteArray("Good") << "Buono";
+        QTest::newRow("Overheat") << QByteArray("Overheat") << "Surriscaldata";
+        QTest::newRow("Dead") << QByteArray("Dead") << "Non funzionante";
+        QTest::newRow("Over voltage") << QByteArray("Over voltage") << "Sovratensione";
+        QTest::newRow("Unspecified failure") << QByteArray("Unspecified failure") << "Guasto non specificato";
+        QTest::newRow("Cold") << QByteArray("Cold") << "Troppo fredda";
+        QTest::newRow("Watchdog timer expire") << QByteArray("Watchdog timer expire") << "Timer di controllo scaduto";
+        QTest::newRow("Safety timer expire") << QByteArray("Safety timer expire") << "Timer di sicurezza scaduto";
+        QTest::newRow("Over current") << QByteArray("Over current") << "Sovracorrente";
+        QTest::newRow("Calibration required") << QByteArray("Calibration required") << "Calibrazione necessaria";
+        QTest::newRow("Warm") << QByteArray("Warm") << "Calda";
+        QTest::newRow("Cool") << QByteArray("Cool") << "Fresca";
+        QTest::newRow("Hot") << QByteArray("Hot") << "Troppo calda";
+        QTest::newRow("Unknown") << QByteArray("Unknown") << "Sconosciuto";
+        QTest::newRow("empty") << QByteArray() << "Sconosciuto";
+        QTest::newRow("another word") << QByteArray("Normal") << "Sconosciuto";
+        QTest::newRow("case differs") << QByteArray("overheat") << "Sconosciuto";
+        QTest::newRow("binary bytes") << QByteArray("\x01\x02\x1b[2J\xff\xfeGood") << "Sconosciuto";
+        QTest::newRow("a megabyte") << QByteArray(1 << 20, 'A') << "Sconosciuto";
+    }
+
+    void healthWords()
+    {
+        QFETCH(QByteArray, word);
+        QFETCH(QString, text);
+        FakeTree tree;
+        supply(tree, "BAT0", {{"type", "Battery"}, {"status", "Discharging"}, {"capacity", "60"}});
+        tree.file("sys/class/power_supply/BAT0/health", word + "\n");
+        QVERIFY(tree.ok());
+        const std::optional<BatteryInfo> info = LinuxPowerSupplies::info(tree.root());
+        QVERIFY(info);
+        QCOMPARE(info->health, text);
     }
 
     void thisMachine()

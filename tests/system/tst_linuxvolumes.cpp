@@ -1,5 +1,7 @@
 #include "faketree.h"
+#include "ilmiomacengine.h"
 #include "linuxvolumes.h"
+#include "systemmonitor.h"
 
 #include <QtTest>
 
@@ -21,6 +23,13 @@ const char *const cardReader = "sys/devices/pci0000:00/0000:00:1c.0/0000:3a:00.0
 const char *const emmc = "sys/devices/platform/soc/fe340000.mmc/mmc_host/mmc1/mmc1:0001/block/mmcblk1";
 const char *const untypedMmc = "sys/devices/platform/soc/fe320000.mmc/mmc_host/mmc2/mmc2:0001/block/mmcblk2";
 const char *const optical = "sys/devices/pci0000:00/0000:00:17.0/ata2/host1/target1:0:0/1:0:0:0/block/sr0";
+// A FireWire disk (SBP-2), and an NVMe disk in a Thunderbolt enclosure: the
+// enclosure's PCIe bridge and disk lie behind the root port the firmware
+// marks as external, and the kernel writes "removable" in each of them.
+const char *const fireWire =
+    "sys/devices/pci0000:00/0000:00:1e.0/0000:05:00.0/fw1/fw1.0/host8/target8:0:0/8:0:0:0/block/sdd";
+const char *const thunderboltNvme =
+    "sys/devices/pci0000:00/0000:00:07.0/0000:02:00.0/0000:03:01.0/0000:04:00.0/nvme/nvme1/nvme1n1";
 
 // A disk with its partitions in a fake sysfs, linked from sys/class/block.
 void addDisk(FakeTree &tree, const QString &folder, const QByteArray &removable, const QStringList &partitions)
@@ -51,6 +60,13 @@ void buildMachine(FakeTree &tree)
     tree.file(QString::fromLatin1(cardReader).section('/', 0, -3) + "/type", "SD\n")
         .file(QString::fromLatin1(emmc).section('/', 0, -3) + "/type", "MMC\n");
     addDisk(tree, optical, "1", {});
+    addDisk(tree, fireWire, "0", {"sdd1"});
+    addDisk(tree, thunderboltNvme, "0", {"nvme1n1p1"});
+    for (const char *device : {"0000:02:00.0", "0000:02:00.0/0000:03:01.0", "0000:02:00.0/0000:03:01.0/0000:04:00.0"})
+        tree.file(QStringLiteral("sys/devices/pci0000:00/0000:00:07.0/%1/removable").arg(QLatin1String(device)),
+                  "removable\n");
+    // A port that says it is fixed changes nothing.
+    tree.file("sys/devices/pci0000:00/0000:00:1d.0/0000:3d:00.0/removable", "fixed\n");
     tree.file("sys/devices/virtual/block/loop0/removable", "0\n")
         .link("sys/class/block/loop0", "../../devices/virtual/block/loop0");
     // dm-0: the opened LUKS volume on the NVMe's second partition.
@@ -66,6 +82,16 @@ Mount mount(const char *point, const char *device, const char *type, const char 
 {
     return Mount{QString::fromUtf8(point), QString::fromUtf8(device), QString::fromLatin1(type),
                  QString::fromUtf8(label), 1'000'000'000, 250'000'000, std::nullopt};
+}
+
+// The volume list of a system with `mounted`, of `space`, alone.
+QList<DiskInfo> listed(Mount mounted, const LinuxVolumes::Space &space)
+{
+    mounted.totalBytes = space.totalBytes;
+    mounted.usedBytes = space.usedBytes;
+    mounted.availableBytes = space.availableBytes;
+    const FakeTree noSysfs;
+    return SystemInfoEngine::volumesFrom(LinuxVolumes::volumeValues({mounted}, noSysfs.root(), {}), false, {});
 }
 
 } // namespace
@@ -126,7 +152,10 @@ private slots:
         QTest::newRow("USB disk, removable bit 0") << "/dev/sdb1" << true << false << false << true;
         QTest::newRow("USB stick") << "/dev/sdc1" << true << false << true << true;
         QTest::newRow("by-uuid link") << "/dev/disk/by-uuid/5e1d-77aa" << true << false << true << true;
-        QTest::newRow("SD card") << "/dev/mmcblk0p1" << true << false << false << true;
+        QTest::newRow("SD card") << "/dev/mmcblk0p1" << true << false << true << true;
+        QTest::newRow("FireWire disk") << "/dev/sdd1" << true << false << false << true;
+        QTest::newRow("NVMe behind Thunderbolt") << "/dev/nvme1n1p1" << true << false << false << true;
+        QTest::newRow("NVMe behind Thunderbolt, disk") << "/dev/nvme1n1" << true << false << false << true;
         QTest::newRow("eMMC") << "/dev/mmcblk1p2" << true << true << false << false;
         QTest::newRow("eMMC disk") << "/dev/mmcblk1" << true << true << false << false;
         QTest::newRow("MMC of unknown type") << "/dev/mmcblk2p1" << true << true << false << false;
@@ -173,6 +202,8 @@ private slots:
             mount("/media/anna/STICK", "/dev/sdc1", "vfat", "STICK"),
             mount("/media/anna/disk", "/dev/mmcblk0p1", "ext4"), // no label
             mount("/snap/core22/1380", "/dev/loop0", "squashfs"),
+            mount("/media/anna/FW", "/dev/sdd1", "hfsplus", "FW"),
+            mount("/media/anna/TB", "/dev/nvme1n1p1", "exfat", "TB"),
         };
         const QList<DiskInfo> list = SystemInfoEngine::volumesFrom(
             LinuxVolumes::volumeValues(mounts, tree.root(), {}), false, {});
@@ -191,7 +222,9 @@ private slots:
             {"/mnt/nas", "nas", "externaldrive.fill", false, false},
             {"/run/media/anna/BACKUP", "BACKUP", "externaldrive.fill", true, true},
             {"/media/anna/STICK", "STICK", "sdcard.fill", true, true},
-            {"/media/anna/disk", "disk", "externaldrive.fill", true, true},
+            {"/media/anna/disk", "disk", "sdcard.fill", true, true},
+            {"/media/anna/FW", "FW", "externaldrive.fill", true, true},
+            {"/media/anna/TB", "TB", "externaldrive.fill", true, true},
         };
         QCOMPARE(list.size(), expected.size());
         for (int i = 0; i < list.size(); ++i) {
@@ -263,6 +296,7 @@ private slots:
         QCOMPARE(list[2].symbolName(), QStringLiteral("sdcard.fill"));
         QCOMPARE(list[3].id(), QStringLiteral("/media/pi/SD"));
         QVERIFY(list[3].isExternal());
+        QCOMPARE(list[3].symbolName(), QStringLiteral("sdcard.fill"));
     }
 
     // df's arithmetic on statvfs: used is the blocks less the free blocks,
@@ -318,18 +352,64 @@ private slots:
         QCOMPARE(space.availableBytes, available);
 
         // Through the volume list to the record the card and the panel draw.
-        Mount home = mount("/home", "/dev/sda1", "ext4", "Dati");
-        home.totalBytes = space.totalBytes;
-        home.usedBytes = space.usedBytes;
-        home.availableBytes = space.availableBytes;
-        const FakeTree noSysfs;
-        const QList<DiskInfo> list =
-            SystemInfoEngine::volumesFrom(LinuxVolumes::volumeValues({home}, noSysfs.root(), {}), false, {});
+        const QList<DiskInfo> list = listed(mount("/home", "/dev/sda1", "ext4", "Dati"), space);
         QCOMPARE(list.size(), total > 0 ? 1 : 0);
         if (total > 0) {
             QCOMPARE(list[0].usedBytes(), used);
             QCOMPARE(list[0].availableBytes, available);
         }
+    }
+
+    // The used fraction of the card, the panel's line and the health rating
+    // is df's Use%: used / (used + available) in statvfs's blocks, so a full
+    // disk reads full whatever its reserve for the administrator; the byte
+    // figures stay as they are.
+    void fractionAsDfComputesIt_data()
+    {
+        QTest::addColumn<quint64>("blocks");
+        QTest::addColumn<quint64>("freeBlocks");
+        QTest::addColumn<quint64>("availableBlocks");
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<IlMioMacEngine::MacHealth>("health");
+        using enum IlMioMacEngine::MacHealth;
+        QTest::newRow("full ext4, 5 % reserved") << quint64(1'000'000) << quint64(50'000) << quint64(0) << 1.0
+                                                << critico;
+        QTest::newRow("full, a quarter reserved") << quint64(1'000'000) << quint64(250'000) << quint64(0) << 1.0
+                                                  << critico;
+        QTest::newRow("a quarter reserved, 85 % of the rest used")
+            << quint64(1'000'000) << quint64(362'500) << quint64(112'500) << 0.85 << attenzione;
+        QTest::newRow("the test machine's root: 26 %, not 9.8 %")
+            << quint64(1'000'000) << quint64(902'000) << quint64(278'923) << 98'000.0 / 376'923.0 << buono;
+        QTest::newRow("no reserve") << quint64(1000) << quint64(200) << quint64(200) << 0.8 << attenzione;
+        QTest::newRow("empty file system") << quint64(1000) << quint64(1000) << quint64(950) << 0.0 << buono;
+    }
+
+    void fractionAsDfComputesIt()
+    {
+        QFETCH(quint64, blocks);
+        QFETCH(quint64, freeBlocks);
+        QFETCH(quint64, availableBlocks);
+        QFETCH(double, fraction);
+        QFETCH(IlMioMacEngine::MacHealth, health);
+        const LinuxVolumes::Space space = LinuxVolumes::spaceFromBlocks(blocks, freeBlocks, availableBlocks, 4096, 4096);
+        const QList<DiskInfo> list = listed(mount("/", "/dev/sda1", "ext4"), space);
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list[0].usedBytes(), qint64(blocks - freeBlocks) * 4096);
+        QCOMPARE(list[0].availableBytes, qint64(availableBlocks) * 4096);
+        QCOMPARE(list[0].totalBytes, qint64(blocks) * 4096);
+        QCOMPARE(list[0].usedFraction(), fraction);
+        QCOMPARE(IlMioMacEngine::health(list[0].usedFraction()), health);
+
+        // The panel's line reads the same volume through the monitor.
+        SystemInfoEngine::VolumeValues values;
+        values.name = QStringLiteral("Disco di sistema");
+        values.totalCapacity = space.totalBytes;
+        values.usedCapacity = space.usedBytes;
+        values.importantAvailableCapacity = space.availableBytes;
+        SystemSnapshot snapshot;
+        SystemMonitor::rootVolumeUsage(snapshot, values);
+        QCOMPARE(snapshot.diskUsedBytes, space.usedBytes);
+        QCOMPARE(snapshot.diskUsedFraction(), fraction);
     }
 
     // This machine's root file system: the same figures as df -B1 (statvfs),

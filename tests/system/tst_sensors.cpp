@@ -448,7 +448,14 @@ private slots:
         QTest::addColumn<Zones>("zones");
         QTest::addColumn<bool>("withCoretemp");
         QTest::addColumn<double>("expected"); // -1: none
-        QTest::newRow("Raspberry Pi") << Zones{{"cpu_thermal", "48312"}} << false << 48.312;
+        QTest::newRow("Raspberry Pi") << Zones{{"cpu-thermal", "48312"}} << false << 48.312;
+        QTest::newRow("processor zone, underscore") << Zones{{"cpu_thermal", "48312"}} << false << 48.312;
+        QTest::newRow("Allwinner board") << Zones{{"gpu-thermal", "39000"}, {"soc-thermal", "44100"}} << false << 44.1;
+        QTest::newRow("RK3588 board")
+            << Zones{{"package-thermal", "46200"}, {"bigcore0-thermal", "47100"}, {"gpu-thermal", "45000"}} << false
+            << 46.2;
+        QTest::newRow("processor before package")
+            << Zones{{"package-thermal", "46200"}, {"cpu-thermal", "50500"}} << false << 50.5;
         QTest::newRow("Rockchip board") << Zones{{"gpu_thermal", "39000"}, {"soc_thermal", "41250"}} << false << 41.25;
         QTest::newRow("laptop with only acpitz") << Zones{{"acpitz", "35000"}, {"INT3400 Thermal", "20000"}} << false
                                                  << 35.0;
@@ -476,6 +483,37 @@ private slots:
                 .file("sys/class/hwmon/hwmon1/temp1_label", "Package id 0\n")
                 .file("sys/class/hwmon/hwmon1/temp1_input", "61000\n");
         }
+        QVERIFY(tree.ok());
+        QCOMPARE(HwmonSensors(tree.root()).temperature().value_or(-1.0), expected);
+    }
+
+    // Sensors without a label: the hwmon device of a board's thermal zone
+    // and the processors before Zen, whose k10temp labels nothing.
+    void unlabelledProcessorSensors_data()
+    {
+        using Files = QList<std::pair<QByteArray, QByteArray>>; // file, contents
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<double>("expected"); // -1: none
+        QTest::newRow("hwmon cpu_thermal") << Files{{"name", "cpu_thermal"}, {"temp1_input", "51540"}} << 51.54;
+        QTest::newRow("hwmon soc_thermal") << Files{{"name", "soc_thermal"}, {"temp1_input", "43000"}} << 43.0;
+        QTest::newRow("hwmon package_thermal") << Files{{"name", "package_thermal"}, {"temp1_input", "45800"}}
+                                               << 45.8;
+        QTest::newRow("k10temp before Zen") << Files{{"name", "k10temp"}, {"temp1_input", "38125"}} << 38.125;
+        QTest::newRow("k10temp with a label: only the label counts")
+            << Files{{"name", "k10temp"}, {"temp1_label", "Tccd1"}, {"temp1_input", "38125"}} << -1.0;
+        QTest::newRow("another driver's unlabelled sensor") << Files{{"name", "nvme"}, {"temp1_input", "38000"}}
+                                                            << -1.0;
+        QTest::newRow("the graphics zone's hwmon device") << Files{{"name", "gpu_thermal"}, {"temp1_input", "38000"}} << -1.0;
+    }
+
+    void unlabelledProcessorSensors()
+    {
+        using Files = QList<std::pair<QByteArray, QByteArray>>;
+        QFETCH(Files, files);
+        QFETCH(double, expected);
+        FakeTree tree;
+        for (const auto &[file, contents] : files)
+            tree.file("sys/class/hwmon/hwmon0/" + QString::fromLatin1(file), contents + "\n");
         QVERIFY(tree.ok());
         QCOMPARE(HwmonSensors(tree.root()).temperature().value_or(-1.0), expected);
     }

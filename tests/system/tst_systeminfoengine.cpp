@@ -264,19 +264,24 @@ private slots:
         QTest::addColumn<qint64>("available");
         QTest::addColumn<std::optional<qint64>>("inUse");
         QTest::addColumn<qint64>("used");
-        // The volume of the report: df 24 % used, not 71 %.
-        QTest::newRow("reserved blocks not used") << qint64(270'550'000'000) << qint64(78'160'000'000)
-                                                  << std::optional<qint64>(65'000'000'000) << qint64(65'000'000'000);
-        QTest::newRow("nothing in use") << qint64(1000) << qint64(900) << std::optional<qint64>(0) << qint64(0);
-        QTest::newRow("in use above total") << qint64(1000) << qint64(0) << std::optional<qint64>(5000) << qint64(1000);
-        QTest::newRow("negative in use") << qint64(1000) << qint64(0) << std::optional<qint64>(-5) << qint64(0);
+        // df's Use%: used over what the user can fill (used + available).
+        QTest::addColumn<double>("fraction");
+        // The volume of the report: 24 % of the total in use, not 71 %; df
+        // shows 46 % used, the reserved blocks counting on neither side.
+        QTest::newRow("reserved blocks not used")
+            << qint64(270'550'000'000) << qint64(78'160'000'000) << std::optional<qint64>(65'000'000'000)
+            << qint64(65'000'000'000) << 65.0 / 143.16;
+        QTest::newRow("nothing in use") << qint64(1000) << qint64(900) << std::optional<qint64>(0) << qint64(0) << 0.0;
+        QTest::newRow("in use above total") << qint64(1000) << qint64(0) << std::optional<qint64>(5000) << qint64(1000)
+                                            << 1.0;
+        QTest::newRow("negative in use") << qint64(1000) << qint64(0) << std::optional<qint64>(-5) << qint64(0) << 0.0;
         QTest::newRow("not told: total less available") << qint64(1000) << qint64(250) << std::optional<qint64>()
-                                                        << qint64(750);
+                                                        << qint64(750) << 0.75;
         QTest::newRow("not told, difference beyond range")
             << std::numeric_limits<qint64>::max() << std::numeric_limits<qint64>::min() << std::optional<qint64>()
-            << std::numeric_limits<qint64>::max();
+            << std::numeric_limits<qint64>::max() << 1.0;
         QTest::newRow("not told, negative total") << std::numeric_limits<qint64>::min() << qint64(1)
-                                                  << std::optional<qint64>() << qint64(0);
+                                                  << std::optional<qint64>() << qint64(0) << 0.0;
     }
 
     void diskFiguresAsTheFileSystemCounts()
@@ -285,6 +290,7 @@ private slots:
         QFETCH(qint64, available);
         QFETCH(std::optional<qint64>, inUse);
         QFETCH(qint64, used);
+        QFETCH(double, fraction);
         SystemInfoEngine::VolumeValues values;
         values.path = QStringLiteral("/home");
         values.name = QStringLiteral("Dati");
@@ -298,13 +304,14 @@ private slots:
             direct.totalBytes = total;
             direct.availableBytes = available;
             QCOMPARE(direct.usedBytes(), used);
+            QCOMPARE(direct.usedFraction(), fraction);
             return;
         }
         QVERIFY(disk);
         QCOMPARE(disk->inUseBytes, inUse);
         QCOMPARE(disk->usedBytes(), used);
         QCOMPARE(disk->availableBytes, available);
-        QCOMPARE(disk->usedFraction(), double(used) / double(total));
+        QCOMPARE(disk->usedFraction(), fraction);
     }
 
     // --- boot-container breakdown -------------------------------------------

@@ -388,35 +388,43 @@ private slots:
         QTest::addColumn<bool>("filled");
         QTest::addColumn<std::optional<QString>>("name");
         QTest::addColumn<qint64>("used");
+        QTest::addColumn<double>("fraction"); // of a new monitor
 
         QTest::newRow("read") << std::optional(rootValues(QStringLiteral("Disco"), 500, 200)) << true
-                              << std::optional<QString>(QStringLiteral("Disco")) << qint64(300);
+                              << std::optional<QString>(QStringLiteral("Disco")) << qint64(300) << 0.6;
         QTest::newRow("no name") << std::optional(rootValues(std::nullopt, 500, 200)) << true
-                                 << std::optional<QString>() << qint64(300);
+                                 << std::optional<QString>() << qint64(300) << 0.6;
         QTest::newRow("nothing available for important usage") << std::optional(rootValues(QStringLiteral("D"), 500, std::nullopt))
                                                                << true << std::optional<QString>(QStringLiteral("D"))
-                                                               << qint64(500);
+                                                               << qint64(500) << 1.0;
         QTest::newRow("more available than the total") << std::optional(rootValues(QStringLiteral("D"), 500, 900))
                                                        << true << std::optional<QString>(QStringLiteral("D"))
-                                                       << qint64(0);
+                                                       << qint64(0) << 0.0;
         // The file system tells what is in use (Linux, as df counts it): the
-        // blocks reserved for the administrator are not used.
+        // blocks reserved for the administrator are neither used nor
+        // available, and the fraction is df's Use%: used / (used + available).
         SystemInfoEngine::VolumeValues counted = rootValues(QStringLiteral("D"), 500, 100);
         counted.usedCapacity = 120;
         QTest::newRow("in use as the file system counts it") << std::optional(counted) << true
-                                                             << std::optional<QString>(QStringLiteral("D")) << qint64(120);
+                                                             << std::optional<QString>(QStringLiteral("D")) << qint64(120)
+                                                             << 120.0 / 220.0;
+        SystemInfoEngine::VolumeValues full = rootValues(QStringLiteral("D"), 500, 0);
+        full.usedCapacity = 450;
+        QTest::newRow("full, with a tenth reserved") << std::optional(full) << true
+                                                     << std::optional<QString>(QStringLiteral("D")) << qint64(450) << 1.0;
         counted.usedCapacity = 900;
         QTest::newRow("in use above the total") << std::optional(counted) << true
-                                                << std::optional<QString>(QStringLiteral("D")) << qint64(500);
+                                                << std::optional<QString>(QStringLiteral("D")) << qint64(500)
+                                                << 500.0 / 600.0;
         QTest::newRow("available beyond the range")
             << std::optional(rootValues(QStringLiteral("D"), 500, std::numeric_limits<qint64>::min())) << true
-            << std::optional<QString>(QStringLiteral("D")) << qint64(500);
+            << std::optional<QString>(QStringLiteral("D")) << qint64(500) << 1.0;
         QTest::newRow("cannot be read") << std::optional<SystemInfoEngine::VolumeValues>() << false
-                                        << std::optional<QString>() << qint64(0);
+                                        << std::optional<QString>() << qint64(0) << 0.0;
         QTest::newRow("no total") << std::optional(rootValues(QStringLiteral("D"), std::nullopt, 1)) << false
-                                  << std::optional<QString>() << qint64(0);
+                                  << std::optional<QString>() << qint64(0) << 0.0;
         QTest::newRow("total below 1") << std::optional(rootValues(QStringLiteral("D"), 0, 0)) << false
-                                       << std::optional<QString>() << qint64(0);
+                                       << std::optional<QString>() << qint64(0) << 0.0;
     }
 
     // Values that cannot be used leave the disk fields as they were: the
@@ -427,13 +435,14 @@ private slots:
         QFETCH(bool, filled);
         QFETCH(std::optional<QString>, name);
         QFETCH(qint64, used);
+        QFETCH(double, fraction);
 
         SystemSnapshot fresh;
         SystemMonitor::rootVolumeUsage(fresh, values);
         QCOMPARE(fresh.diskName, name);
         QCOMPARE(fresh.diskTotalBytes, filled ? qint64(500) : qint64(0));
         QCOMPARE(fresh.diskUsedBytes, used);
-        QCOMPARE(fresh.diskUsedFraction(), filled ? double(used) / 500.0 : 0.0);
+        QCOMPARE(fresh.diskUsedFraction(), fraction);
 
         SystemSnapshot earlier;
         earlier.diskName = QStringLiteral("Prima");

@@ -227,6 +227,7 @@ private slots:
             {"start button", "HeroRoundButton { objectName: 'target'; label: 'Scansiona' }"},
             {"tab button", "ModuleTabButton { objectName: 'target'; title: 'Duplicati' }"},
             {"tick box", "ItemRowCheckBox { objectName: 'target' }"},
+            {"row tick box", "TickBox { objectName: 'target' }"},
         };
         for (const auto &[name, control] : controls) {
             QTest::addRow("%s, light", name) << control << int(AppTheme::Appearance::Light);

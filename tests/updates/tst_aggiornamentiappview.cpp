@@ -5,6 +5,7 @@
 // folder) to look at.
 #include "activitylogger.h"
 #include "aggiornamentiappcontroller.h"
+#include "keyboardtour.h"
 #include "quickscene.h"
 #include "viewpictures.h"
 #include "translations.h"
@@ -172,6 +173,19 @@ class TestAggiornamentiAppView : public QObject
         return new AggiornamentiAppController(services, parent);
     }
 
+    // The screen on `controller` in `scene`, after a check that found its
+    // records.
+    bool showResults(QuickScene &scene, AggiornamentiAppController *controller, QuickScene::Options options)
+    {
+        options.properties.insert(QStringLiteral("controller"), QVariant::fromValue(static_cast<QObject *>(controller)));
+        if (!scene.loadSource("import Tidora.Updates\nAggiornamentiAppView {}", options))
+            return false;
+        QSignalSpy checked(controller, &AggiornamentiAppController::checkFinished);
+        controller->startCheck();
+        m_listingGate->release();
+        return checked.wait(5000);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -263,6 +277,52 @@ private slots:
         m_backend->gate.release();
     }
 
+    // With the keyboard alone: Tab reaches the check button, the update-all
+    // and per-row buttons and the headers of the two lists, each with its
+    // ring and scrolled into view, in both appearances; Return on a row's
+    // "Aggiorna" asks, and Return in the confirmation starts the install.
+    void keyboardRound_data()
+    {
+        KeyboardTour::appearanceRows();
+    }
+    void keyboardRound()
+    {
+        QFETCH(int, appearance);
+        QObject owner;
+        AggiornamentiAppController *controller = makeController(&owner);
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = QSize(900, 560);
+        options.appearance = AppTheme::Appearance(appearance);
+        QVERIFY2(showResults(scene, controller, options), qPrintable(scene.errors().join('\n')));
+        controller->setShowUpToDate(true);
+        QVERIFY(KeyboardTour::activate(scene));
+
+        const QList<KeyboardTour::Stop> stops = KeyboardTour::round(scene);
+        QVERIFY2(KeyboardTour::problems(stops).isEmpty(), qPrintable(KeyboardTour::problems(stops).join('\n')));
+        const QStringList names = KeyboardTour::namesOf(stops);
+        QVERIFY(names.contains(QStringLiteral("checkButton")));
+        QVERIFY(names.contains(QStringLiteral("installAllButton")));
+        QCOMPARE(names.count(QStringLiteral("installButton")), 4);
+        QCOMPARE(names.count(QStringLiteral("sectionHeader")), 2);
+
+        QQuickItem *install = stops.at(names.indexOf(QStringLiteral("installButton"))).item;
+        QVERIFY(install);
+        QVERIFY(KeyboardTour::tabTo(scene, install));
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QVERIFY(controller->hasPendingInstall());
+        QVERIFY(isShown(scene, "installAlert"));
+        if (AppTheme::Appearance(appearance) == AppTheme::Appearance::Dark)
+            savePicture(scene, "07-keyboard-confirm");
+        QSignalSpy installed(controller->installer(), &UpdateInstallCoordinator::installFinished);
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QVERIFY(!controller->hasPendingInstall());
+        QVERIFY(!isShown(scene, "installAlert"));
+        QVERIFY(installed.size() == 1 || installed.wait(5000));
+        QCOMPARE(installed.first().first().toUrl(), viewApp("Figma").url);
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
     // "Annulla" during a check; then the results on a system without the
     // signature checks and with the App Store out of reach.
     void cancelledAndWithoutChecks()
@@ -308,13 +368,7 @@ private slots:
         QuickScene scene;
         QuickScene::Options options;
         options.size = screenSize;
-        options.properties.insert(QStringLiteral("controller"), QVariant::fromValue(static_cast<QObject *>(controller)));
-        QVERIFY2(scene.loadSource("import Tidora.Updates\nAggiornamentiAppView {}", options),
-                 qPrintable(scene.errors().join('\n')));
-        QSignalSpy checked(controller, &AggiornamentiAppController::checkFinished);
-        controller->startCheck();
-        m_listingGate->release();
-        QVERIFY(checked.wait(5000));
+        QVERIFY2(showResults(scene, controller, options), qPrintable(scene.errors().join('\n')));
         QVERIFY(shownItems(scene.rootItem(), QStringLiteral("stopInstallButton")).isEmpty());
 
         const QUrl nimbus = viewApp("Nimbus Notes").url;

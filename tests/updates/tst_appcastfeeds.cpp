@@ -147,10 +147,10 @@ private slots:
             << entry(QStringLiteral("1.1"), "https://e.org/one.zip",
                      download("https://e.org/one.zip", QStringLiteral("1.1"), 20, QStringLiteral("c2ln"),
                               QStringLiteral("application")));
-        QTest::newRow("a delta is no archive")
+        QTest::newRow("an item of deltas only is not for this system")
             << feed("<item><sparkle:version>9</sparkle:version><sparkle:deltas>"
                     "<enclosure url=\"https://e.org/9-8.delta\" length=\"5\"/></sparkle:deltas></item>")
-            << entry(QStringLiteral("9"));
+            << std::optional<Entry>();
         QTest::newRow("page link after the enclosure wins")
             << feed("<item><sparkle:shortVersionString>4.0</sparkle:shortVersionString>"
                     "<enclosure url=\"https://e.org/a.zip\" length=\"10\"/><link>https://e.org/page</link></item>")
@@ -233,6 +233,20 @@ private slots:
             << feed("<item><sparkle:deltas><enclosure url=\"https://e.org/7-6.delta\" sparkle:version=\"8\"/>"
                     "</sparkle:deltas><enclosure url=\"https://e.org/7.zip\" sparkle:version=\"7\"/></item>")
             << entry(QStringLiteral("7"), "https://e.org/7.zip", download("https://e.org/7.zip", QStringLiteral("7")));
+        // Items 2.0 and 3.0, a beta and a nightly, a Windows-only 6.0 and a 7.0 whose one enclosure is a
+        // delta: 3.0, with its archive.
+        QTest::newRow("skipped enclosures leave their items out")
+            << feed(item("2.0", "https://e.org/2.zip") + item("3.0", "https://e.org/3.zip")
+                    + item("4.0b1", "https://e.org/4b.zip", "<sparkle:channel>beta</sparkle:channel>")
+                    + item("5.0n", "https://e.org/5n.zip", "<sparkle:channel>nightly</sparkle:channel>")
+                    + "<item><sparkle:version>6.0</sparkle:version><link>https://e.org/6</link>"
+                      "<enclosure url=\"https://e.org/6.exe\" sparkle:os=\"windows\" length=\"6\"/></item>"
+                    + "<item><sparkle:version>7.0</sparkle:version>"
+                      "<enclosure url=\"https://e.org/7-3.delta\" sparkle:deltaFrom=\"3.0\" length=\"7\"/></item>")
+            << entry(QStringLiteral("3.0"), "https://e.org/3.zip", download("https://e.org/3.zip", QStringLiteral("3.0"), 10));
+        QTest::newRow("an item without enclosures stays a page to visit")
+            << feed(item("3.0", "https://e.org/3.zip") + item("4.0", QByteArray(), "<link>https://e.org/4</link>"))
+            << entry(QStringLiteral("4.0"), "https://e.org/4");
         QTest::newRow("relative addresses against the feed's")
             << feed(item("1.5", "../dl/App-1.5.zip", "<link>notes/1.5.html</link>"))
             << entry(QStringLiteral("1.5"), "https://e.org/feeds/notes/1.5.html",
@@ -279,6 +293,96 @@ private slots:
         QVERIFY(newest);
         QCOMPARE(newest->version, QStringLiteral("7.0"));
         QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    }
+
+    // Shapes that made the reading slow or huge: it is refused, or read, in
+    // time in proportion to its size. The time bound only guards the suite;
+    // bench_appcast measures.
+    void hostileShapes_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<std::optional<Entry>>("expected");
+        const QByteArray withItem = item("1.0", "https://e.org/1.zip");
+        const std::optional<Entry> one = entry(QStringLiteral("1.0"), "https://e.org/1.zip",
+                                               download("https://e.org/1.zip", QStringLiteral("1.0"), 10));
+        for (const int megabytes : {1, 4}) {
+            const qsizetype size = qsizetype(megabytes) * 1024 * 1024;
+            const QByteArray mb = QByteArray::number(megabytes) + " MB";
+            // Text that ends in a space, then many nested elements closed one after another.
+            const qsizetype depth = size / 16;
+            QTest::newRow((mb + ", nested closing tags").constData())
+                << feed("<item><sparkle:version>1.0</sparkle:version>" + QByteArray("<x>").repeated(depth)
+                        + QByteArray(size / 2, 'w') + ' ' + QByteArray("</x>").repeated(depth)
+                        + "<enclosure url=\"https://e.org/1.zip\" length=\"10\"/></item>")
+                << std::optional<Entry>();
+            // The same within the depth, in elements whose text is read.
+            QByteArray blocks;
+            while (blocks.size() < size)
+                blocks += QByteArray("<sparkle:version>").repeated(250) + QByteArray(20'000, 'w') + ' '
+                          + QByteArray("</sparkle:version>").repeated(250);
+            QTest::newRow((mb + ", nested closing tags within the depth").constData())
+                << feed("<item><sparkle:version>1.0</sparkle:version>" + blocks
+                        + "<enclosure url=\"https://e.org/1.zip\" length=\"10\"/></item>")
+                << one;
+            // Each reference to b holds eight to a 400-character entity.
+            QTest::newRow((mb + ", internal entities").constData())
+                << "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"" + QByteArray(400, 'a')
+                       + "\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]><rss><channel><item><title>"
+                       + QByteArray("&b;").repeated(size / 3) + "</title>" + withItem.sliced(6) + "</channel></rss>"
+                << std::optional<Entry>();
+        }
+        QByteArray attributes;
+        for (int i = 0; i < 62'500; ++i)
+            attributes += " a" + QByteArray::number(i) + "=\"\"";
+        QTest::newRow("62,500 attributes on one tag")
+            << feed(withItem + "<item><enclosure url=\"https://e.org/2.zip\"" + attributes + "/></item>")
+            << std::optional<Entry>();
+        QTest::newRow("a small document type with an entity")
+            << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY v \"1.0\">]><rss><channel>"
+                          "<item><sparkle:version>&v;</sparkle:version></item></channel></rss>")
+            << std::optional<Entry>();
+    }
+
+    void hostileShapes()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(std::optional<Entry>, expected);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(AppcastParser::newestEntry(document), expected);
+        QVERIFY2(timer.elapsed() < 20'000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+    }
+
+    // A tag is measured from "<" to the ">" that ends it, whatever its
+    // quoted values hold; comments and CDATA sections are no tags.
+    void tagBounds_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<bool>("readable");
+        const auto enclosure = [](int attributes, const QByteArray &value) {
+            QByteArray tag = "<enclosure url=\"https://e.org/1.zip\"";
+            for (int i = 1; i < attributes; ++i)
+                tag += " a" + QByteArray::number(i) + "=\"" + value + "\"";
+            return feed("<item><sparkle:version>1.0</sparkle:version>" + tag + "/></item>");
+        };
+        QTest::newRow("64 attributes") << enclosure(64, "x") << true;
+        QTest::newRow("65 attributes") << enclosure(65, "x") << false;
+        QTest::newRow("65 attributes whose values hold >") << enclosure(65, "&gt;>") << false;
+        QTest::newRow("quoted = and ' are no attributes") << enclosure(60, "a='b'=c") << true;
+        QTest::newRow("a value past 64 KB") << enclosure(2, QByteArray(70'000, 'v')) << false;
+        QTest::newRow("a long comment, CDATA section and text")
+            << feed("<!-- " + QByteArray(70'000, '<') + " --><item><description><![CDATA[" + QByteArray(70'000, '=')
+                    + "]]></description><title>" + QByteArray(70'000, '>') + "</title>"
+                    + item("1.0").sliced(6))
+            << true;
+    }
+
+    void tagBounds()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(bool, readable);
+        QCOMPARE(AppcastParser::tagsWithinBounds(document), readable);
+        QCOMPARE(AppcastParser::newestEntry(document).has_value(), readable);
     }
 
     void stoppedParseGivesNothing()

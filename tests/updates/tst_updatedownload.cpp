@@ -363,6 +363,8 @@ private slots:
         endless.chunkSize = 64 * 1024;
         QTest::newRow("endless body, published length") << endless << qint64(1000) << (qint64(1) << 33) << 60'000
                                                         << Failure::sizeMismatch(1000, 0);
+        QTest::newRow("endless body, published length at the cap")
+            << endless << qint64(65'536) << qint64(65'536) << 60'000 << Failure::sizeMismatch(65'536, 0);
         QTest::newRow("no published length, past the cap")
             << HttpRoute::ok(QByteArray(4 * 1024 * 1024, 'x'), "application/zip") << qint64(-1) << qint64(65'536)
             << 60'000
@@ -403,6 +405,138 @@ private slots:
             QCOMPARE(prepared.failure->errorDescription(), failure.errorDescription());
         }
         QVERIFY(workFolders().isEmpty());
+    }
+
+    // A published length the cap does not allow is refused before a byte
+    // is asked for: the length does not lift the cap.
+    void publishedLengthAboveTheCap()
+    {
+        FakeTools tools;
+        macTools(tools);
+        HttpRoute endless = HttpRoute::ok(QByteArray(4 * 1024 * 1024, 'x'), "application/zip");
+        endless.chunkSize = 64 * 1024;
+        m_server.setRoute("/huge.zip", endless);
+        m_server.clearRequests();
+        UpdateInstaller::DownloadSettings s = settings();
+        s.maximumBytes = 1024 * 1024;
+        const auto prepared =
+            prepare(download("/huge.zip", std::nullopt, std::nullopt, qint64(1'000'000'000'000)), installedApp(), s);
+        QCOMPARE(prepared.failure,
+                 std::optional<Failure>(Failure::downloadFailed(
+                     QStringLiteral("l'archivio supera la dimensione massima ammessa (%1)")
+                         .arg(Formatting::byteCount(1024 * 1024)))));
+        QCOMPARE(m_server.requestCount("/huge.zip"), 0);
+        QVERIFY(workFolders().isEmpty());
+    }
+
+    // A chain of redirects, as through a mirror or a download service: up
+    // to ten are followed; beyond that the reason says so.
+    void redirectChains_data()
+    {
+        QTest::addColumn<int>("redirects");
+        QTest::addColumn<QString>("failure"); // empty: downloaded
+        QTest::newRow("4") << 4 << QString();
+        QTest::newRow("10") << 10 << QString();
+        QTest::newRow("11") << 11 << QStringLiteral("troppi reindirizzamenti");
+    }
+
+    void redirectChains()
+    {
+        QFETCH(int, redirects);
+        QFETCH(QString, failure);
+        FakeTools tools;
+        macTools(tools);
+        const QByteArray chain = "/chain" + QByteArray::number(redirects) + "-";
+        for (int step = 1; step <= redirects; ++step) {
+            const QByteArray next = step == redirects ? QByteArray("/App.zip") : chain + QByteArray::number(step + 1);
+            m_server.setRoute(chain + QByteArray::number(step),
+                              HttpRoute::redirect(m_server.url(next).toEncoded(), step % 2 ? 302 : 301));
+        }
+        const auto prepared = prepare(download(QString::fromUtf8(chain + "1")), installedApp(), settings());
+        if (failure.isEmpty()) {
+            QVERIFY2(prepared.archive, qPrintable(prepared.failure ? prepared.failure->errorDescription() : QString()));
+            QCOMPARE(QFileInfo(prepared.archive->archivePath).size(), archiveBytes.size());
+            QCOMPARE(prepared.archive->kind, DirectDownload::Kind::zip);
+            UpdateInstaller::removeWorkFolder(prepared.archive->workFolder);
+        } else {
+            QCOMPARE(prepared.failure, std::optional<Failure>(Failure::downloadFailed(failure)));
+        }
+        QVERIFY(workFolders().isEmpty());
+    }
+
+    // The archive's kind when its address tells nothing ("…/download/latest"):
+    // the declared kind, else the server's suggested name, else the final
+    // address after redirects, else the archive's own first bytes.
+    void archiveKindOfTheDownload_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<HttpRoute>("route");
+        QTest::addColumn<int>("declared"); // -1: none
+        QTest::addColumn<DirectDownload::Kind>("kind");
+        QTest::addColumn<QString>("name");
+        using Kind = DirectDownload::Kind;
+        HttpRoute named = HttpRoute::ok(archiveBytes, "application/octet-stream");
+        named.headers.append(std::pair<QByteArray, QByteArray>("Content-Disposition", "attachment; filename=\"Editor 2.0.dmg\""));
+        QTest::newRow("bytes of a zip") << QByteArray("/download/latest") << HttpRoute::ok(archiveBytes) << -1 << Kind::zip
+                                        << "aggiornamento.zip";
+        QTest::newRow("suggested name") << QByteArray("/download/named") << named << -1 << Kind::dmg << "aggiornamento.dmg";
+        QTest::newRow("declared kind first") << QByteArray("/download/declared") << named << int(Kind::pkg) << Kind::pkg
+                                             << "aggiornamento.dmg";
+        QTest::newRow("final address") << QByteArray("/download/moved")
+                                       << HttpRoute::redirect(m_server.url("/files/Editor-2.0.tar.gz").toEncoded()) << -1
+                                       << Kind::tar << "aggiornamento.tar.gz";
+        QTest::newRow("nothing tells") << QByteArray("/download/text") << HttpRoute::ok("just some text, no archive")
+                                       << -1 << Kind::unknown << "aggiornamento.unknown";
+    }
+
+    void archiveKindOfTheDownload()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(HttpRoute, route);
+        QFETCH(int, declared);
+        QFETCH(DirectDownload::Kind, kind);
+        QFETCH(QString, name);
+        FakeTools tools;
+        macTools(tools);
+        m_server.setRoute(path, route);
+        m_server.setRoute("/files/Editor-2.0.tar.gz", HttpRoute::ok(archiveBytes));
+        DirectDownload d = download(QString::fromUtf8(path));
+        if (declared >= 0)
+            d.declaredKind = DirectDownload::Kind(declared);
+        const auto prepared = prepare(d, installedApp(), settings());
+        QVERIFY2(prepared.archive, qPrintable(prepared.failure ? prepared.failure->errorDescription() : QString()));
+        QCOMPARE(prepared.archive->kind, kind);
+        QCOMPARE(QFileInfo(prepared.archive->archivePath).fileName(), name);
+        UpdateInstaller::removeWorkFolder(prepared.archive->workFolder);
+    }
+
+    void sniffedKinds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<DirectDownload::Kind>("kind");
+        using Kind = DirectDownload::Kind;
+        QByteArray tar(1024, '\0');
+        tar.replace(257, 6, QByteArray("ustar\0", 6));
+        QTest::newRow("zip") << QByteArray("PK\x03\x04rest") << Kind::zip;
+        QTest::newRow("empty zip") << QByteArray("PK\x05\x06") + QByteArray(18, '\0') << Kind::zip;
+        QTest::newRow("gzip") << QByteArray("\x1f\x8b\x08\0rest") << Kind::tar;
+        QTest::newRow("bzip2") << QByteArray("BZh91AY&SY") << Kind::tar;
+        QTest::newRow("xz") << QByteArray("\xfd" "7zXZ\0rest", 10) << Kind::tar;
+        QTest::newRow("plain tar") << tar << Kind::tar;
+        QTest::newRow("installer package") << QByteArray("xar!\0\x1c") << Kind::pkg;
+        QTest::newRow("disk image") << QByteArray(4096, 'd') + "koly" + QByteArray(508, '\0') << Kind::dmg;
+        QTest::newRow("koly not at the trailer") << "koly" + QByteArray(4096, 'd') << Kind::unknown;
+        QTest::newRow("html") << QByteArray("<html><body>Download</body></html>") << Kind::unknown;
+        QTest::newRow("empty") << QByteArray() << Kind::unknown;
+    }
+
+    void sniffedKinds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(DirectDownload::Kind, kind);
+        const QString path = m_dir.filePath(QStringLiteral("sniffed"));
+        QVERIFY(writeFile(path, bytes));
+        QCOMPARE(UpdateInstaller::sniffedKind(path), kind);
     }
 
     // The user stops the install while the archive trickles in.

@@ -149,17 +149,31 @@ private slots:
         QDir().mkpath(m_dir.filePath(QStringLiteral("tmp")));
         m_server.setRoute("/Editor-2.0.zip", HttpRoute::ok(editorZip(QStringLiteral("2.0"), m_dir.path())));
         m_server.setRoute("/Editor-1.0.zip", HttpRoute::ok(editorZip(QStringLiteral("1.0"), m_dir.path())));
+        m_server.setRoute("/download/latest",
+                          HttpRoute::ok(editorZip(QStringLiteral("2.0"), m_dir.path()), "application/octet-stream"));
+        m_server.setRoute("/download/redirected", HttpRoute::redirect(m_server.url("/Editor-2.0.zip").toEncoded()));
+    }
+
+    // The archive's address may tell its kind, or only what it sends does:
+    // a download link without a suffix, or one that redirects to the file.
+    void installsAndTrashesThePreviousVersion_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("zip address") << "/Editor-2.0.zip";
+        QTest::newRow("address without a suffix") << "/download/latest";
+        QTest::newRow("redirected to the zip") << "/download/redirected";
     }
 
     void installsAndTrashesThePreviousVersion()
     {
+        QFETCH(QString, path);
         ScopedHome home;
         const InstalledApp editor = installEditor();
         FakeTools tools;
         macTools(tools, editor.url.toLocalFile());
         QList<UpdateInstaller::Phase> phases;
         const UpdateInstaller::Outcome outcome = UpdateInstaller::install(
-            zipDownload("/Editor-2.0.zip", "2.0"), editor, [&phases](const UpdateInstaller::Phase &p) { phases.append(p); },
+            zipDownload(path, "2.0"), editor, [&phases](const UpdateInstaller::Phase &p) { phases.append(p); },
             settings());
         const auto *report = std::get_if<Report>(&outcome);
         QVERIFY2(report, qPrintable(std::holds_alternative<Failure>(outcome)

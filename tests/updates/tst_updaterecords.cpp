@@ -9,7 +9,6 @@ using Status = AppUpdateInfo::Status;
 using DownloadKind = DirectDownload::Kind;
 
 Q_DECLARE_METATYPE(std::optional<DirectDownload>)
-Q_DECLARE_METATYPE(DirectDownload::Kind)
 Q_DECLARE_METATYPE(std::optional<DirectDownload::Kind>)
 
 namespace {

@@ -4,6 +4,7 @@
 // what was unpacked; quoting paths for a shell line.
 #include "testsupport.h"
 #include "trashservice.h"
+#include "updatedownload.h"
 #include "runningbundles.h"
 #include "updateunpacking.h"
 
@@ -16,7 +17,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -277,6 +281,33 @@ private slots:
                          fewBytes);
         QVERIFY(failure);
         QCOMPARE(failure->kind, Failure::Kind::installFailed);
+    }
+
+    // An archive that nests deeper than the open-file limit (300 folders,
+    // under the usual macOS limit of 256 descriptors): its work folder is
+    // still removed whole.
+    void deepWorkFolderRemoved()
+    {
+        const QString work = m_dir.filePath(QStringLiteral("%1TEST%2").arg(QLatin1String(UpdateInstaller::workFolderPrefix)).arg(++m_count));
+        QVERIFY(QDir().mkpath(work + QStringLiteral("/estratto")));
+        QString deep = QStringLiteral("Editor.app");
+        for (int level = 0; level < 300; ++level)
+            deep += QStringLiteral("/d");
+        QVERIFY(!unpack(work, false, {ArchiveEntry{deep + "/file.txt", "deep"}, ArchiveEntry{deep + "/x", {}, AE_IFDIR}}));
+        QVERIFY(QFileInfo::exists(work + "/estratto/" + deep + "/file.txt"));
+        QVERIFY(::chmod(QFile::encodeName(work + "/estratto/" + deep.left(deep.size() / 2)).constData(), 0555) == 0);
+
+        const qsizetype open = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+        if (open == 0 || open > 128)
+            QSKIP("the descriptors this process holds cannot be counted, or are too many for the limit");
+        struct rlimit usual;
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &usual) == 0);
+        struct rlimit low = usual;
+        low.rlim_cur = std::min<rlim_t>(256, usual.rlim_cur);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
+        UpdateInstaller::removeWorkFolder(work);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &usual) == 0);
+        QVERIFY(!QFileInfo::exists(work));
     }
 
     // The caps are checked on the headers before anything is written: an
@@ -684,6 +715,13 @@ private slots:
         QTest::newRow("password refused")
             << QByteArray("echo 'Error executing command as another user: Not authorized' >&2; exit 126\n")
             << QByteArray("exit 0\n") << QStringLiteral("Error executing command as another user: Not authorized");
+        // The signature check passes and says so; the copy into place fails: its message is the reason.
+        QTest::newRow("copy into place fails after a talkative check")
+            << QByteArray()
+            << QByteArray("case \"$2\" in */verificata.app) cp -a \"$1\" \"$2\" ;;\n"
+                          "*) mkdir -p \"$2/Contents\"; echo partial > \"$2/Contents/new.txt\"\n"
+                          "   echo 'ditto: No space left on device' >&2; exit 1 ;; esac\n")
+            << QStringLiteral("ditto: No space left on device");
     }
 
     void administratorReplacement()
@@ -704,6 +742,13 @@ private slots:
                                                 + (pkexec.isEmpty() ? QByteArray("exec \"$@\"\n") : pkexec));
         tools.add(QStringLiteral("ditto"), ditto);
         tools.add(QStringLiteral("xattr"), "exit 0\n");
+        tools.add(QStringLiteral("codesign"), "for a; do last=$a; done\n"
+                                              "echo \"$last: valid on disk\" >&2\n"
+                                              "echo \"$last: satisfies its Designated Requirement\" >&2\n");
+        // Each move notes its target and the mode and owner of the target's folder.
+        const QString moves = tools.path() + QStringLiteral("/mv.log");
+        tools.add(QStringLiteral("mv"), "printf '%s|%s\\n' \"$2\" \"$(stat -c '%a %u' \"$(dirname \"$2\")\")\" >> "
+                                            + UpdateInstaller::shellQuoted(moves).toUtf8() + "\nexec /bin/mv \"$@\"\n");
         const InstalledApp bundleApp(QStringLiteral("Bob's App"), QStringLiteral("com.example.bob"),
                                QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
         UpdateInstaller::ReplacementHooks hooks;
@@ -714,9 +759,23 @@ private slots:
         };
         const QStringList backupsBefore = backups();
 
-        const UpdateInstaller::Replacement result = UpdateInstaller::replaceApp(bundleApp, fresh, hooks);
+        const UpdateInstaller::Replacement result =
+            UpdateInstaller::replaceApp(bundleApp, fresh, hooks, QStringLiteral("ABCDE12345"));
         QVERIFY(QFileInfo::exists(log));
         QCOMPARE(backups(), backupsBefore);
+        // The installed copy is moved aside into a folder the line made, which only root can enter.
+        QFile moveLog(moves);
+        const QStringList moved = moveLog.open(QIODevice::ReadOnly)
+                                      ? QString::fromUtf8(moveLog.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                      : QStringList();
+        if (failure.isEmpty())
+            QVERIFY(!moved.isEmpty());
+        if (!moved.isEmpty()) {
+            const QStringList aside = moved.first().split(u'|');
+            QVERIFY2(aside.at(0).startsWith(QLatin1String(UpdateInstaller::rootFolderPrefix)), qPrintable(aside.at(0)));
+            QCOMPARE(aside.at(1), QStringLiteral("700 %1").arg(::getuid()));
+            QVERIFY(!QFileInfo::exists(QFileInfo(aside.at(0)).path()));
+        }
         QVERIFY(!QFileInfo::exists(QDir::homePath() + "/pwned"));
         QCOMPARE(QDir(applications).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QFileInfo(installed).fileName()});

@@ -5,6 +5,7 @@
 
 #include "appupdateinfo.h"
 #include "architecturesupport.h"
+#include "directdownload.h"
 #include "updateinstallerrecords.h"
 
 #include <QMetaType>
@@ -13,6 +14,7 @@
 #include <optional>
 
 Q_DECLARE_METATYPE(AppUpdateInfo::Status)
+Q_DECLARE_METATYPE(DirectDownload::Kind)
 Q_DECLARE_METATYPE(MacArchitecture)
 Q_DECLARE_METATYPE(UpdateInstaller::Failure)
 Q_DECLARE_METATYPE(std::optional<QString>)

@@ -4,6 +4,7 @@
 #include "applanguage.h"
 #include "appsettings.h"
 #include "consentstore.h"
+#include "keyboardtour.h"
 #include "quickscene.h"
 #include "settingscontroller.h"
 #include "testsupport.h"
@@ -269,6 +270,54 @@ private slots:
         QTRY_VERIFY(sheet->isVisible());
         QCOMPARE(sheet->title(), QStringLiteral("Informativa sulla privacy"));
         sheet->close();
+    }
+
+    // With the keyboard alone: Tab reaches every switch, volume, ▶︎ button,
+    // the language menu and the legal rows, each with its ring and scrolled
+    // into view, in both appearances; Return on a legal row opens its
+    // document, and Return in the document's sheet closes it.
+    void keyboardRound_data()
+    {
+        KeyboardTour::appearanceRows();
+    }
+    void keyboardRound()
+    {
+        QFETCH(int, appearance);
+        ViewCalls calls;
+        SettingsController controller(recordingViewActions(calls));
+        QuickScene scene;
+        QuickScene::Options options;
+        options.appearance = AppTheme::Appearance(appearance);
+        QVERIFY2(load(scene, &controller, options), qPrintable(problemsOf(scene)));
+        QVERIFY(KeyboardTour::activate(scene));
+
+        const QList<KeyboardTour::Stop> stops = KeyboardTour::round(scene);
+        QVERIFY2(KeyboardTour::problems(stops).isEmpty(), qPrintable(KeyboardTour::problems(stops).join('\n')));
+        const QStringList names = KeyboardTour::namesOf(stops);
+        QStringList expected{QStringLiteral("soundsEnabled")};
+        for (const char *effect : {"launch", "scan", "task", "removal"})
+            expected << QStringLiteral("soundSwitch_%1").arg(QLatin1String(effect))
+                     << QStringLiteral("soundVolume_%1").arg(QLatin1String(effect))
+                     << QStringLiteral("soundPreview_%1").arg(QLatin1String(effect));
+        expected << QStringLiteral("menuBarExtraEnabled") << QStringLiteral("settingsLanguage")
+                 << QStringLiteral("legalRow_privacy") << QStringLiteral("legalRow_terms");
+        QCOMPARE(names, expected);
+
+        QQuickItem *terms = item(scene, "legalRow_terms");
+        QVERIFY(KeyboardTour::tabTo(scene, terms));
+        scene.grab(100).save(m_pictures + QStringLiteral("/settings-keyboard-%1.png")
+                                              .arg(QLatin1String(QTest::currentDataTag())));
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QCOMPARE(controller.openDocument(), QStringLiteral("terms"));
+        QQuickWindow *sheet = legalSheet();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isVisible());
+        sheet->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        QTest::keyClick(sheet, Qt::Key_Return);
+        QTRY_VERIFY(!sheet->isVisible());
+        QCOMPARE(controller.openDocument(), QString());
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(problemsOf(scene)));
     }
 
     // The form taller than the window shows its scroll bar; the language

@@ -3,6 +3,7 @@
 #include "appupdater.h"
 #include "consentstore.h"
 #include "fulldiskaccess.h"
+#include "keyboardtour.h"
 #include "mainwindowcontroller.h"
 #include "quickscene.h"
 #include "shellhooks.h"
@@ -320,6 +321,33 @@ private slots:
         scene.settle(300);
         QVERIFY(!scene.findItem(QStringLiteral("registroAttivitaView")));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    // Every control of the window that Tab reaches, on every module's
+    // screen (sidebar and toolbar included), shows its focus ring in view.
+    void everyControlReachedByTabShowsItsRing()
+    {
+        QuickScene scene;
+        QuickScene::Options options;
+        options.appearance = AppTheme::Appearance::Dark;
+        QVERIFY2(scene.load(mainUrl, options), qPrintable(scene.errors().join('\n')));
+        QQuickItem *root = scene.rootItem();
+        auto *controller = findItem(root, QStringLiteral("contentView"))
+                               ->property("controller")
+                               .value<MainWindowController *>();
+        QVERIFY(controller);
+        QVERIFY(KeyboardTour::activate(scene));
+        QStringList problems;
+        for (SweepoModule module : controller->visibleModules()) {
+            const QString raw = rawValue(module);
+            scene.click(findItem(root, QStringLiteral("moduleRow:") + raw));
+            scene.settle(600); // a first scan on the empty home ends
+            const QList<KeyboardTour::Stop> stops = KeyboardTour::round(scene, 150);
+            QVERIFY2(stops.size() > 12, qPrintable(raw)); // the sidebar's rows at least
+            for (const QString &problem : KeyboardTour::problems(stops))
+                problems << raw + QStringLiteral(": ") + problem;
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 
     void fullDiskAccessBannerStandsAboveItsModules()

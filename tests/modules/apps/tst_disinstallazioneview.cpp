@@ -7,6 +7,7 @@
 #include "finderreveal.h"
 #include "orphanresidualsengine.h"
 #include "fixturehome.h"
+#include "keyboardtour.h"
 #include "quickscene.h"
 #include "viewpictures.h"
 #include "translations.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QQuickItem>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <QtQml/QQmlExtensionPlugin>
 #ifndef TIDORA_IMPORTED_Tidora_AppsPlugin // once per compiler run
@@ -58,6 +61,15 @@ QList<QQuickItem *> rows(QuickScene &scene)
     return found;
 }
 
+// The system's applications folder, in the fixture home (empty).
+QString systemFolderIn(FixtureHome &home)
+{
+    const QString system = home.filePath(QStringLiteral("System Applications"));
+    QDir().mkpath(system);
+    DisinstallazioneEngine::setSystemApplicationsFolderForTesting(system);
+    return system;
+}
+
 DisinstallazioneController *controllerOf(QuickScene &scene)
 {
     return qobject_cast<DisinstallazioneController *>(scene.rootObject()->property("controller").value<QObject *>());
@@ -75,9 +87,7 @@ private slots:
     void listCardAndLeftovers()
     {
         FixtureHome home;
-        const QString system = home.filePath(QStringLiteral("System Applications"));
-        QDir().mkpath(system);
-        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(system);
+        const QString system = systemFolderIn(home);
         makeBundle(home.filePath(QStringLiteral("Applications/Foo.app")),
                    infoPlist({{"CFBundleName", QStringLiteral("Foo")},
                               {"CFBundleIdentifier", QStringLiteral("com.example.foo")},
@@ -182,9 +192,7 @@ private slots:
     void uninstallAndLeftoversOfRemovedApps()
     {
         FixtureHome home;
-        const QString system = home.filePath(QStringLiteral("System Applications"));
-        QDir().mkpath(system);
-        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(system);
+        const QString system = systemFolderIn(home);
         OrphanResidualsEngine::setIndexRootsForTesting({system, home.filePath(QStringLiteral("Applications"))});
         makeBundle(home.filePath(QStringLiteral("Applications/Foo.app")),
                    infoPlist({{"CFBundleName", QStringLiteral("Foo")},
@@ -245,6 +253,113 @@ private slots:
         DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());
     }
 
+    // With the keyboard alone: Tab reaches the search field, the three
+    // segments of the order, the entry of removed applications' leftovers,
+    // every application row in the list's order and the start card's
+    // button, each with its ring and in view, in both appearances.
+    void keyboardRound_data()
+    {
+        KeyboardTour::appearanceRows();
+    }
+    void keyboardRound()
+    {
+        QFETCH(int, appearance);
+        FixtureHome home;
+        systemFolderIn(home);
+        for (int number = 1; number <= 14; ++number) {
+            const QString name = QStringLiteral("App %1").arg(number, 2, 10, QLatin1Char('0'));
+            makeBundle(home.filePath(QStringLiteral("Applications/%1.app").arg(name)),
+                       infoPlist({{"CFBundleName", name},
+                                  {"CFBundleIdentifier", QStringLiteral("com.example.app%1").arg(number)}}),
+                       1000 * number);
+        }
+        QVERIFY(home.ok());
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = screenSize;
+        options.appearance = AppTheme::Appearance(appearance);
+        QVERIFY2(scene.loadSource("import Tidora.Apps\nDisinstallazioneView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        DisinstallazioneController *controller = controllerOf(scene);
+        QTRY_VERIFY(controller->appCount() == 14 && !controller->isMeasuringSizes());
+        QVERIFY(KeyboardTour::activate(scene));
+
+        // The rows in the list's order.
+        QStringList apps;
+        const QList<KeyboardTour::Stop> stops = KeyboardTour::round(scene, 80, true, [&apps](QQuickItem *focus) {
+            if (focus->objectName() == QLatin1String("appRow"))
+                apps << focus->property("name").toString();
+        });
+        QVERIFY2(KeyboardTour::problems(stops).isEmpty(), qPrintable(KeyboardTour::problems(stops).join('\n')));
+        const QStringList names = KeyboardTour::namesOf(stops);
+        for (const char *control : {"searchField", "orphansEntry", "heroButton"})
+            QVERIFY2(names.contains(QLatin1String(control)), control);
+        QCOMPARE(names.count(QStringLiteral("orderSegment")), 3);
+        QCOMPARE(apps.size(), 14);
+        QCOMPARE(apps.first(), QStringLiteral("App 01"));
+        QVERIFY(std::is_sorted(apps.begin(), apps.end()));
+        if (AppTheme::Appearance(appearance) == AppTheme::Appearance::Dark) {
+            QVERIFY(KeyboardTour::tabTo(scene, scene.findItem(QStringLiteral("orphansEntry"))));
+            for (int row = 0; row < 14; ++row)
+                QTest::keyClick(scene.window(), Qt::Key_Tab);
+            QCOMPARE(scene.window()->activeFocusItem()->property("name").toString(), QStringLiteral("App 14"));
+            savePicture(scene, QStringLiteral("applicazioni-tastiera"));
+        }
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());
+    }
+
+    // Return on a row reached by Tab chooses its application; its card and
+    // leftovers show every stop's ring; on "Disinstalla" Return asks, and
+    // Return confirms: the application goes.
+    void keyboardUninstall()
+    {
+        FixtureHome home;
+        systemFolderIn(home);
+        makeBundle(home.filePath(QStringLiteral("Applications/Foo.app")),
+                   infoPlist({{"CFBundleName", QStringLiteral("Foo")},
+                              {"CFBundleIdentifier", QStringLiteral("com.example.foo")}}),
+                   300000);
+        makeBundle(home.filePath(QStringLiteral("Applications/Zeta.app")),
+                   infoPlist({{"CFBundleName", QStringLiteral("Zeta")},
+                              {"CFBundleIdentifier", QStringLiteral("com.example.zeta")}}),
+                   200000);
+        home.file(QStringLiteral("Library/Caches/com.example.foo/cache.db"), 40000);
+        QVERIFY(home.ok());
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = screenSize;
+        QVERIFY2(scene.loadSource("import Tidora.Apps\nDisinstallazioneView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        DisinstallazioneController *controller = controllerOf(scene);
+        QTRY_VERIFY(controller->appCount() == 2 && !controller->isMeasuringSizes());
+        QTRY_COMPARE(rows(scene).size(), 2);
+        QVERIFY(KeyboardTour::activate(scene));
+
+        QSignalSpy found(controller, &DisinstallazioneController::residualsFound);
+        QVERIFY(KeyboardTour::tabTo(scene, rows(scene)[0]));
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_COMPARE(found.size(), 1);
+        QCOMPARE(textOf(scene, "appCardName"), QStringLiteral("Foo"));
+
+        QQuickItem *uninstall = scene.findItem(QStringLiteral("uninstallButton"));
+        QVERIFY(KeyboardTour::tabTo(scene, uninstall));
+        // The card and the leftovers: every stop with its ring, round to the footer's button.
+        const QList<KeyboardTour::Stop> stops = KeyboardTour::round(scene);
+        QVERIFY2(KeyboardTour::problems(stops).isEmpty(), qPrintable(KeyboardTour::problems(stops).join('\n')));
+        QCOMPARE(stops.last().name, QStringLiteral("uninstallButton"));
+        QVERIFY(KeyboardTour::tabTo(scene, uninstall));
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(isShown(scene, "confirmButton"));
+        QSignalSpy finished(controller, &DisinstallazioneController::uninstallFinished);
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("Applications/Foo.app"))));
+        QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("Applications/Zeta.app"))));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());
+    }
+
     // The tick box of a category's header, clicked: every item of the
     // category is ticked (from none or some) or unticked (from all), in the
     // controller, and the footer's summary and button follow; in the
@@ -252,9 +367,7 @@ private slots:
     void categoryHeaderTickBox()
     {
         FixtureHome home;
-        const QString system = home.filePath(QStringLiteral("System Applications"));
-        QDir().mkpath(system);
-        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(system);
+        const QString system = systemFolderIn(home);
         OrphanResidualsEngine::setIndexRootsForTesting({system, home.filePath(QStringLiteral("Applications"))});
         makeBundle(home.filePath(QStringLiteral("Applications/Foo.app")),
                    infoPlist({{"CFBundleName", QStringLiteral("Foo")},

@@ -1,5 +1,6 @@
 #include "activitylogger.h"
 #include "activitynames.h"
+#include "keyboardtour.h"
 #include "quickscene.h"
 #include "testsupport.h"
 
@@ -198,6 +199,50 @@ private slots:
         scene.click(scene.findItem(QStringLiteral("reloadButton")));
         QTRY_VERIFY(isShownInLog(scene, QStringLiteral("entryList")));
         QCOMPARE(visibleItems(scene, QStringLiteral("entryCard")).size(), 1);
+    }
+
+    // With the keyboard alone: Tab reaches "Indietro", "Aggiorna" and
+    // "Cancella registro", each with its ring, in both appearances; Return
+    // on "Cancella registro" asks, Tab then goes round the alert's two
+    // buttons only, and Return erases the log.
+    void keyboardRound_data()
+    {
+        KeyboardTour::appearanceRows();
+    }
+    void keyboardRound()
+    {
+        QFETCH(int, appearance);
+        QVERIFY(writeFile(logPath(), ActivityLogFormat::encode(viewSampleLog())));
+        QuickScene scene;
+        QuickScene::Options options;
+        options.appearance = AppTheme::Appearance(appearance);
+        QVERIFY2(scene.load(harnessUrl, options), qPrintable(problemsOf(scene)));
+        QTRY_VERIFY(isShownInLog(scene, QStringLiteral("clearButton")));
+        QVERIFY(KeyboardTour::activate(scene));
+
+        const QList<KeyboardTour::Stop> stops = KeyboardTour::round(scene);
+        QVERIFY2(KeyboardTour::problems(stops).isEmpty(), qPrintable(KeyboardTour::problems(stops).join('\n')));
+        const QStringList names = KeyboardTour::namesOf(stops);
+        QCOMPARE(names, (QStringList{QStringLiteral("backButton"), QStringLiteral("reloadButton"),
+                                     QStringLiteral("clearButton")}));
+
+        QVERIFY(KeyboardTour::tabTo(scene, scene.findItem(QStringLiteral("clearButton"))));
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(isShownInLog(scene, QStringLiteral("clearAlert")));
+        const QList<KeyboardTour::Stop> inAlert = KeyboardTour::round(scene);
+        const QStringList alertNames = KeyboardTour::namesOf(inAlert);
+        QCOMPARE(alertNames, (QStringList{QStringLiteral("cancelClearButton"), QStringLiteral("confirmClearButton")}));
+        QVERIFY2(KeyboardTour::problems(inAlert).isEmpty(), qPrintable(KeyboardTour::problems(inAlert).join('\n')));
+        if (AppTheme::Appearance(appearance) == AppTheme::Appearance::Dark)
+            scene.grab(100).save(QStringLiteral("registro_tastiera.png"));
+        // Round the alert back to "Annulla"; Tab to "Cancella" and Return.
+        QTest::keyClick(scene.window(), Qt::Key_Tab);
+        QCOMPARE(scene.window()->activeFocusItem()->objectName(), QStringLiteral("confirmClearButton"));
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(isShownInLog(scene, QStringLiteral("emptyCard")));
+        QTRY_VERIFY(!QFile::exists(logPath()));
+        QCOMPARE(scene.rootObject()->property("closeCount").toInt(), 0);
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(problemsOf(scene)));
     }
 
     void escapeGoesBack_data()

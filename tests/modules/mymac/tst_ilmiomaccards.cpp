@@ -110,6 +110,26 @@ private slots:
         QCOMPARE(storage.trackAccent, std::optional(AppTheme::success()));
     }
 
+    // A Linux disk with blocks reserved for the administrator: the cards
+    // show df's Use% (used over used and available), so a disk the user has
+    // filled reads full and critical whatever its reserve; the caption keeps
+    // the bytes.
+    void healthOfADiskWithAReserve()
+    {
+        DiskInfo boot = volume(QStringLiteral("Disco di sistema"), QStringLiteral("/"), 1'000'000'000'000, 0);
+        boot.inUseBytes = 750'000'000'000; // a quarter reserved
+        Readings readings;
+        readings.disks = {boot};
+        const QList<StatusTileValues> tiles = IlMioMac::tiles(readings);
+        const StatusTileValues health = tileOf(tiles, QStringLiteral("health"));
+        QCOMPARE(health.value, QStringLiteral("Critico"));
+        QCOMPARE(health.fraction, std::optional(1.0));
+        QCOMPARE(health.caption, std::optional(QStringLiteral("750 GB usati di 1 TB")));
+        const StatusTileValues storage = tileOf(tiles, QStringLiteral("storage"));
+        QCOMPARE(storage.fraction, std::optional(1.0));
+        QCOMPARE(storage.accent, AppTheme::danger());
+    }
+
     void withoutVolumes()
     {
         const QList<StatusTileValues> tiles = IlMioMac::tiles(Readings());

@@ -6,6 +6,7 @@
 #include "controllominaccecontroller.h"
 #include "fakecleaningmodule.h"
 #include "fixturehome.h"
+#include "keyboardtour.h"
 #include "loginitemscontroller.h"
 #include "quickscene.h"
 #include "viewpictures.h"
@@ -17,6 +18,8 @@
 #include <QSignalSpy>
 #include <QQuickItem>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <QtQml/QQmlExtensionPlugin>
 #ifndef TIDORA_IMPORTED_Tidora_StartupPlugin // once per compiler run
@@ -89,6 +92,16 @@ bool load(QuickScene &scene, const QByteArray &qml)
     return scene.loadSource("import Tidora.Startup\n" + qml, options);
 }
 
+// A home with `count` login items, "App 01" and on.
+void manyLoginItems(FixtureHome &home, int count)
+{
+    for (int number = 1; number <= count; ++number) {
+        const QString number2 = QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+        home.text(QStringLiteral(".config/autostart/app%1.desktop").arg(number2),
+                  screenDesktopEntry("App " + number2.toUtf8()));
+    }
+}
+
 LoginItemsTabController *loginController(QuickScene &scene)
 {
     QQuickItem *tab = scene.findItem(QStringLiteral("loginItemsTab"));
@@ -144,6 +157,97 @@ private slots:
         view->setProperty("selectedTab", QStringLiteral("Agenti in background"));
         QTRY_VERIFY(isShown(scene, "listBody"));
         QCOMPARE(agents->state()->property("lastScanDate"), scanned);
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    // With the keyboard alone: Tab reaches the tabs, "Aggiorna elenco" and
+    // every row's tick box in the list's order, each with its ring and
+    // scrolled into view above the footer, in both appearances.
+    void loginItemsKeyboardRound_data()
+    {
+        KeyboardTour::appearanceRows();
+    }
+    void loginItemsKeyboardRound()
+    {
+        QFETCH(int, appearance);
+        FixtureHome home;
+        manyLoginItems(home, 14);
+        QVERIFY(home.ok());
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = screenSize;
+        options.appearance = AppTheme::Appearance(appearance);
+        QVERIFY2(scene.loadSource("import Tidora.Startup\nElementiDiLoginView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        QTRY_VERIFY(loginController(scene) && loginController(scene)->itemCount() == 14);
+        QVERIFY(KeyboardTour::activate(scene));
+
+        // The rows in the list's order.
+        QStringList rows;
+        const QList<KeyboardTour::Stop> stops = KeyboardTour::round(scene, 80, true, [&rows](QQuickItem *focus) {
+            QQuickItem *row = focus;
+            while (row && row->objectName() != QLatin1String("itemRow"))
+                row = row->parentItem();
+            if (row)
+                rows << row->property("name").toString();
+        });
+        QVERIFY2(KeyboardTour::problems(stops).isEmpty(), qPrintable(KeyboardTour::problems(stops).join('\n')));
+        const QStringList names = KeyboardTour::namesOf(stops);
+        QCOMPARE(names.count(QStringLiteral("rowCheckBox")), 14);
+        QVERIFY(names.contains(QStringLiteral("reloadButton")));
+        QCOMPARE(names.filter(QStringLiteral("ModuleTabButton")).size(), 2);
+        QCOMPARE(rows.size(), 14);
+        QCOMPARE(rows.first(), QStringLiteral("App 01"));
+        QCOMPARE(rows.last(), QStringLiteral("App 14"));
+        QVERIFY(std::is_sorted(rows.begin(), rows.end()));
+        // The last row, reached by Tab, lies above the footer.
+        QQuickItem *footer = shownItem(scene, "footer");
+        QQuickItem *reload = scene.findItem(QStringLiteral("reloadButton"));
+        QVERIFY(KeyboardTour::tabTo(scene, reload));
+        for (int row = 0; row < 14; ++row)
+            QTest::keyClick(scene.window(), Qt::Key_Tab);
+        QQuickItem *last = scene.window()->activeFocusItem();
+        QCOMPARE(last->objectName(), QStringLiteral("rowCheckBox"));
+        QVERIFY(last->mapToScene(QPointF(0, last->height())).y() < footer->mapToScene(QPointF(0, 0)).y());
+        if (AppTheme::Appearance(appearance) == AppTheme::Appearance::Dark)
+            savePicture(scene, QStringLiteral("login-items-tastiera"));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    // Return ticks the row whose tick box shows its ring, asks on the
+    // footer's button, and confirms the removal.
+    void loginItemsRemovedWithReturn()
+    {
+        FixtureHome home;
+        manyLoginItems(home, 3);
+        QVERIFY(home.ok());
+        QuickScene scene;
+        QVERIFY2(load(scene, "ElementiDiLoginView {}"), qPrintable(scene.errors().join('\n')));
+        LoginItemsTabController *controller = nullptr;
+        QTRY_VERIFY((controller = loginController(scene)) && controller->itemCount() == 3);
+        QVERIFY(KeyboardTour::activate(scene));
+
+        QList<QQuickItem *> boxes;
+        for (int presses = 0; presses < 20 && boxes.size() < 2; ++presses) {
+            QTest::keyClick(scene.window(), Qt::Key_Tab);
+            if (scene.window()->activeFocusItem()->objectName() == QLatin1String("rowCheckBox"))
+                boxes << scene.window()->activeFocusItem();
+        }
+        QCOMPARE(boxes.size(), 2);
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QCOMPARE(controller->selectedCount(), 1);
+        QVERIFY(boxes[1]->property("checked").toBool());
+        QVERIFY(!boxes[0]->property("checked").toBool());
+
+        QQuickItem *remove = scene.findItem(QStringLiteral("removeButton"));
+        QVERIFY(KeyboardTour::tabTo(scene, remove));
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(scene.findItem(QStringLiteral("loginItemsTab"))->property("confirmOpen").toBool());
+        QSignalSpy removed(controller, &LoginItemsTabController::removalFinished);
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QVERIFY(removed.size() == 1 || removed.wait(10000));
+        QCOMPARE(controller->itemCount(), 2);
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral(".config/autostart/app02.desktop"))));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 

@@ -1,5 +1,7 @@
 #include "quickscene.h"
 
+#include "keyboard.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainter>
@@ -14,6 +16,8 @@ Q_IMPORT_QML_PLUGIN(Tidora_UiPlugin)
 QuickScene::QuickScene()
     : m_engine(std::make_unique<QQmlEngine>())
 {
+    // Return, Enter and Tab as in the programs.
+    Keyboard::install();
     // Modules kept at their URI path in the resources (Tidora.App) import
     // from files outside them through the resource root.
     m_engine->addImportPath(QStringLiteral("qrc:/"));

@@ -218,8 +218,11 @@ private slots:
         QCOMPARE(PanelWidgets::clampedFraction(-0.2), 0.0);
         QCOMPARE(PanelWidgets::clampedFraction(0.5), 0.5);
         QCOMPARE(PanelWidgets::clampedFraction(std::nan("")), 0.0);
-        QCOMPARE(BarraMenu::diskFraction(50, 0), 0.0);
-        QCOMPARE(BarraMenu::diskFraction(25, 100), 0.25);
+        // Used over used and available, as df's Use%.
+        QCOMPARE(BarraMenu::diskFraction(0, 0), 0.0);
+        QCOMPARE(BarraMenu::diskFraction(50, 0), 1.0);
+        QCOMPARE(BarraMenu::diskFraction(25, 75), 0.25);
+        QCOMPARE(BarraMenu::diskFraction(25, -75), 1.0);
     }
 
     void drives()

@@ -3,10 +3,12 @@
 // the same dark panel in both appearances.
 #include "applanguage.h"
 #include "barramenucontroller.h"
+#include "keyboardtour.h"
 #include "menubarpanelhost.h"
 #include "quickscene.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
 #include <QtQml/QQmlExtensionPlugin>
@@ -259,6 +261,48 @@ private slots:
                                                                             : QStringLiteral("barra-menu-ingranaggio-scuro.png"));
             QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join(QLatin1Char('\n'))));
         }
+    }
+
+    // With the keyboard alone: Tab reaches every button of the panel, each
+    // with its ring, in both appearances; Return on the Trash button asks,
+    // the focus stays on the question's two buttons, and Return empties.
+    void keyboardRound_data()
+    {
+        KeyboardTour::appearanceRows();
+    }
+    void keyboardRound()
+    {
+        QFETCH(int, appearance);
+        std::unique_ptr<BarraMenuController> panel(fullPanel(2));
+        QTRY_VERIFY(panel->hasDrives());
+        QuickScene scene;
+        QVERIFY(scene.load(MenuBarPanelHost::panelSource(), withPanel(panel.get(), AppTheme::Appearance(appearance))));
+        QVERIFY(KeyboardTour::activate(scene));
+
+        const QList<KeyboardTour::Stop> stops = KeyboardTour::round(scene);
+        QVERIFY2(KeyboardTour::problems(stops).isEmpty(), qPrintable(KeyboardTour::problems(stops).join('\n')));
+        const QStringList names = KeyboardTour::namesOf(stops);
+        for (const char *button : {"freeMemoryButton", "trashButton", "ejectAllButton", "websiteButton",
+                                   "openMainButton", "gearButton"})
+            QVERIFY2(names.contains(QLatin1String(button)), button);
+
+        QVERIFY(KeyboardTour::tabTo(scene, scene.findItem(QStringLiteral("trashButton"))));
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(panel->hasTrashConfirmation());
+        scene.settle();
+        const QList<KeyboardTour::Stop> asked = KeyboardTour::round(scene);
+        const QStringList askedNames = KeyboardTour::namesOf(asked);
+        QCOMPARE(askedNames, (QStringList{QStringLiteral("cancelTrashButton"), QStringLiteral("emptyTrashButton")}));
+        QVERIFY2(KeyboardTour::problems(asked).isEmpty(), qPrintable(KeyboardTour::problems(asked).join('\n')));
+        savedPicture(scene.grab(100), QStringLiteral("barra-menu-tastiera-%1.png").arg(QLatin1String(QTest::currentDataTag())));
+        // From "Annulla", Tab to "Svuota" and Return: the Trash is emptied.
+        QSignalSpy emptied(panel.get(), &BarraMenuController::trashEmptied);
+        QTest::keyClick(scene.window(), Qt::Key_Tab);
+        QCOMPARE(scene.window()->activeFocusItem()->objectName(), QStringLiteral("emptyTrashButton"));
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QVERIFY(emptied.size() == 1 || emptied.wait(5000));
+        QVERIFY(!panel->hasTrashConfirmation());
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join(QLatin1Char('\n'))));
     }
 
     void sameDarkPanelInBothAppearances()
