@@ -269,12 +269,7 @@ private slots:
         QCOMPARE(caches->items.size(), qsizetype(1));
         QCOMPARE(caches->items[0].sizeBytes, 6000);
         QCOMPARE(containers->items[0].sizeBytes, 800 * K);
-        state->updateCategories([](QList<CleanableCategory> &categories) {
-            for (CleanableCategory &category : categories) {
-                for (CleanableItem &item : category.items)
-                    item.isSelected = true;
-            }
-        });
+        tickOnlyPaths(state, {caches->items[0].path(), containers->items[0].path()});
         QVERIFY(screen.remove());
 
         const qint64 moved = allBytesUnder(TrashService::homeTrashFolder() + QStringLiteral("/files"));
