@@ -545,25 +545,25 @@ Result measure(const QString &path, const Options &options)
     return measureEach(QStringList{path}, options).front();
 }
 
-Options visibleLogicalSize()
+Options wholeItemLogicalSize()
 {
     Options options;
     options.size = Size::logical;
-    options.skipHidden = true;
+    options.skipHidden = false;
     options.countFiles = false;
     return options;
 }
 
-qint64 visibleSizeOf(const QString &path)
+qint64 wholeItemSizeOf(const QString &path)
 {
-    return measure(path, visibleLogicalSize()).bytes;
+    return measure(path, wholeItemLogicalSize()).bytes;
 }
 
-QList<qint64> visibleSizesOf(const QStringList &paths, const std::function<void(qsizetype measured)> &measured)
+QList<qint64> wholeItemSizesOf(const QStringList &paths, const std::function<void(qsizetype measured)> &measured)
 {
     QList<qint64> sizes;
     sizes.reserve(paths.size());
-    for (const Result &result : measureEach(paths, visibleLogicalSize(), measured))
+    for (const Result &result : measureEach(paths, wholeItemLogicalSize(), measured))
         sizes.push_back(result.bytes);
     return sizes;
 }

@@ -85,11 +85,15 @@ Result measure(const QString &path, const Options &options = {});
 QList<Result> measureEach(const QStringList &paths, const Options &options = {},
     const std::function<void(qsizetype measured)> &measured = {});
 
-// The rule of the cleaning scans: logical sizes of the visible regular files
-// (hidden files not counted, hidden folders not entered), no file count.
-Options visibleLogicalSize();
-// measure / measureEach with visibleLogicalSize(), bytes only.
-qint64 visibleSizeOf(const QString &path);
-QList<qint64> visibleSizesOf(const QStringList &paths, const std::function<void(qsizetype measured)> &measured = {});
+// The rule of the cleaning modules for an item that goes whole (moved to the
+// Trash or deleted): logical sizes of every regular file below it, hidden
+// ones included, since they go with their folder (links count 0, never
+// followed), no file count. Hidden entries that stay where they are (a hidden
+// direct child of an emptied folder) are the caller's to leave out of what
+// it measures.
+Options wholeItemLogicalSize();
+// measure / measureEach with wholeItemLogicalSize(), bytes only.
+qint64 wholeItemSizeOf(const QString &path);
+QList<qint64> wholeItemSizesOf(const QStringList &paths, const std::function<void(qsizetype measured)> &measured = {});
 
 } // namespace FolderSize

@@ -158,7 +158,7 @@ void AggiornamentiAppController::startCheck()
                 ActivityLogger &log = services.logger ? *services.logger : ActivityLogger::shared();
                 log.log(QString::fromUtf8(ActivityNames::moduleAggiornamentiApp),
                         QString::fromUtf8(ActivityNames::actionControlloAggiornamenti),
-                        Tidora::tr("%1 da aggiornare su %2 app").arg(withUpdate).arg(results.size()), 0);
+                        Tidora::tr("%1 da aggiornare su %n app", nullptr, int(results.size())).arg(withUpdate), 0);
                 if (self)
                     self->setChecking(false);
                 services.endScanning();
@@ -670,7 +670,7 @@ QString AggiornamentiAppController::installConfirmationMessage() const
 
 QString AggiornamentiAppController::installAllTitle() const
 {
-    return Tidora::tr("Aggiornare %1 app?").arg(installableCount());
+    return Tidora::tr("Aggiornare %n app?", nullptr, installableCount());
 }
 
 QString AggiornamentiAppController::detailsText() const

@@ -115,5 +115,13 @@
         <source>Non disponibile su questo sistema (manca %1).</source>
         <translation>Not available on this system (%1 is missing).</translation>
     </message>
+    <message>
+        <source>Operazioni di sistema una tantum: quelle disponibili qui chiedono la password di amministratore prima di procedere</source>
+        <translation>One-off system tasks: those available here ask for the administrator password before going ahead</translation>
+    </message>
+    <message>
+        <source>Operazioni di sistema una tantum: su questo sistema nessuna è disponibile</source>
+        <translation>One-off system tasks: none is available on this system</translation>
+    </message>
 </context>
 </TS>

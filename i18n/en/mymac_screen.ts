@@ -136,10 +136,6 @@
         <translation>Battery</translation>
     </message>
     <message>
-        <source>%1 · %2 cicli</source>
-        <translation>%1 · %2 cycles</translation>
-    </message>
-    <message>
         <source>Dischi collegati</source>
         <translation>Connected drives</translation>
     </message>
@@ -174,6 +170,13 @@
     <message>
         <source>Il mio %1</source>
         <translation type="unfinished" />
+    </message>
+    <message numerus="yes">
+        <source>%1 · %n cicli</source>
+        <translation>
+            <numerusform>%1 · %n cycle</numerusform>
+            <numerusform>%1 · %n cycles</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -235,5 +235,25 @@
         <source>Alcuni adware si installano come profilo invece che come voce di avvio. Su questo sistema non ci sono profili di configurazione: il controllo guarda le voci di avvio.</source>
         <translation>Some adware installs itself as a profile rather than as a login item. This system has no configuration profiles: the check looks at the login items.</translation>
     </message>
+    <message>
+        <source>Spostato nel Cestino</source>
+        <translation>Moved to Trash</translation>
+    </message>
+    <message>
+        <source>Qui non c'è launchctl per fermarlo prima</source>
+        <translation>No launchctl here to stop it first</translation>
+    </message>
+    <message>
+        <source>Qui non c'è launchctl per fermarli prima</source>
+        <translation>No launchctl here to stop them first</translation>
+    </message>
+    <message>
+        <source>L'elemento verrà spostato nel Cestino: su questo sistema non c'è launchctl per fermarlo prima.</source>
+        <translation>The item will be moved to the Trash: this system has no launchctl to stop it first.</translation>
+    </message>
+    <message>
+        <source>L'agente verrà spostato nel Cestino: su questo sistema non c'è launchctl per fermarlo prima.</source>
+        <translation>The agent will be moved to the Trash: this system has no launchctl to stop it first.</translation>
+    </message>
 </context>
 </TS>

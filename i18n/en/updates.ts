@@ -308,10 +308,6 @@
         <translation>Looking for installed apps…</translation>
     </message>
     <message>
-        <source>%1 da aggiornare su %2 app</source>
-        <translation>%1 to update out of %2 apps</translation>
-    </message>
-    <message>
         <source>Scopri quali app hanno una versione più recente</source>
         <translation>Find out which apps have a newer version</translation>
     </message>
@@ -498,10 +494,6 @@
     <message>
         <source>Se %1 è aperta verrà chiusa, e la versione %2 finirà nel Cestino: da lì puoi rimetterla al suo posto se qualcosa non va.</source>
         <translation>If %1 is open it will be quit, and version %2 goes to the Trash: from there you can put it back if something goes wrong.</translation>
-    </message>
-    <message>
-        <source>Aggiornare %1 app?</source>
-        <translation>Update %1 apps?</translation>
     </message>
     <message>
         <source>Non disponibile su questo sistema</source>
@@ -698,6 +690,20 @@
     <message>
         <source>Su questo sistema mancano i controlli di firma di macOS: l'app non viene sostituita</source>
         <translation>This system lacks the macOS signature checks: the app is not replaced</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 da aggiornare su %n app</source>
+        <translation>
+            <numerusform>%1 to update out of %n app</numerusform>
+            <numerusform>%1 to update out of %n apps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Aggiornare %n app?</source>
+        <translation>
+            <numerusform>Update %n app?</numerusform>
+            <numerusform>Update %n apps?</numerusform>
+        </translation>
     </message>
     <message>
         <source>troppi reindirizzamenti</source>

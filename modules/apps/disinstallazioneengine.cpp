@@ -435,11 +435,7 @@ qint64 itemSize(const QString &path)
 {
     if (path.isEmpty())
         return 0;
-    FolderSize::Options options;
-    options.size = FolderSize::Size::logical;
-    options.skipHidden = true;
-    options.countFiles = false;
-    return FolderSize::measure(path, options).bytes;
+    return FolderSize::wholeItemSizeOf(path);
 }
 
 // ---- Leftovers of one application ------------------------------------------------

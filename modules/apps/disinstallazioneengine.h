@@ -138,8 +138,8 @@ QHash<QUrl, qint64> measureMissingSizes(const QList<InstalledApp> &apps, const P
 // date); none when it cannot be read.
 std::optional<QDateTime> modificationDate(const QString &path);
 // The size of the contents of the folder at `path`: the sum of its regular
-// files, hidden ones skipped and hidden folders not entered, links not
-// followed. 0 when it is not a readable folder.
+// files, hidden ones included (a bundle or a leftover folder moves to the
+// Trash whole), links not followed. 0 when it is not a readable folder.
 qint64 folderSize(const QString &path);
 // The file size of the item at `path` itself (a link's own size, not its
 // target's); none when nothing is there or it is a folder.

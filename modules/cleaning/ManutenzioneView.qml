@@ -64,7 +64,8 @@ Item {
                     }
                     Text {
                         width: parent.width
-                        text: qsTranslate("Tidora", "Operazioni di sistema una tantum: ognuna chiede la password di amministratore prima di procedere")
+                        objectName: "subtitle"
+                        text: view.controller.subtitle
                         font: AppTheme.bodyFont
                         color: AppTheme.secondaryText
                         wrapMode: Text.WordWrap

@@ -55,7 +55,7 @@ QList<CleanableItem> scan(const QStringList &folders)
     }
 
     // Every entry in one walk over all cores, as sizeOfItem measures it.
-    const QList<qint64> sizes = FolderSize::visibleSizesOf(entries);
+    const QList<qint64> sizes = FolderSize::wholeItemSizesOf(entries);
     QList<CleanableItem> items;
     items.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i)
@@ -67,7 +67,7 @@ QList<CleanableItem> scan(const QStringList &folders)
 
 qint64 sizeOfItem(const QString &path)
 {
-    return FolderSize::visibleSizeOf(path);
+    return FolderSize::wholeItemSizeOf(path);
 }
 
 EmptyOutcome emptySelected(const QList<CleanableItem> &items)

@@ -48,8 +48,9 @@ QStringList trashFolders();
 QList<CleanableItem> scan();
 QList<CleanableItem> scan(const QStringList &folders);
 
-// The logical size of the regular files of an item (links never followed, a
-// dangling link 0, hidden files not counted).
+// The logical size of the regular files of an item, hidden ones inside a
+// folder included: the item is deleted whole (links never followed, a
+// dangling link 0).
 qint64 sizeOfItem(const QString &path);
 
 // Deletes `items` for good, in order; refused items that lie directly inside

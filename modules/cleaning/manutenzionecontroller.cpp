@@ -127,6 +127,17 @@ ManutenzioneController::ManutenzioneController(QList<MaintenanceAction> actions,
     }
 }
 
+QString ManutenzioneController::subtitle() const
+{
+    if (m_missingTools.isEmpty())
+        return Tidora::tr("Operazioni di sistema una tantum: ognuna chiede la password di amministratore prima di "
+                          "procedere");
+    if (m_missingTools.size() < m_actions.size())
+        return Tidora::tr("Operazioni di sistema una tantum: quelle disponibili qui chiedono la password di "
+                          "amministratore prima di procedere");
+    return Tidora::tr("Operazioni di sistema una tantum: su questo sistema nessuna è disponibile");
+}
+
 QString ManutenzioneController::unavailableText(const QUuid &actionId) const
 {
     const auto missing = m_missingTools.constFind(actionId);

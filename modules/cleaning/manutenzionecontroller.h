@@ -73,6 +73,9 @@ class ManutenzioneController : public ObservableState
     Q_PROPERTY(QAbstractItemModel *actions READ actionsModel CONSTANT)
     // The ids of the actions, in list order (text without braces).
     Q_PROPERTY(QStringList actionIDs READ actionIDs CONSTANT)
+    // The line under the screen's title: it says that each action asks for
+    // the administrator's password only where an action can run here.
+    Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
     // The ids of the actions whose command is running now.
     Q_PROPERTY(QStringList runningIDs READ runningIDStrings NOTIFY runningIDsChanged)
     // True exactly while the confirmation alert is up.
@@ -100,6 +103,7 @@ public:
     bool isAvailable(const QUuid &actionId) const { return !m_missingTools.contains(actionId); }
     // "Non disponibile su questo sistema (manca <tools>)."; empty when it can run.
     QString unavailableText(const QUuid &actionId) const;
+    QString subtitle() const;
 
     // The log the entries go to; nullptr (the default) is ActivityLogger::shared().
     void setActivityLogger(ActivityLogger *logger) { m_logger = logger; }

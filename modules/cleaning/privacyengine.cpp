@@ -361,7 +361,7 @@ std::optional<qint64> fileSize(const QString &path)
 
 qint64 folderSize(const QString &folder)
 {
-    return FolderSize::visibleSizeOf(folder);
+    return FolderSize::wholeItemSizeOf(folder);
 }
 
 // ---- SQLite companions and removal ------------------------------------------------------------

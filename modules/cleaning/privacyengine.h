@@ -131,8 +131,9 @@ std::optional<Found> firstExisting(const QStringList &paths);
 // exists there (links followed, so a dangling link is nothing).
 std::optional<qint64> fileSize(const QString &path);
 
-// The logical size of the visible regular files under `folder`, symbolic
-// links neither followed nor counted; 0 when it cannot be walked.
+// The logical size of the regular files under `folder`, hidden ones included
+// (the folder moves to the Trash whole), symbolic links neither followed nor
+// counted; 0 when it cannot be walked.
 qint64 folderSize(const QString &folder);
 
 // ---- SQLite companions and removal --------------------------------------------------

@@ -58,7 +58,7 @@ bool parseInteger(const QString &text, bool allowSign, qint64 *value)
 
 QList<qint64> sizesOfItems(const QStringList &paths, const std::function<void(qsizetype)> &measured)
 {
-    return FolderSize::visibleSizesOf(paths, measured);
+    return FolderSize::wholeItemSizesOf(paths, measured);
 }
 
 std::optional<CleanableCategory> measureAndBuild(const ListedCategory &listed, const QSet<QString> &running)
@@ -378,7 +378,7 @@ std::optional<CleanableCategory> oldGradleVersionsCategory(const QString &home)
 
 qint64 sizeOfItem(const QString &path)
 {
-    return FolderSize::visibleSizeOf(path);
+    return FolderSize::wholeItemSizeOf(path);
 }
 
 void sortLargestFirst(QList<CleanableItem> &items)

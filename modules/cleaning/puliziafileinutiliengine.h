@@ -102,8 +102,9 @@ std::optional<std::pair<QString, Version>> parseGradleDistribution(const QString
 
 // ---- Shared rules ----------------------------------------------------------
 
-// The size of a file, or of every visible regular file below a folder
-// (logical sizes). A symbolic link counts 0: its target is never measured.
+// The size of a file, or of every regular file below a folder, hidden ones
+// included: an item moves to the Trash whole (logical sizes). A symbolic
+// link counts 0: its target is never measured.
 qint64 sizeOfItem(const QString &path);
 // Largest first; items of equal size keep their order.
 void sortLargestFirst(QList<CleanableItem> &items);

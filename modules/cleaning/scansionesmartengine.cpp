@@ -108,25 +108,11 @@ QStringList existingPaths(const QStringList &paths)
     return existing;
 }
 
-namespace {
-
 // A direct child of a cleaned folder moves to the Trash whole, with the
-// hidden files inside it: it is measured with them (links still count 0
-// and are never followed).
-FolderSize::Options wholeItemSize()
-{
-    FolderSize::Options options;
-    options.size = FolderSize::Size::logical;
-    options.skipHidden = false;
-    options.countFiles = false;
-    return options;
-}
-
-} // namespace
-
+// hidden files inside it: it is measured with them.
 qint64 sizeOfItem(const QString &path)
 {
-    return FolderSize::measure(path, wholeItemSize()).bytes;
+    return FolderSize::wholeItemSizeOf(path);
 }
 
 qint64 directorySize(const QString &folder)
@@ -156,11 +142,7 @@ QStringList childrenToMeasure(const QString &folder)
 // FolderSize::measureEach.
 QList<qint64> sizesOfItems(const QStringList &paths, const std::function<void(qsizetype)> &measured = {})
 {
-    QList<qint64> sizes;
-    sizes.reserve(paths.size());
-    for (const FolderSize::Result &result : FolderSize::measureEach(paths, wholeItemSize(), measured))
-        sizes.push_back(result.bytes);
-    return sizes;
+    return FolderSize::wholeItemSizesOf(paths, measured);
 }
 
 } // namespace

@@ -169,9 +169,8 @@ QList<StatusTileValues> tiles(const Readings &readings)
             tile("battery", Tidora::tr("Batteria"), QString::number(battery.percentage) + QLatin1Char('%'),
                  batterySymbol(battery.percentage, battery.isCharging),
                  batteryColor(battery.percentage, battery.isCharging));
-        tileValues.caption = Tidora::tr("%1 · %2 cicli")
-                                 .arg(batteryStateText(battery.isCharging, battery.isPluggedIn))
-                                 .arg(battery.cycleCount);
+        tileValues.caption = Tidora::tr("%1 · %n cicli", nullptr, battery.cycleCount)
+                                 .arg(batteryStateText(battery.isCharging, battery.isPluggedIn));
         tileValues.fraction = battery.percentage / 100.0;
         list.append(tileValues);
     } else {

@@ -6,7 +6,7 @@
 
 namespace AgentiBackground {
 
-QList<HeroFeature> heroFeatures()
+QList<HeroFeature> heroFeatures(bool canStopAgents)
 {
     return {
         // The folder is shown as it is written, in every language.
@@ -14,9 +14,18 @@ QList<HeroFeature> heroFeatures()
                     QStringLiteral("~/Library/LaunchAgents")),
         HeroFeature(QStringLiteral("lock.shield"), Tidora::tr("LaunchAgents di terze parti"),
                     Tidora::tr("Richiedono permessi admin")),
-        HeroFeature(QStringLiteral("stop.circle"), Tidora::tr("Fermati prima di rimuoverli"),
-                    Tidora::tr("launchctl unload, poi Cestino")),
+        canStopAgents ? HeroFeature(QStringLiteral("stop.circle"), Tidora::tr("Fermati prima di rimuoverli"),
+                                    Tidora::tr("launchctl unload, poi Cestino"))
+                      : HeroFeature(QStringLiteral("trash"), Tidora::tr("Spostati nel Cestino"),
+                                    Tidora::tr("Qui non c'è launchctl per fermarli prima")),
     };
+}
+
+QString confirmMessageSuffix(bool canStopAgents)
+{
+    return canStopAgents ? Tidora::tr("L'agente verrà prima fermato, poi spostato nel Cestino.")
+                         : Tidora::tr("L'agente verrà spostato nel Cestino: su questo sistema non c'è launchctl per "
+                                      "fermarlo prima.");
 }
 
 CleaningModule::Options options(std::function<bool()> isShowcase)
@@ -52,7 +61,9 @@ AgentiBackgroundController::AgentiBackgroundController(QObject *parent)
     setSubtitle(Tidora::tr("Processi che le app avviano automaticamente insieme al sistema, senza comparire nel Dock"));
     setEmptyIcon(QStringLiteral("gearshape.2"));
     setEmptyText(Tidora::tr("Nessun agente di terze parti trovato"));
-    setConfirmMessageSuffix(Tidora::tr("L'agente verrà prima fermato, poi spostato nel Cestino."));
-    setHeroFeatures(AgentiBackground::heroFeatures());
+    // Whether an agent can be stopped before it moves is decided once, here.
+    const bool canStopAgents = LaunchAgents::canStopAgents();
+    setConfirmMessageSuffix(AgentiBackground::confirmMessageSuffix(canStopAgents));
+    setHeroFeatures(AgentiBackground::heroFeatures(canStopAgents));
     setShowsCleanLevels(false);
 }

@@ -26,8 +26,12 @@ namespace AgentiBackground {
 inline constexpr const char *moduleLogName = ActivityNames::moduleAgentiInBackground;
 inline constexpr const char *logAction = ActivityNames::actionSpostatiNelCestino;
 
-// The three lines of the start card.
-QList<HeroFeature> heroFeatures();
+// The three lines of the start card; the third says how an agent goes:
+// stopped with launchctl, then moved, where `canStopAgents`
+// (LaunchAgents::canStopAgents), only moved where not.
+QList<HeroFeature> heroFeatures(bool canStopAgents);
+// What the removal's confirmation adds, by the same rule.
+QString confirmMessageSuffix(bool canStopAgents);
 
 // How the cleaning cycle runs for this tab. `isShowcase` is asked at the
 // start of every scan (DemoMode::isActive in the program): while it is true

@@ -7,16 +7,25 @@
 
 namespace ControlloMinacce {
 
-QList<HeroFeature> heroFeatures()
+QList<HeroFeature> heroFeatures(bool canStopAgents)
 {
     return {
         HeroFeature(QStringLiteral("list.bullet.clipboard"), Tidora::tr("Pattern noti, non firme aggiornate"),
                     Tidora::tr("Confronto su famiglie di adware documentate")),
-        HeroFeature(QStringLiteral("stop.circle"), Tidora::tr("Fermato prima di rimuoverlo"),
-                    Tidora::tr("launchctl unload, poi Cestino")),
+        canStopAgents ? HeroFeature(QStringLiteral("stop.circle"), Tidora::tr("Fermato prima di rimuoverlo"),
+                                    Tidora::tr("launchctl unload, poi Cestino"))
+                      : HeroFeature(QStringLiteral("trash"), Tidora::tr("Spostato nel Cestino"),
+                                    Tidora::tr("Qui non c'è launchctl per fermarlo prima")),
         HeroFeature(QStringLiteral("exclamationmark.triangle"), Tidora::tr("Non sostituisce un antivirus"),
                     Tidora::tr("Per una protezione completa serve un prodotto dedicato")),
     };
+}
+
+QString confirmMessageSuffix(bool canStopAgents)
+{
+    return canStopAgents ? Tidora::tr("L'elemento verrà prima fermato, poi spostato nel Cestino.")
+                         : Tidora::tr("L'elemento verrà spostato nel Cestino: su questo sistema non c'è launchctl per "
+                                      "fermarlo prima.");
 }
 
 CleaningModule::Options options(std::function<bool()> isShowcase)
@@ -57,8 +66,10 @@ ControlloMinacceController::ControlloMinacceController(QObject *parent)
     setSubtitle(Tidora::tr("Cerca pattern noti di adware tra le voci di avvio automatico — non è un antivirus completo"));
     setEmptyIcon(QStringLiteral("checkmark.shield.fill"));
     setEmptyText(Tidora::tr("Nessun pattern di adware noto trovato tra le voci di avvio automatico."));
-    setConfirmMessageSuffix(Tidora::tr("L'elemento verrà prima fermato, poi spostato nel Cestino."));
-    setHeroFeatures(ControlloMinacce::heroFeatures());
+    // Whether a finding can be stopped before it moves is decided once, here.
+    const bool canStopAgents = LaunchAgents::canStopAgents();
+    setConfirmMessageSuffix(ControlloMinacce::confirmMessageSuffix(canStopAgents));
+    setHeroFeatures(ControlloMinacce::heroFeatures(canStopAgents));
     setShowsCleanLevels(false);
 }
 

@@ -27,8 +27,12 @@ namespace ControlloMinacce {
 inline constexpr const char *moduleLogName = ActivityNames::moduleControlloMinacce;
 inline constexpr const char *logAction = ActivityNames::actionSpostatiNelCestino;
 
-// The three lines of the start card.
-QList<HeroFeature> heroFeatures();
+// The three lines of the start card; the second says how a finding goes:
+// stopped with launchctl, then moved, where `canStopAgents`
+// (LaunchAgents::canStopAgents), only moved where not.
+QList<HeroFeature> heroFeatures(bool canStopAgents);
+// What the removal's confirmation adds, by the same rule.
+QString confirmMessageSuffix(bool canStopAgents);
 
 // How the cleaning cycle runs for this screen (see AgentiBackground::options).
 CleaningModule::Options options(std::function<bool()> isShowcase = {});

@@ -80,6 +80,11 @@ void sortByName(QList<CleanableItem> &items)
     });
 }
 
+bool canStopAgents()
+{
+    return ToolTable::isAvailable(QString::fromLatin1(launchctlPath));
+}
+
 RemovalOutcome unloadThenTrash(const QList<CleanableItem> &items, const QString &owner,
                                const RemovalServices &services)
 {
@@ -90,7 +95,7 @@ RemovalOutcome unloadThenTrash(const QList<CleanableItem> &items, const QString 
     // 1. Stop every agent before the first file moves.
     QList<bool> unloaded(items.size(), false);
     const QString launchctl = QString::fromLatin1(launchctlPath);
-    if (!ToolTable::isAvailable(launchctl)) {
+    if (!canStopAgents()) {
         qCWarning(lcTidora).noquote()
             << QStringLiteral("Tidora Ridar %1.remove errore launchctl: non disponibile su questo sistema").arg(owner);
     } else {

@@ -62,6 +62,10 @@ struct RemovalServices
 // The macOS path of launchctl (resolved through the tool table).
 inline constexpr const char *launchctlPath = "/bin/launchctl";
 
+// Whether this system has launchctl to stop an agent before its file moves
+// (asked of the tool table); where it has none, the agents are only moved.
+bool canStopAgents();
+
 // Removes the agents: first each one, in order, is stopped with
 // "launchctl unload <file>" (waiting for it; a launchctl that fails or does
 // not start is passed over, the agent is still moved), then every property

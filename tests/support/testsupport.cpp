@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "foldersize.h"
 #include "tooltable.h"
 
 #include <QDir>
@@ -76,6 +77,13 @@ bool writeFile(const QString &path, const QByteArray &contents)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return file.write(contents) == contents.size();
+}
+
+qint64 allBytesUnder(const QString &path)
+{
+    FolderSize::Options everything;
+    everything.skipHidden = false;
+    return FolderSize::measure(path, everything).bytes;
 }
 
 #if defined(Q_OS_LINUX)

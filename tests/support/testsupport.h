@@ -51,6 +51,11 @@ private:
 // Writes `contents` to `path`, making missing parent folders.
 bool writeFile(const QString &path, const QByteArray &contents);
 
+// The logical size of every regular file at or below `path`, hidden ones
+// included, links never followed: what moving or deleting `path` whole takes
+// away (0 when nothing is there).
+qint64 allBytesUnder(const QString &path);
+
 // Makes the file or folder at `path` immutable (chattr +i) while the object
 // lives: it cannot be renamed, changed or removed, by root either. Needs
 // Linux, the right to set the flag (root) and a file system that has it;

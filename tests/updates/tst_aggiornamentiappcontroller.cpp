@@ -7,6 +7,7 @@
 #include "codesignatureinspector.h"
 #include "herofeature.h"
 #include "localhttpserver.h"
+#include "translations.h"
 
 #include <QDir>
 #include <QFile>
@@ -305,6 +306,39 @@ private slots:
         QVERIFY(!controller->showsCatalogueNote());
         QVERIFY(!controller->hasAppStoreUpdates());
         QCOMPARE(controller->installableCount(), 0);
+    }
+
+    // One application checked and one to install: the counted texts agree
+    // with the count in every language (the log keeps the interface's
+    // wording of the time).
+    void countedTextsWithOneApp_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("Italian") << "it" << "Aggiornare 1 app?" << "1 da aggiornare su 1 app";
+        QTest::newRow("English") << "en" << "Update 1 app?" << "1 to update out of 1 app";
+    }
+    void countedTextsWithOneApp()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        QFETCH(QString, logged);
+        QVERIFY(Translations::install(language));
+        m_apps = {app("Solo")};
+        m_results.insert(app("Solo").url, AppUpdateInfo("1.0", Source::feed,
+                                                        Status::updateAvailable("2.0", QUrl("https://solo.example.org/")),
+                                                        zip("2.0", QStringLiteral("c2lnbg=="))));
+        auto controller = makeController();
+        runCheck(*controller);
+        const QString shownTitle = controller->installAllTitle();
+        m_logger->waitForPendingWrites();
+        const QList<ActivityEntry> entries = m_logger->load();
+        Translations::install(QStringLiteral("it"));
+        QCOMPARE(controller->installableCount(), 1);
+        QCOMPARE(shownTitle, title);
+        QVERIFY(!entries.isEmpty());
+        QCOMPARE(entries.last().details, logged);
     }
 
     void singleConfirmation()

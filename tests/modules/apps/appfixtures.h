@@ -42,9 +42,10 @@ inline QByteArray infoPlist(const Keys &keys, bool binary = false)
 }
 
 // One bundle at `path`: Contents/Info.plist (none when `info` is null),
-// `payload` bytes of executable, an App Store receipt when asked, plus a
-// hidden file and a link to a large file that its size never counts.
-// Returns the size the bundle measures (its visible regular files).
+// `payload` bytes of executable, an App Store receipt when asked, a hidden
+// file (it moves with the bundle, so it counts) and a link to a large file
+// that its size never counts. Returns the size the bundle measures (its
+// regular files, hidden ones included).
 inline qint64 makeBundle(const QString &path, const QByteArray &info, qint64 payload = 1000, bool receipt = false)
 {
     qint64 total = 0;
@@ -59,6 +60,7 @@ inline qint64 makeBundle(const QString &path, const QByteArray &info, qint64 pay
         total += 120;
     }
     writeFile(path + QStringLiteral("/Contents/.hidden-cache"), QByteArray(7000, 'h'));
+    total += 7000;
     writeFile(path + QStringLiteral("/../.big-target"), QByteArray(50000, 'b'));
     QFile::link(path + QStringLiteral("/../.big-target"), path + QStringLiteral("/Contents/Resources-link"));
     return total;

@@ -391,11 +391,12 @@ done
 
         QCOMPARE(itemSize(at("missing")), 0);
         QCOMPARE(itemSize(at("file.bin")), 1234);
-        QCOMPARE(itemSize(at("onlyHidden")), 0);
-        QCOMPARE(itemSize(at("mixed")), 1000); // neither the hidden file nor the link's target
+        // Hidden files count: a folder moves to the Trash whole, with them.
+        QCOMPARE(itemSize(at("onlyHidden")), 200);
+        QCOMPARE(itemSize(at("mixed")), 1050); // not the link's target
         QCOMPARE(itemSize(at("linkToFolder")), 0);
         QCOMPARE(itemSize(at("dangling")), 0);
-        QCOMPARE(folderSize(at("mixed")), 1000);
+        QCOMPARE(folderSize(at("mixed")), 1050);
         QCOMPARE(folderSize(at("file.bin")), 0);
         QCOMPARE(folderSize(at("missing")), 0);
         QCOMPARE(fileSize(at("file.bin")), std::optional<qint64>(1234));

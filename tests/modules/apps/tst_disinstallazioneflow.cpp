@@ -457,7 +457,10 @@ private slots:
         AppFixtures::makeBundle(home.filePath(QStringLiteral("Applications/Foo.app")),
                                 AppFixtures::infoPlist({{"CFBundleIdentifier", QStringLiteral("com.example.foo")},
                                                         {"CFBundleName", QStringLiteral("Foo")}}));
-        home.file(QStringLiteral("Library/Caches/com.example.foo/cache.db"), 4000)
+        // Hidden files inside the bundle and a leftover folder move with them.
+        home.file(QStringLiteral("Applications/Foo.app/Contents/Resources/.build-stamp"), 2000)
+            .file(QStringLiteral("Library/Caches/com.example.foo/cache.db"), 4000)
+            .file(QStringLiteral("Library/Caches/com.example.foo/.index/state"), 600)
             .file(QStringLiteral("Library/Containers/com.example.foobar/data"), 3000)
             .file(QStringLiteral("Library/Preferences/com.example.foo.plist"), 100)
             // An application removed long ago.
@@ -479,6 +482,7 @@ private slots:
         controller.loadApps();
         QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 10000);
         QCOMPARE(controller.apps().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(controller.apps().first().sizeKnown, 10000);
         QSignalSpy found(&controller, &DisinstallazioneController::residualsFound);
         controller.selectApp(controller.apps().first());
         QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, 10000);
@@ -495,6 +499,8 @@ private slots:
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first().action, QString::fromUtf8(ActivityNames::actionDisinstallata));
         QCOMPARE(entries.first().details, QStringLiteral("Foo: 3 elementi"));
+        // What is logged as freed is what reached the Trash.
+        QCOMPARE(entries.first().bytesFreed, allBytesUnder(TrashService::homeTrashFolder() + QStringLiteral("/files")));
 
         // The removed-apps section finds the data of the application gone
         // before, and now also that of Foo's look-alike.

@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(describe(items), (QStringList{
                                       line(QStringLiteral("old-project.zip"), 25 * M),
                                       line(QStringLiteral("Notes draft.pages"), 4 * M),
-                                      line(QStringLiteral("project"), 4000),
+                                      line(QStringLiteral("project"), 13500),
                                       line(QStringLiteral("same-local.bin"), 777),
                                       line(QStringLiteral("same-icloud.bin"), 777),
                                       line(QStringLiteral("dangling"), 0),
@@ -145,6 +145,31 @@ private slots:
                                   }));
         QCOMPARE(items[0].path(), home.filePath(QStringLiteral(".Trash/old-project.zip")));
         QVERIFY(!items[0].riskOverride);
+    }
+
+    // What is shown and logged as freed is what goes: a folder is deleted
+    // with the hidden files inside it, and they count; a hidden entry at the
+    // top of the Trash is not listed, stays and counts nothing.
+    void freedBytesAreTheBytesDeleted()
+    {
+        FixtureHome home;
+        home.file(QStringLiteral(".Trash/project/src/main.c"), 3000)
+            .file(QStringLiteral(".Trash/project/.git/objects/pack"), 500)
+            .file(QStringLiteral(".Trash/project/.hidden-folder/big"), 9000)
+            .file(QStringLiteral(".Trash/notes.txt"), 40)
+            .file(QStringLiteral(".Trash/.DS_Store"), 60);
+        QVERIFY(home.ok());
+        const QStringList folders = UserTrash::foldersFor(UserTrash::Layout::macOS, home.path());
+        const QList<CleanableItem> items = CestinoEngine::scan(folders);
+        QCOMPARE(describe(items), (QStringList{line(QStringLiteral("project"), 12500), line(QStringLiteral("notes.txt"), 40)}));
+
+        const qint64 before = allBytesUnder(folders[0]);
+        const CestinoEngine::EmptyOutcome outcome = CestinoEngine::emptySelected(items, folders, UserTrash::removeEntry);
+        QCOMPARE(outcome.deleted, 2);
+        QCOMPARE(outcome.failed, 0);
+        QCOMPARE(outcome.bytesFreed, before - allBytesUnder(folders[0]));
+        QCOMPARE(outcome.bytesFreed, 12540);
+        QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral(".Trash/.DS_Store"))));
     }
 
     void emptyOrHiddenOnlyTrashListsNothing()

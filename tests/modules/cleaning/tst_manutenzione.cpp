@@ -544,6 +544,9 @@ private slots:
         QCOMPARE(card(controller, 2, ManutenzioneActionsModel::IsAvailableRole).toBool(), false);
         QCOMPARE(card(controller, 2, ManutenzioneActionsModel::UnavailableTextRole).toString(),
                  QStringLiteral("Non disponibile su questo sistema (manca tmutil)."));
+        // The header promises the password only of what can run.
+        QCOMPARE(controller.subtitle(), QStringLiteral("Operazioni di sistema una tantum: quelle disponibili qui "
+                                                       "chiedono la password di amministratore prima di procedere"));
 
         controller.requestRun(ids[1]);
         QVERIFY(!controller.hasPendingAction());
@@ -559,6 +562,8 @@ private slots:
         ManutenzioneController bare;
         QCOMPARE(card(bare, 0, ManutenzioneActionsModel::IsAvailableRole).toBool(), false);
         QVERIFY(card(bare, 0, ManutenzioneActionsModel::UnavailableTextRole).toString().contains("dscacheutil"));
+        QCOMPARE(bare.subtitle(), QStringLiteral("Operazioni di sistema una tantum: su questo sistema nessuna è "
+                                                 "disponibile"));
     }
 
     void modelRoles()
@@ -566,6 +571,8 @@ private slots:
         FakeTools tools;
         addMaintenanceTools(tools);
         ManutenzioneController controller;
+        QCOMPARE(controller.subtitle(), QStringLiteral("Operazioni di sistema una tantum: ognuna chiede la password "
+                                                       "di amministratore prima di procedere"));
         QAbstractItemModel *model = controller.actionsModel();
         QCOMPARE(model->rowCount(), 3);
         const QHash<int, QByteArray> roles = model->roleNames();

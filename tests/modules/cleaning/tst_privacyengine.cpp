@@ -222,13 +222,14 @@ private slots:
         QTest::newRow("the older cookie store")
             << QStringList{chromeProfile + "/Cookies", chromeProfile + "/Cookies-journal"}
             << QStringList{"Cookie 2048 " + chromeProfile + "/Cookies"};
-        // Only visible regular files count; a link is never followed.
+        // Regular files count, hidden ones too (the folder moves whole); a
+        // link is never followed.
         QTest::newRow("an empty cache folder is an item of 0 bytes")
             << QStringList{chromeProfile + "/", cache + "/"} << QStringList{"Cache di navigazione 0 " + cache};
-        QTest::newRow("cache contents: hidden files left out")
+        QTest::newRow("cache contents: hidden files count")
             << QStringList{chromeProfile + "/History", cache + "/Cache_Data/index", cache + "/Cache_Data/.lock",
                            cache + "/.hidden/data"}
-            << QStringList{"Cronologia 1024 " + chromeProfile + "/History", "Cache di navigazione 1024 " + cache};
+            << QStringList{"Cronologia 1024 " + chromeProfile + "/History", "Cache di navigazione 3072 " + cache};
     }
 
     void chromeLayouts()
@@ -510,6 +511,27 @@ private slots:
                  (QStringList{privacyLine("Cronologia", 20 * M,
                                    "Library/Containers/com.apple.Safari/Data/Library/Safari/History.db"),
                               privacyLine("Cookie", 12 * M, "Library/Cookies/Cookies.binarycookies")}));
+    }
+
+    // What is shown and counted as freed is what reaches the Trash: the
+    // browser cache moves whole, hidden files included.
+    void freedBytesAreTheBytesMoved()
+    {
+        FixtureHome home;
+        const QString cache = QStringLiteral("Library/Caches/Google/Chrome/Default/Cache");
+        home.folder(chromeProfile)
+            .file(cache + "/Cache_Data/data_0", 4000)
+            .file(cache + "/Cache_Data/.lock", 300)
+            .file(cache + "/.index/the-real-index", 700);
+        QVERIFY(home.ok());
+        const std::optional<CleanableCategory> chrome = PrivacyEngine::chromeCategory(home.path());
+        QVERIFY(chrome);
+        QCOMPARE(describePrivacy(*chrome, home.path()), QStringList{privacyLine("Cache di navigazione", 5000, cache)});
+
+        const TrashService::Outcome outcome = PrivacyRemoval::moveToTrash(chrome->items);
+        QCOMPARE(outcome.movedCount, 1);
+        QCOMPARE(outcome.bytesFreed, allBytesUnder(TrashService::homeTrashFolder() + "/files"));
+        QCOMPARE(outcome.bytesFreed, 5000);
     }
 
     // A companion that the system refuses to move keeps its database in

@@ -3,6 +3,7 @@
 // fixture home's Trash with its log entries and result, and the showcase
 // samples, which never touch a file.
 #include "activitynames.h"
+#include "bytesizes.h"
 #include "cleanlevelbar.h"
 #include "demodata.h"
 #include "fakecleaningmodule.h"
@@ -244,6 +245,43 @@ private slots:
         QCOMPARE(state->level(), std::optional<CleanLevel>(CleanLevel::recommended));
         QCOMPARE(state->selectedCount(), 0);
         QVERIFY(!state->isDeleting());
+    }
+
+    // What is shown and logged as freed is what reaches the Trash: hidden
+    // files inside a moved folder count (they go with it); a hidden file at
+    // the top of a cleaned folder is not listed, stays and counts nothing.
+    void freedBytesAreTheBytesMoved()
+    {
+        FixtureHome home;
+        home.file(QStringLiteral("Library/Caches/com.apple.Safari/Cache.db"), 4000)
+            .file(QStringLiteral("Library/Caches/com.apple.Safari/.index-state"), 1500)
+            .file(QStringLiteral("Library/Caches/com.apple.Safari/.state/blob"), 500)
+            .file(QStringLiteral("Library/Caches/.DS_Store"), 60)
+            .file(QStringLiteral("Library/Containers/com.example.app/Data/Library/Caches/visible.db"), 600 * K)
+            .file(QStringLiteral("Library/Containers/com.example.app/Data/Library/Caches/.hidden.db"), 200 * K);
+        QVERIFY(home.ok());
+        JunkScreen screen;
+        CleaningModuleState *state = screen.state();
+        QVERIFY(screen.scan());
+        const CleanableCategory *caches = junkCategoryNamed(state, QStringLiteral("Cache utente"));
+        const CleanableCategory *containers = junkCategoryNamed(state, QStringLiteral("Cache delle app (container)"));
+        QVERIFY(caches && containers);
+        QCOMPARE(caches->items.size(), qsizetype(1));
+        QCOMPARE(caches->items[0].sizeBytes, 6000);
+        QCOMPARE(containers->items[0].sizeBytes, 800 * K);
+        tickOnlyPaths(state, {caches->items[0].path(), containers->items[0].path()});
+        QVERIFY(screen.remove());
+
+        const qint64 moved = allBytesUnder(TrashService::homeTrashFolder() + QStringLiteral("/files"));
+        QCOMPARE(moved, 6000 + 800 * K);
+        qint64 logged = 0;
+        for (const FakeCleaningModule::LogEntry &entry : screen.record->log)
+            logged += entry.bytesFreed;
+        QCOMPARE(logged, moved);
+        QCOMPARE(state->lastResultMessage(),
+                 std::optional<QString>(QStringLiteral("2 elementi spostati nel Cestino · %1 (si liberano svuotandolo)")
+                                            .arg(Formatting::byteCount(moved))));
+        QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("Library/Caches/.DS_Store"))));
     }
 
     // An item gone from its place before its turn leaves the list; its

@@ -108,8 +108,9 @@ private slots:
         const QList<QStringList> expected = {
             {junkLine("com.apple.Safari", 25 * M, true), junkLine("com.apple.photoanalysisd", 3 * M, false),
                 junkLine("Mail (com.apple.mail)", 2 * M, true)},
-            // The link to ~/Documents (5 GB) is not an item, hidden entries add nothing.
-            {junkLine("Homebrew", 210 * M, true), junkLine("com.apple.Safari", 60 * M, true),
+            // The link to ~/Documents (5 GB) is not an item, hidden entries at the top add
+            // nothing; Safari's hidden 5 MB moves with its folder and counts.
+            {junkLine("Homebrew", 210 * M, true), junkLine("com.apple.Safari", 65 * M, true),
                 junkLine("com.spotify.client", 45 * M, true), junkLine("Google", 38 * M, true), junkLine("Firefox", 4 * M, true),
                 junkLine("com.apple.nsurlsessiond", 4 * K, true)},
             {junkLine("JetBrains", 9 * M, true), junkLine("DiagnosticReports", 6 * M, true),

@@ -199,9 +199,7 @@ private slots:
         // The bytes that leave the folder, measured as they lie in the Trash.
         qint64 moved = 0;
         const SmartEngine::TrashMover measuringMover = [&moved](const QString &path, QString *reason) {
-            FolderSize::Options everything;
-            everything.skipHidden = false;
-            const qint64 bytes = FolderSize::measure(path, everything).bytes;
+            const qint64 bytes = allBytesUnder(path);
             if (!SmartEngine::standardTrashMover()(path, reason))
                 return false;
             moved += bytes;

@@ -70,6 +70,8 @@ private slots:
     void initTestCase()
     {
         Formatting::setInterfaceLanguage(QStringLiteral("it"));
+        // The program's Italian tables: counted phrases take their singular.
+        QVERIFY(Translations::install(QStringLiteral("it")));
     }
 
     void healthFromTheBootVolume_data()
@@ -237,22 +239,25 @@ private slots:
     {
         QTest::addColumn<bool>("charging");
         QTest::addColumn<bool>("pluggedIn");
+        QTest::addColumn<int>("cycles");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("charging") << true << true << "in carica · 312 cicli";
-        QTest::newRow("charger connected, not charging") << false << true << "carica completa · 312 cicli";
-        QTest::newRow("on battery") << false << false << "a batteria · 312 cicli";
+        QTest::newRow("charging") << true << true << 312 << "in carica · 312 cicli";
+        QTest::newRow("charger connected, not charging") << false << true << 312 << "carica completa · 312 cicli";
+        QTest::newRow("on battery") << false << false << 312 << "a batteria · 312 cicli";
+        QTest::newRow("one cycle") << false << false << 1 << "a batteria · 1 ciclo";
     }
     void batteryCaption()
     {
         QFETCH(bool, charging);
         QFETCH(bool, pluggedIn);
+        QFETCH(int, cycles);
         QFETCH(QString, caption);
         Readings readings;
         BatteryInfo battery;
         battery.percentage = 87;
         battery.isCharging = charging;
         battery.isPluggedIn = pluggedIn;
-        battery.cycleCount = 312;
+        battery.cycleCount = cycles;
         readings.battery = battery;
         QCOMPARE(tileOf(IlMioMac::tiles(readings), QStringLiteral("battery")).caption, std::optional(caption));
     }
@@ -345,6 +350,14 @@ private slots:
         const QList<StatusTileValues> tiles = IlMioMac::tiles(readings);
         QCOMPARE(tileOf(tiles, QStringLiteral("storage")).caption, std::optional(QStringLiteral("disk not readable")));
         QCOMPARE(batteryStateText(false, true), QStringLiteral("fully charged"));
+        BatteryInfo battery;
+        battery.isPluggedIn = true;
+        for (const auto &[cycles, caption] : {std::pair(1, "fully charged · 1 cycle"), std::pair(2, "fully charged · 2 cycles")}) {
+            battery.cycleCount = cycles;
+            readings.battery = battery;
+            QCOMPARE(tileOf(IlMioMac::tiles(readings), QStringLiteral("battery")).caption,
+                     std::optional(QString::fromUtf8(caption)));
+        }
         Translations::install(QStringLiteral("it"));
         QCOMPARE(batteryStateText(false, true), QStringLiteral("carica completa"));
     }

@@ -59,6 +59,20 @@ bool isShown(QuickScene &scene, const char *objectName)
     return shownItem(scene, objectName) != nullptr;
 }
 
+// The texts of the visible items at and below `item`, in tree order.
+QStringList shownTexts(QQuickItem *item)
+{
+    QStringList texts;
+    if (!item || !item->isVisible())
+        return texts;
+    const QString text = item->property("text").toString();
+    if (!text.isEmpty())
+        texts.push_back(text);
+    for (QQuickItem *child : item->childItems())
+        texts += shownTexts(child);
+    return texts;
+}
+
 QByteArray screenXmlPlist(const QByteArray &label)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>Label</key><string>" + label
@@ -303,6 +317,54 @@ private slots:
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 
+    // The start cards and the confirmations promise that an agent is stopped
+    // before it moves only where launchctl is there to stop it.
+    void stopIsPromisedOnlyWithLaunchctl_data()
+    {
+        QTest::addColumn<bool>("canStop");
+        QTest::addColumn<QString>("threatLine"); // "title · detail"
+        QTest::addColumn<QString>("agentLine");
+        QTest::addColumn<QString>("threatSuffix");
+        QTest::addColumn<QString>("agentSuffix");
+        QTest::newRow("launchctl")
+            << true << "Fermato prima di rimuoverlo · launchctl unload, poi Cestino"
+            << "Fermati prima di rimuoverli · launchctl unload, poi Cestino"
+            << "L'elemento verrà prima fermato, poi spostato nel Cestino."
+            << "L'agente verrà prima fermato, poi spostato nel Cestino.";
+        QTest::newRow("no launchctl")
+            << false << "Spostato nel Cestino · Qui non c'è launchctl per fermarlo prima"
+            << "Spostati nel Cestino · Qui non c'è launchctl per fermarli prima"
+            << "L'elemento verrà spostato nel Cestino: su questo sistema non c'è launchctl per fermarlo prima."
+            << "L'agente verrà spostato nel Cestino: su questo sistema non c'è launchctl per fermarlo prima.";
+    }
+    void stopIsPromisedOnlyWithLaunchctl()
+    {
+        QFETCH(bool, canStop);
+        QFETCH(QString, threatLine);
+        QFETCH(QString, agentLine);
+        QFETCH(QString, threatSuffix);
+        QFETCH(QString, agentSuffix);
+        const auto line = [](const HeroFeature &feature) { return feature.title + QStringLiteral(" · ") + feature.subtitle; };
+        QCOMPARE(line(ControlloMinacce::heroFeatures(canStop)[1]), threatLine);
+        QCOMPARE(line(AgentiBackground::heroFeatures(canStop)[2]), agentLine);
+        QCOMPARE(ControlloMinacce::confirmMessageSuffix(canStop), threatSuffix);
+        QCOMPARE(AgentiBackground::confirmMessageSuffix(canStop), agentSuffix);
+
+        // The screens ask this system once, when they are made.
+        FakeTools tools;
+        if (canStop)
+            tools.add(QStringLiteral("launchctl"), "exit 0\n");
+        else if (LaunchAgents::canStopAgents())
+            QSKIP("This system has launchctl");
+        QCOMPARE(LaunchAgents::canStopAgents(), canStop);
+        ControlloMinacceController threats;
+        AgentiBackgroundController agents;
+        QCOMPARE(line(threats.heroFeatures()[1]), threatLine);
+        QCOMPARE(line(agents.heroFeatures()[2]), agentLine);
+        QCOMPARE(threats.confirmMessageSuffix(), threatSuffix);
+        QCOMPARE(agents.confirmMessageSuffix(), agentSuffix);
+    }
+
     void threatCheckNothingFound()
     {
         FixtureHome home;
@@ -319,6 +381,13 @@ private slots:
         QVERIFY(!isShown(scene, "profilesButton"));
         // Nor does its text send the user to a panel this system lacks.
         QVERIFY(!shownItem(scene, "profilesText")->property("text").toString().contains(QStringLiteral("pannello")));
+        // No launchctl here: the start card and the confirmation promise no stop.
+        if (!LaunchAgents::canStopAgents()) {
+            const QStringList card = shownTexts(shownItem(scene, "heroFeatures"));
+            QVERIFY2(card.contains(QStringLiteral("Qui non c'è launchctl per fermarlo prima")), qPrintable(card.join('|')));
+            QVERIFY2(!card.join('|').contains(QStringLiteral("launchctl unload")), qPrintable(card.join('|')));
+            QVERIFY(!controller->confirmMessageSuffix().contains(QStringLiteral("fermato")));
+        }
         savePicture(scene, QStringLiteral("threats-none-no-settings"));
 #endif
         QStringList opened;
