@@ -328,16 +328,16 @@ public:
         }
         if (!m_inGroup || parsed.kind != DesktopLine::Kind::keyValue)
             return;
-        // The last of a key counts, as on the desktop.
-        const std::optional<bool> flag = cutShort ? std::nullopt : desktopBoolean(parsed.value);
+        // The last of a key counts, as on the desktop; a value that is no
+        // boolean (or was cut short) turns nothing off.
         if (parsed.key == QLatin1String("Name"))
             m_plainName = unescapedValue(parsed.value);
         else if (parsed.key == m_localizedKey)
             m_localizedName = unescapedValue(parsed.value);
         else if (parsed.key == hiddenKey)
-            m_entry.hidden = flag == std::optional<bool>(true);
+            m_entry.hidden = !cutShort && desktopBoolean(parsed.value).value_or(false);
         else if (parsed.key == gnomeEnabledKey)
-            m_entry.disabled = flag == std::optional<bool>(false);
+            m_entry.disabled = !cutShort && !desktopBoolean(parsed.value).value_or(true);
     }
 
     DesktopEntry entry() const
