@@ -4,7 +4,6 @@
 #include "l10n.h"
 #include "propertylist.h"
 
-
 namespace {
 
 CodeSignatureInspector::Outcome outcomeOf(const CodeSignature::ToolRun &run)
@@ -31,17 +30,12 @@ CodeSignatureInspector::Outcome outcomeOf(const CodeSignature::ToolRun &run)
 
 namespace CodeSignatureInspector {
 
-bool holdsControlCharacter(QStringView text)
-{
-    return CodeSignature::holdsControlCharacter(text);
-}
-
 bool hasPlainNames(const QString &bundlePath)
 {
-    if (holdsControlCharacter(bundlePath))
+    if (CodeSignature::holdsControlCharacter(bundlePath))
         return false;
     const QVariant executable = PropertyList::bundleInfo(bundlePath).value(QStringLiteral("CFBundleExecutable"));
-    return executable.typeId() != QMetaType::QString || !holdsControlCharacter(executable.toString());
+    return executable.typeId() != QMetaType::QString || !CodeSignature::holdsControlCharacter(executable.toString());
 }
 
 bool isAvailable()
@@ -92,7 +86,7 @@ Outcome assessPackage(const QString &packagePath)
 
 std::optional<QString> packageTeamIdentifier(const QString &packagePath)
 {
-    if (holdsControlCharacter(packagePath))
+    if (CodeSignature::holdsControlCharacter(packagePath))
         return std::nullopt;
     const CodeSignature::ToolRun run = CodeSignature::runPackageCheck(packagePath);
     if (!run.success())

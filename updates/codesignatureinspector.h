@@ -43,9 +43,6 @@ struct Outcome
     friend bool operator==(const Outcome &, const Outcome &) = default;
 };
 
-// Whether `text` holds a control character (a line break, a tab, NUL…).
-bool holdsControlCharacter(QStringView text);
-
 // Whether the tools can report on the bundle at `bundlePath` in lines that
 // cannot be forged: its path and the executable its Info.plist names
 // ("CFBundleExecutable") hold no control character. Both open codesign's

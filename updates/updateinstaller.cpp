@@ -2,6 +2,7 @@
 
 #include "architecturesupport.h"
 #include "archivechecks.h"
+#include "codesignature.h"
 #include "codesignatureinspector.h"
 #include "l10n.h"
 #include "privilegedcommandrunner.h"
@@ -127,7 +128,7 @@ Outcome installPackage(const QString &packagePath, const InstalledApp &app, cons
 {
     report(phases, step(VerifyingStep::packageSignature));
     // pkgutil's report opens with the package's file name.
-    if (CodeSignatureInspector::holdsControlCharacter(packagePath))
+    if (CodeSignature::holdsControlCharacter(packagePath))
         return Failure::codeSignatureInvalid(Tidora::tr("il nome del pacchetto contiene caratteri di controllo"));
     // The administrator line installs a copy only root can write, and only
     // when it holds the bytes checked here.

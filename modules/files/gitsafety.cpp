@@ -458,11 +458,6 @@ ConfigFacts configFacts(const QByteArray &config)
     return facts;
 }
 
-QSet<QString> filterNames(const QByteArray &config)
-{
-    return configFacts(config).filters;
-}
-
 QStringList submodulePaths(const QByteArray &index)
 {
     QStringList paths;

@@ -105,9 +105,6 @@ struct ConfigFacts
 // The facts of `git config --null --get-regexp` output (entries
 // "<key>\n<value>", or "<key>" for a key without value, NUL-separated).
 ConfigFacts configFacts(const QByteArray &config);
-// The filter-driver names of such output (entries
-// "filter.<name>.<variable>\n<value>").
-QSet<QString> filterNames(const QByteArray &config);
 // The paths of the submodules (gitlinks) of `git ls-files --stage -z` output.
 QStringList submodulePaths(const QByteArray &index);
 // Settings that blank the drivers `names`: no clean, smudge or process

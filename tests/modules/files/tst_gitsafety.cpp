@@ -536,7 +536,7 @@ private slots:
         const QByteArray config = QByteArrayList{"filter.lint.clean\nsh -c x", "filter.a.b.process\ny", "core.bare\nfalse",
                                                  "filter.lint.smudge\n", ""}
                                       .join('\0');
-        QCOMPARE(GitSafety::filterNames(config), QSet<QString>({QStringLiteral("lint"), QStringLiteral("a.b")}));
+        QCOMPARE(GitSafety::configFacts(config).filters, QSet<QString>({QStringLiteral("lint"), QStringLiteral("a.b")}));
         const QByteArray index = QByteArrayList{"100644 aa 0\tREADME.md", "160000 bb 0\tlib/x y", ""}.join('\0');
         QCOMPARE(GitSafety::submodulePaths(index), QStringList{QStringLiteral("lib/x y")});
         const GitSafety::ConfigOverrides blanked = GitSafety::blankedFilters({QStringLiteral("lint")});
