@@ -1,5 +1,6 @@
 #include "applicationlookup.h"
 
+#include "filetime.h"
 #include "regularfile.h"
 
 #include <QDateTime>
@@ -60,13 +61,9 @@ Stamp stampOf(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return stamp;
     stamp.exists = true;
-#if defined(Q_OS_DARWIN)
-    stamp.seconds = status.st_mtimespec.tv_sec;
-    stamp.nanoseconds = status.st_mtimespec.tv_nsec;
-#else
-    stamp.seconds = status.st_mtim.tv_sec;
-    stamp.nanoseconds = status.st_mtim.tv_nsec;
-#endif
+    const struct timespec &modified = FileTime::modified(status);
+    stamp.seconds = modified.tv_sec;
+    stamp.nanoseconds = modified.tv_nsec;
     stamp.inode = status.st_ino;
     stamp.device = status.st_dev;
     return stamp;

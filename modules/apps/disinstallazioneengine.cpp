@@ -1,6 +1,7 @@
 #include "disinstallazioneengine.h"
 
 #include "applanguage.h"
+#include "filetime.h"
 #include "foldersize.h"
 #include "l10n.h"
 #include "lastuseddate.h"
@@ -407,12 +408,7 @@ std::optional<QDateTime> modificationDate(const QString &path)
     struct stat st;
     if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
-#if defined(Q_OS_DARWIN)
-    const struct timespec &modified = st.st_mtimespec;
-#else
-    const struct timespec &modified = st.st_mtim;
-#endif
-    return QDateTime::fromMSecsSinceEpoch(qint64(modified.tv_sec) * 1000 + modified.tv_nsec / 1000000, Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(FileTime::modifiedMilliseconds(st), Qt::UTC);
 }
 
 qint64 folderSize(const QString &path)

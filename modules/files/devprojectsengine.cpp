@@ -2,6 +2,7 @@
 
 #include "aimodelsengine.h"
 #include "devprojectsmeasures.h"
+#include "filetime.h"
 #include "l10n.h"
 #include "log.h"
 #include "packagefolders.h"
@@ -56,7 +57,7 @@ std::optional<QList<Entry>> listEntries(const QString &folder)
             item.readable = true;
             item.isDirectory = S_ISDIR(info.st_mode);
             item.isSymLink = S_ISLNK(info.st_mode);
-            const qint64 msecs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000;
+            const qint64 msecs = FileTime::modifiedMilliseconds(info);
             item.modified = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
         }
         entries.push_back(std::move(item));

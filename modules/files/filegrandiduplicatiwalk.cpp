@@ -1,5 +1,6 @@
 #include "filegrandiduplicatiwalk.h"
 
+#include "filetime.h"
 #include "packagefolders.h"
 
 #include <QFile>
@@ -134,12 +135,7 @@ bool isPackage(const std::string &path)
 
 qint64 modificationMilliseconds(const struct stat &status)
 {
-#if defined(Q_OS_MACOS)
-    const struct timespec &time = status.st_mtimespec;
-#else
-    const struct timespec &time = status.st_mtim;
-#endif
-    return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1'000'000;
+    return FileTime::modifiedMilliseconds(status);
 }
 
 } // namespace FileGrandiDuplicatiWalk
