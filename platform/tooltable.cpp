@@ -27,13 +27,29 @@ const QHash<QString, QString> &linuxEquivalents()
 
 namespace ToolTable {
 
+bool honoursOverride()
+{
+#if defined(TIDORA_TOOL_OVERRIDE)
+    return true;
+#else
+    return false;
+#endif
+}
+
+QString overrideFolder()
+{
+    if (!honoursOverride())
+        return QString();
+    return QString::fromLocal8Bit(qgetenv(overrideVariable));
+}
+
 QString resolve(const QString &macPath)
 {
     const QString name = QFileInfo(macPath).fileName();
 
-    const QByteArray overrideDir = qgetenv(overrideVariable);
+    const QString overrideDir = overrideFolder();
     if (!overrideDir.isEmpty()) {
-        const QString candidate = QDir(QString::fromLocal8Bit(overrideDir)).filePath(name);
+        const QString candidate = QDir(overrideDir).filePath(name);
         if (isExecutableFile(candidate))
             return candidate;
     }

@@ -27,7 +27,10 @@ if command -v ccache >/dev/null; then
   launcher="env;CCACHE_BASEDIR=$PWD;CCACHE_NOHASHDIR=1;CCACHE_DEPEND=1;CCACHE_STATSLOG=$PWD/$dir/ccache-stats.log"
   launcher+=";CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;ccache"
 fi
-cmake -S . -B "$dir" -G Ninja -DTIDORA_WERROR=ON -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" "${flags[@]}" >/dev/null
+# Both builds are made for development and tests: they honour TIDORA_TOOLS_DIR
+# (fake system tools), which a release build never does.
+cmake -S . -B "$dir" -G Ninja -DTIDORA_WERROR=ON -DTIDORA_TOOL_OVERRIDE=ON \
+  -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" "${flags[@]}" >/dev/null
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
 # The files Qt's generators write are kept the same from one build to the

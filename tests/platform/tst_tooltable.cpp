@@ -3,6 +3,16 @@
 
 #include <QtTest>
 
+// platform/tooltable.cpp as a release build compiles it (without the
+// TIDORA_TOOL_OVERRIDE definition), in a namespace of its own
+// (tests/platform/CMakeLists.txt).
+namespace ReleaseToolTable {
+QString resolve(const QString &macPath);
+bool isAvailable(const QString &macPath);
+bool honoursOverride();
+QString overrideFolder();
+} // namespace ReleaseToolTable
+
 class TestToolTable : public QObject
 {
     Q_OBJECT
@@ -14,6 +24,28 @@ private slots:
         const QString fake = tools.add(QStringLiteral("osascript"), "exit 0");
         QCOMPARE(ToolTable::resolve(QStringLiteral("/usr/bin/osascript")), fake);
         QVERIFY(ToolTable::isAvailable(QStringLiteral("/usr/bin/osascript")));
+    }
+
+    // A release build runs the system's tools whatever TIDORA_TOOLS_DIR
+    // says: the folder could otherwise stand in for the osascript that shows
+    // the administrator prompt. The test build honours it.
+    void releaseBuildIgnoresTheFakeFolder()
+    {
+        FakeTools tools;
+        const QString fakeShell = tools.add(QStringLiteral("sh"), "exit 0");
+        tools.add(QStringLiteral("tidora-fake-only"), "exit 0");
+        const QString fakeOnly = QStringLiteral("/usr/bin/tidora-fake-only");
+
+        QVERIFY(ToolTable::honoursOverride());
+        QCOMPARE(ToolTable::overrideFolder(), tools.path());
+        QCOMPARE(ToolTable::resolve(QStringLiteral("/bin/sh")), fakeShell);
+        QVERIFY(ToolTable::isAvailable(fakeOnly));
+
+        QVERIFY(!ReleaseToolTable::honoursOverride());
+        QVERIFY(ReleaseToolTable::overrideFolder().isEmpty());
+        QCOMPARE(ReleaseToolTable::resolve(QStringLiteral("/bin/sh")), QStringLiteral("/bin/sh"));
+        QCOMPARE(ReleaseToolTable::resolve(fakeOnly), fakeOnly);
+        QVERIFY(!ReleaseToolTable::isAvailable(fakeOnly));
     }
 
     void existingPathIsKept()
