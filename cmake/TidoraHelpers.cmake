@@ -114,6 +114,16 @@ function(tidora_library name)
     tidora_warnings(${name})
 endfunction()
 
+# Objective-C++ files (.mm, macOS only) of a library made with tidora_library.
+# The language is enabled, with automatic reference counting (-fobjc-arc), in
+# the top-level CMakeLists.txt. The files are kept out of the precompiled C++
+# headers (tidora_pch holds no Objective-C++ header to reuse) and out of the
+# unity batches. Usage: tidora_objcxx_sources(target file.mm...)
+function(tidora_objcxx_sources target)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+    target_sources(${target} PRIVATE ${ARGN})
+endfunction()
+
 # The target `programs`: every program outside tests/ (the two programs,
 # development tools, benchmarks), i.e. everything but the tests.
 # scripts/test.sh builds this much of the plain build.
