@@ -34,6 +34,7 @@ QImage demoIcon(const QString &path)
     return provider ? provider(path) : QImage();
 }
 
+#if !defined(Q_OS_MACOS)
 // The image of an .icns (or any image file) closest to the preferred size:
 // the largest not above it, else the smallest above it. The ICNS reader does
 // not tell sizes before reading, so every image is read.
@@ -77,6 +78,7 @@ QImage bundleIcon(const QString &bundlePath)
     const QDir resources(bundlePath + QStringLiteral("/Contents/Resources"));
     return readIconFile(resources.filePath(name));
 }
+#endif
 
 QImage blankIcon()
 {
@@ -195,6 +197,8 @@ void AppIconCache::setDemoIconProvider(DemoIconProvider provider)
     providerStorage() = std::move(provider);
 }
 
+#if !defined(Q_OS_MACOS)
+// The stand-in for the workspace's icons (macOS: appiconcache_mac.mm).
 QImage AppIconCache::workspaceIcon(const QString &path)
 {
     const QFileInfo info(path);
@@ -209,6 +213,7 @@ QImage AppIconCache::workspaceIcon(const QString &path)
                           || QFileInfo::exists(path + QStringLiteral("/Contents/Info.plist"));
     return isBundle ? genericApplicationIcon() : genericFolderIcon();
 }
+#endif
 
 QImage AppIconCache::genericApplicationIcon()
 {

@@ -43,11 +43,15 @@ public:
     // Installs the showcase provider for every cache (nullptr removes it).
     static void setDemoIconProvider(DemoIconProvider provider);
 
-    // The icon the system shows for the file at `path`: for an application
-    // bundle the image named by CFBundleIconFile in its Info.plist (an .icns
-    // read through Qt's image plugins), otherwise a drawn generic icon
-    // (application, folder or document; the document icon also for a path
-    // that names nothing).
+    // The icon the system shows for the file at `path`, iconSize pixels
+    // square where the icon has that size. On macOS the workspace's
+    // (NSWorkspace iconForFile:): the application's own icon, asset catalogs
+    // included, or the system's generic icon when the path names nothing.
+    // Elsewhere a stand-in: for an application bundle the image named by
+    // CFBundleIconFile in its Info.plist (an .icns read through Qt's image
+    // plugins), otherwise a drawn generic icon (application, folder or
+    // document; the document icon also for a path that names nothing).
+    // Any thread.
     static QImage workspaceIcon(const QString &path);
 
     static QImage genericApplicationIcon();

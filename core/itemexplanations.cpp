@@ -168,10 +168,15 @@ std::optional<QString> packageManager(const QString &rel)
 
 QString appDisplayName(const QString &bundleIdentifier)
 {
-    const QString path = ApplicationLookup::instance()->applicationPath(bundleIdentifier);
+    const std::shared_ptr<const ApplicationLookup> lookup = ApplicationLookup::instance();
+    const QString path = lookup->applicationPath(bundleIdentifier);
     if (path.isEmpty())
         return bundleIdentifier;
-    QString name = lastComponent(path);
+    // The name the system shows, in the interface language where it has
+    // one; else the bundle's file name.
+    QString name = lookup->displayName(path);
+    if (name.isEmpty())
+        name = lastComponent(path);
     name.remove(QStringLiteral(".app"));
     return name;
 }

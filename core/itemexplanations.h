@@ -122,9 +122,11 @@ std::optional<CleanRisk> risk(const CleanableItem &item);
 // contains it; none when no row matches.
 std::optional<QString> packageManager(const QString &rel);
 
-// The name shown for the application with `bundleIdentifier`: the file name
-// of its bundle without ".app", or the identifier itself when no application
-// has it.
+// The name shown for the application with `bundleIdentifier`: the name the
+// application lookup gives for its bundle (on macOS the system's, in the
+// interface language where the application has one), else the bundle's file
+// name, every ".app" removed; the identifier itself when no application has
+// it.
 QString appDisplayName(const QString &bundleIdentifier);
 
 } // namespace ItemExplanations

@@ -9,7 +9,9 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
+#if !defined(Q_OS_MACOS)
 #include <QSoundEffect>
+#endif
 #include <QThread>
 #include <QTimer>
 
@@ -168,6 +170,10 @@ void playOnMainThread(Effect effect, bool variant, bool force)
 }
 
 // ---- standard backend ----
+// QSoundEffect and the program's own sounds. On macOS the standard backend
+// plays through the system's NSSound instead (soundplayer_mac.mm).
+
+#if !defined(Q_OS_MACOS)
 
 QString resourcePath(const QUrl &url)
 {
@@ -283,6 +289,8 @@ public:
         return load(qrcUrl(path));
     }
 };
+
+#endif // !Q_OS_MACOS
 
 // The primary source of an effect: the program's resource, or for removals
 // the Finder's sound file (the program's copy where the system has none).
@@ -452,10 +460,12 @@ void preview(Effect effect)
     });
 }
 
+#if !defined(Q_OS_MACOS)
 std::unique_ptr<Backend> makeStandardBackend()
 {
     return std::make_unique<StandardBackend>();
 }
+#endif
 
 void setBackend(std::unique_ptr<Backend> backend)
 {

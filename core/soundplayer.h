@@ -92,9 +92,12 @@ public:
     virtual bool isPlaying() const = 0;
 };
 
-// Where sounds come from and how they play. The standard backend uses
-// QSoundEffect (WAV files) and the program's own sound resources; tests
-// install a fake. Used on the main thread only.
+// Where sounds come from and how they play. The standard backend: on macOS
+// the system's NSSound (any format the system plays, the Finder's AIFF
+// sounds included; the system sounds by name), elsewhere QSoundEffect (WAV
+// files) with the program's own copies of the system sounds; both take the
+// program's sound resources. Tests install a fake. Used on the main thread
+// only.
 class Backend
 {
 public:

@@ -136,6 +136,22 @@ QHash<QString, FolderIndex> &folderIndexes()
 
 ApplicationLookup::~ApplicationLookup() = default;
 
+bool ApplicationLookup::isRegistered(const QString &bundleIdentifier) const
+{
+    return !bundleIdentifier.isEmpty() && !applicationPath(bundleIdentifier).isEmpty();
+}
+
+bool ApplicationLookup::isSystemRegister() const
+{
+    return false;
+}
+
+QString ApplicationLookup::displayName(const QString &applicationPath) const
+{
+    Q_UNUSED(applicationPath);
+    return QString();
+}
+
 std::shared_ptr<const ApplicationLookup> ApplicationLookup::instance()
 {
     {
@@ -143,8 +159,15 @@ std::shared_ptr<const ApplicationLookup> ApplicationLookup::instance()
         if (installedInstance())
             return installedInstance();
     }
+    return systemLookup();
+}
+
+#if !defined(Q_OS_MACOS)
+std::shared_ptr<const ApplicationLookup> ApplicationLookup::systemLookup()
+{
     return std::make_shared<FolderApplicationLookup>();
 }
+#endif
 
 void ApplicationLookup::setInstance(std::shared_ptr<const ApplicationLookup> lookup)
 {

@@ -76,6 +76,9 @@ std::unique_ptr<LoginItemService> LoginItemService::forIdentifier(const QString 
 #if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
     return std::make_unique<XdgAutostartLoginItem>(identifier, executablePath,
                                                    QStringLiteral("Tidora Ridar"));
+#elif defined(Q_OS_MACOS)
+    Q_UNUSED(executablePath);
+    return makeAppServiceLoginItem(identifier);
 #else
     Q_UNUSED(identifier);
     Q_UNUSED(executablePath);

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QtGlobal>
 
 #include <memory>
 #include <optional>
@@ -36,6 +37,17 @@ public:
     static std::unique_ptr<LoginItemService> forIdentifier(const QString &identifier,
                                                            const QString &executablePath);
 };
+
+#if defined(Q_OS_MACOS)
+// The system's login-item service (ServiceManagement: SMAppService's login
+// item for `identifier`, macOS 13) for the helper bundle that lies in this
+// program's bundle at Contents/Library/LoginItems (HelperLayout), where the
+// service looks for it (loginitem_mac.mm):
+//   status         the service's status;
+//   registerItem   registers it (the system starts it at every login);
+//   unregisterItem unregisters it.
+std::unique_ptr<LoginItemService> makeAppServiceLoginItem(const QString &identifier);
+#endif
 
 // XDG autostart entry: "<autostart folder>/<identifier>.desktop".
 //   registerItem   writes the entry (atomically), keeping an earlier entry's

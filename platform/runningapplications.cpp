@@ -156,9 +156,14 @@ QString displayName(const QString &bundleIdentifier)
 {
     if (bundleIdentifier.isEmpty() || bundleIdentifier.contains(QLatin1Char('/')))
         return {};
-    const QString bundle = ApplicationLookup::instance()->applicationPath(bundleIdentifier);
+    const std::shared_ptr<const ApplicationLookup> lookup = ApplicationLookup::instance();
+    const QString bundle = lookup->applicationPath(bundleIdentifier);
     if (!bundle.isEmpty()) {
-        QString name = QFileInfo(QDir::cleanPath(bundle)).fileName();
+        // The name the system shows, in the interface language where it has
+        // one; else the bundle's file name.
+        QString name = lookup->displayName(bundle);
+        if (name.isEmpty())
+            name = QFileInfo(QDir::cleanPath(bundle)).fileName();
         if (name.endsWith(QLatin1String(".app")))
             name.chop(4);
         if (!name.isEmpty())

@@ -59,10 +59,12 @@ QList<Application> fromPsTool();
 
 namespace InstalledApplications {
 
-// The name under which the application with `bundleIdentifier` is shown: the
-// file name of its bundle without ".app" when the application lookup finds
-// it (as item explanations name it), else, on Linux, the name of its desktop
-// entry; an empty text when no such application is known.
+// The name under which the application with `bundleIdentifier` is shown:
+// when the application lookup finds it, the name the lookup gives for it (on
+// macOS the system's, in the interface language where the application has
+// one), else the file name of its bundle, without a final ".app" (as item
+// explanations name it); else, on Linux, the name of its desktop entry; an
+// empty text when no such application is known.
 QString displayName(const QString &bundleIdentifier);
 
 } // namespace InstalledApplications

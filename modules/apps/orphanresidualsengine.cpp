@@ -326,9 +326,14 @@ SystemAnswer askSpotlight(const QStringList &bundleIdentifiers, const QStringLis
 {
     SystemAnswer answer;
     QSet<QString> &known = answer.known;
-    if (!ToolTable::isAvailable(QString::fromLatin1(mdfindPath))) {
+    // The system's register of applications (Launch Services on macOS)
+    // knows them wherever they lie, indexed by Spotlight or not, and always
+    // answers: it is what is asked where there is one. Spotlight is asked
+    // only where it exists without one; without either, the folder search.
+    const std::shared_ptr<const ApplicationLookup> lookup = ApplicationLookup::instance();
+    if (lookup->isSystemRegister() || !ToolTable::isAvailable(QString::fromLatin1(mdfindPath))) {
         for (const QString &identifier : bundleIdentifiers) {
-            if (!identifier.isEmpty() && !ApplicationLookup::instance()->applicationPath(identifier).isEmpty())
+            if (!identifier.isEmpty() && lookup->isRegistered(identifier))
                 known.insert(identifier.toLower());
         }
         return answer;

@@ -29,9 +29,9 @@ struct SystemAnswer
     // Identifiers some application carries.
     QSet<QString> known;
     // Identifiers asked about for which the system could not answer:
-    // Spotlight failed, its indexing is off, or it does not find an
-    // application known to be installed. Their silence is not "not
-    // installed".
+    // Spotlight (where it is what is asked) failed, its indexing is off, or
+    // it does not find an application known to be installed. Their silence
+    // is not "not installed".
     QSet<QString> unanswered;
 };
 
@@ -95,15 +95,17 @@ bool isInstalled(const QString &identifier, const InstalledIndex &index);
 // index alone tells it is installed.
 QStringList systemCandidates(const QString &identifier, const InstalledIndex &index);
 
-// Which of `bundleIdentifiers` some application carries, lower case. On
-// macOS Spotlight through the tool table: one `mdfind -0` run for up to 256
+// Which of `bundleIdentifiers` some application carries, lower case. Where
+// the application lookup of the platform (ApplicationLookup) is the system's
+// register of applications (Launch Services on macOS), it is asked for each
+// identifier as written (ApplicationLookup::isRegistered). Otherwise, where
+// the tool table has mdfind, Spotlight: one `mdfind -0` run for up to 256
 // identifiers, "kMDItemCFBundleIdentifier == '<id>'c || ..." (c: whatever
 // the letter case; each identifier as written and asked once), each item
 // found told apart by its own Info.plist (when one cannot be read, the
 // identifiers it might carry are asked one by one). Identifiers of other
 // characters than letters, digits, ".", "-" and "_" are never put into a
-// query. Without mdfind the application lookup of the platform
-// (ApplicationLookup).
+// query. Without either, the application lookup (the folder search).
 QSet<QString> registeredWithLaunchServices(const QStringList &bundleIdentifiers);
 // Whether any application carries `bundleIdentifier` (the same, for one).
 bool isRegisteredWithLaunchServices(const QString &bundleIdentifier);
@@ -114,7 +116,7 @@ bool isRegisteredWithLaunchServices(const QString &bundleIdentifier);
 // reports indexing off, or one more query, for `probes` (applications known
 // to be installed), fails or finds nothing. Those two are asked only when
 // something is left neither found nor unanswered; without probes the query
-// is not made. Without mdfind nothing is unanswered.
+// is not made. Where Spotlight is not asked nothing is unanswered.
 SystemAnswer askSystem(const QStringList &bundleIdentifiers, const QStringList &probes);
 
 // Whether Spotlight indexes a volume, as `mdutil -s` tells it.

@@ -24,6 +24,30 @@ public:
     }
 };
 
+// One application at `path`, which the system shows as `name` (an empty
+// name: the lookup knows none).
+class NamedLookup : public ApplicationLookup
+{
+public:
+    NamedLookup(QString path, QString name)
+        : m_path(std::move(path))
+        , m_name(std::move(name))
+    {
+    }
+    QString applicationPath(const QString &bundleIdentifier) const override
+    {
+        return bundleIdentifier == QLatin1String("com.apple.mail") ? m_path : QString();
+    }
+    QString displayName(const QString &applicationPath) const override
+    {
+        return applicationPath == m_path ? m_name : QString();
+    }
+
+private:
+    QString m_path;
+    QString m_name;
+};
+
 // A location written as: a URL with a scheme ("simruntime:..."), an absolute
 // path, or a path relative to the fixture home.
 QUrl locationUrl(const QString &location, const QString &home)
@@ -236,6 +260,31 @@ private slots:
 
         QCOMPARE(appDisplayName(QStringLiteral("com.microsoft.VSCode")), QStringLiteral("Visual Studio Code"));
         QCOMPARE(appDisplayName(QStringLiteral("com.example.none")), QStringLiteral("com.example.none"));
+    }
+
+    // An application is named as the system shows it, in the interface
+    // language where the lookup has such a name (Launch Services on macOS),
+    // else after its bundle's file.
+    void appNamesFromTheLookup_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("systemName");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("system's name") << "/System/Applications/Mail.app" << "Posta" << "Posta";
+        QTest::newRow("system's name with its extension") << "/Applications/Mail.app" << "Mail.app" << "Mail";
+        QTest::newRow("no system name") << "/Applications/Mail.app" << "" << "Mail";
+        QTest::newRow("no application") << "" << "Posta" << "com.apple.mail";
+    }
+
+    void appNamesFromTheLookup()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, systemName);
+        QFETCH(QString, shown);
+        ApplicationLookup::setInstance(std::make_shared<NamedLookup>(path, systemName));
+        const QString name = appDisplayName(QStringLiteral("com.apple.mail"));
+        ApplicationLookup::setInstance(std::make_shared<FakeLookup>());
+        QCOMPARE(name, shown);
     }
 
     void safeFromManyThreads()

@@ -132,6 +132,29 @@ private slots:
         QCOMPARE(unknown, QString());
     }
 
+    // Where the lookup knows the name the system shows (Launch Services on
+    // macOS, in the interface language), that name is used, not the file's.
+    void displayNameAsTheSystemShowsIt()
+    {
+        class Localized : public ApplicationLookup
+        {
+        public:
+            QString applicationPath(const QString &identifier) const override
+            {
+                return identifier == QLatin1String("com.apple.mail") ? QStringLiteral("/System/Applications/Mail.app")
+                                                                      : QString();
+            }
+            QString displayName(const QString &path) const override
+            {
+                return path == QLatin1String("/System/Applications/Mail.app") ? QStringLiteral("Posta") : QString();
+            }
+        };
+        ApplicationLookup::setInstance(std::make_shared<Localized>());
+        const QString name = InstalledApplications::displayName("com.apple.mail");
+        ApplicationLookup::setInstance(nullptr);
+        QCOMPARE(name, QStringLiteral("Posta"));
+    }
+
     // A desktop entry that is a FIFO is passed over at once.
     void specialDesktopEntryDoesNotBlock()
     {

@@ -36,6 +36,15 @@ private:
     QSet<QString> m_known;
 };
 
+// The system's register of applications (Launch Services on macOS),
+// knowing a fixed set of identifiers.
+class FixedRegister : public FixedLookup
+{
+public:
+    using FixedLookup::FixedLookup;
+    bool isSystemRegister() const override { return true; }
+};
+
 struct LookupScope
 {
     explicit LookupScope(QSet<QString> known) { ApplicationLookup::setInstance(std::make_shared<FixedLookup>(known)); }
@@ -463,6 +472,35 @@ private slots:
         QCOMPARE(describeCategories(scan({})), listed);
         if (!mdutil.isEmpty() && failOn.isEmpty())
             QCOMPARE(linesOf(mdutilLog), QStringList{QStringLiteral("-s /")});
+    }
+
+    // Where the application lookup is the system's register of applications
+    // (Launch Services on macOS), it answers for the applications that the
+    // walk does not explain, wherever they lie (here ~/Desktop): Spotlight is
+    // not asked, and no group carries its warning, even where Spotlight could
+    // not have answered (here it fails and its indexing is off).
+    void systemRegisterInsteadOfSpotlight()
+    {
+        FixtureHome home;
+        home.layout(QStringLiteral("file 200000 Library/Containers/com.elsewhere.editor/data\n"
+                                   "file 10 Library/Preferences/com.elsewhere.editor.plist\n"
+                                   "file 150000 Library/Containers/com.gone.player/data\n"
+                                   "file 10 Library/Group Containers/ABCDE12345.com.gone.shared/x\n"
+                                   "file 150000 Library/Containers/com.kept.app/data\n"));
+        QVERIFY2(home.ok(), qPrintable(home.errors().join(QLatin1Char('\n'))));
+        makeBundle(home.filePath(QStringLiteral("Applications/Kept.app")), info(QStringLiteral("com.kept.app")));
+        makeBundle(home.filePath(QStringLiteral("Desktop/Elsewhere.app")), info(QStringLiteral("com.elsewhere.editor")));
+        FakeTools tools;
+        const QString asked = tools.path() + QStringLiteral("/asked");
+        addMdfind(tools, home.filePath(QStringLiteral("spotlight.table")), asked, "*");
+        tools.add(QStringLiteral("mdutil"), "printf '/:\\n\\tIndexing disabled.\\n'\n");
+        ApplicationLookup::setInstance(std::make_shared<FixedRegister>(QSet<QString>{QStringLiteral("com.elsewhere.editor")}));
+        const IndexRoots roots({home.filePath(QStringLiteral("Applications"))});
+
+        QCOMPARE(describeCategories(scan({})),
+                 QStringList{QStringLiteral("Player, Shared: Containers/com.gone.player +, "
+                                            "Group Containers/ABCDE12345.com.gone.shared +")});
+        QVERIFY(linesOf(asked).isEmpty());
     }
 
     // Only the identifiers of a run of mdfind that failed are unanswered; an

@@ -1,0 +1,83 @@
+#include "loginitem.h"
+
+#import <Foundation/Foundation.h>
+#import <ServiceManagement/ServiceManagement.h>
+
+// Compiled with automatic reference counting (-fobjc-arc). The main program
+// calls the service on its main thread; each call keeps its own autorelease
+// pool all the same.
+
+namespace {
+
+class AppServiceLoginItem final : public LoginItemService
+{
+public:
+    explicit AppServiceLoginItem(QString identifier)
+        : m_identifier(std::move(identifier))
+    {
+    }
+
+    LoginItemStatus status() const override
+    {
+        @autoreleasepool {
+            switch (service().status) {
+            case SMAppServiceStatusNotRegistered:
+                return LoginItemStatus::NotRegistered;
+            case SMAppServiceStatusEnabled:
+                return LoginItemStatus::Enabled;
+            case SMAppServiceStatusRequiresApproval:
+                return LoginItemStatus::RequiresApproval;
+            case SMAppServiceStatusNotFound:
+                return LoginItemStatus::NotFound;
+            }
+            return LoginItemStatus::NotFound;
+        }
+    }
+
+    bool registerItem(QString *error) override
+    {
+        @autoreleasepool {
+            NSError *failure = nil;
+            if ([service() registerAndReturnError:&failure])
+                return true;
+            report(failure, error);
+            return false;
+        }
+    }
+
+    bool unregisterItem(QString *error) override
+    {
+        @autoreleasepool {
+            NSError *failure = nil;
+            if ([service() unregisterAndReturnError:&failure])
+                return true;
+            report(failure, error);
+            return false;
+        }
+    }
+
+private:
+    // The service for the helper, asked anew on each call: it reads the
+    // bundle's Contents/Library/LoginItems as it is now.
+    SMAppService *service() const
+    {
+        return [SMAppService loginItemServiceWithIdentifier:m_identifier.toNSString()];
+    }
+
+    static void report(NSError *failure, QString *error)
+    {
+        if (!error)
+            return;
+        *error = failure ? QString::fromNSString(failure.localizedDescription)
+                         : QStringLiteral("the login-item service gave no reason");
+    }
+
+    QString m_identifier;
+};
+
+} // namespace
+
+std::unique_ptr<LoginItemService> makeAppServiceLoginItem(const QString &identifier)
+{
+    return std::make_unique<AppServiceLoginItem>(identifier);
+}
