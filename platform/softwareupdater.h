@@ -44,8 +44,9 @@ signals:
     void canCheckForUpdatesChanged(bool canCheck);
 };
 
-// The stand-in where no update framework exists (Linux, and macOS until the
-// framework is linked): never able to check.
+// The updater of every build, on macOS as on Linux: this program links no
+// update framework (the one it would use is a prebuilt macOS framework that
+// its package sources do not carry), so it is never able to check.
 class UnavailableSoftwareUpdater final : public SoftwareUpdater
 {
     Q_OBJECT
