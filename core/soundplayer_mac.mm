@@ -44,7 +44,10 @@
 {
     (void)finished;
     sound.delegate = nil;
-    [[TidoraFinishingSounds kept] removeObject:sound];
+    // Let go of it after the sound has finished telling, not while it does.
+    dispatch_async(dispatch_get_main_queue(), ^{
+        [[TidoraFinishingSounds kept] removeObject:sound];
+    });
 }
 
 @end
