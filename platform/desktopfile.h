@@ -16,7 +16,8 @@
 //
 //   - Lines end at a line feed; one carriage return before it is dropped
 //     (a last line without a line feed keeps its carriage return). Lines
-//     have any length.
+//     have any length and are never cut (a file with a line longer than
+//     readFile() holds counts as unreadable).
 //   - White space is GLib's: space, tab, line feed, form feed and carriage
 //     return; a vertical tab is not white space but part of a key or value.
 //   - A NUL ends the line's text: what follows it is not read, except that
