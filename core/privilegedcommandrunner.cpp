@@ -49,6 +49,14 @@ public:
             m_tail.remove(0, m_tail.size() - m_half);
     }
 
+    // All the bytes; none once some were dropped.
+    std::optional<QByteArray> bytes() const
+    {
+        if (m_total > 2 * m_half)
+            return std::nullopt;
+        return m_head + m_tail;
+    }
+
     // The kept text; empty when the bytes are not valid UTF-8.
     QString text() const
     {
@@ -113,7 +121,7 @@ CommandResult run(const QString &executablePath, const QStringList &arguments,
     const std::optional<ProcessLauncher::Waiter> waiter =
         ProcessLauncher::launchReturningWaiter(process, &startError);
     if (!waiter)
-        return CommandResult{false, QString(), startError, QString()};
+        return CommandResult{false, QString(), startError, QString(), QByteArray()};
 
     const QDeadlineTimer deadline = timeLimit.count() > 0 ? QDeadlineTimer(timeLimit)
                                                           : QDeadlineTimer(QDeadlineTimer::Forever);
@@ -127,18 +135,19 @@ CommandResult run(const QString &executablePath, const QStringList &arguments,
     standardErrorBytes.append(process.readAllStandardError());
     const QString output = standardOutputBytes.text();
     const QString standardError = standardErrorBytes.text();
+    const std::optional<QByteArray> outputBytes = standardOutputBytes.bytes();
 
     if (!ended) {
         return CommandResult{
             false, output,
             Tidora::tr("Il comando è stato interrotto perché non è terminato entro il tempo massimo."),
-            standardError};
+            standardError, outputBytes};
     }
     if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-        return CommandResult{true, output, std::nullopt, standardError};
+        return CommandResult{true, output, std::nullopt, standardError, outputBytes};
     if (!standardError.isEmpty())
-        return CommandResult{false, output, standardError, standardError};
-    return CommandResult{false, output, Tidora::tr("Comando non riuscito."), QString()};
+        return CommandResult{false, output, standardError, standardError, outputBytes};
+    return CommandResult{false, output, Tidora::tr("Comando non riuscito."), QString(), outputBytes};
 }
 
 AdministratorRoad administratorRoad()

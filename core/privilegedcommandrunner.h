@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,11 @@ struct CommandResult
     // Standard error as UTF-8 text (empty when the bytes are not valid UTF-8
     // or the process did not start).
     QString standardError;
+    // Standard output as the bytes the command wrote, for output that is
+    // not one text (NUL-separated paths, some of which may not be UTF-8):
+    // all of them when the stream fitted in maxKeptStreamBytes, none for a
+    // longer one (its middle was dropped).
+    std::optional<QByteArray> outputBytes = QByteArray();
 
     // `output` immediately followed by `standardError`.
     QString combinedOutput() const { return output + standardError; }

@@ -1,5 +1,6 @@
 #include "loginitem.h"
 
+#include "desktopfile.h"
 #include "regularfile.h"
 
 #include <QDir>
@@ -25,33 +26,29 @@ namespace {
 // Far more than any desktop entry holds.
 constexpr qint64 maxEntryBytes = 1024 * 1024;
 
-const char *const hiddenKey = "Hidden";
-const char *const gnomeEnabledKey = "X-GNOME-Autostart-enabled";
-
-// Key-value pairs of the [Desktop Entry] group of an entry file.
-QHash<QString, QString> desktopEntryKeys(const QByteArray &contents)
+// What the helper's entry says, read as the desktop reads it: none when the
+// desktop cannot read it (then it starts nothing).
+struct HelperEntryKeys
 {
-    QHash<QString, QString> keys;
-    bool inGroup = false;
-    for (const QByteArray &rawLine : contents.split('\n')) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            inGroup = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (inGroup && equals > 0)
-            keys.insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
-    }
+    std::optional<QByteArray> exec;
+    bool turnedOff = false;
+};
+
+std::optional<HelperEntryKeys> helperEntryKeys(const QByteArray &contents)
+{
+    const DesktopFile::Reader reader = DesktopFile::read(
+        contents, {QByteArrayLiteral("Exec"), QByteArray(DesktopFile::hiddenKey), QByteArray(DesktopFile::gnomeEnabledKey)});
+    if (!reader.isReadable())
+        return std::nullopt;
+    HelperEntryKeys keys;
+    keys.exec = reader.value(QByteArrayLiteral("Exec"));
+    // The switches as the desktop reads them ("1" and "0" too); a value that
+    // is no boolean turns nothing off.
+    if (const std::optional<QByteArray> hidden = reader.value(DesktopFile::hiddenKey))
+        keys.turnedOff = DesktopFile::boolean(*hidden).value_or(false);
+    if (const std::optional<QByteArray> enabled = reader.value(DesktopFile::gnomeEnabledKey))
+        keys.turnedOff = keys.turnedOff || !DesktopFile::boolean(*enabled).value_or(true);
     return keys;
-}
-
-bool isTurnedOff(const QHash<QString, QString> &keys)
-{
-    return keys.value(QString::fromLatin1(hiddenKey)).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-        || keys.value(QString::fromLatin1(gnomeEnabledKey)).compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
 }
 
 // A login item on a system that has no service for it.
@@ -158,13 +155,14 @@ LoginItemStatus XdgAutostartLoginItem::status() const
     const std::optional<QByteArray> contents = RegularFile::read(entryPath(), maxEntryBytes);
     if (!contents)
         return LoginItemStatus::NotRegistered;
-    const QHash<QString, QString> keys = desktopEntryKeys(*contents);
-    // An entry that starts another program (an earlier copy of the
-    // application) does not count: registering again points it here.
-    const QHash<QString, QString> ours = desktopEntryKeys(entryContents(false));
-    if (keys.value(QStringLiteral("Exec")) != ours.value(QStringLiteral("Exec")))
+    // One the desktop cannot read starts nothing; one that starts another
+    // program (an earlier copy of the application) does not count either:
+    // registering again points it here.
+    const std::optional<HelperEntryKeys> keys = helperEntryKeys(*contents);
+    const std::optional<HelperEntryKeys> ours = helperEntryKeys(entryContents(false));
+    if (!keys || !ours || !keys->exec || keys->exec != ours->exec)
         return LoginItemStatus::NotRegistered;
-    return isTurnedOff(keys) ? LoginItemStatus::RequiresApproval : LoginItemStatus::Enabled;
+    return keys->turnedOff ? LoginItemStatus::RequiresApproval : LoginItemStatus::Enabled;
 }
 
 bool XdgAutostartLoginItem::registerItem(QString *error)
@@ -180,8 +178,10 @@ bool XdgAutostartLoginItem::registerItem(QString *error)
         return fail(QStringLiteral("%1 cannot be written to an autostart entry").arg(m_executable));
 
     bool keepDisabled = false;
-    if (const std::optional<QByteArray> existing = RegularFile::read(entryPath(), maxEntryBytes))
-        keepDisabled = isTurnedOff(desktopEntryKeys(*existing));
+    if (const std::optional<QByteArray> existing = RegularFile::read(entryPath(), maxEntryBytes)) {
+        const std::optional<HelperEntryKeys> keys = helperEntryKeys(*existing);
+        keepDisabled = keys && keys->turnedOff;
+    }
 
     if (!QDir().mkpath(autostartFolder()))
         return fail(QStringLiteral("cannot create %1").arg(autostartFolder()));

@@ -255,5 +255,41 @@
         <source>L'agente verrà spostato nel Cestino: su questo sistema non c'è launchctl per fermarlo prima.</source>
         <translation>The agent will be moved to the Trash: this system has no launchctl to stop it first.</translation>
     </message>
+    <message>
+        <source>Nessuna voce rimossa: %1</source>
+        <translation>No items removed: %1</translation>
+    </message>
+    <message>
+        <source>«%1» non è una voce di avvio che si possa togliere da qui</source>
+        <translation>“%1” is not a login item that can be removed from here</translation>
+    </message>
+    <message>
+        <source>«%1» è cambiata dopo la lettura dell'elenco: aggiornalo e riprova</source>
+        <translation>“%1” changed after the list was read: refresh the list and try again</translation>
+    </message>
+    <message>
+        <source>«%1» risulta ancora attiva dopo la modifica</source>
+        <translation>“%1” still starts after the change</translation>
+    </message>
+    <message>
+        <source>«%1» non si lascia spostare nel Cestino</source>
+        <translation>“%1” cannot be moved to the Trash</translation>
+    </message>
+    <message>
+        <source>non hai il permesso di modificare la cartella %1</source>
+        <translation>you do not have permission to change the folder %1</translation>
+    </message>
+    <message>
+        <source>la cartella %1 è su un disco di sola lettura</source>
+        <translation>the folder %1 is on a read-only disk</translation>
+    </message>
+    <message>
+        <source>non c'è spazio libero per scrivere nella cartella %1</source>
+        <translation>there is no free space to write in the folder %1</translation>
+    </message>
+    <message>
+        <source>la cartella %1 non si lascia modificare</source>
+        <translation>the folder %1 cannot be changed</translation>
+    </message>
 </context>
 </TS>

@@ -18,6 +18,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <chrono>
@@ -255,6 +256,8 @@ QString spotlightQuery(const QStringList &identifiers)
 }
 
 // The items Spotlight finds for `identifiers`, or none when mdfind failed.
+// The answer is split on its NULs before it is decoded: a hit whose path is
+// not UTF-8 is left out alone, the others still count.
 std::optional<QStringList> spotlightHits(const QStringList &identifiers)
 {
     const auto result = PrivilegedCommandRunner::run(
@@ -264,11 +267,26 @@ std::optional<QStringList> spotlightHits(const QStringList &identifiers)
                                    << result.errorMessage.value_or(QString()).trimmed();
         return std::nullopt;
     }
+    if (!result.outputBytes) {
+        qCInfo(lcTidora).noquote() << "Tidora Ridar OrphanResidualsEngine.askSystem errore mdfind:"
+                                   << "risposta troppo lunga";
+        return std::nullopt;
+    }
     QStringList hits;
-    for (const QString &path : result.output.split(QChar(u'\0'))) {
+    qsizetype undecodable = 0;
+    for (const QByteArray &bytes : result.outputBytes->split('\0')) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString path = decoder.decode(bytes);
+        if (decoder.hasError()) {
+            ++undecodable;
+            continue;
+        }
         if (!path.trimmed().isEmpty())
             hits.push_back(path);
     }
+    if (undecodable > 0)
+        qCInfo(lcTidora).noquote() << "Tidora Ridar OrphanResidualsEngine.askSystem errore mdfind:" << undecodable
+                                   << "percorsi non UTF-8 tralasciati";
     return hits;
 }
 

@@ -33,8 +33,10 @@ QString removedMessage(int count)
     return Tidora::tr("%n voci rimosse dall'avvio automatico", nullptr, count);
 }
 
-QString noneRemovedMessage()
+QString noneRemovedMessage(const QString &reason)
 {
+    if (!reason.isEmpty())
+        return Tidora::tr("Nessuna voce rimossa: %1").arg(reason);
     return Tidora::tr("Nessuna voce rimossa: verifica il permesso di automazione verso System Events");
 }
 
@@ -364,15 +366,25 @@ void LoginItemsTabController::removeSelected()
     const Services services = m_services;
     const int requested = int(selected.size());
     const QPointer<LoginItemsTabController> self = this;
-    whenFinished(QtConcurrent::run([backend = services.backend, selected] {
+    struct Removal
+    {
         int removed = 0;
+        // Why the first entry that stayed did, when the backend could tell.
+        QString reason;
+    };
+    whenFinished(QtConcurrent::run([backend = services.backend, selected] {
+        Removal removal;
         for (const LoginItemEntry &entry : selected) {
-            if (backend && LoginItemsEngine::remove(*backend, entry))
-                ++removed;
+            QString reason;
+            if (backend && LoginItemsEngine::remove(*backend, entry, &reason))
+                ++removal.removed;
+            else if (removal.reason.isEmpty())
+                removal.reason = reason;
         }
-        return removed;
-    }), [self, services, requested](int removed) {
-        const QString message = removed > 0 ? removedMessage(removed) : noneRemovedMessage();
+        return removal;
+    }), [self, services, requested](const Removal &removal) {
+        const int removed = removal.removed;
+        const QString message = removed > 0 ? removedMessage(removed) : noneRemovedMessage(removal.reason);
         if (removed > 0 && services.log)
             services.log(QString::fromLatin1(moduleLogName), QString::fromLatin1(logAction), message, 0);
         if (!self)

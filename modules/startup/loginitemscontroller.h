@@ -49,8 +49,10 @@ struct Services
 
 // "N voci rimosse dall'avvio automatico".
 QString removedMessage(int count);
-// The message when nothing could be removed.
-QString noneRemovedMessage();
+// The message when nothing could be removed: "Nessuna voce rimossa: " and
+// `reason` (why the backend kept the first entry, in the interface
+// language), or the automation hint of System Events when it has none.
+QString noneRemovedMessage(const QString &reason = QString());
 // The footer: "Selezionate: N di M".
 QString selectionText(int selected, int total);
 // The confirmation's message for `count` entries.

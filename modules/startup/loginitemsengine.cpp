@@ -10,16 +10,18 @@
 #include <QCollator>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QProcessEnvironment>
 #include <QSet>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace LoginItemsEngine {
 
@@ -97,9 +99,9 @@ ScanResult scan(Backend &backend)
     return result;
 }
 
-bool remove(Backend &backend, const LoginItemEntry &entry)
+bool remove(Backend &backend, const LoginItemEntry &entry, QString *reason)
 {
-    return backend.remove(entry);
+    return backend.remove(entry, reason);
 }
 
 void sortByName(QList<LoginItemEntry> &entries)
@@ -246,8 +248,9 @@ ScanResult OsascriptBackend::list()
     return ScanResult::available(std::move(*entries));
 }
 
-bool OsascriptBackend::remove(const LoginItemEntry &entry)
+bool OsascriptBackend::remove(const LoginItemEntry &entry, QString *reason)
 {
+    Q_UNUSED(reason);
     const PrivilegedCommandRunner::CommandResult result = PrivilegedCommandRunner::run(
         QString::fromLatin1(osascriptPath), {QStringLiteral("-e"), removeScript(entry.name)});
     if (!result.success) {
@@ -261,289 +264,357 @@ bool OsascriptBackend::remove(const LoginItemEntry &entry)
 
 namespace {
 
-QString unescapedValue(const QString &value)
+const QByteArray desktopSuffix = QByteArrayLiteral(".desktop");
+
+// The largest file kept whole to be rewritten. Larger files are still read
+// to their end.
+constexpr qint64 largestRewritten = 1024 * 1024;
+
+// What the entry a user turns off is replaced by when its own lines cannot
+// be kept (a file too large to copy, or one that cannot be read).
+const QByteArray hiddenEntry = "[Desktop Entry]\nHidden=true\n";
+
+// The length of the well-formed UTF-8 character at text[at] (no overlong
+// forms, no surrogates, nothing past U+10FFFF); 0 when there is none.
+int pathUtf8Length(QByteArrayView text, qsizetype at)
 {
-    QString result;
-    result.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        if (c != QLatin1Char('\\') || i + 1 >= value.size()) {
-            result += c;
+    const auto byte = [&text](qsizetype i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (int i = 2; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
+QByteArray joinedPath(const QByteArray &folder, const QByteArray &name)
+{
+    return folder + '/' + name;
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray fileNameOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// Bytes of a name or path for the eye (and the system log): what is not
+// UTF-8 shown as U+FFFD.
+QString shownText(const QByteArray &bytes)
+{
+    return QString::fromUtf8(bytes);
+}
+
+bool existsOrIsLink(const QByteArray &path)
+{
+    struct stat status;
+    return ::lstat(path.constData(), &status) == 0;
+}
+
+bool isRegularFile(const QByteArray &path)
+{
+    struct stat status;
+    return ::stat(path.constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The names in `folder`, as bytes ("." and ".." left out), sorted; none with
+// the errno in `error` when it cannot be listed. Qt's listings leave out
+// names that are not UTF-8.
+std::optional<QByteArrayList> folderNames(const QByteArray &folder, int *error)
+{
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir) {
+        *error = errno;
+        return std::nullopt;
+    }
+    QByteArrayList names;
+    while (true) {
+        errno = 0;
+        const dirent *item = ::readdir(dir);
+        if (!item)
+            break;
+        const QByteArray name(item->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    const int readError = errno;
+    ::closedir(dir);
+    if (readError != 0) {
+        *error = readError;
+        return std::nullopt;
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The folder and every folder above it that is missing, made.
+bool makeFolder(const QByteArray &path, int *error)
+{
+    for (qsizetype at = 1; at <= path.size(); ++at) {
+        if (at < path.size() && path[at] != '/')
             continue;
-        }
-        const QChar next = value[++i];
-        switch (next.unicode()) {
-        case 's':
-            result += QLatin1Char(' ');
-            break;
-        case 'n':
-            result += QLatin1Char('\n');
-            break;
-        case 't':
-            result += QLatin1Char('\t');
-            break;
-        case 'r':
-            result += QLatin1Char('\r');
-            break;
-        case '\\':
-            result += QLatin1Char('\\');
-            break;
-        default:
-            result += QLatin1Char('\\');
-            result += next;
-            break;
+        if (::mkdir(path.left(at).constData(), 0777) != 0 && errno != EEXIST) {
+            *error = errno;
+            return false;
         }
     }
+    struct stat status;
+    if (::stat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        *error = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+// Replaces the file (or link) at `path` by a file holding `contents`; the
+// file appears whole or not at all, and a link is replaced, never followed.
+// False with the errno of the step that failed.
+bool replaceFile(const QByteArray &path, const QByteArray &contents, int *error)
+{
+    QByteArray temporary = folderOf(path) + "/.tidora-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return false;
+    }
+    int failure = ::fchmod(fd, 0644) == 0 ? 0 : errno;
+    for (qsizetype done = 0; failure == 0 && done < contents.size();) {
+        const ssize_t count = ::write(fd, contents.constData() + done, size_t(contents.size() - done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            failure = count < 0 ? errno : EIO;
+        else
+            done += count;
+    }
+    if (failure == 0 && ::fsync(fd) != 0)
+        failure = errno;
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0 && ::rename(temporary.constData(), path.constData()) != 0)
+        failure = errno;
+    if (failure != 0) {
+        ::unlink(temporary.constData());
+        *error = failure;
+        return false;
+    }
+    return true;
+}
+
+// 0 when a file can be made in `folder` (so the folder did not stop a
+// change); else the errno that refused it.
+int folderWriteError(const QByteArray &folder)
+{
+    QByteArray probe = folder + "/.tidora-XXXXXX";
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return 0;
+}
+
+// ---- what the user is told when an entry stays (after "Nessuna voce
+// rimossa: ")
+
+QString notAnEntryReason(const QString &name)
+{
+    return Tidora::tr("«%1» non è una voce di avvio che si possa togliere da qui").arg(name);
+}
+
+QString changedReason(const QString &name)
+{
+    return Tidora::tr("«%1» è cambiata dopo la lettura dell'elenco: aggiornalo e riprova").arg(name);
+}
+
+QString stillStartsReason(const QString &name)
+{
+    return Tidora::tr("«%1» risulta ancora attiva dopo la modifica").arg(name);
+}
+
+QString trashReason(const QString &name)
+{
+    return Tidora::tr("«%1» non si lascia spostare nel Cestino").arg(name);
+}
+
+QString folderReason(int error, const QString &folder)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return Tidora::tr("non hai il permesso di modificare la cartella %1").arg(folder);
+    case EROFS:
+        return Tidora::tr("la cartella %1 è su un disco di sola lettura").arg(folder);
+    case ENOSPC:
+    case EDQUOT:
+        return Tidora::tr("non c'è spazio libero per scrivere nella cartella %1").arg(folder);
+    default:
+        return Tidora::tr("la cartella %1 non si lascia modificare").arg(folder);
+    }
+}
+
+// An autostart file as read: its entry (not readable when it cannot be read
+// as the desktop reads it, or not at all), and its contents when it is
+// small enough to be rewritten.
+struct AutostartFile
+{
+    DesktopEntry entry;
+    std::optional<QByteArray> contents;
+};
+
+AutostartFile readAutostartFile(const QByteArray &path, const QString &language)
+{
+    AutostartFile result;
+    const std::optional<DesktopFile::Reader> reader =
+        DesktopFile::readFile(path, DesktopFile::autostartKeys(language), &result.contents, largestRewritten);
+    if (reader)
+        result.entry = DesktopFile::autostartEntry(*reader, language);
     return result;
 }
 
-const QString desktopGroup = QStringLiteral("Desktop Entry");
-const QString desktopSuffix = QStringLiteral(".desktop");
-const QString hiddenKey = QStringLiteral("Hidden");
-const QString gnomeEnabledKey = QStringLiteral("X-GNOME-Autostart-enabled");
-
-// White space as the desktop's key files know it: ASCII only.
-bool isAsciiSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// The entry of a desktop file read line by line, keeping only what the list
-// needs. A line cut short (longer than the reader keeps) has a value that
-// cannot be told.
-class DesktopEntryReader
-{
-public:
-    explicit DesktopEntryReader(const QString &language)
-        : m_localizedKey(QStringLiteral("Name[%1]").arg(language))
-    {
-    }
-
-    void addLine(const QByteArray &line, bool cutShort)
-    {
-        const DesktopLine parsed = parseDesktopLine(line);
-        if (parsed.kind == DesktopLine::Kind::group || (cutShort && line.trimmed().startsWith('['))) {
-            m_inGroup = !cutShort && parsed.group == desktopGroup;
-            return;
-        }
-        if (!m_inGroup || parsed.kind != DesktopLine::Kind::keyValue)
-            return;
-        // The last of a key counts, as on the desktop; a value that is no
-        // boolean (or was cut short) turns nothing off.
-        if (parsed.key == QLatin1String("Name"))
-            m_plainName = unescapedValue(parsed.value);
-        else if (parsed.key == m_localizedKey)
-            m_localizedName = unescapedValue(parsed.value);
-        else if (parsed.key == hiddenKey)
-            m_entry.hidden = !cutShort && desktopBoolean(parsed.value).value_or(false);
-        else if (parsed.key == gnomeEnabledKey)
-            m_entry.disabled = !cutShort && !desktopBoolean(parsed.value).value_or(true);
-    }
-
-    DesktopEntry entry() const
-    {
-        DesktopEntry entry = m_entry;
-        entry.name = m_localizedName.isEmpty() ? m_plainName : m_localizedName;
-        return entry;
-    }
-
-private:
-    QString m_localizedKey;
-    QString m_plainName;
-    QString m_localizedName;
-    bool m_inGroup = false;
-    DesktopEntry m_entry;
-};
-
-// The contents of a desktop file with "Hidden=true" in its [Desktop Entry]
-// group: every Hidden line of that group dropped, the new one right after
-// the group's first header. A file without that group gets one at its top,
-// which takes in the lines before the file's first header, their Hidden
-// lines dropped likewise.
+// The contents of a readable desktop file with "Hidden=true" in its
+// [Desktop Entry] group: every Hidden line of that group (in each of its
+// instances) dropped, the new one right after the group's first header. A
+// file without that group gets one at its top. Lines are told apart as the
+// desktop's reader tells them.
 QByteArray withHidden(const QByteArray &contents)
 {
     const QList<QByteArray> lines = contents.split('\n');
+    QList<DesktopFile::Line> parsed;
+    parsed.reserve(lines.size());
     bool hasGroup = false;
-    for (const QByteArray &line : lines) {
-        const DesktopLine parsed = parseDesktopLine(line);
-        hasGroup = hasGroup || (parsed.kind == DesktopLine::Kind::group && parsed.group == desktopGroup);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        parsed.append(DesktopFile::parseLine(DesktopFile::lineText(lines.at(i), i + 1 < lines.size())));
+        hasGroup = hasGroup
+                   || (parsed.back().kind == DesktopFile::Line::Kind::group && parsed.back().group == DesktopFile::entryGroup);
     }
     QList<QByteArray> out;
     bool inGroup = !hasGroup;
     bool written = !hasGroup;
     if (!hasGroup)
         out << "[Desktop Entry]" << "Hidden=true";
-    for (const QByteArray &line : lines) {
-        const DesktopLine parsed = parseDesktopLine(line);
-        if (parsed.kind == DesktopLine::Kind::group) {
-            inGroup = parsed.group == desktopGroup;
-            out.append(line);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const DesktopFile::Line &line = parsed.at(i);
+        if (line.kind == DesktopFile::Line::Kind::group) {
+            inGroup = line.group == DesktopFile::entryGroup;
+            out.append(lines.at(i));
             if (inGroup && !written) {
                 out.append("Hidden=true");
                 written = true;
             }
             continue;
         }
-        if (inGroup && parsed.kind == DesktopLine::Kind::keyValue && parsed.key == hiddenKey)
+        if (inGroup && line.kind == DesktopFile::Line::Kind::keyValue && line.key == DesktopFile::hiddenKey)
             continue;
-        out.append(line);
+        out.append(lines.at(i));
     }
     return out.join('\n');
 }
 
-// What the entry a user turns off is replaced by when its own lines cannot
-// be kept (a file too large to copy, or one that cannot be read).
-const QByteArray hiddenEntry = "[Desktop Entry]\nHidden=true\n";
+using Refusal = std::function<bool(const QString &logged, const QString &told)>;
 
-// Replaces the file (or link) at `path` by a file holding `contents`; the
-// file appears whole or not at all, and a link is replaced, never followed.
-bool replaceFile(const QString &path, const QByteArray &contents, QString *reason)
+// The contents that turn off the entry at `path`: its own lines with
+// "Hidden=true" (only "[Desktop Entry]" and "Hidden=true" when they cannot
+// be read or are too many to copy). Nothing, once `refuse` has said why,
+// when the entry does not start at login, or when the reading of the new
+// contents would still start it.
+std::optional<QByteArray> turnedOff(const QByteArray &path, const QString &name, const Refusal &refuse)
 {
-    QTemporaryFile temporary(QFileInfo(path).absolutePath() + QStringLiteral("/.tidora-XXXXXX"));
-    temporary.setAutoRemove(true);
-    if (!temporary.open() || temporary.write(contents) != contents.size() || !temporary.flush()) {
-        *reason = temporary.errorString();
-        return false;
+    const QString language = AppLanguage::interfaceLanguage();
+    const AutostartFile file = readAutostartFile(path, language);
+    if (!file.entry.startsAtLogin()) {
+        refuse(QStringLiteral("%1 è già disattivata").arg(shownText(path)), changedReason(name));
+        return std::nullopt;
     }
-    temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                             | QFileDevice::ReadOther);
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        *reason = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
+    const QByteArray contents = file.entry.readable && file.contents ? withHidden(*file.contents) : hiddenEntry;
+    if (DesktopFile::parseAutostartEntry(contents, language).startsAtLogin()) {
+        refuse(QStringLiteral("%1 non si lascia disattivare").arg(shownText(path)), stillStartsReason(name));
+        return std::nullopt;
     }
-    temporary.setAutoRemove(false);
-    return true;
+    return contents;
 }
 
-// The longest line kept whole, and the largest file kept whole to be
-// rewritten. Larger files are still read to their end.
-constexpr qsizetype longestLine = 64 * 1024;
-constexpr qint64 largestRewritten = 1024 * 1024;
-
-// An autostart file as read: its entry (none when it cannot be read), and
-// its contents when it is small enough to be rewritten.
-struct AutostartFile
+// Writes `contents` (which turn an entry off) at `path`, then reads the file
+// back as the desktop reads it: true only when it now reads as off.
+bool writeTurnedOff(const QByteArray &path, const QByteArray &contents, const QString &name, const Refusal &refuse)
 {
-    std::optional<DesktopEntry> entry;
-    std::optional<QByteArray> contents;
-};
-
-AutostartFile readAutostartFile(const QString &path, const QString &language)
-{
-    AutostartFile result;
-    // Only a regular file (or a link to one): a pipe would never end.
-    if (!QFileInfo(path).isFile())
-        return result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return result;
-    DesktopEntryReader reader(language);
-    QByteArray whole;
-    bool keepsWhole = true;
-    QByteArray line;
-    bool cutShort = false;
-    QByteArray block(64 * 1024, Qt::Uninitialized);
-    while (true) {
-        const qint64 count = file.read(block.data(), block.size());
-        if (count < 0)
-            return result;
-        if (count == 0)
-            break;
-        const QByteArrayView read(block.constData(), count);
-        if (keepsWhole) {
-            if (whole.size() + count <= largestRewritten) {
-                whole.append(read);
-            } else {
-                keepsWhole = false;
-                whole.clear();
-            }
-        }
-        qsizetype start = 0;
-        while (start < read.size()) {
-            const qsizetype end = read.indexOf('\n', start);
-            const QByteArrayView piece = read.sliced(start, (end < 0 ? read.size() : end) - start);
-            const qsizetype room = longestLine - line.size();
-            if (piece.size() > room) {
-                line.append(piece.first(std::max<qsizetype>(room, 0)));
-                cutShort = true;
-            } else {
-                line.append(piece);
-            }
-            if (end < 0)
-                break;
-            reader.addLine(line, cutShort);
-            line.clear();
-            cutShort = false;
-            start = end + 1;
-        }
+    int error = 0;
+    if (!replaceFile(path, contents, &error)) {
+        return refuse(QStringLiteral("%1 non scritta: %2").arg(shownText(path), qt_error_string(error)),
+                      folderReason(error, QFile::decodeName(folderOf(path))));
     }
-    reader.addLine(line, cutShort);
-    result.entry = reader.entry();
-    if (keepsWhole)
-        result.contents = whole;
-    return result;
+    if (readAutostartFile(path, AppLanguage::interfaceLanguage()).entry.startsAtLogin())
+        return refuse(QStringLiteral("%1 si legge ancora come attiva dopo la scrittura").arg(shownText(path)),
+                      stillStartsReason(name));
+    return true;
 }
 
 } // namespace
 
-DesktopLine parseDesktopLine(const QByteArray &raw)
-{
-    QByteArray line = raw;
-    if (line.endsWith('\r'))
-        line.chop(1);
-    qsizetype start = 0;
-    while (start < line.size() && isAsciiSpace(line[start]))
-        ++start;
-    line = line.mid(start);
-    DesktopLine parsed;
-    if (line.isEmpty() || line.startsWith('#'))
-        return parsed;
-    if (line.startsWith('[')) {
-        const qsizetype close = line.indexOf(']');
-        qsizetype after = close + 1;
-        while (close > 0 && after < line.size() && (line[after] == ' ' || line[after] == '\t'))
-            ++after;
-        if (close > 0 && after == line.size()) {
-            parsed.kind = DesktopLine::Kind::group;
-            parsed.group = QString::fromUtf8(line.mid(1, close - 1));
-            return parsed;
-        }
-    }
-    const qsizetype equals = line.indexOf('=');
-    if (equals <= 0) {
-        parsed.kind = DesktopLine::Kind::other;
-        return parsed;
-    }
-    qsizetype keyEnd = equals;
-    while (keyEnd > 0 && isAsciiSpace(line[keyEnd - 1]))
-        --keyEnd;
-    qsizetype valueStart = equals + 1;
-    while (valueStart < line.size() && isAsciiSpace(line[valueStart]))
-        ++valueStart;
-    parsed.kind = DesktopLine::Kind::keyValue;
-    parsed.key = QString::fromUtf8(line.left(keyEnd));
-    parsed.value = QString::fromUtf8(line.mid(valueStart));
-    return parsed;
-}
-
-std::optional<bool> desktopBoolean(const QString &value)
-{
-    QString word = value;
-    while (!word.isEmpty() && word.back().unicode() < 128 && isAsciiSpace(char(word.back().unicode())))
-        word.chop(1);
-    if (word == QLatin1String("true") || word == QLatin1String("1"))
-        return true;
-    if (word == QLatin1String("false") || word == QLatin1String("0"))
-        return false;
-    return std::nullopt;
-}
-
 DesktopEntry parseDesktopEntry(const QByteArray &contents, const QString &language)
 {
-    DesktopEntryReader reader(language);
-    for (const QByteArray &line : contents.split('\n'))
-        reader.addLine(line, false);
-    return reader.entry();
+    return DesktopFile::parseAutostartEntry(contents, language);
+}
+
+QString pathText(QByteArrayView nativePath)
+{
+    QString text;
+    text.reserve(nativePath.size());
+    qsizetype start = 0;
+    qsizetype at = 0;
+    while (at < nativePath.size()) {
+        const int length = pathUtf8Length(nativePath, at);
+        if (length > 0) {
+            at += length;
+            continue;
+        }
+        text += QString::fromUtf8(nativePath.sliced(start, at - start));
+        text += QChar(char16_t(0xDC00 + static_cast<unsigned char>(nativePath[at])));
+        start = ++at;
+    }
+    text += QString::fromUtf8(nativePath.sliced(start));
+    return text;
+}
+
+QByteArray nativePath(const QString &pathText)
+{
+    QByteArray bytes;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < pathText.size(); ++i) {
+        const char16_t c = pathText.at(i).unicode();
+        if (c < 0xDC80 || c > 0xDCFF || (i > 0 && pathText.at(i - 1).isHighSurrogate()))
+            continue;
+        bytes += pathText.sliced(start, i - start).toUtf8();
+        bytes += char(c - 0xDC00);
+        start = i + 1;
+    }
+    bytes += pathText.sliced(start).toUtf8();
+    return bytes;
 }
 
 XdgAutostartBackend::XdgAutostartBackend(QString folder)
@@ -553,7 +624,7 @@ XdgAutostartBackend::XdgAutostartBackend(QString folder)
 
 QString XdgAutostartBackend::helperEntryName()
 {
-    return QString::fromLatin1(HelperSocket::menuBarHelperIdentifier) + desktopSuffix;
+    return QString::fromLatin1(HelperSocket::menuBarHelperIdentifier) + QString::fromLatin1(desktopSuffix);
 }
 
 QStringList XdgAutostartBackend::systemFolders()
@@ -571,86 +642,78 @@ QStringList XdgAutostartBackend::systemFolders()
 
 ScanResult XdgAutostartBackend::list()
 {
-    const QFileInfo folderInfo(m_folder);
-    const QDir dir(m_folder);
-    if (folderInfo.exists() && (!folderInfo.isDir() || !folderInfo.isReadable() || !dir.isReadable())) {
-        logFailure("scan", QStringLiteral("autostart"), QStringLiteral("%1 non leggibile").arg(m_folder));
-        return ScanResult::unavailable();
-    }
     const QString language = AppLanguage::interfaceLanguage();
+    const QByteArray helperName = QFile::encodeName(helperEntryName());
     QList<LoginItemEntry> entries;
     // An entry's file name counts once: the user's own file (whatever it
     // says, "Hidden=true" included) decides over the system's, and an
     // earlier system folder over a later one.
-    QSet<QString> decided;
+    QSet<QByteArray> decided;
     QStringList folders{m_folder};
     folders += systemFolders();
     for (const QString &folder : std::as_const(folders)) {
-        const QFileInfoList files =
-            QDir(folder).entryInfoList({QStringLiteral("*.desktop")}, QDir::Files | QDir::Hidden, QDir::Name);
-        for (const QFileInfo &file : files) {
-            if (file.fileName() == helperEntryName() || !file.fileName().endsWith(desktopSuffix)
-                || decided.contains(file.fileName()))
+        const QByteArray native = QFile::encodeName(folder);
+        int error = 0;
+        const std::optional<QByteArrayList> names = folderNames(native, &error);
+        if (!names) {
+            // No folder of the user's yet lists the system's entries only.
+            if (folder == m_folder && error != ENOENT) {
+                logFailure("scan", QStringLiteral("autostart"),
+                           QStringLiteral("%1 non leggibile: %2").arg(m_folder, qt_error_string(error)));
+                return ScanResult::unavailable();
+            }
+            continue;
+        }
+        for (const QByteArray &name : *names) {
+            if (!name.endsWith(desktopSuffix) || name == helperName || decided.contains(name))
                 continue;
-            decided.insert(file.fileName());
+            const QByteArray path = joinedPath(native, name);
+            if (!isRegularFile(path))
+                continue;
+            decided.insert(name);
             // Whatever its size; one that cannot be read is listed by its
             // file name, never left out.
-            const std::optional<DesktopEntry> entry = readAutostartFile(file.filePath(), language).entry;
-            if (entry && !entry->startsAtLogin())
+            const DesktopEntry entry = readAutostartFile(path, language).entry;
+            if (!entry.startsAtLogin())
                 continue;
-            const QString fileName = file.fileName().chopped(desktopSuffix.size());
-            QString name = entry ? entry->name : Tidora::tr("%1 (voce illeggibile)").arg(fileName);
-            if (name.isEmpty())
-                name = fileName;
-            entries.append(LoginItemEntry(name, file.filePath(), false));
+            const QString fileName = shownText(name.chopped(desktopSuffix.size()));
+            QString shown = entry.readable ? entry.name : Tidora::tr("%1 (voce illeggibile)").arg(fileName);
+            if (shown.isEmpty())
+                shown = fileName;
+            entries.append(LoginItemEntry(shown, pathText(path), false));
         }
     }
     return ScanResult::available(entries);
 }
 
-namespace {
-
-// The contents that turn off the entry at `path`: its own lines with
-// "Hidden=true" (only "[Desktop Entry]" and "Hidden=true" when they cannot
-// be read or are too many to copy). Nothing, once `refuse` has said why,
-// when the entry does not start at login, or when the reading of the new
-// contents would still start it.
-std::optional<QByteArray> turnedOff(const QString &path, const std::function<bool(const QString &)> &refuse)
+bool XdgAutostartBackend::remove(const LoginItemEntry &entry, QString *reason)
 {
-    const QString language = AppLanguage::interfaceLanguage();
-    const AutostartFile file = readAutostartFile(path, language);
-    if (file.entry && !file.entry->startsAtLogin()) {
-        refuse(QStringLiteral("%1 è già disattivata").arg(path));
-        return std::nullopt;
-    }
-    QByteArray contents = file.contents ? withHidden(*file.contents) : hiddenEntry;
-    if (parseDesktopEntry(contents, language).startsAtLogin()) {
-        refuse(QStringLiteral("%1 non si lascia disattivare").arg(path));
-        return std::nullopt;
-    }
-    return contents;
-}
-
-} // namespace
-
-bool XdgAutostartBackend::remove(const LoginItemEntry &entry)
-{
-    const auto refuse = [&entry](const QString &why) {
-        logFailure("remove", QStringLiteral("autostart"), QStringLiteral("%1: %2").arg(entry.name, why));
+    const Refusal refuse = [&entry, reason](const QString &logged, const QString &told) {
+        logFailure("remove", QStringLiteral("autostart"), QStringLiteral("%1: %2").arg(entry.name, logged));
+        if (reason)
+            *reason = told;
         return false;
     };
     if (!entry.path || !QDir::isAbsolutePath(*entry.path))
-        return refuse(QStringLiteral("nessun file indicato"));
-    const QString path = QDir::cleanPath(*entry.path);
-    const QFileInfo info(path);
-    if (!info.fileName().endsWith(desktopSuffix) || info.fileName() == helperEntryName())
-        return refuse(QStringLiteral("%1 non è una voce di avvio").arg(path));
-    if (info.absolutePath() != m_folder && systemFolders().contains(info.absolutePath()))
-        return removeSystemEntry(path, refuse);
+        return refuse(QStringLiteral("nessun file indicato"), notAnEntryReason(entry.name));
+    const QByteArray path = nativePath(QDir::cleanPath(*entry.path));
+    const QByteArray name = fileNameOf(path);
+    const QByteArray folder = folderOf(path);
+    const QByteArray ownFolder = QFile::encodeName(m_folder);
+    if (!name.endsWith(desktopSuffix) || name == QFile::encodeName(helperEntryName()))
+        return refuse(QStringLiteral("%1 non è una voce di avvio").arg(shownText(path)), notAnEntryReason(entry.name));
+    QByteArrayList systemNatives;
+    for (const QString &system : systemFolders())
+        systemNatives.append(QFile::encodeName(system));
+    if (folder != ownFolder && systemNatives.contains(folder))
+        return removeSystemEntry(path, entry.name, refuse);
     // Only a file listed from our folder, never anything else named alike.
-    if (info.absolutePath() != m_folder)
-        return refuse(QStringLiteral("%1 non è una voce di avvio dell'utente").arg(path));
-    const std::optional<QByteArray> contents = turnedOff(path, refuse);
+    if (folder != ownFolder)
+        return refuse(QStringLiteral("%1 non è una voce di avvio dell'utente").arg(shownText(path)),
+                      notAnEntryReason(entry.name));
+    if (!existsOrIsLink(path))
+        return refuse(QStringLiteral("%1 non c'è più").arg(shownText(path)), changedReason(entry.name));
+    const std::optional<QByteArray> contents = turnedOff(path, entry.name, refuse);
     if (!contents)
         return false;
 
@@ -658,52 +721,55 @@ bool XdgAutostartBackend::remove(const LoginItemEntry &entry)
     // file is gone: turn both off with the user's own switch instead (one
     // that cannot be read may start too).
     bool shadowsSystemEntry = false;
-    for (const QString &folder : systemFolders()) {
-        const QString system = folder + QLatin1Char('/') + info.fileName();
-        if (!QFileInfo(system).isFile())
-            continue;
-        const std::optional<DesktopEntry> entry = readAutostartFile(system, AppLanguage::interfaceLanguage()).entry;
-        if (!entry || entry->startsAtLogin())
+    for (const QByteArray &system : std::as_const(systemNatives)) {
+        const QByteArray systemPath = joinedPath(system, name);
+        if (isRegularFile(systemPath)
+            && readAutostartFile(systemPath, AppLanguage::interfaceLanguage()).entry.startsAtLogin())
             shadowsSystemEntry = true;
     }
-    QString reason;
-    if (shadowsSystemEntry) {
-        if (!replaceFile(path, withHidden(*contents), &reason))
-            return refuse(QStringLiteral("%1 non modificata: %2").arg(path, reason));
-        return true;
+    // The Trash records a name as text: one that is not UTF-8 is turned
+    // off where it lies.
+    const bool nameIsText = QFile::encodeName(QFile::decodeName(path)) == path;
+    if (shadowsSystemEntry || !nameIsText)
+        return writeTurnedOff(path, *contents, entry.name, refuse);
+    QString why;
+    if (!TrashService::moveItemToTrash(QFile::decodeName(path), &why)) {
+        const int error = folderWriteError(folder);
+        return refuse(QStringLiteral("%1 non spostata nel Cestino: %2").arg(shownText(path), why),
+                      error != 0 ? folderReason(error, m_folder) : trashReason(entry.name));
     }
-    if (!TrashService::moveItemToTrash(path, &reason))
-        return refuse(QStringLiteral("%1 non spostata nel Cestino: %2").arg(path, reason));
     return true;
 }
 
-bool XdgAutostartBackend::removeSystemEntry(const QString &path,
-                                            const std::function<bool(const QString &)> &refuse) const
+bool XdgAutostartBackend::removeSystemEntry(const QByteArray &path, const QString &name,
+                                            const std::function<bool(const QString &, const QString &)> &refuse) const
 {
     // A system entry is the system's: the user turns it off with an entry
     // of the same name in their own folder, never by touching it.
-    const QFileInfo info(path);
-    const QString userPath = m_folder + QLatin1Char('/') + info.fileName();
-    const QFileInfo user(userPath);
-    if (user.exists() || user.isSymLink())
-        return refuse(QStringLiteral("%1 è già sostituita da %2").arg(path, userPath));
+    const QByteArray fileName = fileNameOf(path);
+    const QByteArray ownFolder = QFile::encodeName(m_folder);
+    const QByteArray userPath = joinedPath(ownFolder, fileName);
+    if (existsOrIsLink(userPath))
+        return refuse(QStringLiteral("%1 è già sostituita da %2").arg(shownText(path), shownText(userPath)),
+                      changedReason(name));
     // Only the entry that counts: none of an earlier system folder.
     for (const QString &folder : systemFolders()) {
-        if (folder == info.absolutePath())
+        const QByteArray native = QFile::encodeName(folder);
+        if (native == folderOf(path))
             break;
-        const QFileInfo earlier(folder + QLatin1Char('/') + info.fileName());
-        if (earlier.exists() || earlier.isSymLink())
-            return refuse(QStringLiteral("%1 è sostituita da %2").arg(path, earlier.filePath()));
+        const QByteArray earlier = joinedPath(native, fileName);
+        if (existsOrIsLink(earlier))
+            return refuse(QStringLiteral("%1 è sostituita da %2").arg(shownText(path), shownText(earlier)),
+                          changedReason(name));
     }
-    const std::optional<QByteArray> contents = turnedOff(path, refuse);
+    const std::optional<QByteArray> contents = turnedOff(path, name, refuse);
     if (!contents)
         return false;
-    QString reason;
-    if (!QDir().mkpath(m_folder) || !QFileInfo(m_folder).isDir())
-        return refuse(QStringLiteral("%1 non creata").arg(m_folder));
-    if (!replaceFile(userPath, withHidden(*contents), &reason))
-        return refuse(QStringLiteral("%1 non scritta: %2").arg(userPath, reason));
-    return true;
+    int error = 0;
+    if (!makeFolder(ownFolder, &error))
+        return refuse(QStringLiteral("%1 non creata: %2").arg(m_folder, qt_error_string(error)),
+                      folderReason(error, m_folder));
+    return writeTurnedOff(userPath, *contents, name, refuse);
 }
 
 } // namespace LoginItemsEngine

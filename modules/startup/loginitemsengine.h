@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktopfile.h"
 #include "modulerecords.h"
 
 #include <QByteArray>
@@ -42,8 +43,10 @@ public:
     // The items in the system's order, not selected; unavailable when the
     // system refused (the backend writes the system-log line).
     virtual ScanResult list() = 0;
-    // Removes one listed item; false when it stayed (logged).
-    virtual bool remove(const LoginItemEntry &entry) = 0;
+    // Removes one listed item; false when it stayed (logged), with why in
+    // `reason` (a sentence in the interface language that follows "Nessuna
+    // voce rimossa: "), or nothing there when the backend cannot tell.
+    virtual bool remove(const LoginItemEntry &entry, QString *reason = nullptr) = 0;
 };
 
 // The backend of this system (see above).
@@ -51,8 +54,8 @@ std::shared_ptr<Backend> systemBackend();
 
 // The items of `backend`, sorted by name (sortByName).
 ScanResult scan(Backend &backend);
-// Removes `entry` through `backend`.
-bool remove(Backend &backend, const LoginItemEntry &entry);
+// Removes `entry` through `backend` (see Backend::remove).
+bool remove(Backend &backend, const LoginItemEntry &entry, QString *reason = nullptr);
 
 // Sorts by name, ascending, with the interface language's case-insensitive
 // comparison; stable, so names that compare equal keep their order.
@@ -95,77 +98,55 @@ public:
     static constexpr const char *osascriptPath = "/usr/bin/osascript";
 
     ScanResult list() override;
-    bool remove(const LoginItemEntry &entry) override;
+    // No reason: the screen names the automation permission.
+    bool remove(const LoginItemEntry &entry, QString *reason = nullptr) override;
 };
 
 // ---- XDG autostart --------------------------------------------------------
 
-// One line of a desktop file as the desktop reads it (GLib's key files),
-// the one reading of these files for the list and for turning an entry
-// off: a line feed's carriage return and the leading white space dropped,
-// then a blank line or a comment ("#"), a group header ("[name]", spaces
-// and tabs after it allowed), or "key=value" with the white space before
-// "=" and after it dropped. White space is ASCII only: in
-// "Hidden<no-break space>=false" the no-break space belongs to the key.
-struct DesktopLine
-{
-    enum class Kind { blank, group, keyValue, other };
-    Kind kind = Kind::blank;
-    QString group; // of a group header
-    QString key;
-    QString value; // as written (escapes not decoded)
-};
-DesktopLine parseDesktopLine(const QByteArray &line);
-
-// A boolean value as the desktop reads it: "true" or "1", "false" or "0"
-// (case as written, white space after it allowed); none for anything else.
-std::optional<bool> desktopBoolean(const QString &value);
-
-// What a desktop entry says about itself, as far as the list needs it. The
-// keys of every [Desktop Entry] group of the file count, the last of a key
-// deciding.
-struct DesktopEntry
-{
-    // "Name" of the [Desktop Entry] group, in the given language when it has
-    // a "Name[<language>]"; empty when there is none.
-    QString name;
-    // "Hidden" reads true: the user deleted the entry (and with it any entry
-    // of the same name from the system's folders).
-    bool hidden = false;
-    // "X-GNOME-Autostart-enabled" reads false: the user turned it off.
-    bool disabled = false;
-
-    // Whether the entry starts a program at login.
-    bool startsAtLogin() const { return !hidden && !disabled; }
-};
-// Reads the [Desktop Entry] group of a desktop file (the escapes of values
-// decoded); `language` is the interface language ("it", "en").
+// An autostart entry as the desktop reads it (DesktopFile, the one reading
+// of these files for the list and for turning an entry off).
+using DesktopEntry = DesktopFile::AutostartEntry;
+// Reads a desktop file's contents whole; `language` is the interface
+// language ("it", "en").
 DesktopEntry parseDesktopEntry(const QByteArray &contents, const QString &language);
+
+// A file path as text that keeps every byte of it: valid UTF-8 decoded as
+// usual, each byte of an invalid sequence as the lone surrogate U+DC80 +
+// byte (which no decoded name holds), so that an entry named by bytes that
+// are not UTF-8 can be listed and acted on.
+QString pathText(QByteArrayView nativePath);
+// The bytes of a path made by pathText() (any other text: its UTF-8).
+QByteArray nativePath(const QString &pathText);
 
 // The autostart entries that start a program at login for this user: the
 // *.desktop files directly in `folder` (the user's) and in the system
 // folders of $XDG_CONFIG_DIRS, where a file name counts once: the user's
 // own file decides over a system one of the same name, and an earlier system
-// folder over a later one. Entries that are turned off ("Hidden" true,
-// "X-GNOME-Autostart-enabled" false) are not offered, nor the program's own
-// helper entry; each is named by its Name (the file name without ".desktop"
-// when there is none), with the file that counts as path. Files of any size
-// are read (to their end, line by line); one that cannot be read is listed
-// by its file name, "<name> (voce illeggibile)". An absent user folder lists
-// the system entries only; one that cannot be read is unavailable; a system
-// folder that cannot be read adds nothing.
+// folder over a later one. Names are taken as the bytes they are, UTF-8 or
+// not (the path of an entry is then pathText() of its bytes). Entries that
+// are turned off ("Hidden" true, "X-GNOME-Autostart-enabled" false) are not
+// offered, nor the program's own helper entry; each is named by its Name
+// (the file name without ".desktop" when there is none), with the file that
+// counts as path. Every file is read as the desktop reads it, whatever its
+// size; one that cannot be read so (or not at all) is listed by its file
+// name, "<name> (voce illeggibile)". An absent user folder lists the system
+// entries only; one that cannot be read is unavailable; a system folder that
+// cannot be read adds nothing.
 //
 // Removal acts on a listed file only, which must still lie directly in its
 // folder and still start a program:
 //   - the user's file goes to the Trash, or, when a system folder holds an
-//     entry of the same name that it stood in for, it is rewritten with
+//     entry of the same name that it stood in for (or its name is not
+//     UTF-8, which the Trash cannot record), it is rewritten with
 //     "Hidden=true" (which turns both off);
 //   - a system file is never touched: the user's folder gets an entry of the
 //     same name, a copy with "Hidden=true", which turns it off for this user
 //     (refused when the user's folder already holds that name).
 // A file too large to copy (over 1 MiB) or that cannot be read is replaced
 // by, or copied as, an entry of "Hidden=true" alone. New contents that the
-// list would still read as starting are never written.
+// list would still read as starting are never written, and a file written
+// is read back: the removal succeeds only when it now reads as off.
 class XdgAutostartBackend final : public Backend
 {
 public:
@@ -181,10 +162,12 @@ public:
     static QStringList systemFolders();
 
     ScanResult list() override;
-    bool remove(const LoginItemEntry &entry) override;
+    bool remove(const LoginItemEntry &entry, QString *reason = nullptr) override;
 
 private:
-    bool removeSystemEntry(const QString &path, const std::function<bool(const QString &)> &refuse) const;
+    // `refuse` takes why it stopped, for the system log and for the user.
+    bool removeSystemEntry(const QByteArray &path, const QString &name,
+                           const std::function<bool(const QString &logged, const QString &told)> &refuse) const;
 
     QString m_folder;
 };

@@ -80,6 +80,42 @@ private slots:
         QCOMPARE(item.status(), LoginItemStatus::RequiresApproval);
     }
 
+    // The entry is read as the desktop reads it ("1" and "0" are booleans,
+    // "TRUE" and "true<vertical tab>" are not; one it cannot read starts
+    // nothing), and registering again keeps what the user turned off.
+    void entryReadAsTheDesktopReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<LoginItemStatus>("status");
+        QTest::addColumn<LoginItemStatus>("registered");
+        const LoginItemStatus off = LoginItemStatus::RequiresApproval;
+        const LoginItemStatus on = LoginItemStatus::Enabled;
+        QTest::newRow("Hidden=1") << QByteArray("Hidden=1\n") << off << off;
+        QTest::newRow("enabled 0") << QByteArray("X-GNOME-Autostart-enabled=0\n") << off << off;
+        QTest::newRow("Hidden=0") << QByteArray("Hidden=0\n") << on << on;
+        QTest::newRow("TRUE is no boolean") << QByteArray("Hidden=TRUE\n") << on << on;
+        QTest::newRow("vertical tab after the value") << QByteArray("Hidden=true\v\n") << on << on;
+        QTest::newRow("a line the desktop cannot read")
+            << QByteArray("Hidden=true\ngarbage\n") << LoginItemStatus::NotRegistered << on;
+    }
+
+    void entryReadAsTheDesktopReadsIt()
+    {
+        QFETCH(QByteArray, extra);
+        QFETCH(LoginItemStatus, status);
+        QFETCH(LoginItemStatus, registered);
+        ScopedHome home;
+        const QString executable = home.filePath(QStringLiteral("bin/TidoraCleanMenuBar"));
+        QVERIFY(writeFile(executable, "#!/bin/sh\n"));
+        XdgAutostartLoginItem item(identifier, executable, QStringLiteral("Tidora Ridar"));
+        QString error;
+        QVERIFY(item.registerItem(&error));
+        QVERIFY(writeFile(item.entryPath(), readAll(item.entryPath()) + extra));
+        QCOMPARE(item.status(), status);
+        QVERIFY(item.registerItem(&error));
+        QCOMPARE(item.status(), registered);
+    }
+
     void entryOfAnotherCopyIsNotOurs()
     {
         ScopedHome home;

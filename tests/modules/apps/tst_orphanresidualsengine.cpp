@@ -365,6 +365,26 @@ private slots:
         QCOMPARE(linesOf(log).size(), 3); // all at once, then each of the two
     }
 
+    // mdfind's answer is split on its NULs before it is decoded: a hit whose
+    // path is not UTF-8 is left out alone, and the others still count.
+    void spotlightHitNotUtf8()
+    {
+        FixtureHome home;
+        FakeTools tools;
+        const QString found = home.filePath(QStringLiteral("Apps/Found.app"));
+        const QString second = home.filePath(QStringLiteral("Apps/Second.app"));
+        makeBundle(found, info(QStringLiteral("com.found.app")));
+        makeBundle(second, info(QStringLiteral("com.second.app")));
+        QVERIFY(writeFile(tools.path() + QStringLiteral("/mdfind.out"),
+                          QFile::encodeName(found) + '\0' + QFile::encodeName(home.filePath(QStringLiteral("Apps")))
+                              + "/Caf\xe9.app" + '\0' + QFile::encodeName(second) + '\0'));
+        tools.add(QStringLiteral("mdfind"), "cat \"$(dirname \"$0\")/mdfind.out\"\n");
+        const SystemAnswer answer =
+            askSystem({QStringLiteral("com.found.app"), QStringLiteral("com.second.app")}, {});
+        QCOMPARE(answer.known, (QSet<QString>{QStringLiteral("com.found.app"), QStringLiteral("com.second.app")}));
+        QVERIFY(answer.unanswered.isEmpty());
+    }
+
     void launchServicesWithoutSpotlight()
     {
         const LookupScope lookup({QStringLiteral("com.known.app")});

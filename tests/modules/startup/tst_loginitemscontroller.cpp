@@ -1,13 +1,19 @@
+#include "fixturehome.h"
 #include "loginitemscontroller.h"
 #include "systemsettingslink.h"
 #include "translations.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+
+#include <unistd.h>
 
 using Face = LoginItemsTabController::Face;
 
@@ -38,14 +44,17 @@ public:
         return LoginItemsEngine::ScanResult::available(entries);
     }
 
-    bool remove(const LoginItemEntry &entry) override
+    bool remove(const LoginItemEntry &entry, QString *reason) override
     {
         if (hold)
             gate.tryAcquire(1, 20000);
         QMutexLocker lock(&mutex);
         removals << entry.name;
-        if (refused.contains(entry.name) || !items.contains(entry.name))
+        if (refused.contains(entry.name) || !items.contains(entry.name)) {
+            if (reason)
+                *reason = refusalReason;
             return false;
+        }
         items.removeAll(entry.name);
         return true;
     }
@@ -57,8 +66,41 @@ public:
     bool available = true;
     QStringList items;
     QStringList refused;
+    // Why a refused removal stayed (none: the backend cannot tell).
+    QString refusalReason;
     int lists = 0;
     QStringList removals;
+};
+
+// The autostart entries of a fixture home, read and changed with an
+// unprivileged user's permissions on whichever thread asks: tests run as
+// root, who writes in a read-only folder.
+class UnprivilegedAutostart final : public LoginItemsEngine::Backend
+{
+public:
+    explicit UnprivilegedAutostart(const QString &folder)
+        : m_backend(folder)
+    {
+    }
+
+    LoginItemsEngine::ScanResult list() override
+    {
+        const UnprivilegedThreadAccess access;
+        return m_backend.list();
+    }
+
+    bool remove(const LoginItemEntry &entry, QString *reason) override
+    {
+        const UnprivilegedThreadAccess access;
+        if (!access.active())
+            unprivileged = false;
+        return m_backend.remove(entry, reason);
+    }
+
+    std::atomic<bool> unprivileged{true};
+
+private:
+    LoginItemsEngine::XdgAutostartBackend m_backend;
 };
 
 struct World
@@ -246,6 +288,82 @@ private slots:
         QCOMPARE(world->backend->lists, 2); // read again after the removal
         QCOMPARE(controllerItemNames(controller.items()), left);
         QCOMPARE(controller.selectedCount(), 0);
+    }
+
+    // The message names the backend's reason when it has one (the System
+    // Events hint is for a backend that cannot tell).
+    void removalFailureWithAReason()
+    {
+        auto world = std::make_shared<World>();
+        world->backend->items = {QStringLiteral("A")};
+        world->backend->refused = {QStringLiteral("A")};
+        world->backend->refusalReason = QStringLiteral("la cartella /x è su un disco di sola lettura");
+        LoginItemsTabController controller(fakeServices(world));
+        QVERIFY(read(controller));
+        controller.setSelected(0, true);
+        QVERIFY(removeTicked(controller));
+        QCOMPARE(controller.resultMessage(),
+                 QStringLiteral("Nessuna voce rimossa: la cartella /x è su un disco di sola lettura"));
+        QVERIFY(world->log.isEmpty());
+    }
+
+    // On Linux, removing from a read-only autostart folder says so, in the
+    // interface language, whether the entry was the user's own (to the
+    // Trash) or the system's (a copy written in the user's folder).
+    void readOnlyAutostartFolderSaysWhy_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("message"); // %1: the user's autostart folder
+        const QString italian = QStringLiteral("Nessuna voce rimossa: non hai il permesso di modificare la cartella %1");
+        QTest::newRow("own entry") << QStringLiteral("it") << QStringLiteral("Notes") << italian;
+        QTest::newRow("system entry") << QStringLiteral("it") << QStringLiteral("Alpha") << italian;
+        QTest::newRow("system entry, English")
+            << QStringLiteral("en") << QStringLiteral("Alpha")
+            << QStringLiteral("No items removed: you do not have permission to change the folder %1");
+    }
+
+    void readOnlyAutostartFolderSaysWhy()
+    {
+#if defined(Q_OS_DARWIN)
+        QSKIP("System Events keeps the login items on macOS");
+#else
+        QFETCH(QString, language);
+        QFETCH(QString, entry);
+        QFETCH(QString, message);
+        Translations::install(language);
+        FixtureHome home;
+        home.text(QStringLiteral(".config/autostart/notes.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Notes\nExec=/usr/bin/notes\n")
+            .text(QStringLiteral("etc/xdg/autostart/alpha.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Alpha\nExec=/usr/bin/alpha\n");
+        QVERIFY(home.ok());
+        const QString folder = home.filePath(QStringLiteral(".config/autostart"));
+        if (::geteuid() == 0) {
+            for (const QString &path : {home.path(), home.filePath(QStringLiteral(".config")), folder,
+                                        folder + QStringLiteral("/notes.desktop")})
+                QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        }
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                  | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                  | QFileDevice::ExeOther));
+        auto world = std::make_shared<World>();
+        const auto backend = std::make_shared<UnprivilegedAutostart>(folder);
+        LoginItemsTab::Services services = fakeServices(world);
+        services.backend = backend;
+        LoginItemsTabController controller(services);
+        QVERIFY(read(controller));
+        QCOMPARE(controllerItemNames(controller.items()), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Notes")}));
+        controller.setSelected(controllerItemNames(controller.items()).indexOf(entry), true);
+
+        QVERIFY(removeTicked(controller));
+        if (!backend->unprivileged)
+            QSKIP("cannot take an unprivileged user's permissions here");
+        QCOMPARE(controller.resultMessage(), message.arg(folder));
+        QCOMPARE(controllerItemNames(controller.items()), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Notes")}));
+        QVERIFY(world->log.isEmpty());
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("notes.desktop")});
+#endif
     }
 
     void showcaseShowsTheSamplesAndTouchesNothing()

@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using LoginItemsEngine::SourceElement;
@@ -38,6 +39,32 @@ QByteArray readAll(const QString &path)
 QByteArray desktopEntry(const QByteArray &name, const QByteArray &extra = {})
 {
     return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/usr/bin/" + name.toLower() + "\n" + extra;
+}
+
+// Files named by bytes that may not be UTF-8 (Qt's file names are text).
+bool writeNative(const QByteArray &path, const QByteArray &contents)
+{
+    if (!QDir().mkpath(QFile::decodeName(path.left(path.lastIndexOf('/')))))
+        return false;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, contents.constData(), size_t(contents.size())) == contents.size();
+    return ::close(fd) == 0 && written;
+}
+
+QByteArray readNative(const QByteArray &path)
+{
+    QByteArray contents;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return contents;
+    char buffer[64 * 1024];
+    ssize_t count = 0;
+    while ((count = ::read(fd, buffer, sizeof buffer)) > 0)
+        contents.append(buffer, qsizetype(count));
+    ::close(fd);
+    return contents;
 }
 
 } // namespace
@@ -532,6 +559,121 @@ private slots:
         for (const QString &file : {QStringLiteral("etc2/autostart/alpha.desktop"), QStringLiteral("etc2/autostart/echo.desktop")})
             QVERIFY(QFile::exists(home.filePath(file)));
         qunsetenv("XDG_CONFIG_DIRS");
+    }
+
+    // Entries the desktop starts, by its own reader's rules, are listed;
+    // one that cannot be read so is listed by its file name. Each is turned
+    // off as a system entry: the user's copy then reads as off by the same
+    // reader, and the list no longer shows it.
+    void autostartListsWhatTheDesktopStarts_data()
+    {
+        QTest::addColumn<QByteArray>("fileName");
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("name");
+        const QByteArray wide(69'985, ' '); // after "[Desktop Entry]": 70,000 characters
+        QTest::newRow("vertical tab before the key")
+            << QByteArray("vt0.desktop") << desktopEntry("Vt0", "\vHidden=true\n") << QStringLiteral("Vt0");
+        QTest::newRow("vertical tab before =")
+            << QByteArray("vt1.desktop") << desktopEntry("Vt1", "Hidden\v=true\n") << QStringLiteral("Vt1");
+        QTest::newRow("vertical tab before the value")
+            << QByteArray("vt2.desktop") << desktopEntry("Vt2", "Hidden=\vtrue\n") << QStringLiteral("Vt2");
+        QTest::newRow("vertical tab after the value")
+            << QByteArray("vt3.desktop") << desktopEntry("Vt3", "Hidden=true\v\n") << QStringLiteral("Vt3");
+        QTest::newRow("NUL after a later group header")
+            << QByteArray("nul.desktop") << desktopEntry("Nul", QByteArray("[Other]") + '\0' + "junk\nHidden=true\n")
+            << QStringLiteral("Nul");
+        QTest::newRow("group header of 70,000 characters")
+            << QByteArray("wide.desktop") << "[Desktop Entry]" + wide + "\nName=Wide\nExec=/usr/bin/wide\n"
+            << QStringLiteral("Wide");
+        QTest::newRow("Hidden=false after a group header of 70,000 characters")
+            << QByteArray("later.desktop")
+            << desktopEntry("Later", "Hidden=true\n[Desktop Entry]" + wide + "\nHidden=false\n")
+            << QStringLiteral("Later");
+        QTest::newRow("file name not UTF-8")
+            << QByteArray("caf\xe9.desktop") << desktopEntry("Cafe") << QStringLiteral("Cafe");
+        QTest::newRow("file name not UTF-8, unreadable") << QByteArray("caf\xe9-x.desktop") << QByteArray("garbage\n")
+                                                         << QStringLiteral("caf\ufffd-x (voce illeggibile)");
+        QTest::newRow("unreadable: a line that is nothing")
+            << QByteArray("broken.desktop") << desktopEntry("Broken", "garbage\nHidden=true\n")
+            << QStringLiteral("broken (voce illeggibile)");
+        QTest::newRow("unreadable: a key before the first group")
+            << QByteArray("early.desktop") << "Hidden=true\n" + desktopEntry("Early")
+            << QStringLiteral("early (voce illeggibile)");
+        QTest::newRow("unreadable: a line longer than the reader holds")
+            << QByteArray("huge.desktop")
+            << desktopEntry("Huge", "Comment=" + QByteArray(DesktopFile::longestLine, 'x') + "\nHidden=true\n")
+            << QStringLiteral("huge (voce illeggibile)");
+    }
+
+    void autostartListsWhatTheDesktopStarts()
+    {
+        QFETCH(QByteArray, fileName);
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, name);
+        FixtureHome home;
+        const QByteArray system = QFile::encodeName(home.filePath(QStringLiteral("etc/xdg/autostart"))) + '/' + fileName;
+        QVERIFY(writeNative(system, contents));
+        const QString folder = home.filePath(QStringLiteral(".config/autostart"));
+        LoginItemsEngine::XdgAutostartBackend backend(folder);
+        const LoginItemsEngine::ScanResult before = LoginItemsEngine::scan(backend);
+        QVERIFY(before.isAvailable);
+        QCOMPARE(engineItemNames(before.entries), QStringList{name});
+        QCOMPARE(LoginItemsEngine::nativePath(pathOf(before.entries[0])), system);
+
+        QString reason;
+        QVERIFY(backend.remove(before.entries[0], &reason));
+        const QByteArray copy = QFile::encodeName(folder) + '/' + fileName;
+        QVERIFY(!LoginItemsEngine::parseDesktopEntry(readNative(copy), QStringLiteral("it")).startsAtLogin());
+        QVERIFY(LoginItemsEngine::scan(backend).entries.isEmpty());
+        QCOMPARE(readNative(system), contents);
+    }
+
+    // The user's own entry named by bytes that are not UTF-8 is listed and
+    // acted on by those bytes (beside an entry whose UTF-8 name looks the
+    // same); the Trash records names as text, so it is turned off in place.
+    void autostartOwnEntryNamedNotUtf8()
+    {
+        FixtureHome home;
+        const QByteArray folder = QFile::encodeName(home.filePath(QStringLiteral(".config/autostart")));
+        const QByteArray latin1 = folder + "/caf\xe9.desktop";
+        const QByteArray utf8 = folder + "/caf\xc3\xa9.desktop";
+        QVERIFY(writeNative(latin1, desktopEntry("Latin")));
+        QVERIFY(writeNative(utf8, desktopEntry("Utf")));
+        LoginItemsEngine::XdgAutostartBackend backend(QFile::decodeName(folder));
+        const LoginItemsEngine::ScanResult result = LoginItemsEngine::scan(backend);
+        QCOMPARE(engineItemNames(result.entries), (QStringList{QStringLiteral("Latin"), QStringLiteral("Utf")}));
+        QCOMPARE(LoginItemsEngine::nativePath(pathOf(result.entries[0])), latin1);
+        QCOMPARE(pathOf(result.entries[1]), QFile::decodeName(utf8));
+
+        QVERIFY(backend.remove(result.entries[0]));
+        const QByteArray turnedOff = readNative(latin1);
+        QVERIFY(turnedOff.contains("Exec=/usr/bin/latin"));
+        QVERIFY(!LoginItemsEngine::parseDesktopEntry(turnedOff, QStringLiteral("it")).startsAtLogin());
+        QCOMPARE(readNative(utf8), desktopEntry("Utf"));
+        QCOMPARE(engineItemNames(LoginItemsEngine::scan(backend).entries), QStringList{QStringLiteral("Utf")});
+    }
+
+    // A path as text keeps every byte, UTF-8 or not.
+    void pathTextKeepsEveryByte_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("ASCII") << QByteArray("/home/anna/.config/autostart/a.desktop");
+        QTest::newRow("UTF-8") << QByteArray("/home/anna/caf\xc3\xa9/\xf0\x9f\x98\x80.desktop");
+        QTest::newRow("Latin-1 byte") << QByteArray("/home/anna/caf\xe9.desktop");
+        QTest::newRow("cut sequence at the end") << QByteArray("/x/a\xc3");
+        QTest::newRow("overlong slash") << QByteArray("/x/a\xc0\xaf" "b");
+        QTest::newRow("encoded surrogate") << QByteArray("/x/\xed\xa0\x80.desktop");
+        QTest::newRow("replacement character as written") << QByteArray("/x/\xef\xbf\xbd\xe9.desktop");
+    }
+
+    void pathTextKeepsEveryByte()
+    {
+        QFETCH(QByteArray, path);
+        const QString text = LoginItemsEngine::pathText(path);
+        QCOMPARE(LoginItemsEngine::nativePath(text), path);
+        const QString decoded = QString::fromUtf8(path);
+        if (decoded.toUtf8() == path)
+            QCOMPARE(text, decoded);
     }
 
     void autostartRemovalTurnsOffASystemEntry()
