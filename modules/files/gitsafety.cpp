@@ -5,7 +5,9 @@
 #include "processlauncher.h"
 #include "tooltable.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -14,8 +16,15 @@
 #include <QProcessEnvironment>
 #include <QSet>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -43,6 +52,42 @@ bool entryExists(const QString &path)
 constexpr int maxSubmoduleDepth = 8;
 // How deep the walk for repositories inside a build folder goes.
 constexpr int maxNestedDepth = 64;
+
+// One entry of the index as `git ls-files -s -z` prints it, with the tag
+// that -v puts before it (a blank when there is none).
+struct IndexEntry
+{
+    char tag = ' ';
+    QByteArray mode;
+    QByteArray object;
+    QByteArray path;
+};
+
+// The entries of `ls-files -s -z` output, with or without -v; none when an
+// entry has another form.
+std::optional<QList<IndexEntry>> indexEntries(const QByteArray &index)
+{
+    QList<IndexEntry> entries;
+    for (const QByteArray &line : index.split('\0')) {
+        if (line.isEmpty())
+            continue;
+        // "[<tag> ]<mode> <object> <stage>\t<path>"
+        const qsizetype tab = line.indexOf('\t');
+        if (tab < 0)
+            return std::nullopt;
+        QList<QByteArray> fields = line.left(tab).split(' ');
+        IndexEntry entry;
+        if (fields.size() == 4 && fields[0].size() == 1)
+            entry.tag = fields.takeFirst()[0];
+        if (fields.size() != 3)
+            return std::nullopt;
+        entry.mode = fields[0];
+        entry.object = fields[1];
+        entry.path = line.mid(tab + 1);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
 
 // What git printed and how it ended.
 struct GitRun
@@ -112,15 +157,37 @@ std::optional<QByteArray> runGit(const QString &git, const QStringList &argument
     return run->output;
 }
 
-// What the configuration of the repository at `root` (its own, the
-// user's and the system's) says; none when it cannot be read.
-std::optional<ConfigFacts> configuration(const QString &git, const QString &root, std::chrono::milliseconds timeLimit)
+// Where git finds a repository: the top folder of its work tree, or a git
+// directory without a work tree around it (a bare repository, or the store
+// of a work tree that lies elsewhere).
+struct Repository
+{
+    QString path;
+    bool gitDirectory = false;
+};
+
+// The arguments git runs with for `command` in `repository`. A git
+// directory is named explicitly: git never searches upwards from it, so a
+// folder that merely looks like one fails instead of reading the project's
+// repository above it.
+QStringList repositoryArguments(const Repository &repository, const QStringList &command)
+{
+    if (!repository.gitDirectory)
+        return gitArguments(repository.path, command);
+    return gitArguments(repository.path, {}) + QStringList{QStringLiteral("--git-dir=") + repository.path} + command;
+}
+
+// What the configuration of `repository` (its own, the user's and the
+// system's) says; none when it cannot be read.
+std::optional<ConfigFacts> configuration(const QString &git, const Repository &repository,
+                                         std::chrono::milliseconds timeLimit)
 {
     const std::optional<GitRun> run = runGitProcess(
         git,
-        gitArguments(root, {QStringLiteral("config"), QStringLiteral("--null"), QStringLiteral("--get-regexp"),
-                            QStringLiteral("^filter\\.|^extensions\\.partialclone$|^remote\\..*\\.promisor$"
-                                           "|^core\\.worktree$")}),
+        repositoryArguments(repository,
+                            {QStringLiteral("config"), QStringLiteral("--null"), QStringLiteral("--get-regexp"),
+                             QStringLiteral("^filter\\.|^extensions\\.partialclone$|^remote\\..*\\.promisor$"
+                                            "|^remote\\..*\\.fetch$|^core\\.worktree$")}),
         {}, timeLimit);
     // Exit status 1: no such setting.
     if (!run || (run->exitCode != 0 && run->exitCode != 1))
@@ -131,23 +198,26 @@ std::optional<ConfigFacts> configuration(const QString &git, const QString &root
 // The configuration of the repository at `root` and of every submodule
 // checked out inside it, their filter drivers and partial clones together
 // (the work tree of the repository itself only: a submodule always names
-// its own); none when one of them cannot be read.
+// its own); none when one of them cannot be read. The index of the
+// repository itself goes to `index` when given.
 std::optional<ConfigFacts> repositoryConfiguration(const QString &git, const QString &root,
-                                                   std::chrono::milliseconds timeLimit, int depth)
+                                                   std::chrono::milliseconds timeLimit, int depth,
+                                                   QList<IndexEntry> *index = nullptr)
 {
-    std::optional<ConfigFacts> facts = configuration(git, root, timeLimit);
+    std::optional<ConfigFacts> facts = configuration(git, Repository{root, false}, timeLimit);
     if (!facts)
         return std::nullopt;
     if (depth > 0)
         facts->setsWorktree = false;
     if (depth >= maxSubmoduleDepth || facts->partialClone)
         return facts;
-    const std::optional<QByteArray> index =
-        runGit(git, gitArguments(root, {QStringLiteral("ls-files"), QStringLiteral("--stage"), QStringLiteral("-z")}),
-               {}, timeLimit);
-    if (!index)
+    const std::optional<QByteArray> listing = runGit(
+        git,
+        gitArguments(root, {QStringLiteral("ls-files"), QStringLiteral("-v"), QStringLiteral("-s"), QStringLiteral("-z")}),
+        {}, timeLimit);
+    if (!listing)
         return std::nullopt;
-    for (const QString &path : submodulePaths(*index)) {
+    for (const QString &path : submodulePaths(*listing)) {
         const QString submodule = QDir::cleanPath(root + QLatin1Char('/') + path);
         if (!submodule.startsWith(root + QLatin1Char('/')) || !entryExists(submodule + QStringLiteral("/.git")))
             continue;
@@ -155,27 +225,142 @@ std::optional<ConfigFacts> repositoryConfiguration(const QString &git, const QSt
         if (!inner)
             return std::nullopt;
         facts->filters.unite(inner->filters);
+        facts->unnamedFilter = facts->unnamedFilter || inner->unnamedFilter;
         facts->partialClone = facts->partialClone || inner->partialClone;
+    }
+    if (index) {
+        std::optional<QList<IndexEntry>> entries = indexEntries(*listing);
+        if (!entries)
+            return std::nullopt;
+        *index = std::move(*entries);
     }
     return facts;
 }
 
-// The folders below `folder` (links not followed, ".git" folders not
-// entered) that hold a ".git" entry, in walk order.
-void collectNestedRepositories(const QString &folder, int depth, QStringList &found)
+bool entryExists(const QByteArray &path)
 {
-    if (depth > maxNestedDepth)
+    struct stat info;
+    return ::lstat(path.constData(), &info) == 0;
+}
+
+bool isFolder(const QByteArray &path)
+{
+    struct stat info;
+    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Whether `folder` is a git directory as git recognises one: a HEAD, and
+// the objects and refs folders (a linked work tree's names the directory
+// that holds them in "commondir").
+bool isGitDirectory(const QByteArray &folder)
+{
+    return entryExists(folder + "/HEAD")
+           && (entryExists(folder + "/commondir") || (isFolder(folder + "/objects") && isFolder(folder + "/refs")));
+}
+
+// The repositories inside a build folder, and whether every part of it
+// could be looked at.
+struct NestedRepositories
+{
+    QList<Repository> repositories;
+    bool complete = true;
+};
+
+void addRepository(const QByteArray &path, bool gitDirectory, NestedRepositories &found)
+{
+    // A path that git cannot be handed (a name that is not UTF-8, on Linux)
+    // cannot be checked.
+    const QString name = QFile::decodeName(path);
+    if (QFile::encodeName(name) != path) {
+        found.complete = false;
         return;
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
-    for (const QFileInfo &entry : entries) {
-        if (entry.isSymLink() || entry.fileName() == QLatin1String(".git"))
+    }
+    found.repositories.push_back(Repository{canonicalFilePath(name), gitDirectory});
+}
+
+// Adds the repositories below `folder`: folders that hold a ".git" entry,
+// and git directories (not entered). Links are not followed and ".git"
+// entries not entered. The walk lists every name as the file system keeps
+// it; a folder that cannot be listed, or an entry that cannot be looked at,
+// leaves the walk incomplete.
+void collectNestedRepositories(const QByteArray &folder, int depth, NestedRepositories &found)
+{
+    if (depth > maxNestedDepth) {
+        found.complete = false;
+        return;
+    }
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir) {
+        found.complete = false;
+        return;
+    }
+    QList<std::pair<QByteArray, unsigned char>> entries;
+    while (true) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry) {
+            if (errno != 0)
+                found.complete = false;
+            break;
+        }
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || std::strcmp(name, ".git") == 0)
             continue;
-        const QString path = entry.filePath();
-        if (entryExists(path + QStringLiteral("/.git")))
-            found.push_back(path);
+        entries.push_back({QByteArray(name), entry->d_type});
+    }
+    ::closedir(dir);
+    // The same order on every file system: the first repository that needs
+    // attention gives the folder its state.
+    std::sort(entries.begin(), entries.end());
+
+    for (const auto &[name, type] : std::as_const(entries)) {
+        const QByteArray path = folder + '/' + name;
+        if (type == DT_UNKNOWN) {
+            struct stat info;
+            if (::lstat(path.constData(), &info) != 0) {
+                // Gone meanwhile: nothing of it can be lost.
+                if (errno != ENOENT)
+                    found.complete = false;
+                continue;
+            }
+            if (!S_ISDIR(info.st_mode))
+                continue;
+        } else if (type != DT_DIR) {
+            continue;
+        }
+        if (entryExists(path + "/.git")) {
+            addRepository(path, false, found);
+        } else if (isGitDirectory(path)) {
+            addRepository(path, true, found);
+            continue;
+        }
         collectNestedRepositories(path, depth + 1, found);
     }
+}
+
+// The repositories that leave with `buildFolder`: the folder itself when it
+// is one, and those below it.
+NestedRepositories nestedRepositories(const QString &buildFolder)
+{
+    NestedRepositories found;
+    const QByteArray path = QFile::encodeName(buildFolder);
+    struct stat info;
+    if (::stat(path.constData(), &info) != 0) {
+        // A folder that is not there holds nothing.
+        if (errno != ENOENT && errno != ENOTDIR)
+            found.complete = false;
+        return found;
+    }
+    if (!S_ISDIR(info.st_mode))
+        return found;
+    if (entryExists(path + "/.git")) {
+        addRepository(path, false, found);
+    } else if (isGitDirectory(path)) {
+        addRepository(path, true, found);
+        return found;
+    }
+    collectNestedRepositories(path, 0, found);
+    return found;
 }
 
 // Whether the work tree of the repository at `root` is `root` itself.
@@ -188,11 +373,167 @@ std::optional<bool> worksInPlace(const QString &git, const QString &root, std::c
     return canonicalFilePath(QString::fromUtf8(top->chopped(1))) == canonicalFilePath(root);
 }
 
-// The state of the repository at `root`; changes inside `buildPath`
-// (relative to the root; empty: none) are the build folder's own. A
-// repository nested in a build folder goes with it: there a stash and
-// commits that no remote branch holds (a detached HEAD) are work too.
-State repositoryState(const QString &git, const QString &root, const QString &buildPath, bool nested,
+// The build folder as the project's repository sees it: its path (below
+// the project's real folder, its own name kept) and that path relative to
+// the repository root.
+struct BuildFolder
+{
+    QString path;
+    QString relative;
+};
+
+// Whether `repository` keeps its git directory, or the one it shares with
+// its other work trees, at `folder` or below it: removing the folder would
+// remove the repository.
+std::optional<bool> storedInside(const QString &git, const Repository &repository, const QString &folder,
+                                 const ConfigOverrides &config, std::chrono::milliseconds timeLimit)
+{
+    // A ".git" folder of its own (not a link, not a linked work tree's) is
+    // the git directory, and it lies beside the build folder.
+    struct stat info;
+    const QByteArray own = QFile::encodeName(repository.path) + "/.git";
+    if (!repository.gitDirectory && ::lstat(own.constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && !entryExists(own + "/commondir"))
+        return false;
+    const std::optional<QByteArray> output = runGit(
+        git,
+        repositoryArguments(repository, {QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"),
+                                         QStringLiteral("--git-dir"), QStringLiteral("--git-common-dir")}),
+        config, timeLimit);
+    if (!output || !output->endsWith('\n'))
+        return std::nullopt;
+    const QList<QByteArray> places = output->chopped(1).split('\n');
+    if (places.size() != 2)
+        return std::nullopt;
+    const QByteArray inside = QFile::encodeName(folder);
+    for (const QByteArray &place : places) {
+        char *resolved = ::realpath(place.constData(), nullptr);
+        if (!resolved)
+            return std::nullopt;
+        const QByteArray real(resolved);
+        std::free(resolved);
+        if (real == inside || real.startsWith(inside + '/'))
+            return true;
+    }
+    return false;
+}
+
+// Whether the file at `path` differs from the index's object `object` of
+// mode `mode`, compared as git stores it ("blob <size>", a NUL, the bytes)
+// without any filter or conversion. A file that is missing is no edit; one
+// that can no longer be read gives none.
+std::optional<bool> differsFromIndex(const QByteArray &path, const QByteArray &mode, const QByteArray &object)
+{
+    QCryptographicHash::Algorithm algorithm = QCryptographicHash::Sha1;
+    if (object.size() == 64)
+        algorithm = QCryptographicHash::Sha256;
+    else if (object.size() != 40)
+        return std::nullopt;
+    const bool link = mode == "120000";
+    if (!link && mode != "100644" && mode != "100755")
+        return false; // a submodule: a repository of its own
+    struct stat info;
+    if (::lstat(path.constData(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return false;
+        return std::nullopt;
+    }
+    if (link != S_ISLNK(info.st_mode) || (!link && !S_ISREG(info.st_mode)))
+        return true;
+
+    QCryptographicHash hash(algorithm);
+    qint64 size = 0;
+    if (link) {
+        QByteArray target(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+        const ssize_t length = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (length < 0)
+            return std::nullopt;
+        if (length > info.st_size)
+            return true; // changed meanwhile
+        target.truncate(length);
+        hash.addData("blob " + QByteArray::number(length) + '\0');
+        hash.addData(target);
+    } else {
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return std::nullopt;
+        struct stat opened;
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return true;
+        }
+        hash.addData("blob " + QByteArray::number(qint64(opened.st_size)) + '\0');
+        QByteArray buffer(1 << 16, Qt::Uninitialized);
+        ssize_t count = 0;
+        while ((count = ::read(fd, buffer.data(), size_t(buffer.size()))) != 0) {
+            if (count < 0) {
+                if (errno == EINTR)
+                    continue;
+                break;
+            }
+            hash.addData(QByteArrayView(buffer.constData(), count));
+            size += count;
+        }
+        ::close(fd);
+        if (count < 0)
+            return std::nullopt;
+        if (size != opened.st_size)
+            return true; // changed meanwhile
+    }
+    return hash.result().toHex() != object;
+}
+
+// Whether a tracked file that git leaves out of its status, marked
+// skip-worktree or assume-unchanged, differs from what the index of the
+// work tree at `root` holds; only the files at `inside` (relative to the
+// root; empty: every file). A marked file that is missing (outside a sparse
+// checkout) is no edit. No filter runs: a file that one would change reads
+// as edited.
+std::optional<bool> hasHiddenEdits(const QString &root, const QList<IndexEntry> &index, const QString &inside)
+{
+    // Compared in composed form, as the status is.
+    const QString folder = inside.normalized(QString::NormalizationForm_C);
+    const QByteArray top = QFile::encodeName(root);
+    for (const IndexEntry &entry : index) {
+        // A lower-case tag marks assume-unchanged, "S" skip-worktree.
+        if (entry.tag != 'S' && !(entry.tag >= 'a' && entry.tag <= 'z'))
+            continue;
+        if (!folder.isEmpty()) {
+            const QString path = QString::fromUtf8(entry.path).normalized(QString::NormalizationForm_C);
+            if (path != folder && !path.startsWith(folder + QLatin1Char('/')))
+                continue;
+        }
+        const std::optional<bool> edited = differsFromIndex(top + '/' + entry.path, entry.mode, entry.object);
+        if (!edited || *edited)
+            return edited;
+    }
+    return false;
+}
+
+// Whether a commit that no copy of a remote's refs holds is reachable from
+// any other ref: a branch, a tag, the stash, the HEAD of a work tree. A
+// remote's copies are the remote-tracking branches and whatever else its
+// fetch refspecs fill (`fetchedRefs`; all of a mirror's refs).
+std::optional<bool> hasLocalOnlyCommits(const QString &git, const Repository &repository,
+                                        const QStringList &fetchedRefs, const ConfigOverrides &config,
+                                        std::chrono::milliseconds timeLimit)
+{
+    QStringList command{QStringLiteral("rev-list"), QStringLiteral("--max-count=1"), QStringLiteral("--all"),
+                        QStringLiteral("--not"), QStringLiteral("--remotes")};
+    for (const QString &pattern : fetchedRefs)
+        command.push_back(QStringLiteral("--glob=") + pattern);
+    const std::optional<QByteArray> local = runGit(git, repositoryArguments(repository, command), config, timeLimit);
+    if (!local)
+        return std::nullopt;
+    return !local->trimmed().isEmpty();
+}
+
+// The state of `repository`. For the project's repository, `build` is the
+// build folder: untracked paths inside it are its own, and of the files
+// that git hides from its status only its own count. Without it the
+// repository lies in the build folder and leaves with it: every change, and
+// every commit that no copy of a remote's refs holds, is work.
+State repositoryState(const QString &git, const Repository &repository, const std::optional<BuildFolder> &build,
                       std::chrono::milliseconds timeLimit)
 {
     // The repository's own programs never run: every filter driver that its
@@ -200,46 +541,69 @@ State repositoryState(const QString &git, const QString &root, const QString &bu
     // git processes it starts in the submodules. A partial clone would
     // fetch what it lacks, through a program its configuration names (an
     // upload-pack or ssh command): it is not looked at.
-    const std::optional<ConfigFacts> facts = repositoryConfiguration(git, root, timeLimit, 0);
-    if (!facts || facts->partialClone)
+    QList<IndexEntry> index;
+    const std::optional<ConfigFacts> facts = repository.gitDirectory
+                                                 ? configuration(git, repository, timeLimit)
+                                                 : repositoryConfiguration(git, repository.path, timeLimit, 0, &index);
+    if (!facts || facts->partialClone || facts->unnamedFilter)
         return State::unknown;
     // Work tree elsewhere: the files in the project folder are not what git
     // would compare.
-    if (facts->setsWorktree && worksInPlace(git, root, timeLimit) != std::optional<bool>(true))
+    if (!repository.gitDirectory && facts->setsWorktree
+        && worksInPlace(git, repository.path, timeLimit) != std::optional<bool>(true))
         return State::unknown;
     const ConfigOverrides config = blankedFilters(facts->filters);
 
-    const std::optional<QByteArray> status = runGit(
-        git,
-        gitArguments(root, {QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("-z"),
-                            QStringLiteral("--untracked-files=normal"), QStringLiteral("--ignore-submodules=dirty")}),
-        config, timeLimit);
-    if (!status)
-        return State::unknown;
-    if (buildPath.isEmpty() ? !status->isEmpty() : hasChangesOutside(*status, buildPath))
-        return State::uncommitted;
+    // The project's git directory in the build folder: the repository
+    // itself goes with it.
+    bool holdsRepository = false;
+    if (build) {
+        const std::optional<bool> stored = storedInside(git, repository, build->path, config, timeLimit);
+        if (!stored)
+            return State::unknown;
+        holdsRepository = *stored;
+    }
 
-    const std::optional<QByteArray> branches = runGit(
-        git,
-        gitArguments(root, {QStringLiteral("for-each-ref"), QStringLiteral("--format=%(upstream:short)\t%(upstream:track)"),
-                            QStringLiteral("refs/heads")}),
-        config, timeLimit);
-    if (!branches)
-        return State::unknown;
-    if (hasUnpushedWork(QString::fromUtf8(*branches)))
+    if (!repository.gitDirectory) {
+        const std::optional<QByteArray> status =
+            runGit(git,
+                   gitArguments(repository.path,
+                                {QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("-z"),
+                                 QStringLiteral("--untracked-files=normal"), QStringLiteral("--ignore-submodules=dirty")}),
+                   config, timeLimit);
+        if (!status)
+            return State::unknown;
+        if (build ? hasChangesOutside(*status, build->relative) : !status->isEmpty())
+            return State::uncommitted;
+        const std::optional<bool> hidden = hasHiddenEdits(repository.path, index, build ? build->relative : QString());
+        if (!hidden)
+            return State::unknown;
+        if (*hidden)
+            return State::uncommitted;
+
+        // The branches of a work tree track their upstreams; those of a git
+        // directory (a bare repository, a mirror) seldom have one, and
+        // their commits are compared with the remotes' below.
+        const std::optional<QByteArray> branches =
+            runGit(git,
+                   gitArguments(repository.path, {QStringLiteral("for-each-ref"),
+                                                  QStringLiteral("--format=%(upstream:short)\t%(upstream:track)"),
+                                                  QStringLiteral("refs/heads")}),
+                   config, timeLimit);
+        if (!branches)
+            return State::unknown;
+        if (hasUnpushedWork(QString::fromUtf8(*branches)))
+            return State::unpushed;
+    }
+    if (holdsRepository)
         return State::unpushed;
-    if (!nested)
+    if (build)
         return State::safe;
 
-    const std::optional<QByteArray> local = runGit(
-        git,
-        gitArguments(root, {QStringLiteral("rev-list"), QStringLiteral("--max-count=1"), QStringLiteral("--ignore-missing"),
-                            QStringLiteral("HEAD"), QStringLiteral("refs/stash"), QStringLiteral("--not"),
-                            QStringLiteral("--remotes")}),
-        config, timeLimit);
+    const std::optional<bool> local = hasLocalOnlyCommits(git, repository, facts->fetchedRefs, config, timeLimit);
     if (!local)
         return State::unknown;
-    return local->trimmed().isEmpty() ? State::safe : State::unpushed;
+    return *local ? State::unpushed : State::safe;
 }
 
 struct FlaggedSet
@@ -350,12 +714,10 @@ State check(const QString &buildFolder, const QString &boundary, const std::opti
     const QFileInfo build(QDir::cleanPath(buildFolder));
     const QString project = build.path();
     const std::optional<QString> root = repositoryRoot(project, boundary);
-    // A dependency edited in place (node_modules/dep/.git) is work too.
-    QStringList nested;
-    if (entryExists(build.filePath() + QStringLiteral("/.git")))
-        nested.push_back(build.filePath());
-    collectNestedRepositories(build.filePath(), 0, nested);
-    if (!root && nested.isEmpty())
+    // A dependency edited in place (node_modules/dep/.git), a bare
+    // repository kept there: work too.
+    const NestedRepositories nested = nestedRepositories(build.filePath());
+    if (!root && nested.repositories.isEmpty() && nested.complete)
         return State::notARepo;
     if (!git)
         return State::unknown;
@@ -367,16 +729,18 @@ State check(const QString &buildFolder, const QString &boundary, const std::opti
         const QString buildPath = canonicalFilePath(project) + QLatin1Char('/') + build.fileName();
         if (!buildPath.startsWith(*root + QLatin1Char('/')))
             return State::unknown;
-        state = repositoryState(*git, *root, buildPath.mid(root->size() + 1), false, timeLimit);
+        state = repositoryState(*git, Repository{*root, false}, BuildFolder{buildPath, buildPath.mid(root->size() + 1)},
+                                timeLimit);
         if (needsAttention(state))
             return state;
     }
-    for (const QString &repository : nested) {
-        const State inner = repositoryState(*git, canonicalFilePath(repository), QString(), true, timeLimit);
+    for (const Repository &repository : nested.repositories) {
+        const State inner = repositoryState(*git, repository, std::nullopt, timeLimit);
         if (needsAttention(inner))
             return inner;
     }
-    return state;
+    // A part that could not be looked at may hold a repository.
+    return nested.complete ? state : State::unknown;
 }
 
 QStringList gitArguments(const QString &root, const QStringList &command)
@@ -438,19 +802,35 @@ ConfigFacts configFacts(const QByteArray &config)
         // "<key>\n<value>", or "<key>" alone for a key written without a
         // value (which git reads as true).
         const qsizetype end = entry.indexOf('\n');
-        const QString original = QString::fromUtf8(end < 0 ? entry : entry.left(end));
-        const QString key = original.toLower();
+        const QByteArray original = end < 0 ? entry : entry.left(end);
+        const QString key = QString::fromUtf8(original).toLower();
         const std::optional<QString> value =
             end < 0 ? std::nullopt : std::optional<QString>(QString::fromUtf8(entry.mid(end + 1)));
-        const qsizetype dot = original.lastIndexOf(QLatin1Char('.'));
-        if (original.startsWith(filterSection, Qt::CaseInsensitive) && dot > filterSection.size()) {
-            // The driver's name keeps its case: only section and variable
-            // are case-insensitive.
-            facts.filters.insert(original.mid(filterSection.size(), dot - filterSection.size()));
+        // Git reads "filter.<name>.<variable>" up to the last dot: the name
+        // is whatever lies between, dots and the empty name included.
+        const qsizetype dot = original.lastIndexOf('.');
+        if (original.toLower().startsWith(filterSection.latin1()) && dot >= filterSection.size()) {
+            // The driver's name keeps its case and its bytes: only section
+            // and variable are case-insensitive.
+            const QByteArray name = original.mid(filterSection.size(), dot - filterSection.size());
+            const QString text = QString::fromUtf8(name);
+            if (text.toUtf8() == name)
+                facts.filters.insert(text);
+            else
+                facts.unnamedFilter = true;
         } else if (key == QLatin1String("extensions.partialclone")) {
             facts.partialClone = true;
         } else if (key.startsWith(remoteSection) && key.endsWith(QLatin1String(".promisor"))) {
             facts.partialClone = facts.partialClone || !value || !isFalseForGit(*value);
+        } else if (key.startsWith(remoteSection) && key.endsWith(QLatin1String(".fetch")) && value) {
+            // "[+]<source>:<destination>": what a fetch writes, when it is
+            // a pattern of refs.
+            QString refspec = value->trimmed();
+            if (refspec.startsWith(QLatin1Char('+')))
+                refspec.remove(0, 1);
+            const QString destination = refspec.section(QLatin1Char(':'), 1);
+            if (destination.startsWith(QLatin1String("refs/")) && destination.contains(QLatin1Char('*')))
+                facts.fetchedRefs.push_back(destination);
         } else if (key == QLatin1String("core.worktree")) {
             facts.setsWorktree = true;
         }
@@ -461,11 +841,10 @@ ConfigFacts configFacts(const QByteArray &config)
 QStringList submodulePaths(const QByteArray &index)
 {
     QStringList paths;
-    for (const QByteArray &entry : index.split('\0')) {
-        const qsizetype tab = entry.indexOf('\t');
-        if (tab < 0 || !entry.startsWith("160000 "))
-            continue;
-        paths.push_back(QString::fromUtf8(entry.mid(tab + 1)));
+    for (const QByteArray &line : index.split('\0')) {
+        const std::optional<QList<IndexEntry>> entry = indexEntries(line);
+        if (entry && entry->size() == 1 && entry->first().mode == "160000")
+            paths.push_back(QString::fromUtf8(entry->first().path));
     }
     return paths;
 }

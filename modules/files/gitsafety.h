@@ -15,7 +15,8 @@
 // target, .build, Pods, ...), whether the project holds work that exists
 // only on this computer: changes not committed to its git repository, or
 // commits that no server has. The check changes nothing: it looks for ".git"
-// entries and runs read-only git commands, which never take optional locks,
+// entries and git directories, reads the files that git hides from its
+// status, and runs read-only git commands, which never take optional locks,
 // never start the repository's file-system monitor, never fetch, read
 // nothing from standard input and end within a time limit. Git runs with
 // none of the GIT_* variables of this program's environment. A git that
@@ -66,15 +67,23 @@ std::optional<QString> repositoryRoot(const QString &folder, const QString &boun
 // The state of `buildFolder` (the project is its parent folder), searching
 // the repository as repositoryRoot() does within `boundary` (the home
 // folder). A repository inside the build folder (a dependency edited in
-// place) counts as the project's own work: the worst state of them all is
-// the folder's. Such a repository leaves with the folder, so there a stash
-// and commits that no remote branch holds (a detached HEAD) are unpushed
-// work too. The second form names the git to run (none: no git) and the
-// time limit of each command.
+// place, a bare repository) counts as the project's own work: the worst
+// state of them all is the folder's. Such a repository leaves with the
+// folder, so there every commit that no copy of a remote's refs holds
+// (remote-tracking branches, a mirror's refs), on a branch, a tag, the
+// stash or a detached HEAD, is unpushed work too; so is the project's
+// repository itself when its git directory lies in the build folder. A
+// tracked file of the build folder edited behind a skip-worktree
+// or assume-unchanged mark is uncommitted work. A build folder with a part
+// that cannot be looked at (a folder that cannot be listed, a repository
+// whose path cannot be handed to git) is `unknown`. The second form names
+// the git to run (none: no git) and the time limit of each command.
 //
 // Git never runs a program that a repository names: every filter driver of
-// the repository's and its submodules' configuration is blanked, for git and
-// the git processes it starts, and the file-system monitor is off.
+// the repository's and its submodules' configuration is blanked, whatever
+// its name, for git and the git processes it starts (a repository naming a
+// driver that cannot be blanked is `unknown`), and the file-system monitor
+// is off.
 State check(const QString &buildFolder, const QString &boundary);
 State check(const QString &buildFolder, const QString &boundary, const std::optional<QString> &git,
             std::chrono::milliseconds timeLimit);
@@ -98,14 +107,19 @@ using ConfigOverrides = QList<std::pair<QString, QString>>;
 // What the check must know of a repository's configuration.
 struct ConfigFacts
 {
-    QSet<QString> filters;     // the filter drivers named
-    bool partialClone = false; // extensions.partialClone, or a remote not plainly "promisor = false"
-    bool setsWorktree = false; // core.worktree
+    QSet<QString> filters;      // the filter drivers named, the empty name included
+    bool unnamedFilter = false; // a driver whose name cannot be handed to git (not UTF-8)
+    bool partialClone = false;  // extensions.partialClone, or a remote not plainly "promisor = false"
+    bool setsWorktree = false;  // core.worktree
+    // The refs that the remotes' fetch refspecs fill, as patterns with a "*"
+    // ("refs/remotes/origin/*"; a mirror's "refs/*"): copies of a remote's.
+    QStringList fetchedRefs;
 };
 // The facts of `git config --null --get-regexp` output (entries
 // "<key>\n<value>", or "<key>" for a key without value, NUL-separated).
 ConfigFacts configFacts(const QByteArray &config);
-// The paths of the submodules (gitlinks) of `git ls-files --stage -z` output.
+// The paths of the submodules (gitlinks) of `git ls-files --stage -z` output
+// (with or without the tags of -v).
 QStringList submodulePaths(const QByteArray &index);
 // Settings that blank the drivers `names`: no clean, smudge or process
 // command, and none required.

@@ -1,3 +1,4 @@
+#include "fixturehome.h"
 #include "gitsafety.h"
 #include "testsupport.h"
 
@@ -13,6 +14,8 @@
 #include <memory>
 
 #include <csignal>
+
+#include <sys/stat.h>
 
 using GitSafety::State;
 
@@ -117,6 +120,12 @@ private:
             || !QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
             m_errors.push_back(QStringLiteral("cannot write ") + name);
         return script;
+    }
+
+    // The folder of the "loose/bytes" fixture whose name is not UTF-8.
+    QByteArray nonUtf8Scope() const
+    {
+        return QFile::encodeName(at(QStringLiteral("loose/bytes/node_modules"))) + "/sc\xffpe";
     }
 
     // Sets the modification time of a file back by an hour: git has to read
@@ -272,7 +281,97 @@ private slots:
         git(path, {QStringLiteral("config"), QStringLiteral("core.worktree"), QStringLiteral("..")});
         write(QStringLiteral("worktree-own/node_modules/a.js"));
 
+        // Repositories in the build folders of projects that are not
+        // repositories themselves (under "loose": nothing to warn of reads
+        // notARepo there): work of a dependency that only a tag holds, or
+        // two local branches that track each other; tags of pushed work are
+        // no work.
+        path = repository(QStringLiteral("loose/tag/node_modules/dep"));
+        write(QStringLiteral("loose/tag/node_modules/dep/fix.js"));
+        commitAll(path, QStringLiteral("Fix kept on a tag"));
+        git(path, {QStringLiteral("tag"), QStringLiteral("local-fix")});
+        git(path, {QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard"), QStringLiteral("HEAD~1")});
+        path = repository(QStringLiteral("loose/branches/node_modules/dep"));
+        git(path, {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("a")});
+        write(QStringLiteral("loose/branches/node_modules/dep/fix.js"));
+        commitAll(path, QStringLiteral("Fix on two branches"));
+        git(path, {QStringLiteral("branch"), QStringLiteral("b")});
+        git(path, {QStringLiteral("branch"), QStringLiteral("--set-upstream-to=b"), QStringLiteral("a")});
+        git(path, {QStringLiteral("branch"), QStringLiteral("--set-upstream-to=a"), QStringLiteral("b")});
+        git(path, {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
+        path = repository(QStringLiteral("loose/tagpushed/node_modules/dep"));
+        git(path, {QStringLiteral("tag"), QStringLiteral("v1.0.0")});
+
+        // A bare repository, the only copy of a commit ("ahead" has not
+        // pushed it); a package manager's mirror of a remote, whose refs are
+        // the remote's.
+        const QString backup = at(QStringLiteral("loose/backup/node_modules/backup.git"));
+        QVERIFY(QDir().mkpath(backup));
+        git(backup, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare")});
+        git(at(QStringLiteral("ahead")), {QStringLiteral("push"), QStringLiteral("-q"), backup, QStringLiteral("main")});
+        git(at(QStringLiteral("clean")), {QStringLiteral("clone"), QStringLiteral("-q"), QStringLiteral("--mirror"),
+                                          at(QStringLiteral("remotes/clean.git")),
+                                          at(QStringLiteral("loose/mirror/.build/repositories/clean-1"))});
+
+        // The project's own git folder inside its build folder (".git" is a
+        // file naming it), with a stash and with nothing but pushed work; a
+        // dependency whose git folder lies beside it in the build folder.
+        for (const QString &name : {QStringLiteral("gitinside"), QStringLiteral("gitinside-pushed")}) {
+            QVERIFY(QDir().mkpath(at(name + QStringLiteral("/node_modules/.store"))));
+            write(name + QStringLiteral("/.gitignore"), "node_modules/\n");
+            repository(name, {QStringLiteral("--separate-git-dir=") + at(name + QStringLiteral("/node_modules/.store/repo"))});
+        }
+        write(QStringLiteral("gitinside/README.md"), "tried\n");
+        git(at(QStringLiteral("gitinside")), {QStringLiteral("stash"), QStringLiteral("-q")});
+        QVERIFY(QDir().mkpath(at(QStringLiteral("loose/store/node_modules/.store"))));
+        repository(QStringLiteral("loose/store/node_modules/dep"),
+                   {QStringLiteral("--separate-git-dir=") + at(QStringLiteral("loose/store/node_modules/.store/dep.git"))});
+
+        // Tracked files of a build folder edited behind the marks that hide
+        // them from git status, in the project and in a dependency; marked
+        // files that are unchanged (only touched), missing, or outside the
+        // build folder.
+        for (const QString &mark : {QStringLiteral("skip-worktree"), QStringLiteral("assume-unchanged")}) {
+            const QString name = QStringLiteral("hidden-") + mark;
+            path = repository(name);
+            write(name + QStringLiteral("/Pods/Manifest.lock"), "PODS: 1\n");
+            commitAll(path, QStringLiteral("Pods"));
+            push(path);
+            git(path, {QStringLiteral("update-index"), QStringLiteral("--") + mark, QStringLiteral("Pods/Manifest.lock")});
+            write(name + QStringLiteral("/Pods/Manifest.lock"), "PODS: 2\n");
+        }
+        path = repository(QStringLiteral("loose/hidden/node_modules/dep"));
+        git(path, {QStringLiteral("update-index"), QStringLiteral("--assume-unchanged"), QStringLiteral("README.md")});
+        write(QStringLiteral("loose/hidden/node_modules/dep/README.md"), "patched\n");
+        path = repository(QStringLiteral("marked"));
+        write(QStringLiteral("marked/Pods/same.lock"));
+        write(QStringLiteral("marked/Pods/gone.lock"));
+        write(QStringLiteral("marked/settings.json"), "{}\n");
+        commitAll(path, QStringLiteral("Pods"));
+        push(path);
+        git(path, {QStringLiteral("update-index"), QStringLiteral("--skip-worktree"), QStringLiteral("Pods/same.lock"),
+                   QStringLiteral("Pods/gone.lock")});
+        git(path, {QStringLiteral("update-index"), QStringLiteral("--assume-unchanged"), QStringLiteral("settings.json")});
+        age(QStringLiteral("marked/Pods/same.lock"));
+        QVERIFY(QFile::remove(at(QStringLiteral("marked/Pods/gone.lock"))));
+        write(QStringLiteral("marked/settings.json"), "{\"local\": true}\n");
+
+        // A dependency under a folder whose name is not UTF-8: git cannot be
+        // pointed at it.
+        QVERIFY(QDir().mkpath(at(QStringLiteral("loose/bytes/node_modules/scope/dep"))));
+        git(at(QStringLiteral("loose/bytes/node_modules/scope/dep")), {QStringLiteral("init"), QStringLiteral("-q")});
+        QCOMPARE(::rename(QFile::encodeName(at(QStringLiteral("loose/bytes/node_modules/scope"))).constData(),
+                          nonUtf8Scope().constData()),
+                 0);
+
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
+    }
+
+    void cleanupTestCase()
+    {
+        // Qt's removal of the fixture home does not see that name.
+        ::rename(nonUtf8Scope().constData(),
+                 QFile::encodeName(at(QStringLiteral("loose/bytes/node_modules/scope"))).constData());
     }
 
     void statesOfRealRepositories_data()
@@ -307,6 +406,22 @@ private slots:
         QTest::newRow("stash in the project itself") << "projectstash/node_modules" << State::safe;
         QTest::newRow("work tree elsewhere") << "worktree-foreign/node_modules" << State::unknown;
         QTest::newRow("work tree named, the project's own") << "worktree-own/node_modules" << State::safe;
+        QTest::newRow("dependency with work only on a tag") << "loose/tag/node_modules" << State::unpushed;
+        QTest::newRow("dependency with work on branches tracking each other") << "loose/branches/node_modules"
+                                                                               << State::unpushed;
+        QTest::newRow("dependency with tags of pushed work") << "loose/tagpushed/node_modules" << State::notARepo;
+        QTest::newRow("bare repository in the build folder") << "loose/backup/node_modules" << State::unpushed;
+        QTest::newRow("a mirror of a remote in the build folder") << "loose/mirror/.build" << State::notARepo;
+        QTest::newRow("the project's git folder in the build folder, a stash") << "gitinside/node_modules"
+                                                                               << State::unpushed;
+        QTest::newRow("the project's git folder in the build folder, all pushed") << "gitinside-pushed/node_modules"
+                                                                                  << State::unpushed;
+        QTest::newRow("dependency whose git folder lies beside it") << "loose/store/node_modules" << State::notARepo;
+        QTest::newRow("edit hidden by skip-worktree") << "hidden-skip-worktree/Pods" << State::uncommitted;
+        QTest::newRow("edit hidden by assume-unchanged") << "hidden-assume-unchanged/Pods" << State::uncommitted;
+        QTest::newRow("dependency with an edit hidden from status") << "loose/hidden/node_modules" << State::uncommitted;
+        QTest::newRow("marked files unchanged, missing or outside") << "marked/Pods" << State::safe;
+        QTest::newRow("dependency under a name that is not UTF-8") << "loose/bytes/node_modules" << State::unknown;
     }
 
     void statesOfRealRepositories()
@@ -314,6 +429,45 @@ private slots:
         QFETCH(QString, build);
         QFETCH(State, expected);
         QCOMPARE(GitSafety::check(at(build), m_home->path()), expected);
+    }
+
+    // A folder of the build folder that cannot be listed may hold a
+    // repository with work. Looked at with an unprivileged user's
+    // permissions (root lists every folder); git itself runs as the
+    // repositories' owner.
+    void aFolderThatCannotBeListedIsUnknown()
+    {
+        const QString path = repository(QStringLiteral("locked"));
+        const QString inner = repository(QStringLiteral("locked/node_modules/private/dep"));
+        write(QStringLiteral("locked/node_modules/private/dep/fix.js"));
+        commitAll(inner, QStringLiteral("Local fix"));
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
+
+        // The way to the project is open to the unprivileged user.
+        const QByteArray home = QFile::encodeName(m_home->path());
+        struct stat homeInfo;
+        QCOMPARE(::stat(home.constData(), &homeInfo), 0);
+        QCOMPARE(::chmod(home.constData(), 0755), 0);
+        const auto closeHome = qScopeGuard([&] { ::chmod(home.constData(), homeInfo.st_mode & 07777); });
+        const auto checkUnprivileged = [&]() -> std::optional<State> {
+            UnprivilegedThreadAccess unprivileged;
+            if (!unprivileged.active())
+                return std::nullopt;
+            return GitSafety::check(path + QStringLiteral("/node_modules"), m_home->path());
+        };
+
+        // Listed, the dependency's local commit is found.
+        const std::optional<State> open = checkUnprivileged();
+        if (!open)
+            QSKIP("cannot take an unprivileged user's permissions here");
+        QCOMPARE(*open, State::unpushed);
+
+        const QByteArray hidden = QFile::encodeName(at(QStringLiteral("locked/node_modules/private")));
+        QCOMPARE(::chmod(hidden.constData(), 0), 0);
+        const auto reopen = qScopeGuard([&] { ::chmod(hidden.constData(), 0755); });
+        const std::optional<State> shut = checkUnprivileged();
+        QVERIFY(shut);
+        QCOMPARE(*shut, State::unknown);
     }
 
     void neverStartsTheMonitorNorRewritesTheIndex()
@@ -348,17 +502,28 @@ private slots:
     {
         QTest::addColumn<QString>("variable");
         QTest::addColumn<bool>("inSubmodule");
-        QTest::newRow("clean filter") << "clean" << false;
-        QTest::newRow("long-running filter") << "process" << false;
-        QTest::newRow("clean filter of a submodule") << "clean" << true;
-        QTest::newRow("long-running filter of a submodule") << "process" << true;
+        QTest::addColumn<QByteArray>("driver");
+        QTest::addColumn<State>("expected");
+        QTest::newRow("clean filter") << "clean" << false << QByteArray("lint") << State::safe;
+        QTest::newRow("long-running filter") << "process" << false << QByteArray("lint") << State::safe;
+        QTest::newRow("clean filter of a submodule") << "clean" << true << QByteArray("lint") << State::safe;
+        QTest::newRow("long-running filter of a submodule") << "process" << true << QByteArray("lint") << State::safe;
+        QTest::newRow("clean filter with an empty name") << "clean" << false << QByteArray() << State::safe;
+        QTest::newRow("clean filter named with dots") << "clean" << false << QByteArray("a.b") << State::safe;
+        QTest::newRow("clean filter named with quotes") << "clean" << false << QByteArray("\"q\\\"") << State::safe;
+        // A name that cannot be handed to git in its environment: not checked.
+        QTest::newRow("clean filter named in bytes that are not UTF-8")
+            << "clean" << false << QByteArray("lint\xff") << State::unknown;
     }
 
     void neverRunsTheRepositorysPrograms()
     {
         QFETCH(QString, variable);
         QFETCH(bool, inSubmodule);
-        const QString name = QStringLiteral("filtered-%1-%2").arg(variable).arg(inSubmodule);
+        QFETCH(QByteArray, driver);
+        QFETCH(State, expected);
+        const QString name =
+            QStringLiteral("filtered-%1-%2-%3").arg(variable).arg(inSubmodule).arg(QString::fromLatin1(driver.toHex()));
         const QString path = repository(name);
         QString filtered = path;
         if (inSubmodule) {
@@ -372,7 +537,7 @@ private slots:
         }
         // Committed before the driver exists; the repository then names it.
         QVERIFY(writeFile(filtered + QStringLiteral("/app.js"), "let a = 1;\n"));
-        QVERIFY(writeFile(filtered + QStringLiteral("/.gitattributes"), "*.js filter=lint\n"));
+        QVERIFY(writeFile(filtered + QStringLiteral("/.gitattributes"), "*.js filter=" + driver + "\n"));
         commitAll(filtered, QStringLiteral("Code"));
         push(filtered);
         if (inSubmodule) {
@@ -381,13 +546,19 @@ private slots:
         }
         const QString marker = at(name + QStringLiteral("-ran"));
         const QString script = markerScript(name + QStringLiteral("-driver"), marker);
-        git(filtered, {QStringLiteral("config"), QStringLiteral("filter.lint.") + variable, script});
-        git(filtered, {QStringLiteral("config"), QStringLiteral("filter.lint.required"), QStringLiteral("true")});
+        // The driver's section as a configuration file writes it.
+        QByteArray section = driver;
+        section.replace('\\', "\\\\").replace('"', "\\\"");
+        const QString config =
+            QDir(filtered).filePath(gitOutput(filtered, {QStringLiteral("rev-parse"), QStringLiteral("--git-path"),
+                                                         QStringLiteral("config")}));
+        QVERIFY(writeFile(config, readBytes(config) + "[filter \"" + section + "\"]\n\t" + variable.toLatin1() + " = "
+                                      + QFile::encodeName(script) + "\n\trequired = true\n"));
         age(QDir(m_home->path()).relativeFilePath(filtered + QStringLiteral("/app.js")));
         write(name + QStringLiteral("/node_modules/a.js"));
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
 
-        QCOMPARE(GitSafety::check(path + QStringLiteral("/node_modules"), m_home->path()), State::safe);
+        QCOMPARE(GitSafety::check(path + QStringLiteral("/node_modules"), m_home->path()), expected);
         QVERIFY(!QFileInfo::exists(marker));
 
         // The fixture is sound: git left to itself runs the driver.
@@ -529,6 +700,29 @@ private slots:
         QCOMPARE(facts.partialClone, partial);
         QCOMPARE(facts.setsWorktree, worktree);
         QVERIFY(facts.filters.isEmpty());
+    }
+
+    void readsEveryFilterDriverName_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("unnamed");
+        QTest::newRow("empty name") << QByteArray("filter..clean\nx") << QStringList{QString()} << false;
+        QTest::newRow("dots") << QByteArray("filter.a.b.c.smudge\nx") << QStringList{QStringLiteral("a.b.c")} << false;
+        QTest::newRow("blanks and quotes")
+            << QByteArray("filter. say \"hi\" .process\nx") << QStringList{QStringLiteral(" say \"hi\" ")} << false;
+        QTest::newRow("no name: not a driver") << QByteArray("filter.clean\nx") << QStringList() << false;
+        QTest::newRow("not UTF-8") << QByteArray("filter.\xff.clean\nx") << QStringList() << true;
+    }
+
+    void readsEveryFilterDriverName()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QStringList, names);
+        QFETCH(bool, unnamed);
+        const GitSafety::ConfigFacts facts = GitSafety::configFacts(config);
+        QCOMPARE(facts.filters, QSet<QString>(names.cbegin(), names.cend()));
+        QCOMPARE(facts.unnamedFilter, unnamed);
     }
 
     void readsTheFilterDriversAndSubmodules()
