@@ -669,7 +669,7 @@ std::optional<QString> firstExecutable(const QStringList &candidates)
 std::optional<QString> gitExecutable()
 {
     static const std::optional<QString> git = []() -> std::optional<QString> {
-        const QString fakes = qEnvironmentVariable(ToolTable::overrideVariable);
+        const QString fakes = ToolTable::overrideFolder();
         if (!fakes.isEmpty()) {
             const QString fake = QDir(fakes).filePath(QStringLiteral("git"));
             if (isExecutableFile(fake))

@@ -46,7 +46,8 @@ std::optional<QString> warning(State state);
 inline constexpr std::chrono::milliseconds defaultTimeLimit = std::chrono::seconds(30);
 
 // The git executable: one named "git" in the fake-tool folder
-// (TIDORA_TOOLS_DIR) when there is one, else the first executable file of
+// (TIDORA_TOOLS_DIR, in a build that honours it: ToolTable::overrideFolder())
+// when there is one, else the first executable file of
 // gitCandidates(). Looked up once per process; the search path is never
 // consulted (on macOS /usr/bin/git may be a stub that opens an install
 // dialog).
