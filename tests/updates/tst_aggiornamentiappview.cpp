@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QMutex>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
@@ -59,6 +60,19 @@ QList<QQuickItem *> shownItems(QQuickItem *item, const QString &objectName)
         found.append(item);
     for (QQuickItem *child : item->childItems())
         found.append(shownItems(child, objectName));
+    return found;
+}
+
+// The visible texts from `item` down.
+QList<QQuickItem *> shownTexts(QQuickItem *item)
+{
+    QList<QQuickItem *> found;
+    if (!item || !item->isVisible())
+        return found;
+    if (item->inherits("QQuickText"))
+        found.append(item);
+    for (QQuickItem *child : item->childItems())
+        found.append(shownTexts(child));
     return found;
 }
 
@@ -111,9 +125,11 @@ class TestAggiornamentiAppView : public QObject
 
     // `withoutChecks`: a system without the signature checks, where the App
     // Store could not be reached.
-    AggiornamentiAppController *makeController(QObject *parent, bool withoutChecks = false)
+    AggiornamentiAppController *makeController(QObject *parent, bool withoutChecks = false,
+                                               const std::optional<QList<InstalledApp>> &ownApps = std::nullopt,
+                                               const std::optional<AppUpdatesEngine::Results> &ownResults = std::nullopt)
     {
-        const QList<InstalledApp> apps{viewApp("Arc"), viewApp("Figma"), viewApp("Google Chrome"), viewApp("Nimbus Notes"),
+        QList<InstalledApp> apps{viewApp("Arc"), viewApp("Figma"), viewApp("Google Chrome"), viewApp("Nimbus Notes"),
                                        viewApp("Orbit"), viewApp("Pages"), viewApp("Safari"), viewApp("Scatola"), viewApp("Slack")};
         AppUpdatesEngine::Results results;
         results.insert(viewApp("Arc").url, AppUpdateInfo("1.20", Source::feed,
@@ -142,6 +158,10 @@ class TestAggiornamentiAppView : public QObject
                            AppUpdateInfo("4.40", Source::appStore,
                                          Status::unverifiable(AppUpdateInfo::UnverifiableReason::appStoreUnreachable)));
         }
+        if (ownApps)
+            apps = *ownApps;
+        if (ownResults)
+            results = *ownResults;
 
         AggiornamentiAppController::Services services;
         auto gate = m_listingGate;
@@ -320,6 +340,60 @@ private slots:
         QVERIFY(!isShown(scene, "installAlert"));
         QVERIFY(installed.size() == 1 || installed.wait(5000));
         QCOMPARE(installed.first().first().toUrl(), viewApp("Figma").url);
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    // Text from outside at its longest: a long name, versions at their
+    // bound, a minimum macOS version at its bound. Each row stays a line
+    // inside the screen, its texts cut short; the confirmation keeps its
+    // width.
+    void outsideTextStaysInItsRow()
+    {
+        const QString name = QStringLiteral("Editor ") + QString(300, QLatin1Char('N'));
+        const QString version = QStringLiteral("9.") + QString(254, QLatin1Char('9'));
+        QString minimum = QStringLiteral("14");
+        while (minimum.size() < 32)
+            minimum += QStringLiteral(".0");
+        const QList<InstalledApp> apps{viewApp(name), viewApp(QStringLiteral("Pages")), viewApp(QStringLiteral("Orbit"))};
+        AppUpdatesEngine::Results results;
+        results.insert(viewApp(name).url, AppUpdateInfo(version, Source::feed, Status::updateAvailable(version, std::nullopt),
+                                                        zipDownload(version)));
+        results.insert(viewApp("Pages").url, AppUpdateInfo(version, Source::feed,
+                                                       Status::updateRequiresNewerOS(version, minimum, std::nullopt)));
+        results.insert(viewApp("Orbit").url, AppUpdateInfo(version, Source::feed, Status::upToDate()));
+        QObject owner;
+        AggiornamentiAppController *controller = makeController(&owner, false, apps, results);
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = screenSize;
+        options.appearance = AppTheme::Appearance::Dark;
+        QVERIFY2(showResults(scene, controller, options), qPrintable(scene.errors().join('\n')));
+        controller->setShowUpToDate(true);
+
+        const auto checkTexts = [&scene] {
+            const qreal right = scene.window()->width();
+            for (QQuickItem *text : shownTexts(scene.window()->contentItem())) {
+                const QRectF box = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+                QVERIFY2(box.right() <= right + 0.5, qPrintable(text->property("text").toString().left(40)));
+                if (text->property("wrapMode").toInt() == 0)
+                    QCOMPARE(text->property("lineCount").toInt(), 1);
+            }
+        };
+        checkTexts();
+        QQuickItem *detail = scene.findItem(QStringLiteral("newerOSDetail"));
+        QVERIFY(detail && detail->isVisible());
+        QVERIFY(detail->property("truncated").toBool());
+        QVERIFY(scene.findItem(QStringLiteral("appName"))->property("truncated").toBool());
+        QVERIFY(scene.findItem(QStringLiteral("latestVersion"))->property("truncated").toBool());
+        savePicture(scene, "08-long-texts");
+
+        controller->requestInstall(viewApp(name).url);
+        QVERIFY(isShown(scene, "installAlert"));
+        checkTexts();
+        QQuickItem *title = QuickScene::findInItems(scene.findItem(QStringLiteral("installAlert")), QStringLiteral("alertTitle"));
+        QVERIFY(title);
+        QVERIFY(title->property("lineCount").toInt() <= 3);
+        savePicture(scene, "09-long-texts-confirm");
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 
