@@ -947,7 +947,9 @@ private slots:
             tools.add(QStringLiteral("rm"), "for a; do if [ \"$a\" = " + o + " ]; then echo \"rm: $a/Contents/new.txt: "
                                             "Operation not permitted\" >&2; exit 1; fi; done\nexec /bin/rm \"$@\"\n");
         else
+            // Any move to the old version's place, or into its folder.
             tools.add(QStringLiteral("mv"), "if [ \"$2\" = " + UpdateInstaller::shellQuoted(applications).toUtf8()
+                                                + " ] || [ \"$2\" = " + o
                                                 + " ]; then echo 'mv: rename failed: Operation not permitted' >&2; exit 1; fi\n"
                                                   "exec /bin/mv \"$@\"\n");
         const InstalledApp bundleApp(QStringLiteral("Bob's App"), QStringLiteral("com.example.bob"),
