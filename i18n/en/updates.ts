@@ -280,10 +280,6 @@
         <translation>Update All</translation>
     </message>
     <message>
-        <source>Annulla</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
         <source>Dettagli tecnici</source>
         <translation>Technical details</translation>
     </message>
@@ -752,6 +748,10 @@
     <message>
         <source>l'archivio contiene cartelle che non si possono leggere</source>
         <translation>the archive holds folders that cannot be read</translation>
+    </message>
+    <message>
+        <source>[… il testo continua: «Copia» lo copia intero …]</source>
+        <translation>[… the text goes on: “Copy” copies all of it …]</translation>
     </message>
 </context>
 </TS>

@@ -102,6 +102,10 @@ public:
             gate.tryAcquire(1, 20'000);
             return QStringLiteral("interrotto");
         }
+        if (viewApp.name.startsWith(QLatin1String("Editor "))) {
+            // A tool that said a great deal on one line.
+            return UpdateInstaller::Failure::installFailed(QStringLiteral("ditto: ") + QString(1'000'000, QLatin1Char('x')));
+        }
         if (viewApp.name == QLatin1String("Scatola")) {
             return UpdateInstaller::Failure::notNotarized(
                 QStringLiteral("/Applications/Scatola.app: rejected\nsource=Unnotarized Developer ID\norigin=Developer "
@@ -122,6 +126,7 @@ class TestAggiornamentiAppView : public QObject
     std::shared_ptr<ScriptedBackend> m_backend = std::make_shared<ScriptedBackend>();
     std::shared_ptr<QSemaphore> m_listingGate = std::make_shared<QSemaphore>(0);
     QList<QUrl> m_opened;
+    QString m_copied;
 
     // `withoutChecks`: a system without the signature checks, where the App
     // Store could not be reached.
@@ -174,7 +179,7 @@ class TestAggiornamentiAppView : public QObject
             return results;
         };
         services.openURL = [this](const QUrl &url) { m_opened.append(url); };
-        services.copyText = [](const QString &) {};
+        services.copyText = [this](const QString &text) { m_copied = text; };
         services.beginScanning = [] {};
         services.endScanning = [] {};
         services.playScan = [] {};
@@ -394,6 +399,27 @@ private slots:
         QVERIFY(title);
         QVERIFY(title->property("lineCount").toInt() <= 3);
         savePicture(scene, "09-long-texts-confirm");
+        scene.click(QuickScene::findInItems(scene.findItem(QStringLiteral("installAlert")), QStringLiteral("cancelButton")));
+
+        // A failure whose tool output is a megabyte on one line (drawn whole,
+        // it took the screen half a minute): the row shows the short text,
+        // the sheet the start of the output, and "Copia" copies it whole.
+        QSignalSpy installed(controller->installer(), &UpdateInstallCoordinator::installFinished);
+        controller->installer()->install(zipDownload(version), viewApp(name));
+        QVERIFY(installed.wait(5000));
+        checkTexts();
+        controller->showDetails(viewApp(name).url);
+        QVERIFY(isShown(scene, "detailsSheet"));
+        QQuickItem *details = scene.findItem(QStringLiteral("detailsText"));
+        const QString shown = details->property("text").toString();
+        QVERIFY(details->width() <= scene.findItem(QStringLiteral("detailsSheet"))->width());
+        QVERIFY(details->property("lineCount").toInt() > 1);
+        QVERIFY(shown.startsWith(QStringLiteral("ditto: xxx")));
+        QVERIFY(shown.size() < AggiornamentiAppController::maximumShownDetailLength + 100);
+        savePicture(scene, "10-long-texts-details");
+        m_copied.clear();
+        scene.click(scene.findItem(QStringLiteral("copyButton")));
+        QCOMPARE(m_copied.size(), 1'000'007);
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 
