@@ -143,7 +143,7 @@ GlassCard {
                     spacing: 3
                     Text {
                         anchors.right: parent.right
-                        width: Math.min(300, implicitWidth)
+                        width: Math.min(implicitWidth, card.width * 0.6)
                         text: card.row.reportHeadline || ""
                         font: AppTheme.font(11, Font.DemiBold)
                         color: AppTheme.primaryText
@@ -166,11 +166,13 @@ GlassCard {
                     }
                     Text {
                         anchors.right: parent.right
-                        width: Math.min(300, implicitWidth)
+                        width: Math.min(implicitWidth, card.width * 0.6)
                         text: card.row.reportFacts || ""
                         font: AppTheme.caption2Font
                         color: AppTheme.secondaryText
                         horizontalAlignment: Text.AlignRight
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
                     }

@@ -376,6 +376,7 @@ private slots:
         controller->setShowUpToDate(true);
 
         const auto checkTexts = [&scene] {
+            scene.grab(); // laid out and drawn
             const qreal right = scene.window()->width();
             for (QQuickItem *text : shownTexts(scene.window()->contentItem())) {
                 const QRectF box = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
