@@ -20,6 +20,9 @@
 //               400-character entity a, and a title of references to b;
 //   attributes  one enclosure with as many attributes as fill the size
 //               (62,500 in 812 KB);
+//   utf16-attributes  the same in UTF-16LE, behind a title whose characters
+//               U+213C U+2D2D are the bytes "<!--";
+//   definitions a document type of attribute definitions filling the size;
 // and two shapes still read, at the bounds: blocks of 250 nested
 // "sparkle:version" elements around 20,000 characters ending in a space
 // (nested-within), and enclosures of 64 attributes each (attributes-64).
@@ -41,6 +44,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTextBoundaryFinder>
 #include <QTextStream>
@@ -241,6 +245,23 @@ QByteArray hostileFeed(const QString &shape, qsizetype size)
         }
         return feed("<item><sparkle:version>0.9</sparkle:version>" + enclosures + "</item>" + usable);
     }
+    if (shape == QLatin1String("utf16-attributes")) {
+        QByteArray attributes;
+        for (int i = 0; attributes.size() < size / 2; ++i)
+            attributes += " a" + QByteArray::number(i) + "=\"\"";
+        const QString hidden = QStringLiteral("<item><title>") + QChar(0x213C) + QChar(0x2D2D)
+                               + QString::fromUtf8("</title><enclosure url=\"https://dl.example.org/App.zip\"" + attributes
+                                                   + "/></item>");
+        const QString text = QString::fromUtf8(feed(usable + "@")).replace(QStringLiteral("@"), hidden);
+        QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        return encoder.encode(text);
+    }
+    if (shape == QLatin1String("definitions")) {
+        QByteArray definitions;
+        for (int i = 0; definitions.size() < size; ++i)
+            definitions += "<!ATTLIST a x" + QByteArray::number(i) + " CDATA \"v\">";
+        return "<?xml version=\"1.0\"?><!DOCTYPE rss [" + definitions + "]>" + feed(usable).sliced(39);
+    }
     if (shape == QLatin1String("attributes")) {
         QByteArray attributes;
         for (int i = 0; attributes.size() < size; ++i)
@@ -277,7 +298,7 @@ int main(int argc, char **argv)
     options.addOption({QStringLiteral("rounds"), QStringLiteral("Timed rounds."), QStringLiteral("R"), QStringLiteral("5")});
     options.addOption({QStringLiteral("old-limit-ms"), QStringLiteral("Longest single run of the earlier algorithm."),
                        QStringLiteral("MS"), QStringLiteral("60000")});
-    options.addOption({QStringLiteral("hostile"), QStringLiteral("Time one hostile shape: nested, entities, attributes, nested-within, attributes-64."),
+    options.addOption({QStringLiteral("hostile"), QStringLiteral("Time one hostile shape: nested, entities, attributes, utf16-attributes, definitions, nested-within, attributes-64."),
                        QStringLiteral("SHAPE")});
     options.process(application);
     if (options.isSet(QStringLiteral("hostile"))) {

@@ -413,25 +413,34 @@ Item {
                                 cornerRadius: 10
 
                                 Row {
+                                    anchors.left: parent.left
+                                    anchors.right: parent.right
                                     spacing: 12
                                     UpdatesAppIcon {
+                                        id: newerOSIcon
                                         anchors.verticalCenter: parent.verticalCenter
                                         appURL: modelData.url
                                         size: 26
                                     }
                                     Column {
                                         anchors.verticalCenter: parent.verticalCenter
+                                        width: parent.width - newerOSIcon.width - parent.spacing
                                         spacing: 2
                                         Text {
+                                            width: parent.width
                                             text: modelData.name
                                             font: AppTheme.font(12, Font.Medium)
                                             color: AppTheme.primaryText
+                                            elide: Text.ElideRight
                                             textFormat: Text.PlainText
                                         }
                                         Text {
+                                            objectName: "newerOSDetail"
+                                            width: parent.width
                                             text: modelData.newerOSDetail
                                             font: AppTheme.monospacedFont(11)
                                             color: AppTheme.secondaryText
+                                            elide: Text.ElideMiddle
                                             textFormat: Text.PlainText
                                         }
                                     }

@@ -77,7 +77,10 @@ Item {
                 font: AppTheme.headlineFont
                 color: AppTheme.primaryText
                 horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
+                // A name from outside breaks where it must, and a long one ends in "…".
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
                 textFormat: Text.PlainText
             }
             Text {
@@ -88,7 +91,9 @@ Item {
                 font: AppTheme.bodyFont
                 color: AppTheme.secondaryText
                 horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
+                wrapMode: Text.Wrap
+                maximumLineCount: 16
+                elide: Text.ElideRight
                 textFormat: Text.PlainText
             }
             Item {

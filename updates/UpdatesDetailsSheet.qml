@@ -73,16 +73,19 @@ Item {
                 onClicked: sheet.copyRequested()
             }
             ScrollView {
+                id: detailsScroll
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: copyButton.bottom
                 anchors.topMargin: 8
                 anchors.bottom: parent.bottom
+                // Lines wrap at the sheet's width, however long the words.
+                contentWidth: availableWidth
                 clip: true
 
                 TextEdit {
                     objectName: "detailsText"
-                    width: parent.width
+                    width: detailsScroll.availableWidth
                     readOnly: true
                     selectByMouse: true
                     text: sheet.text

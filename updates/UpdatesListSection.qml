@@ -127,9 +127,12 @@ GlassCard {
                         id: versionText
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, parent.width * 0.4)
                         text: modelData.installedVersion
                         font: AppTheme.monospacedFont(11)
                         color: AppTheme.secondaryText
+                        horizontalAlignment: Text.AlignRight
+                        elide: Text.ElideRight
                         textFormat: Text.PlainText
                     }
                 }

@@ -5,7 +5,9 @@ import Tidora.Updates
 
 // One application to update: icon, name with its source badge, installed
 // and latest version, and at the right end the install's state: its report,
-// its failure, its progress, or the install and source buttons.
+// its failure, its progress, or the install and source buttons. Every text
+// that comes from outside (a name, a version, a tool's words) has its width
+// and is cut short with an ellipsis: the row stays as it is drawn.
 GlassCard {
     id: card
 
@@ -44,29 +46,39 @@ GlassCard {
             Row {
                 spacing: 8
                 Text {
+                    objectName: "appName"
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, Math.max(0, texts.width - badge.width - parent.spacing))
                     text: card.row.name
                     font: AppTheme.font(14, Font.DemiBold)
                     color: AppTheme.primaryText
+                    elide: Text.ElideRight
                     textFormat: Text.PlainText
                 }
                 UpdatesSourceBadge {
+                    id: badge
                     anchors.verticalCenter: parent.verticalCenter
                     text: card.row.badge
                     explanation: card.row.sourceExplanation
                 }
             }
             Row {
+                id: versions
                 visible: card.row.hasLatestVersion
                 spacing: 6
                 Text {
+                    id: installedVersion
+                    objectName: "installedVersion"
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, texts.width * 0.4)
                     text: card.row.installedVersion
                     font: AppTheme.monospacedFont(12)
                     color: AppTheme.secondaryText
+                    elide: Text.ElideRight
                     textFormat: Text.PlainText
                 }
                 SymbolIcon {
+                    id: arrow
                     anchors.verticalCenter: parent.verticalCenter
                     name: "arrow.right"
                     size: 10
@@ -74,7 +86,9 @@ GlassCard {
                 }
                 Item {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: latest.implicitWidth + 14
+                    width: Math.min(latest.implicitWidth,
+                                    Math.max(0, texts.width - installedVersion.width - arrow.width
+                                                - 2 * versions.spacing - 14)) + 14
                     height: latest.implicitHeight + 4
                     Rectangle {
                         anchors.fill: parent
@@ -85,9 +99,11 @@ GlassCard {
                         id: latest
                         objectName: "latestVersion"
                         anchors.centerIn: parent
+                        width: parent.width - 14
                         text: card.row.latestVersion
                         font: AppTheme.monospacedFont(12, Font.Bold)
                         color: AppTheme.pillText
+                        elide: Text.ElideRight
                         textFormat: Text.PlainText
                     }
                 }
@@ -127,9 +143,12 @@ GlassCard {
                     spacing: 3
                     Text {
                         anchors.right: parent.right
+                        width: Math.min(implicitWidth, card.width * 0.6)
                         text: card.row.reportHeadline || ""
                         font: AppTheme.font(11, Font.DemiBold)
                         color: AppTheme.primaryText
+                        horizontalAlignment: Text.AlignRight
+                        elide: Text.ElideRight
                         textFormat: Text.PlainText
                     }
                     Text {
@@ -140,14 +159,21 @@ GlassCard {
                         font: AppTheme.caption2Font
                         color: AppTheme.primaryText
                         horizontalAlignment: Text.AlignRight
-                        wrapMode: Text.WordWrap
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 3
+                        elide: Text.ElideRight
                         textFormat: Text.PlainText
                     }
                     Text {
                         anchors.right: parent.right
+                        width: Math.min(implicitWidth, card.width * 0.6)
                         text: card.row.reportFacts || ""
                         font: AppTheme.caption2Font
                         color: AppTheme.secondaryText
+                        horizontalAlignment: Text.AlignRight
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
                         textFormat: Text.PlainText
                     }
                 }
@@ -176,7 +202,7 @@ GlassCard {
                         font: AppTheme.captionFont
                         color: AppTheme.primaryText
                         horizontalAlignment: Text.AlignRight
-                        wrapMode: Text.WordWrap
+                        wrapMode: Text.Wrap
                         maximumLineCount: 4
                         elide: Text.ElideRight
                         textFormat: Text.PlainText

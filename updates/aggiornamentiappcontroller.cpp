@@ -673,7 +673,7 @@ QString AggiornamentiAppController::installAllTitle() const
     return Tidora::tr("Aggiornare %n app?", nullptr, installableCount());
 }
 
-QString AggiornamentiAppController::detailsText() const
+QString AggiornamentiAppController::fullDetails() const
 {
     if (!m_detailsShownFor)
         return QString();
@@ -681,6 +681,19 @@ QString AggiornamentiAppController::detailsText() const
     if (failure == m_installer->failures().constEnd() || !failure->detail)
         return QString();
     return *failure->detail;
+}
+
+QString AggiornamentiAppController::detailsText() const
+{
+    const QString details = fullDetails();
+    if (details.size() <= maximumShownDetailLength)
+        return details;
+    // Cut between characters, not inside one.
+    qsizetype cut = maximumShownDetailLength;
+    if (details.at(cut - 1).isHighSurrogate())
+        --cut;
+    return details.first(cut) + QStringLiteral("\n\n")
+           + Tidora::tr("[… il testo continua: «Copia» lo copia intero …]");
 }
 
 bool AggiornamentiAppController::isAllowedLink(const QUrl &url)
@@ -812,7 +825,7 @@ void AggiornamentiAppController::closeDetails()
 
 void AggiornamentiAppController::copyDetails()
 {
-    const QString text = detailsText();
+    const QString text = fullDetails();
     if (!text.isEmpty())
         m_services.copyText(text);
 }

@@ -176,7 +176,11 @@ public:
     QString pendingInstallTitle() const;
     QString installConfirmationMessage() const;
     QString installAllTitle() const;
+    // The technical details shown: a tool's words, of any length, are cut
+    // after maximumShownDetailLength characters with a line that says so
+    // (drawing megabytes of text would stall the screen).
     QString detailsText() const;
+    static constexpr qsizetype maximumShownDetailLength = 20'000;
 
     static QString sourceBadge(AppUpdateInfo::Source source);
     static QString sourceExplanation(AppUpdateInfo::Source source);
@@ -215,7 +219,7 @@ public:
     // "Dettagli": opens the technical details of the application's failure.
     Q_INVOKABLE void showDetails(const QUrl &appURL);
     Q_INVOKABLE void closeDetails();
-    // "Copia": the details on the clipboard.
+    // "Copia": the whole details on the clipboard.
     Q_INVOKABLE void copyDetails();
 
 signals:
@@ -245,6 +249,8 @@ private:
     // A feed row that opens its update page rather than the application.
     bool opensUpdatePage(const Row &row) const;
     bool appStoreLinksOpen() const;
+    // The technical details of the open sheet, whole.
+    QString fullDetails() const;
 
     Services m_services;
     bool m_signatureChecksAvailable = true;

@@ -2,6 +2,7 @@
 
 #include "versionnumbers.h"
 
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -53,12 +54,58 @@ bool readsText(QStringView name)
            || name == installationTypeName || name == linkName;
 }
 
+// An address as a feed writes it; none when it is too long to be one.
+std::optional<QUrl> addressFromText(QStringView text)
+{
+    if (text.size() > AppcastParser::maximumAddressLength)
+        return std::nullopt;
+    return UpdateSources::urlFromText(text.toString());
+}
+
 std::optional<QUrl> urlAttributeValue(const QXmlStreamAttributes &attributes)
 {
     const QXmlStreamAttribute *url = attribute(attributes, urlAttribute);
     if (!url)
         return std::nullopt;
-    return UpdateSources::urlFromText(url->value().toString());
+    return addressFromText(url->value());
+}
+
+bool isXmlSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+// The encoding the XML declaration at the start of `text` names, if any
+// (<?xml version="1.0" encoding="…"?>).
+std::optional<QString> declaredEncoding(QStringView text)
+{
+    const QStringView start(u"<?xml");
+    if (!text.startsWith(start) || text.size() <= start.size() || !isXmlSpace(text.at(start.size())))
+        return std::nullopt;
+    const qsizetype end = text.indexOf(u"?>");
+    if (end < 0)
+        return std::nullopt;
+    const QStringView declaration = text.first(end);
+    const QStringView name(u"encoding");
+    for (qsizetype at = declaration.indexOf(name); at >= 0; at = declaration.indexOf(name, at + 1)) {
+        if (!isXmlSpace(declaration.at(at - 1)))
+            continue;
+        qsizetype i = at + name.size();
+        while (i < declaration.size() && isXmlSpace(declaration.at(i)))
+            ++i;
+        if (i >= declaration.size() || declaration.at(i) != u'=')
+            continue;
+        ++i;
+        while (i < declaration.size() && isXmlSpace(declaration.at(i)))
+            ++i;
+        if (i >= declaration.size() || (declaration.at(i) != u'"' && declaration.at(i) != u'\''))
+            continue;
+        const qsizetype close = declaration.indexOf(declaration.at(i), i + 1);
+        if (close < 0)
+            return std::nullopt;
+        return declaration.sliced(i + 1, close - i - 1).toString();
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -104,45 +151,75 @@ std::optional<QUrl> AppcastParser::resolved(const std::optional<QUrl> &url) cons
     return UpdateSources::urlFromText(m_feedURL.resolved(*url).toString());
 }
 
+std::optional<QString> AppcastParser::decodedText(QByteArrayView feed)
+{
+    // A byte-order mark, or the zero bytes around the first "<" of UTF-16 and
+    // UTF-32, decide; a declaration cannot change them.
+    const std::optional<QStringConverter::Encoding> shown = QStringConverter::encodingForData(feed, u'<');
+    if (shown && *shown != QStringConverter::Utf8)
+        return QString(QStringDecoder(*shown).decode(feed));
+    QString text = QStringDecoder(QStringConverter::Utf8).decode(feed);
+    if (shown)
+        return text; // a UTF-8 byte-order mark
+    const std::optional<QString> declared = declaredEncoding(text);
+    if (!declared || QStringConverter::encodingForName(declared->toLatin1().constData()) == QStringConverter::Utf8)
+        return text;
+    QStringDecoder decoder(declared->toLatin1().constData());
+    if (!decoder.isValid())
+        return std::nullopt;
+    return QString(decoder.decode(feed));
+}
+
 bool AppcastParser::tagsWithinBounds(QByteArrayView feed)
 {
-    const qsizetype size = feed.size();
+    const std::optional<QString> text = decodedText(feed);
+    return text && tagsWithinBounds(QStringView(*text));
+}
+
+bool AppcastParser::tagsWithinBounds(QStringView text)
+{
+    const qsizetype size = text.size();
     qsizetype at = 0;
     // Sections whose text may hold "<" and ">" freely, and how each ends.
-    const std::pair<QByteArrayView, QByteArrayView> sections[] = {
-        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    const std::pair<QStringView, QStringView> sections[] = {
+        {u"<!--", u"-->"}, {u"<![CDATA[", u"]]>"}, {u"<?", u"?>"}};
     while (true) {
-        at = feed.indexOf('<', at);
+        at = text.indexOf(u'<', at);
         if (at < 0)
             return true;
-        const QByteArrayView rest = feed.sliced(at);
+        const QStringView rest = text.sliced(at);
         const auto section = std::find_if(std::begin(sections), std::end(sections),
                                           [&rest](const auto &s) { return rest.startsWith(s.first); });
         if (section != std::end(sections)) {
-            const qsizetype end = feed.indexOf(section->second, at + section->first.size());
+            const qsizetype end = text.indexOf(section->second, at + section->first.size());
             if (end < 0)
                 return true; // not well-formed: the reader says so
             at = end + section->second.size();
             continue;
         }
+        // Any other "<!" declares a document type (or is no XML at all): the
+        // reader would work through its definitions before it gives up.
+        if (rest.size() > 1 && rest.at(1) == u'!')
+            return false;
         // A tag: its end is the first ">" outside a quoted value; every "="
         // outside one gives an attribute its value.
-        char quote = 0;
+        char16_t quote = 0;
         int attributes = 0;
         qsizetype end = at + 1;
         for (; end < size; ++end) {
-            const char c = feed.at(end);
-            if (end - at > maximumTagBytes)
+            // With its ">" here the tag would be end - at + 1 long.
+            if (end - at >= maximumTagLength)
                 return false;
+            const char16_t c = text.at(end).unicode();
             if (quote) {
                 if (c == quote)
                     quote = 0;
-            } else if (c == '"' || c == '\'') {
+            } else if (c == u'"' || c == u'\'') {
                 quote = c;
-            } else if (c == '=') {
+            } else if (c == u'=') {
                 if (++attributes > maximumAttributes)
                     return false;
-            } else if (c == '>') {
+            } else if (c == u'>') {
                 break;
             }
         }
@@ -160,6 +237,7 @@ bool AppcastParser::startElement(QStringView name, const QXmlStreamAttributes &a
     if (name == itemName) {
         m_inItem = true;
         m_otherChannel = false;
+        m_unreadable = false;
         m_hadEnclosure = false;
         m_keptEnclosure = false;
         m_shortVersion.reset();
@@ -208,9 +286,16 @@ bool AppcastParser::startElement(QStringView name, const QXmlStreamAttributes &a
     const QXmlStreamAttribute *length = attribute(attributes, lengthAttribute);
     m_enclosureLength = length ? parseLength(length->value()) : std::nullopt;
     const QXmlStreamAttribute *signature = attribute(attributes, signatureAttribute);
-    m_edSignature = signature ? std::optional<QString>(signature->value().toString()) : std::nullopt;
-    if (const QXmlStreamAttribute *type = attribute(attributes, installationTypeName))
-        m_installationType = type->value().toString();
+    if (signature && signature->value().size() > maximumSignatureLength)
+        m_unreadable = true;
+    else
+        m_edSignature = signature ? std::optional<QString>(signature->value().toString()) : std::nullopt;
+    if (const QXmlStreamAttribute *type = attribute(attributes, installationTypeName)) {
+        if (type->value().size() > maximumInstallationTypeLength)
+            m_unreadable = true;
+        else
+            m_installationType = type->value().toString();
+    }
     return true;
 }
 
@@ -243,13 +328,17 @@ void AppcastParser::endElement(QStringView name)
         if (!text.isEmpty())
             m_otherChannel = true;
     } else if (name == minimumSystemVersionName) {
-        if (!text.isEmpty())
+        if (text.size() > maximumSystemVersionLength)
+            m_unreadable = true;
+        else if (!text.isEmpty())
             m_minimumSystemVersion = text;
     } else if (name == installationTypeName) {
-        if (!text.isEmpty())
+        if (text.size() > maximumInstallationTypeLength)
+            m_unreadable = true;
+        else if (!text.isEmpty())
             m_installationType = text;
     } else if (name == linkName) {
-        if (const std::optional<QUrl> url = resolved(UpdateSources::urlFromText(text))) {
+        if (const std::optional<QUrl> url = resolved(addressFromText(text))) {
             if (!m_pageLink)
                 m_pageLink = url;
             if (!m_link)
@@ -259,8 +348,9 @@ void AppcastParser::endElement(QStringView name)
         m_inItem = false;
         const std::optional<QString> version = m_shortVersion ? m_shortVersion : m_buildVersion;
         // An item whose every enclosure is another system's or a delta is
-        // not an update for this one.
-        if (!version || m_otherChannel || (m_hadEnclosure && !m_keptEnclosure))
+        // not an update for this one; one with a value beyond its bound
+        // cannot be judged.
+        if (!version || m_otherChannel || m_unreadable || (m_hadEnclosure && !m_keptEnclosure))
             return;
         Entry entry;
         entry.version = *version;
@@ -282,10 +372,14 @@ std::optional<DirectDownload> AppcastParser::makeDownload(const std::optional<QU
 std::optional<AppcastParser::Entry> AppcastParser::newestEntry(const QByteArray &feed, const QUrl &feedURL,
                                                                const std::stop_token &stop)
 {
-    if (!tagsWithinBounds(feed))
+    // The reader reads the text the bounds were checked on: given text, it
+    // keeps to it whatever the document declares.
+    std::optional<QString> text = decodedText(feed);
+    if (!text || !tagsWithinBounds(QStringView(*text)))
         return std::nullopt;
     AppcastParser parser(feedURL);
-    QXmlStreamReader reader(feed);
+    QXmlStreamReader reader(*text);
+    text.reset();
     reader.setNamespaceProcessing(false);
     // The stop is looked at every so many tokens: often enough to end within
     // milliseconds, rarely enough to cost nothing.

@@ -32,23 +32,37 @@ namespace AppUpdatesEngine {
 // "sparkle:deltas" or with "sparkle:deltaFrom"), which is no archive of the
 // whole application; an item that had enclosures and kept none of them is
 // left out whole (an item without any enclosure stays, as a page to visit).
-// A version text longer than maximumVersionLength is no version. Relative
-// addresses are read against the feed's address.
+// Every value kept from a feed is bounded: a version text longer than
+// maximumVersionLength is no version; an address longer than
+// maximumAddressLength is no usable address; a minimum system version (a
+// short dotted number), an installation type or a signature longer than its
+// bound makes its item unreadable (left out: what it asks for cannot be
+// judged). Relative addresses are read against the feed's address.
 //
 // A feed is read in time and memory in proportion to its size, whatever its
-// shape: it is not readable when it declares a document type (a feed needs
-// none, and internal entities can expand a small document into gigabytes),
-// nests elements deeper than maximumDepth, or holds a tag longer than
-// maximumTagBytes or with more than maximumAttributes attributes (the XML
-// reader's time grows with the square of one tag's attributes; real feeds
-// put a dozen on a tag). Text is kept only for the elements that are read,
-// and only until the next tag.
+// shape or encoding. It is decoded first, and every bound is checked on the
+// decoded text, which is then what the XML reader reads: the encoding is the
+// one its byte-order mark names, else the one its first characters show
+// (UTF-16 or UTF-32 without a mark), else the one its declaration names,
+// else UTF-8; a declared encoding that cannot be decoded makes the feed
+// unreadable. It is not readable either when it declares a document type (a
+// feed needs none; internal entities can expand a small document into
+// gigabytes, and the reader compares each attribute definition with every
+// earlier one), nests elements deeper than maximumDepth, or holds a tag
+// longer than maximumTagLength characters or with more than
+// maximumAttributes attributes (the XML reader's time grows with the square
+// of one tag's attributes; real feeds put a dozen on a tag). Text is kept
+// only for the elements that are read, and only until the next tag.
 class AppcastParser
 {
 public:
     static constexpr int maximumDepth = 256;
-    static constexpr qsizetype maximumTagBytes = 64 * 1024;
+    static constexpr qsizetype maximumTagLength = 64 * 1024;
     static constexpr int maximumAttributes = 64;
+    static constexpr qsizetype maximumAddressLength = 8 * 1024;
+    static constexpr qsizetype maximumSystemVersionLength = 32;
+    static constexpr qsizetype maximumInstallationTypeLength = 64;
+    static constexpr qsizetype maximumSignatureLength = 256;
 
     // `feedURL`: the address the feed came from, against which relative
     // enclosure and page addresses are resolved.
@@ -71,9 +85,17 @@ public:
     static std::optional<Entry> newestEntry(const QByteArray &feed, const QUrl &feedURL = QUrl(),
                                             const std::stop_token &stop = {});
 
-    // Whether every tag of `feed` (from "<" to its ">", quoted attribute
+    // The text the XML reader reads of `feed`: decoded as told above; none
+    // when its declared encoding cannot be decoded.
+    static std::optional<QString> decodedText(QByteArrayView feed);
+
+    // Whether every tag of `text` (from "<" to its ">", quoted attribute
     // values included; comments, CDATA sections and processing instructions
-    // are no tags) is within maximumTagBytes and maximumAttributes. One pass.
+    // are no tags) is within maximumTagLength and maximumAttributes, and it
+    // holds no document type (any other "<!" than a comment or a CDATA
+    // section). One pass. The bytes of a feed are decoded first
+    // (decodedText()); one that cannot be is not within bounds.
+    static bool tagsWithinBounds(QStringView text);
     static bool tagsWithinBounds(QByteArrayView feed);
 
     // The parse events, as the reader delivers them. startElement() is false
@@ -108,6 +130,7 @@ private:
     // innermost one since the last tag.
     std::vector<bool> m_readsText;
     QString m_currentText;
+    bool m_unreadable = false;    // a value of the current item is beyond its bound
     bool m_hadEnclosure = false;  // the current item had an enclosure
     bool m_keptEnclosure = false; // and one of them is for this system
     std::optional<QString> m_shortVersion;

@@ -4,6 +4,7 @@
 #include "codesignatureinspector.h"
 #include "formatting.h"
 #include "l10n.h"
+#include "log.h"
 #include "updatehttpclient.h"
 
 #include <QCoreApplication>
@@ -125,6 +126,43 @@ void removeContents(int top)
 
 } // namespace
 
+QString networkFailureText(QNetworkReply::NetworkError error)
+{
+    using E = QNetworkReply::NetworkError;
+    switch (error) {
+    case E::OperationCanceledError: // the transfer time-out ends a silent transfer so
+    case E::TimeoutError:
+        return Tidora::tr("il server ha smesso di rispondere (tempo di attesa scaduto)");
+    case E::ConnectionRefusedError:
+        return Tidora::tr("il server ha rifiutato la connessione");
+    case E::RemoteHostClosedError:
+        return Tidora::tr("il server ha chiuso la connessione prima della fine");
+    case E::HostNotFoundError:
+        return Tidora::tr("server non trovato");
+    case E::SslHandshakeFailedError:
+        return Tidora::tr("connessione sicura non riuscita: il certificato del server non è stato accettato");
+    case E::TemporaryNetworkFailureError:
+    case E::NetworkSessionFailedError:
+    case E::BackgroundRequestNotAllowedError:
+    case E::UnknownNetworkError:
+        return Tidora::tr("la rete non è disponibile");
+    case E::ProxyConnectionRefusedError:
+    case E::ProxyConnectionClosedError:
+    case E::ProxyNotFoundError:
+    case E::ProxyTimeoutError:
+    case E::ProxyAuthenticationRequiredError:
+    case E::UnknownProxyError:
+        return Tidora::tr("il proxy di rete non ha lasciato passare la richiesta");
+    case E::ProtocolUnknownError:
+    case E::ProtocolInvalidOperationError:
+    case E::ProtocolFailure:
+        return Tidora::tr("il server ha dato una risposta non valida");
+    default:
+        break;
+    }
+    return Tidora::tr("errore di rete");
+}
+
 std::optional<QString> plainFileName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
@@ -238,6 +276,15 @@ QString ownBundlePath()
     return folder;
 }
 
+void emptyFolder(const QString &folder)
+{
+    const int opened = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (opened < 0)
+        return;
+    removeContents(opened);
+    ::close(opened);
+}
+
 void removeWorkFolder(const QString &workFolder)
 {
     const QFileInfo info(workFolder);
@@ -289,6 +336,18 @@ DownloadResult downloadArchive(const DirectDownload &download, const QString &wo
     const qint64 limit = download.expectedLength ? qMin(qMax<qint64>(0, *download.expectedLength), cap) : cap;
     qint64 received = 0;
     bool tooLong = false;
+    // Without a published length, an answer that announces more than the
+    // cap is refused as soon as its headers arrive, before any of its body.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        if (download.expectedLength)
+            return;
+        bool known = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && announced > limit) {
+            tooLong = true;
+            reply->abort();
+        }
+    });
     bool deadlineHit = false;
     bool cancelled = false;
     // Writes what arrived; past the limit nothing more is written.
@@ -344,10 +403,16 @@ DownloadResult downloadArchive(const DirectDownload &download, const QString &wo
     const QString errorText = reply->errorString();
     const QUrl finalURL = reply->url();
     const QByteArray disposition = reply->rawHeader("Content-Disposition");
+    // A redirect that was not followed: refused as less safe, or an answer
+    // that redirects to what is not https at all (file:, data: …), which the
+    // network layer hands over as the final answer.
+    const int statusCode = status.isValid() ? status.toInt() : 0;
+    const QByteArray location = reply->rawHeader("Location");
+    const QUrl target = finalURL.resolved(QUrl::fromEncoded(location));
     std::optional<QString> insecureRedirect;
-    if (error == QNetworkReply::InsecureRedirectError) {
-        // The refused redirect's own answer: where it pointed.
-        const QUrl target = finalURL.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
+    if (error == QNetworkReply::InsecureRedirectError
+        || (statusCode >= 300 && statusCode <= 399 && !location.isEmpty()
+            && target.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)) {
         insecureRedirect = target.isValid() && !target.isEmpty() ? target.toString(QUrl::FullyEncoded)
                                                                  : Tidora::tr("indirizzo sconosciuto");
     }
@@ -380,8 +445,13 @@ DownloadResult downloadArchive(const DirectDownload &download, const QString &wo
     }
     if (deadlineHit)
         return fail(Failure::downloadFailed(Tidora::tr("il download non si è concluso entro il tempo massimo")));
-    if (error != QNetworkReply::NoError)
-        return fail(Failure::downloadFailed(errorText));
+    if (error != QNetworkReply::NoError) {
+        // The user reads what happened in the interface language; the
+        // network layer's own words go to the log.
+        qCWarning(lcTidora).noquote() << QStringLiteral("Tidora Ridar UpdateInstaller.downloadArchive errore %1: %2")
+                                             .arg(download.url.toString(QUrl::FullyEncoded), errorText);
+        return fail(Failure::downloadFailed(networkFailureText(error)));
+    }
 
     // The name: the server's suggestion, else the final address's last part.
     QString suggested = suggestedFileName(disposition);

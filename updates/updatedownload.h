@@ -5,6 +5,7 @@
 #include "updateinstallerbackend.h"
 #include "updateinstallerrecords.h"
 
+#include <QNetworkReply>
 #include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
@@ -67,11 +68,14 @@ Preparation prepareArchive(const DirectDownload &download, const InstalledApp &a
                            const DownloadSettings &settings = {});
 
 // The download alone, into `workFolder`: up to maximumRedirects redirects,
-// https only (a redirect elsewhere: redirectedToInsecureURL; more:
-// downloadFailed "troppi reindirizzamenti"), status 200 to 299, the archive
-// saved under archiveFileName() with its kind told by archiveKind(), the
-// published length checked. A published length above `maximumBytes` is
-// refused before anything is fetched (downloadFailed). A body that goes past
+// https only (a redirect elsewhere, http, file: or data: alike:
+// redirectedToInsecureURL with its address; more: downloadFailed "troppi
+// reindirizzamenti"), status 200 to 299, the archive saved under
+// archiveFileName() with its kind told by archiveKind(), the published
+// length checked. A published length above `maximumBytes` is refused before
+// anything is fetched, and without one an announced Content-Length above it
+// as soon as the headers arrive (downloadFailed). A failed transfer is
+// downloadFailed with networkFailureText(). A body that goes past
 // the published length (sizeMismatch with the bytes received by then) or,
 // without one, past `maximumBytes` (downloadFailed), a download that
 // outlasts `deadlineMs` (downloadFailed) and a cancelled one (cancelled) end
@@ -86,6 +90,11 @@ struct DownloadResult
 inline constexpr int maximumRedirects = 10;
 DownloadResult downloadArchive(const DirectDownload &download, const QString &workFolder, const PhaseSink &phases,
                                const DownloadSettings &settings = {});
+
+// What a failed transfer's error means, in the interface language: a
+// time-out, a refused or closed connection, a refused certificate, no
+// network … (the network layer's own text goes to the log).
+QString networkFailureText(QNetworkReply::NetworkError error);
 
 // The archive's file name, always "aggiornamento" and a suffix: the ending
 // of a known kind (".zip", ".tar.gz", ".pkg", …, in lower case) of the
@@ -127,5 +136,9 @@ QString ownBundlePath();
 void removeWorkFolder(const QString &workFolder);
 
 inline constexpr const char *workFolderPrefix = "TidoraClean-update-";
+
+// Removes everything inside `folder`, read-only and unreadable folders
+// included, as removeWorkFolder() does; the folder itself stays. Never fails.
+void emptyFolder(const QString &folder);
 
 } // namespace UpdateInstaller

@@ -2,15 +2,20 @@
 
 #include "l10n.h"
 #include "privilegedcommandrunner.h"
+#include "processlauncher.h"
 #include "propertylist.h"
+#include "tooltable.h"
+#include "updatedownload.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 
-#ifndef Q_OS_MACOS
 #include <archive.h>
 #include <archive_entry.h>
-#endif
+
+#include <fts.h>
 
 namespace UpdateInstaller {
 
@@ -31,7 +36,48 @@ bool isHidden(const QFileInfo &info)
     return info.fileName().startsWith(QLatin1Char('.'));
 }
 
-#ifndef Q_OS_MACOS
+QString tooManyEntries()
+{
+    return Tidora::tr("l'archivio contiene troppi elementi");
+}
+
+QString tooManyBytes()
+{
+    return Tidora::tr("l'archivio è più grande di quanto ammesso");
+}
+
+QString tooDeep()
+{
+    return Tidora::tr("l'archivio contiene cartelle annidate troppo in profondità");
+}
+
+QString unreadableFolder()
+{
+    return Tidora::tr("l'archivio contiene cartelle che non si possono leggere");
+}
+
+// How many levels deep an entry's name lies: its parts ("a/b/c": 3), empty
+// ones and "." left out.
+qint64 entryDepth(const char *name)
+{
+    qint64 depth = 0;
+    qsizetype length = 0; // of the current part
+    bool dot = false;     // the current part is "."
+    for (const char *c = name; c; ++c) {
+        if (*c == '/' || *c == '\0') {
+            if (length > 0 && !(length == 1 && dot))
+                ++depth;
+            length = 0;
+            if (*c == '\0')
+                break;
+        } else {
+            dot = length == 0 && *c == '.';
+            ++length;
+        }
+    }
+    return depth;
+}
+
 // A reader of the archive kinds an update comes in: zip, and tar plain or
 // compressed with gzip, bzip2, xz or zstd, all decoded in this process.
 // libarchive's other filters (lrzip, lzop, grzip …) hand the bytes to a
@@ -62,11 +108,13 @@ struct EntryBudget {
     std::optional<Failure> take(struct archive_entry *entry)
     {
         if (++entries > limits.maximumEntries)
-            return Failure::installFailed(Tidora::tr("l'archivio contiene troppi elementi"));
+            return Failure::installFailed(tooManyEntries());
+        if (entryDepth(archive_entry_pathname(entry)) > limits.maximumDepth)
+            return Failure::installFailed(tooDeep());
         if (archive_entry_filetype(entry) == AE_IFREG && !archive_entry_hardlink(entry)) {
             bytes += std::max<qint64>(0, archive_entry_size(entry));
             if (bytes > limits.maximumBytes)
-                return Failure::installFailed(Tidora::tr("l'archivio è più grande di quanto ammesso"));
+                return Failure::installFailed(tooManyBytes());
         }
         return std::nullopt;
     }
@@ -104,6 +152,39 @@ std::optional<Failure> checkHeaders(const QByteArray &path, const ExtractionLimi
     return finish(std::nullopt);
 }
 
+// What `folder` holds beyond the limits, counted until it passes one of
+// them; none when it is within all. Links are counted, never followed.
+std::optional<QString> writtenBeyond(const QString &folder, const ExtractionLimits &limits)
+{
+    QByteArray path = QFile::encodeName(folder);
+    char *roots[] = {path.data(), nullptr};
+    FTS *tree = ::fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR, nullptr);
+    if (!tree)
+        return std::nullopt;
+    qint64 entries = 0;
+    qint64 bytes = 0;
+    std::optional<QString> beyond;
+    while (!beyond) {
+        const FTSENT *entry = ::fts_read(tree);
+        if (!entry)
+            break;
+        if (entry->fts_level == 0 || entry->fts_info == FTS_DP)
+            continue;
+        // What a folder that cannot be read holds cannot be counted.
+        if (entry->fts_info == FTS_DNR)
+            beyond = unreadableFolder();
+        else if (++entries > limits.maximumEntries)
+            beyond = tooManyEntries();
+        else if (entry->fts_level > limits.maximumDepth)
+            beyond = tooDeep();
+        else if (entry->fts_info == FTS_F && (bytes += entry->fts_statp->st_size) > limits.maximumBytes)
+            beyond = tooManyBytes();
+    }
+    ::fts_close(tree);
+    return beyond;
+}
+
+#ifndef Q_OS_MACOS
 // libarchive: only below `folder`, only files, folders and links.
 std::optional<Failure> extractWithLibarchive(const QString &archivePath, const QString &folder,
                                              const ExtractionLimits &limits, const QString &fallback)
@@ -176,7 +257,7 @@ std::optional<Failure> extractWithLibarchive(const QString &archivePath, const Q
                 written += qint64(size);
                 if (written > archive_entry_size(entry)
                     || budget.bytes - archive_entry_size(entry) + written > limits.maximumBytes)
-                    return finish(Failure::installFailed(Tidora::tr("l'archivio è più grande di quanto ammesso")));
+                    return finish(Failure::installFailed(tooManyBytes()));
                 if (archive_write_data_block(writer, block, size, offset) < ARCHIVE_WARN)
                     return failWith(archive_error_string(writer));
             }
@@ -190,6 +271,57 @@ std::optional<Failure> extractWithLibarchive(const QString &archivePath, const Q
 
 } // namespace
 
+std::optional<Failure> extractWithTool(const QString &tool, const QStringList &arguments, const QString &folder,
+                                       const ExtractionLimits &limits, const QString &fallback)
+{
+    // The first of what the tool says is kept for the failure.
+    constexpr qsizetype keptErrorBytes = 64 * 1024;
+    QProcess process;
+    process.setProgram(ToolTable::resolve(tool));
+    process.setArguments(arguments);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QByteArray errors;
+    const auto keepErrors = [&process, &errors] {
+        const QByteArray piece = process.readAllStandardError();
+        errors.append(piece.left(qMax<qsizetype>(0, keptErrorBytes - errors.size())));
+    };
+    QObject::connect(&process, &QProcess::readyReadStandardError, keepErrors);
+    QString startError;
+    const std::optional<ProcessLauncher::Waiter> waiter = ProcessLauncher::launchReturningWaiter(process, &startError);
+    if (!waiter)
+        return Failure::installFailed(startError.isEmpty() ? fallback : startError);
+
+    // The folder is counted again and again while the tool writes: often
+    // while little is there, then so that counting takes at most a third
+    // of the time.
+    constexpr qint64 shortestPauseMs = 50;
+    qint64 pauseMs = shortestPauseMs;
+    std::optional<QString> beyond;
+    while (!(*waiter)(QDeadlineTimer(pauseMs))) {
+        QElapsedTimer counting;
+        counting.start();
+        beyond = writtenBeyond(folder, limits);
+        if (beyond) {
+            process.kill();
+            (*waiter)(QDeadlineTimer(10'000));
+            break;
+        }
+        pauseMs = qMax(shortestPauseMs, 2 * counting.elapsed());
+    }
+    // What was written since it was last counted.
+    if (!beyond)
+        beyond = writtenBeyond(folder, limits);
+    if (beyond) {
+        emptyFolder(folder);
+        return Failure::installFailed(*beyond);
+    }
+    keepErrors();
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return std::nullopt;
+    const QString said = QString::fromUtf8(errors).trimmed();
+    return Failure::installFailed(said.isEmpty() ? fallback : said);
+}
+
 std::optional<Failure> extractArchive(const QString &archivePath, DirectDownload::Kind kind, const QString &folder,
                                       const ExtractionLimits &limits)
 {
@@ -200,16 +332,16 @@ std::optional<Failure> extractArchive(const QString &archivePath, DirectDownload
                                      ? Tidora::tr("estrazione dello zip non riuscita")
                                      : Tidora::tr("estrazione dell'archivio non riuscita");
 #ifdef Q_OS_MACOS
-        Q_UNUSED(limits);
-        const PrivilegedCommandRunner::CommandResult result =
-            kind == DirectDownload::Kind::zip
-                ? PrivilegedCommandRunner::run(QStringLiteral("/usr/bin/ditto"),
-                                               {QStringLiteral("-x"), QStringLiteral("-k"), archivePath, folder})
-                : PrivilegedCommandRunner::run(QStringLiteral("/usr/bin/tar"),
-                                               {QStringLiteral("-xf"), archivePath, QStringLiteral("-C"), folder});
-        if (!result.success)
-            return Failure::installFailed(result.errorMessage.value_or(fallback));
-        return std::nullopt;
+        // The headers first, as everywhere; then the tool, watched.
+        if (std::optional<Failure> refused = checkHeaders(QFile::encodeName(archivePath), limits, fallback))
+            return refused;
+        if (kind == DirectDownload::Kind::zip)
+            return extractWithTool(QStringLiteral("/usr/bin/ditto"),
+                                   {QStringLiteral("-x"), QStringLiteral("-k"), archivePath, folder}, folder, limits,
+                                   fallback);
+        return extractWithTool(QStringLiteral("/usr/bin/tar"),
+                               {QStringLiteral("-xf"), archivePath, QStringLiteral("-C"), folder}, folder, limits,
+                               fallback);
 #else
         return extractWithLibarchive(archivePath, folder, limits, fallback);
 #endif
@@ -402,6 +534,47 @@ bool inApplicationsFolder(const QString &installed)
     return false;
 }
 
+// Where the old bundle is after an administrator line that failed with
+// `text`: back at `installed` when the line put it back (it then removed its
+// folder) or never moved it; else the line handed `folder` to the user with
+// the old bundle at one of `handedAt`, and it goes to the Trash, else to the
+// home folder, whose place the failure names.
+Failure oldBundleAfterFailure(const QString &installed, const QString &folder, const QStringList &handedAt,
+                              const QString &text)
+{
+    QString handed;
+    for (const QString &candidate : handedAt) {
+        const QFileInfo info(candidate);
+        if (info.isDir() && !info.isSymLink()) {
+            handed = candidate;
+            break;
+        }
+    }
+    if (handed.isEmpty()) {
+        if (!QFileInfo::exists(folder) && QFileInfo(installed).isDir())
+            return Failure::restoredAfterFailure(text);
+        return Failure::installFailed(
+            Tidora::tr("%1. La versione precedente non è tornata al suo posto: è in %2").arg(text, handedAt.last()));
+    }
+    TrashService::Placement placement;
+    QString trashError;
+    if (TrashService::moveItemToTrash(handed, &trashError, &placement)) {
+        QDir(folder).removeRecursively();
+        return Failure::installFailed(Tidora::tr("%1. La versione precedente non è tornata al suo posto: è nel Cestino, in %2")
+                                          .arg(text, placement.trashedPath));
+    }
+    const QFileInfo name(installed);
+    QString home = QDir::homePath() + QLatin1Char('/') + name.fileName();
+    for (int n = 2; QFileInfo::exists(home) || QFileInfo(home).isSymLink(); ++n)
+        home = QDir::homePath() + QLatin1Char('/') + name.completeBaseName() + QStringLiteral(" %1.").arg(n) + name.suffix();
+    if (QFile::rename(handed, home)) {
+        QDir(folder).removeRecursively();
+        handed = home;
+    }
+    return Failure::installFailed(
+        Tidora::tr("%1. La versione precedente non è tornata al suo posto: è in %2").arg(text, handed));
+}
+
 // The installed bundle replaced by one shell line with administrator
 // rights, for a folder the user cannot write or a Trash that refuses the
 // bundle. The line makes a folder only root can enter, copies the new
@@ -411,10 +584,16 @@ bool inApplicationsFolder(const QString &installed)
 // the installed bundle aside into the same folder, where nothing but root
 // can change it before it may be put back, and copies its checked copy in
 // its place. When that works the old bundle is handed to the user and goes
-// to the Trash, as the confirmation promised; when the copy fails the line
-// removes the partial copy and moves the old bundle back. Each step's
-// standard error is kept apart: a failure shows the failing step's own
-// message, not what the steps before it printed. Tools are named as the
+// to the Trash, as the confirmation promised. When the copy fails the line
+// removes the partial copy and puts the old bundle back, each step checked:
+// the move back is made under the bundle's own name into its folder, so it
+// can only take the place that was left, never go into something standing
+// there. When that cannot be done, the old bundle must not stay in a folder
+// only root can open, in a temporary folder the system clears: the line
+// hands the folder and all in it to the user, and the old bundle goes to
+// the Trash (else to the home folder), where the failure names it. Each
+// step's standard error is kept apart: a failure shows the failing step's
+// own message, not what the steps before it printed. Tools are named as the
 // tool table resolves them. Only an application directly inside a listed
 // application folder is handled so; anything else ends with `refusal`,
 // nothing changed.
@@ -442,6 +621,10 @@ Replacement replaceAsAdministrator(const QString &installed, const QString &newA
     const QString n = shellQuoted(newAppPath);
     const QString b = shellQuoted(backup);
     const QString c = shellQuoted(folder + QStringLiteral("/verificata.app"));
+    // The old bundle on its way back: under its own name, then into its folder.
+    const QString restoring = folder + QStringLiteral("/ripristino/") + QFileInfo(installed).fileName();
+    const QString r = shellQuoted(restoring);
+    const QString uid = QString::number(::getuid());
     // run: a step whose standard error is kept in E (its output dropped);
     // fail: ends the line with the last step's message.
     const QString removeFolder = tool("/bin/rm") + QStringLiteral(" -rf ") + d;
@@ -463,25 +646,23 @@ Replacement replaceAsAdministrator(const QString &installed, const QString &newA
                     QStringLiteral("if run ") + tool("/usr/bin/ditto") + u' ' + c + u' ' + o + QStringLiteral(" && run ")
                         + tool("/usr/bin/xattr") + QStringLiteral(" -dr com.apple.quarantine ") + o
                         + QStringLiteral("; then ") + tool("/bin/rm") + QStringLiteral(" -rf ") + c + QStringLiteral("; ")
-                        + tool("/usr/sbin/chown") + QStringLiteral(" -R ") + QString::number(::getuid()) + u' ' + b
-                        + QStringLiteral(" && ") + tool("/usr/sbin/chown") + u' ' + QString::number(::getuid()) + u' '
-                        + d + QStringLiteral("; exit 0; fi"),
-                    QStringLiteral("S=$E"), tool("/bin/rm") + QStringLiteral(" -rf ") + o,
-                    QStringLiteral("if ") + tool("/bin/mv") + u' ' + b + u' ' + o + QStringLiteral("; then ")
-                        + removeFolder + QStringLiteral("; fi"),
-                    QStringLiteral("E=$S"), QStringLiteral("fail")}
+                        + tool("/usr/sbin/chown") + QStringLiteral(" -R ") + uid + u' ' + b + QStringLiteral(" && ")
+                        + tool("/usr/sbin/chown") + u' ' + uid + u' ' + d + QStringLiteral("; exit 0; fi"),
+                    QStringLiteral("S=$E"),
+                    QStringLiteral("if run ") + tool("/bin/mkdir") + u' ' + shellQuoted(folder + QStringLiteral("/ripristino"))
+                        + QStringLiteral(" && run ") + tool("/bin/mv") + u' ' + b + u' ' + r + QStringLiteral(" && run ")
+                        + tool("/bin/rm") + QStringLiteral(" -rf ") + o + QStringLiteral(" && run ") + tool("/bin/mv")
+                        + u' ' + r + u' ' + shellQuoted(QFileInfo(installed).absolutePath()) + QStringLiteral("; then ")
+                        + removeFolder + QStringLiteral("; E=$S; fail; fi"),
+                    tool("/bin/rm") + QStringLiteral(" -rf ") + c,
+                    tool("/usr/sbin/chown") + QStringLiteral(" -R ") + uid + u' ' + d, QStringLiteral("E=$S"),
+                    QStringLiteral("fail")}
             .join(QStringLiteral("; "));
     const PrivilegedCommandRunner::CommandResult ran = PrivilegedCommandRunner::runAsAdministrator(line);
     if (!ran.success) {
         const QString reason = ran.errorMessage.value_or(QString()).trimmed();
         const QString text = reason.isEmpty() ? Tidora::tr("autorizzazione negata") : reason;
-        if (QFileInfo(installed).isDir()) {
-            result.failure = Failure::restoredAfterFailure(text);
-        } else {
-            // The line stopped between its moves: say where the old copy is.
-            result.failure = Failure::installFailed(
-                Tidora::tr("%1. La versione precedente non è tornata al suo posto: è in %2").arg(text, backup));
-        }
+        result.failure = oldBundleAfterFailure(installed, folder, {restoring, backup}, text);
         return result;
     }
     // The old bundle goes to the Trash; where no Trash takes it, it is

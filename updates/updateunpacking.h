@@ -17,25 +17,39 @@
 namespace UpdateInstaller {
 
 // What an unpacking may take at most (an archive that would unpack beyond
-// either is refused).
+// any of them is refused): the bytes of its files, its entries, and how
+// many folders deep an entry lies (the time to write an entry grows with its
+// depth, so a small archive of deep folders would stall the install).
 struct ExtractionLimits
 {
     qint64 maximumBytes = qint64(8) * 1024 * 1024 * 1024;
     qint64 maximumEntries = 500'000;
+    qint64 maximumDepth = 128;
 };
 
 // Unpacks `archivePath` of `kind` into `folder`. zip and tar (plain or
-// compressed): on macOS with ditto and tar through the tool table; elsewhere
-// with libarchive, which reads only zip and tar (plain, gzip, bzip2, xz,
-// zstd) and starts no program, counts the entries and sizes from the headers
-// before writing anything (an archive beyond `limits` leaves the folder
-// empty), writes only below `folder` (no "..", no absolute paths, no writes
-// through symbolic links), keeps regular files, folders and symbolic links
-// and skips devices, FIFOs, sockets and hard links. dmg:
-// extractDiskImage(). unknown: unsupportedArchive with the file's extension.
-// None on success.
+// compressed): the entries, their depths and the sizes of their files are
+// first checked from the headers with libarchive, which reads only zip and
+// tar (plain, gzip, bzip2, xz, zstd) and starts no program; an archive
+// beyond `limits` is refused with the folder left empty. Then, on macOS,
+// ditto or tar (through the tool table) unpack it, watched by
+// extractWithTool(); elsewhere libarchive writes only below `folder` (no
+// "..", no absolute paths, no writes through symbolic links), keeps regular
+// files, folders and symbolic links and skips devices, FIFOs, sockets and
+// hard links, still counting what it writes. dmg: extractDiskImage().
+// unknown: unsupportedArchive with the file's extension. None on success.
 std::optional<Failure> extractArchive(const QString &archivePath, DirectDownload::Kind kind, const QString &folder,
                                       const ExtractionLimits &limits = {});
+
+// Runs the unpacking tool `tool` (a macOS path, through the tool table)
+// with `arguments`, which unpack into `folder`, and watches what it writes
+// there: as soon as the folder holds more bytes, entries or depth than
+// `limits` allow, or when it ends so, the tool is stopped, everything in the
+// folder removed and the unpacking refused (installFailed). A tool that
+// fails gives installFailed with its standard error, else `fallback`. None
+// on success.
+std::optional<Failure> extractWithTool(const QString &tool, const QStringList &arguments, const QString &folder,
+                                       const ExtractionLimits &limits, const QString &fallback);
 
 // How long attaching a disk image may take (its standard input is closed,
 // so a licence prompt cannot hold it), and detaching it.

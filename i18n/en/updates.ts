@@ -280,10 +280,6 @@
         <translation>Update All</translation>
     </message>
     <message>
-        <source>Annulla</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
         <source>Dettagli tecnici</source>
         <translation>Technical details</translation>
     </message>
@@ -708,6 +704,54 @@
     <message>
         <source>troppi reindirizzamenti</source>
         <translation>too many redirects</translation>
+    </message>
+    <message>
+        <source>il server ha smesso di rispondere (tempo di attesa scaduto)</source>
+        <translation>the server stopped answering (timed out)</translation>
+    </message>
+    <message>
+        <source>il server ha rifiutato la connessione</source>
+        <translation>the server refused the connection</translation>
+    </message>
+    <message>
+        <source>il server ha chiuso la connessione prima della fine</source>
+        <translation>the server closed the connection before the end</translation>
+    </message>
+    <message>
+        <source>server non trovato</source>
+        <translation>server not found</translation>
+    </message>
+    <message>
+        <source>connessione sicura non riuscita: il certificato del server non è stato accettato</source>
+        <translation>secure connection failed: the server's certificate was not accepted</translation>
+    </message>
+    <message>
+        <source>la rete non è disponibile</source>
+        <translation>the network is not available</translation>
+    </message>
+    <message>
+        <source>il proxy di rete non ha lasciato passare la richiesta</source>
+        <translation>the network proxy did not let the request through</translation>
+    </message>
+    <message>
+        <source>il server ha dato una risposta non valida</source>
+        <translation>the server gave an invalid answer</translation>
+    </message>
+    <message>
+        <source>errore di rete</source>
+        <translation>network error</translation>
+    </message>
+    <message>
+        <source>l'archivio contiene cartelle annidate troppo in profondità</source>
+        <translation>the archive holds folders nested too deep</translation>
+    </message>
+    <message>
+        <source>l'archivio contiene cartelle che non si possono leggere</source>
+        <translation>the archive holds folders that cannot be read</translation>
+    </message>
+    <message>
+        <source>[… il testo continua: «Copia» lo copia intero …]</source>
+        <translation>[… the text goes on: “Copy” copies all of it …]</translation>
     </message>
 </context>
 </TS>

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QMutex>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
@@ -62,6 +63,19 @@ QList<QQuickItem *> shownItems(QQuickItem *item, const QString &objectName)
     return found;
 }
 
+// The visible texts from `item` down.
+QList<QQuickItem *> shownTexts(QQuickItem *item)
+{
+    QList<QQuickItem *> found;
+    if (!item || !item->isVisible())
+        return found;
+    if (item->inherits("QQuickText"))
+        found.append(item);
+    for (QQuickItem *child : item->childItems())
+        found.append(shownTexts(child));
+    return found;
+}
+
 InstalledApp viewApp(const QString &name)
 {
     return InstalledApp(name, QStringLiteral("com.example.") + name.toLower().remove(QLatin1Char(' ')),
@@ -88,6 +102,10 @@ public:
             gate.tryAcquire(1, 20'000);
             return QStringLiteral("interrotto");
         }
+        if (viewApp.name.startsWith(QLatin1String("Editor "))) {
+            // A tool that said a great deal on one line.
+            return UpdateInstaller::Failure::installFailed(QStringLiteral("ditto: ") + QString(1'000'000, QLatin1Char('x')));
+        }
         if (viewApp.name == QLatin1String("Scatola")) {
             return UpdateInstaller::Failure::notNotarized(
                 QStringLiteral("/Applications/Scatola.app: rejected\nsource=Unnotarized Developer ID\norigin=Developer "
@@ -108,12 +126,15 @@ class TestAggiornamentiAppView : public QObject
     std::shared_ptr<ScriptedBackend> m_backend = std::make_shared<ScriptedBackend>();
     std::shared_ptr<QSemaphore> m_listingGate = std::make_shared<QSemaphore>(0);
     QList<QUrl> m_opened;
+    QString m_copied;
 
     // `withoutChecks`: a system without the signature checks, where the App
     // Store could not be reached.
-    AggiornamentiAppController *makeController(QObject *parent, bool withoutChecks = false)
+    AggiornamentiAppController *makeController(QObject *parent, bool withoutChecks = false,
+                                               const std::optional<QList<InstalledApp>> &ownApps = std::nullopt,
+                                               const std::optional<AppUpdatesEngine::Results> &ownResults = std::nullopt)
     {
-        const QList<InstalledApp> apps{viewApp("Arc"), viewApp("Figma"), viewApp("Google Chrome"), viewApp("Nimbus Notes"),
+        QList<InstalledApp> apps{viewApp("Arc"), viewApp("Figma"), viewApp("Google Chrome"), viewApp("Nimbus Notes"),
                                        viewApp("Orbit"), viewApp("Pages"), viewApp("Safari"), viewApp("Scatola"), viewApp("Slack")};
         AppUpdatesEngine::Results results;
         results.insert(viewApp("Arc").url, AppUpdateInfo("1.20", Source::feed,
@@ -142,6 +163,10 @@ class TestAggiornamentiAppView : public QObject
                            AppUpdateInfo("4.40", Source::appStore,
                                          Status::unverifiable(AppUpdateInfo::UnverifiableReason::appStoreUnreachable)));
         }
+        if (ownApps)
+            apps = *ownApps;
+        if (ownResults)
+            results = *ownResults;
 
         AggiornamentiAppController::Services services;
         auto gate = m_listingGate;
@@ -154,7 +179,7 @@ class TestAggiornamentiAppView : public QObject
             return results;
         };
         services.openURL = [this](const QUrl &url) { m_opened.append(url); };
-        services.copyText = [](const QString &) {};
+        services.copyText = [this](const QString &text) { m_copied = text; };
         services.beginScanning = [] {};
         services.endScanning = [] {};
         services.playScan = [] {};
@@ -320,6 +345,82 @@ private slots:
         QVERIFY(!isShown(scene, "installAlert"));
         QVERIFY(installed.size() == 1 || installed.wait(5000));
         QCOMPARE(installed.first().first().toUrl(), viewApp("Figma").url);
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    // Text from outside at its longest: a long name, versions at their
+    // bound, a minimum macOS version at its bound. Each row stays a line
+    // inside the screen, its texts cut short; the confirmation keeps its
+    // width.
+    void outsideTextStaysInItsRow()
+    {
+        const QString name = QStringLiteral("Editor ") + QString(300, QLatin1Char('N'));
+        const QString version = QStringLiteral("9.") + QString(254, QLatin1Char('9'));
+        QString minimum = QStringLiteral("14");
+        while (minimum.size() < 32)
+            minimum += QStringLiteral(".0");
+        const QList<InstalledApp> apps{viewApp(name), viewApp(QStringLiteral("Pages")), viewApp(QStringLiteral("Orbit"))};
+        AppUpdatesEngine::Results results;
+        results.insert(viewApp(name).url, AppUpdateInfo(version, Source::feed, Status::updateAvailable(version, std::nullopt),
+                                                        zipDownload(version)));
+        results.insert(viewApp("Pages").url, AppUpdateInfo(version, Source::feed,
+                                                       Status::updateRequiresNewerOS(version, minimum, std::nullopt)));
+        results.insert(viewApp("Orbit").url, AppUpdateInfo(version, Source::feed, Status::upToDate()));
+        QObject owner;
+        AggiornamentiAppController *controller = makeController(&owner, false, apps, results);
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = screenSize;
+        options.appearance = AppTheme::Appearance::Dark;
+        QVERIFY2(showResults(scene, controller, options), qPrintable(scene.errors().join('\n')));
+        controller->setShowUpToDate(true);
+
+        const auto checkTexts = [&scene] {
+            scene.grab(); // laid out and drawn
+            const qreal right = scene.window()->width();
+            for (QQuickItem *text : shownTexts(scene.window()->contentItem())) {
+                const QRectF box = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+                QVERIFY2(box.right() <= right + 0.5, qPrintable(text->property("text").toString().left(40)));
+                if (text->property("wrapMode").toInt() == 0)
+                    QCOMPARE(text->property("lineCount").toInt(), 1);
+            }
+        };
+        checkTexts();
+        QQuickItem *detail = scene.findItem(QStringLiteral("newerOSDetail"));
+        QVERIFY(detail && detail->isVisible());
+        QVERIFY(detail->property("truncated").toBool());
+        QVERIFY(scene.findItem(QStringLiteral("appName"))->property("truncated").toBool());
+        QVERIFY(scene.findItem(QStringLiteral("latestVersion"))->property("truncated").toBool());
+        savePicture(scene, "08-long-texts");
+
+        controller->requestInstall(viewApp(name).url);
+        QVERIFY(isShown(scene, "installAlert"));
+        checkTexts();
+        QQuickItem *title = QuickScene::findInItems(scene.findItem(QStringLiteral("installAlert")), QStringLiteral("alertTitle"));
+        QVERIFY(title);
+        QVERIFY(title->property("lineCount").toInt() <= 3);
+        savePicture(scene, "09-long-texts-confirm");
+        scene.click(QuickScene::findInItems(scene.findItem(QStringLiteral("installAlert")), QStringLiteral("cancelButton")));
+
+        // A failure whose tool output is a megabyte on one line (drawn whole,
+        // it took the screen half a minute): the row shows the short text,
+        // the sheet the start of the output, and "Copia" copies it whole.
+        QSignalSpy installed(controller->installer(), &UpdateInstallCoordinator::installFinished);
+        controller->installer()->install(zipDownload(version), viewApp(name));
+        QVERIFY(installed.wait(5000));
+        checkTexts();
+        controller->showDetails(viewApp(name).url);
+        QVERIFY(isShown(scene, "detailsSheet"));
+        QQuickItem *details = scene.findItem(QStringLiteral("detailsText"));
+        const QString shown = details->property("text").toString();
+        QVERIFY(details->width() <= scene.findItem(QStringLiteral("detailsSheet"))->width());
+        QVERIFY(details->property("lineCount").toInt() > 1);
+        QVERIFY(shown.startsWith(QStringLiteral("ditto: xxx")));
+        QVERIFY(shown.size() < AggiornamentiAppController::maximumShownDetailLength + 100);
+        savePicture(scene, "10-long-texts-details");
+        m_copied.clear();
+        scene.click(scene.findItem(QStringLiteral("copyButton")));
+        QCOMPARE(m_copied.size(), 1'000'007);
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 

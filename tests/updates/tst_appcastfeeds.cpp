@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringEncoder>
 #include <QtTest>
 
 #include <limits>
@@ -59,6 +60,27 @@ DirectDownload download(const char *url, const QString &version, std::optional<q
 {
     return DirectDownload(QUrl(QString::fromLatin1(url)), version, length, std::move(signature),
                           std::move(installationType), std::move(minimumSystemVersion));
+}
+
+// A document written in another encoding, with or without its byte-order mark.
+QByteArray encodedFeed(const QString &text, QStringConverter::Encoding encoding, bool withMark = true)
+{
+    QStringEncoder encoder(encoding, withMark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return encoder.encode(text);
+}
+
+// A feed with one usable item, then an item whose enclosure carries 62,500
+// attributes behind a title made of `hiding`: text that a reader of bytes
+// takes for the start of a comment.
+QString feedHidingAttributes(const QString &hiding)
+{
+    QString attributes;
+    for (int i = 0; i < 62'500; ++i)
+        attributes += QStringLiteral(" a%1=\"\"").arg(i);
+    return QString::fromUtf8(feed(item("1.0", "https://e.org/1.zip"))).replace(
+        QStringLiteral("</channel>"), QStringLiteral("<item><title>") + hiding
+                                          + QStringLiteral("</title><enclosure url=\"https://e.org/2.zip\"")
+                                          + attributes + QStringLiteral("/></item></channel>"));
 }
 
 Candidate candidate(const QString &name, const QString &version, std::optional<QUrl> feedURL)
@@ -370,6 +392,25 @@ private slots:
         QTest::newRow("65 attributes whose values hold >") << enclosure(65, "&gt;>") << false;
         QTest::newRow("quoted = and ' are no attributes") << enclosure(60, "a='b'=c") << true;
         QTest::newRow("a value past 64 KB") << enclosure(2, QByteArray(70'000, 'v')) << false;
+        // A tag is at most maximumTagLength long, its "<" and ">" counted.
+        const auto tagOfLength = [](qsizetype length) {
+            const QByteArray start = "<enclosure url=\"https://e.org/1.zip\" a=\"";
+            const QByteArray end = "\"/>";
+            return feed("<item><sparkle:version>1.0</sparkle:version>" + start
+                        + QByteArray(length - start.size() - end.size(), 'v') + end + "</item>");
+        };
+        QTest::newRow("a tag of the longest length") << tagOfLength(AppcastParser::maximumTagLength) << true;
+        QTest::newRow("a tag one character longer") << tagOfLength(AppcastParser::maximumTagLength + 1) << false;
+        // A document type is refused before the reader sees it: the reader
+        // compares each attribute definition with every earlier one (600 KB
+        // took 15 s) before it reports the document type.
+        QByteArray definitions;
+        for (int i = 0; definitions.size() < 600 * 1024; ++i)
+            definitions += "<!ATTLIST a x" + QByteArray::number(i) + " CDATA \"v\">";
+        QTest::newRow("600 KB of attribute definitions")
+            << "<?xml version=\"1.0\"?><!DOCTYPE rss [" + definitions + "]>" + feed(item("1.0")).sliced(22) << false;
+        QTest::newRow("a document type without definitions")
+            << "<!DOCTYPE rss>" + feed(item("1.0")).sliced(22) << false;
         QTest::newRow("a long comment, CDATA section and text")
             << feed("<!-- " + QByteArray(70'000, '<') + " --><item><description><![CDATA[" + QByteArray(70'000, '=')
                     + "]]></description><title>" + QByteArray(70'000, '>') + "</title>"
@@ -383,6 +424,97 @@ private slots:
         QFETCH(bool, readable);
         QCOMPARE(AppcastParser::tagsWithinBounds(document), readable);
         QCOMPARE(AppcastParser::newestEntry(document).has_value(), readable);
+    }
+
+    // The bounds are checked on the text the reader reads, whatever the
+    // feed's encoding: decoded first, then read.
+    void encodings_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<std::optional<Entry>>("expected");
+        QTest::addColumn<bool>("withinBounds");
+        const QString ordinary = QString::fromUtf8(feed(item("2.0", "https://e.org/2.zip")));
+        const std::optional<Entry> two = entry(QStringLiteral("2.0"), "https://e.org/2.zip",
+                                               download("https://e.org/2.zip", QStringLiteral("2.0"), 10));
+        QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF") + ordinary.toUtf8() << two << true;
+        QTest::newRow("UTF-16, little-endian") << encodedFeed(ordinary, QStringConverter::Utf16LE) << two << true;
+        QTest::newRow("UTF-16, big-endian") << encodedFeed(ordinary, QStringConverter::Utf16BE) << two << true;
+        QTest::newRow("UTF-16 without a mark") << encodedFeed(ordinary, QStringConverter::Utf16LE, false) << two << true;
+        QTest::newRow("declared Latin-1")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><rss><channel><item>"
+                          "<sparkle:version>3</sparkle:version><link>https://e.org/caf\xE9</link></item></channel></rss>")
+            << std::optional<Entry>(Entry{QStringLiteral("3"), QUrl(QStringLiteral("https://e.org/caf\u00e9")), std::nullopt})
+            << true;
+        QTest::newRow("declared an unknown encoding")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"x-unheard-of\"?><rss><channel><item>"
+                          "<sparkle:version>3</sparkle:version></item></channel></rss>")
+            << std::optional<Entry>() << false;
+        // U+213C U+2D2D are the bytes "<!--" in UTF-16LE, U+3C21 U+2D2D in UTF-16BE.
+        QTest::newRow("UTF-16LE hiding 62,500 attributes")
+            << encodedFeed(feedHidingAttributes(QStringLiteral("\u213C\u2D2D")), QStringConverter::Utf16LE)
+            << std::optional<Entry>() << false;
+        QTest::newRow("UTF-16BE hiding 62,500 attributes")
+            << encodedFeed(feedHidingAttributes(QStringLiteral("\u3C21\u2D2D")), QStringConverter::Utf16BE)
+            << std::optional<Entry>() << false;
+    }
+
+    void encodings()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(std::optional<Entry>, expected);
+        QFETCH(bool, withinBounds);
+        QCOMPARE(AppcastParser::tagsWithinBounds(document), withinBounds);
+        QCOMPARE(AppcastParser::newestEntry(document), expected);
+    }
+
+    // Every value kept from a feed is bounded: beyond its bound an address
+    // is no address, and a minimum system version, an installation type or
+    // a signature leaves its item out.
+    void boundedValues_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<std::optional<Entry>>("expected");
+        const QByteArray older = item("1.0");
+        const std::optional<Entry> one = entry(QStringLiteral("1.0"));
+        const auto withMinimum = [&older](const QByteArray &minimum) {
+            return feed(older + item("3.0", "https://e.org/3.zip",
+                                     "<sparkle:minimumSystemVersion>" + minimum + "</sparkle:minimumSystemVersion>"));
+        };
+        QByteArray longest = "14";
+        while (longest.size() < AppcastParser::maximumSystemVersionLength)
+            longest += ".0";
+        QTest::newRow("a minimum system version at its bound")
+            << withMinimum(longest)
+            << entry(QStringLiteral("3.0"), "https://e.org/3.zip",
+                     download("https://e.org/3.zip", QStringLiteral("3.0"), 10, std::nullopt, std::nullopt,
+                              QString::fromLatin1(longest)));
+        QTest::newRow("a minimum system version one character longer") << withMinimum(longest + "0") << one;
+        QTest::newRow("a minimum system version of 15 MB") << withMinimum(QByteArray(15 * 1024 * 1024, '9')) << one;
+        QTest::newRow("an installation type attribute past its bound")
+            << feed(older + "<item><enclosure url=\"https://e.org/3.zip\" sparkle:version=\"3.0\""
+                            " sparkle:installationType=\"" + QByteArray(65, 'p') + "\"/></item>")
+            << one;
+        QTest::newRow("an installation type element past its bound")
+            << feed(older + item("3.0", "https://e.org/3.zip",
+                                 "<sparkle:installationType>" + QByteArray(65, 'p') + "</sparkle:installationType>"))
+            << one;
+        QTest::newRow("a signature past its bound")
+            << feed(older + "<item><enclosure url=\"https://e.org/3.zip\" sparkle:version=\"3.0\""
+                            " sparkle:edSignature=\"" + QByteArray(257, 'A') + "\"/></item>")
+            << one;
+        const QByteArray longAddress = "https://e.org/" + QByteArray(AppcastParser::maximumAddressLength, 'a');
+        QTest::newRow("an enclosure address past its bound")
+            << feed(item("3.0", longAddress + ".zip")) << entry(QStringLiteral("3.0"));
+        QTest::newRow("a page address past its bound")
+            << feed(item("3.0", "https://e.org/3.zip", "<link>" + longAddress + "</link>"))
+            << entry(QStringLiteral("3.0"), "https://e.org/3.zip", download("https://e.org/3.zip", QStringLiteral("3.0"), 10));
+    }
+
+    void boundedValues()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(std::optional<Entry>, expected);
+        QCOMPARE(AppcastParser::newestEntry(document), expected);
     }
 
     void stoppedParseGivesNothing()

@@ -13,6 +13,7 @@
 #include "updatemetatypes.h"
 
 #include <QDir>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -313,6 +314,90 @@ private slots:
         QVERIFY(refused.failure);
         QCOMPARE(*refused.failure, Failure::redirectedToInsecureURL(QString::fromUtf8(plainAddress)));
         QCOMPARE(m_plain.requestCount("/App.zip"), 0);
+        QVERIFY(workFolders().isEmpty());
+    }
+
+    // A redirect to what is not https at all reaches the network layer as the
+    // final answer: it is the refused address all the same, named.
+    void redirectsToOtherSchemes_data()
+    {
+        QTest::addColumn<QByteArray>("location");
+        QTest::newRow("file") << QByteArray("file:///etc/passwd");
+        QTest::newRow("data") << QByteArray("data:application/zip,PK");
+    }
+
+    void redirectsToOtherSchemes()
+    {
+        QFETCH(QByteArray, location);
+        FakeTools tools;
+        macTools(tools);
+        m_server.setRoute("/elsewhere", HttpRoute::redirect(location));
+        const auto refused = prepare(download("/elsewhere"), installedApp(), settings());
+        QCOMPARE(refused.failure, std::optional<Failure>(Failure::redirectedToInsecureURL(QString::fromLatin1(location))));
+        QVERIFY(workFolders().isEmpty());
+    }
+
+    // What went wrong with the network, told in the interface language.
+    void networkFailuresInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<int>("situation");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("silent server") << 0 << "il server ha smesso di rispondere (tempo di attesa scaduto)";
+        QTest::newRow("refused connection") << 1 << "il server ha rifiutato la connessione";
+        QTest::newRow("certificate not trusted")
+            << 2 << "connessione sicura non riuscita: il certificato del server non è stato accettato";
+        QTest::newRow("closed before the end") << 3 << "il server ha chiuso la connessione prima della fine";
+    }
+
+    void networkFailuresInTheInterfaceLanguage()
+    {
+        QFETCH(int, situation);
+        QFETCH(QString, reason);
+        FakeTools tools;
+        macTools(tools);
+        UpdateInstaller::DownloadSettings s = settings();
+        s.transferTimeoutMs = 500;
+        DirectDownload d = download("/silent.zip");
+        m_server.setRoute("/silent.zip", HttpRoute::stalled());
+        if (situation == 1) {
+            // A port on which nothing listens any more.
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            d.url = QUrl(QStringLiteral("https://127.0.0.1:%1/App.zip").arg(closed.serverPort()));
+            closed.close();
+        } else if (situation == 2) {
+            s.tls = QSslConfiguration::defaultConfiguration();
+            d = download("/App.zip");
+        } else if (situation == 3) {
+            HttpRoute cut = HttpRoute::ok(QByteArray(1000, 'x'));
+            cut.declaredLength = 100'000;
+            m_server.setRoute("/cut.zip", cut);
+            d = download("/cut.zip");
+        }
+        const auto prepared = prepare(d, installedApp(), s);
+        QCOMPARE(prepared.failure, std::optional<Failure>(Failure::downloadFailed(reason)));
+        QVERIFY(workFolders().isEmpty());
+    }
+
+    // Without a published length, an answer announcing more than the cap is
+    // refused when its headers arrive: not a byte of its body is taken.
+    void announcedLengthAboveTheCap()
+    {
+        FakeTools tools;
+        macTools(tools);
+        HttpRoute announced = HttpRoute::trickled(QByteArray(400, 'x'), 4, 50);
+        announced.declaredLength = qint64(1'000'000'000'000);
+        m_server.setRoute("/announced.zip", announced);
+        UpdateInstaller::DownloadSettings s = settings();
+        s.deadlineMs = 5000;
+        QList<Phase> phases;
+        const auto prepared = prepare(download("/announced.zip"), installedApp(), s, &phases);
+        QCOMPARE(prepared.failure,
+                 std::optional<Failure>(Failure::downloadFailed(
+                     QStringLiteral("l'archivio supera la dimensione massima ammessa (%1)")
+                         .arg(Formatting::byteCount(s.maximumBytes)))));
+        for (const Phase &phase : std::as_const(phases))
+            QCOMPARE(phase.kind == Phase::Kind::downloading ? phase.received : 0, qint64(0));
         QVERIFY(workFolders().isEmpty());
     }
 

@@ -293,7 +293,11 @@ private slots:
         QString deep = QStringLiteral("Editor.app");
         for (int level = 0; level < 300; ++level)
             deep += QStringLiteral("/d");
-        QVERIFY(!unpack(work, false, {ArchiveEntry{deep + "/file.txt", "deep"}, ArchiveEntry{deep + "/x", {}, AE_IFDIR}}));
+        // Deeper than extraction allows by default: this is about the removal.
+        UpdateInstaller::ExtractionLimits deepLimits;
+        deepLimits.maximumDepth = 400;
+        QVERIFY(!unpack(work, false, {ArchiveEntry{deep + "/file.txt", "deep"}, ArchiveEntry{deep + "/x", {}, AE_IFDIR}},
+                        deepLimits));
         QVERIFY(QFileInfo::exists(work + "/estratto/" + deep + "/file.txt"));
         QVERIFY(::chmod(QFile::encodeName(work + "/estratto/" + deep.left(deep.size() / 2)).constData(), 0555) == 0);
 
@@ -346,6 +350,119 @@ private slots:
         QCOMPARE(unpack(folder, zip, entries, limits), std::optional<Failure>(Failure::installFailed(reason)));
         QCOMPARE(QDir(folder + "/estratto").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
+    }
+
+    // How deep entries lie is bounded like their number: checked on the
+    // headers, before anything is written.
+    void depthBeforeWriting_data()
+    {
+        QTest::addColumn<bool>("zip");
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("refused");
+        for (const bool zip : {true, false}) {
+            const QByteArray kind = zip ? "zip" : "tar";
+            QTest::newRow(kind + ", at the bound") << zip << 8 << false;
+            QTest::newRow(kind + ", one level deeper") << zip << 9 << true;
+        }
+    }
+
+    void depthBeforeWriting()
+    {
+        QFETCH(bool, zip);
+        QFETCH(int, levels);
+        QFETCH(bool, refused);
+        UpdateInstaller::ExtractionLimits limits;
+        limits.maximumDepth = 8;
+        QString name = QStringLiteral("Deep.app");
+        for (int level = 2; level < levels; ++level)
+            name += QStringLiteral("/d");
+        const QString folder = freshFolder();
+        const std::optional<Failure> failure = unpack(
+            folder, zip, {ArchiveEntry{"./Deep.app/", {}, AE_IFDIR}, ArchiveEntry{name + "/file.txt", "x"}}, limits);
+        if (refused) {
+            QCOMPARE(failure, std::optional<Failure>(Failure::installFailed(
+                                  QStringLiteral("l'archivio contiene cartelle annidate troppo in profondità"))));
+            QCOMPARE(QDir(folder + "/estratto").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList());
+        } else {
+            QCOMPARE(failure, std::nullopt);
+            QVERIFY(QFileInfo::exists(folder + "/estratto/" + name + "/file.txt"));
+        }
+    }
+
+    // A small archive of 6,000 nested folders (writing each entry takes
+    // time in proportion to its depth: minutes for the whole) is refused
+    // from its headers.
+    void deepArchiveRefused()
+    {
+        QList<ArchiveEntry> entries;
+        QString name;
+        for (int level = 0; level < 6000; ++level) {
+            name += QStringLiteral("d/");
+            entries.append(ArchiveEntry{name, {}, AE_IFDIR});
+        }
+        const QString folder = freshFolder();
+        const std::optional<Failure> failure = unpack(folder, false, entries);
+        QVERIFY(failure);
+        QCOMPARE(failure->kind, Failure::Kind::installFailed);
+        QVERIFY(QDir(folder + "/estratto").isEmpty());
+    }
+
+    // The road macOS takes, with its tools: the tool unpacks while the
+    // folder is counted; past a limit it is stopped and what it wrote
+    // removed, also when it passed the limit just before it ended.
+    void watchedTool_data()
+    {
+        QTest::addColumn<QByteArray>("script"); // the tool; "$1" is the folder it writes in
+        QTest::addColumn<qint64>("maximumBytes");
+        QTest::addColumn<qint64>("maximumEntries");
+        QTest::addColumn<qint64>("maximumDepth");
+        QTest::addColumn<QString>("failure"); // empty: none
+        QTest::addColumn<QStringList>("left");
+        const QString tooBig = QStringLiteral("l'archivio è più grande di quanto ammesso");
+        QTest::newRow("within the limits")
+            << QByteArray("mkdir -p \"$1/App.app/Contents\"; printf x > \"$1/App.app/Contents/a\"\n") << qint64(1000)
+            << qint64(10) << qint64(5) << QString() << QStringList{"App.app"};
+        QTest::newRow("bytes without end")
+            << QByteArray("i=0; while [ $i -lt 2000 ]; do head -c 65536 /dev/zero > \"$1/f$i\"; i=$((i+1)); done\n")
+            << qint64(1024 * 1024) << qint64(100'000) << qint64(5) << tooBig << QStringList();
+        QTest::newRow("entries without end")
+            << QByteArray("i=0; while [ $i -lt 20000 ]; do : > \"$1/f$i\"; i=$((i+1)); done\n") << qint64(1000)
+            << qint64(100) << qint64(5) << "l'archivio contiene troppi elementi" << QStringList();
+        QTest::newRow("depth without end")
+            << QByteArray("d=$1; i=0; while [ $i -lt 2000 ]; do d=$d/d; mkdir \"$d\" || exit 1; i=$((i+1)); done\n")
+            << qint64(1000) << qint64(100'000) << qint64(20)
+            << "l'archivio contiene cartelle annidate troppo in profondità" << QStringList();
+        QTest::newRow("past the limit as it ends")
+            << QByteArray("head -c 2000000 /dev/zero > \"$1/big\"\n") << qint64(1024 * 1024) << qint64(10) << qint64(5)
+            << tooBig << QStringList();
+        QTest::newRow("the tool fails")
+            << QByteArray("echo 'ditto: Couldn'\\''t read PKZip signature' >&2; exit 1\n") << qint64(1000) << qint64(10)
+            << qint64(5) << "ditto: Couldn't read PKZip signature" << QStringList();
+        QTest::newRow("the tool fails without a word")
+            << QByteArray("exit 3\n") << qint64(1000) << qint64(10) << qint64(5) << "estrazione dello zip non riuscita"
+            << QStringList();
+    }
+
+    void watchedTool()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(qint64, maximumBytes);
+        QFETCH(qint64, maximumEntries);
+        QFETCH(qint64, maximumDepth);
+        QFETCH(QString, failure);
+        QFETCH(QStringList, left);
+        FakeTools tools;
+        tools.add(QStringLiteral("ditto"), script);
+        const QString folder = freshFolder() + QStringLiteral("/estratto");
+        UpdateInstaller::ExtractionLimits limits;
+        limits.maximumBytes = maximumBytes;
+        limits.maximumEntries = maximumEntries;
+        limits.maximumDepth = maximumDepth;
+        const std::optional<Failure> result = UpdateInstaller::extractWithTool(
+            QStringLiteral("/usr/bin/ditto"), {folder}, folder, limits, QStringLiteral("estrazione dello zip non riuscita"));
+        QCOMPARE(result, failure.isEmpty() ? std::optional<Failure>() : std::optional<Failure>(Failure::installFailed(failure)));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), left);
     }
 
     // Compressions that libarchive would hand to a program on PATH are not
@@ -792,6 +909,80 @@ private slots:
             QVERIFY(!result.previousVersionInTrash);
             QVERIFY(QFileInfo::exists(installed + "/Contents/old.txt"));
             QVERIFY(!QFileInfo::exists(installed + "/Contents/new.txt"));
+        }
+    }
+
+    // The administrator line fails to copy the new version in, and then
+    // cannot put the old one back: the partial copy will not go (a locked
+    // file), or the move back fails. The failure says so, and the old
+    // version is not left in the line's root-only folder, which the system
+    // clears at restart: it is the user's again, in the Trash, at the place
+    // the failure names.
+    void administratorRestoreFails_data()
+    {
+        QTest::addColumn<bool>("partialCopyStays");
+        QTest::newRow("the partial copy cannot be removed") << true;
+        QTest::newRow("the move back fails") << false;
+    }
+
+    void administratorRestoreFails()
+    {
+        QFETCH(bool, partialCopyStays);
+        ScopedHome home;
+        const QString applications = QDir::homePath() + QStringLiteral("/Applications");
+        const QString installed = applications + QStringLiteral("/Bob's App.app");
+        QVERIFY(writeFile(installed + "/Contents/old.txt", "old"));
+        const QString fresh = QDir::homePath() + QStringLiteral("/work/estratto/Bob's App.app");
+        QVERIFY(writeFile(fresh + "/Contents/new.txt", "new"));
+        const QByteArray o = UpdateInstaller::shellQuoted(installed).toUtf8();
+        FakeTools tools;
+        tools.add(QStringLiteral("pkexec"), "exec \"$@\"\n");
+        tools.add(QStringLiteral("xattr"), "exit 0\n");
+        tools.add(QStringLiteral("codesign"), "exit 0\n");
+        // The copy into place stops halfway.
+        tools.add(QStringLiteral("ditto"), "if [ \"$2\" = " + o + " ]; then mkdir -p \"$2/Contents\"; echo partial > "
+                                           "\"$2/Contents/new.txt\"; echo 'ditto: No space left on device' >&2; exit 1; fi\n"
+                                           "cp -a \"$1\" \"$2\"\n");
+        if (partialCopyStays)
+            tools.add(QStringLiteral("rm"), "for a; do if [ \"$a\" = " + o + " ]; then echo \"rm: $a/Contents/new.txt: "
+                                            "Operation not permitted\" >&2; exit 1; fi; done\nexec /bin/rm \"$@\"\n");
+        else
+            // Any move to the old version's place, or into its folder.
+            tools.add(QStringLiteral("mv"), "if [ \"$2\" = " + UpdateInstaller::shellQuoted(applications).toUtf8()
+                                                + " ] || [ \"$2\" = " + o
+                                                + " ]; then echo 'mv: rename failed: Operation not permitted' >&2; exit 1; fi\n"
+                                                  "exec /bin/mv \"$@\"\n");
+        const InstalledApp bundleApp(QStringLiteral("Bob's App"), QStringLiteral("com.example.bob"),
+                                     QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
+        UpdateInstaller::ReplacementHooks hooks;
+        hooks.quitRunningApp = [](const InstalledApp &) -> std::optional<Failure> { return std::nullopt; };
+        hooks.folderWritable = [](const QString &) { return false; };
+        const auto rootFolders = [] {
+            return QDir(QFileInfo(QLatin1String(UpdateInstaller::rootFolderPrefix)).path())
+                .entryList({QFileInfo(QLatin1String(UpdateInstaller::rootFolderPrefix)).fileName() + "*"},
+                           QDir::AllEntries | QDir::Hidden);
+        };
+        const QStringList rootFoldersBefore = rootFolders();
+
+        const UpdateInstaller::Replacement result =
+            UpdateInstaller::replaceApp(bundleApp, fresh, hooks, QStringLiteral("ABCDE12345"));
+        QVERIFY(result.failure);
+        const QString text = result.failure->errorDescription();
+        QVERIFY2(result.failure->kind == Failure::Kind::installFailed, qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("ditto: No space left on device")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("non è tornata al suo posto")), qPrintable(text));
+        // The old version: in the Trash, where the failure says.
+        const QString trashed = TrashService::homeTrashFolder() + QStringLiteral("/files/Bob's App.app");
+        QVERIFY2(text.contains(trashed), qPrintable(text));
+        QVERIFY(QFileInfo::exists(trashed + "/Contents/old.txt"));
+        QCOMPARE(rootFolders(), rootFoldersBefore);
+        // Nothing of it inside whatever stands at its place.
+        if (partialCopyStays) {
+            QVERIFY(QFileInfo::exists(installed + "/Contents/new.txt"));
+            QCOMPARE(QDir(installed).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{"Contents"});
+        } else {
+            QVERIFY(!QFileInfo::exists(installed));
         }
     }
 
