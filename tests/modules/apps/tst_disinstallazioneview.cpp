@@ -311,6 +311,7 @@ private slots:
 
     // Return on a row reached by Tab chooses its application; its card and
     // leftovers show every stop's ring; on "Disinstalla" Return asks, and
+    // "Annulla" or Escape give "Disinstalla" its focus back with its ring;
     // Return confirms: the application goes.
     void keyboardUninstall()
     {
@@ -349,6 +350,20 @@ private slots:
         QVERIFY2(KeyboardTour::problems(stops).isEmpty(), qPrintable(KeyboardTour::problems(stops).join('\n')));
         QCOMPARE(stops.last().name, QStringLiteral("uninstallButton"));
         QVERIFY(KeyboardTour::tabTo(scene, uninstall));
+        // Tab to "Annulla" and Return, then Escape: each time "Disinstalla"
+        // has the focus again with its ring, and Return on it asks again.
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(isShown(scene, "confirmButton"));
+        QVERIFY(KeyboardTour::tabTo(scene, scene.findItem(QStringLiteral("cancelButton")), 4));
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(!isShown(scene, "confirmButton"));
+        QTRY_VERIFY(uninstall->hasActiveFocus() && uninstall->property("visualFocus").toBool());
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(isShown(scene, "confirmButton"));
+        QTest::keyClick(scene.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!isShown(scene, "confirmButton"));
+        QTRY_VERIFY(uninstall->hasActiveFocus() && uninstall->property("visualFocus").toBool());
+        QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("Applications/Foo.app"))));
         QTest::keyClick(scene.window(), Qt::Key_Return);
         QTRY_VERIFY(isShown(scene, "confirmButton"));
         QSignalSpy finished(controller, &DisinstallazioneController::uninstallFinished);

@@ -215,7 +215,8 @@ private slots:
     }
 
     // Return ticks the row whose tick box shows its ring, asks on the
-    // footer's button, and confirms the removal.
+    // footer's button (Escape gives the button its focus back, with its
+    // ring), and confirms the removal.
     void loginItemsRemovedWithReturn()
     {
         FixtureHome home;
@@ -241,8 +242,17 @@ private slots:
 
         QQuickItem *remove = scene.findItem(QStringLiteral("removeButton"));
         QVERIFY(KeyboardTour::tabTo(scene, remove));
+        QQuickItem *tab = scene.findItem(QStringLiteral("loginItemsTab"));
         QTest::keyClick(scene.window(), Qt::Key_Return);
-        QTRY_VERIFY(scene.findItem(QStringLiteral("loginItemsTab"))->property("confirmOpen").toBool());
+        QTRY_VERIFY(tab->property("confirmOpen").toBool());
+        // Escape: the footer's button has the focus again, with its ring,
+        // and Return on it asks again.
+        QTest::keyClick(scene.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!tab->property("confirmOpen").toBool());
+        QTRY_VERIFY(remove->hasActiveFocus() && remove->property("visualFocus").toBool());
+        QCOMPARE(controller->itemCount(), 3);
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(tab->property("confirmOpen").toBool());
         QSignalSpy removed(controller, &LoginItemsTabController::removalFinished);
         QTest::keyClick(scene.window(), Qt::Key_Return);
         QVERIFY(removed.size() == 1 || removed.wait(10000));
