@@ -527,6 +527,15 @@ void CleaningModuleController::setConfirmMessageSuffix(const QString &value)
     emit viewChanged();
 }
 
+void CleaningModuleController::setConfirmMessageSuffixForMany(const QString &value)
+{
+    if (m_confirmMessageSuffixForMany == value)
+        return;
+    m_confirmMessageSuffixForMany = value;
+    emit configurationChanged();
+    emit viewChanged();
+}
+
 void CleaningModuleController::setHeroFeatures(const QList<HeroFeature> &features)
 {
     m_heroFeatures = features;
@@ -642,7 +651,9 @@ QString CleaningModuleController::confirmMessage() const
     const QString size = m_state->formattedSelectedSize();
     if (m_options.confirmMessage)
         return m_options.confirmMessage(count, size);
-    return CleaningModule::confirmMessage(count, size, m_options.wording, m_confirmMessageSuffix);
+    const QString &suffix = count > 1 && !m_confirmMessageSuffixForMany.isEmpty() ? m_confirmMessageSuffixForMany
+                                                                                 : m_confirmMessageSuffix;
+    return CleaningModule::confirmMessage(count, size, m_options.wording, suffix);
 }
 
 void CleaningModuleController::scanIfNeeded()

@@ -290,6 +290,10 @@ public:
     void setEmptyText(const QString &value);
     QString confirmMessageSuffix() const { return m_confirmMessageSuffix; }
     void setConfirmMessageSuffix(const QString &value);
+    // The suffix when more than one item is ticked, for a module whose
+    // sentence names one item ("L'elemento verrà…"); empty: the same.
+    QString confirmMessageSuffixForMany() const { return m_confirmMessageSuffixForMany; }
+    void setConfirmMessageSuffixForMany(const QString &value);
     QList<HeroFeature> heroFeatures() const { return m_heroFeatures; }
     void setHeroFeatures(const QList<HeroFeature> &features);
     QVariantList heroFeatureList() const;
@@ -353,6 +357,7 @@ private:
     QString m_emptyIcon;
     QString m_emptyText;
     QString m_confirmMessageSuffix;
+    QString m_confirmMessageSuffixForMany;
     QList<HeroFeature> m_heroFeatures;
     bool m_showsCleanLevels = false;
     // The list shown came from the showcase samples (the last scan started
