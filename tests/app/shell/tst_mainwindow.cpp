@@ -12,6 +12,7 @@
 #include "smartscanrecords.h"
 #include "sweepomodule.h"
 #include "testsupport.h"
+#include "translations.h"
 #include "viewpictures.h"
 
 #include <algorithm>
@@ -356,15 +357,23 @@ private slots:
     // At the window's default size, 1100 × 700, every control of the
     // duplicates tab after a removal that kept a copy (the result card over
     // the start card) and of "Il mio Mac" is whole and inside the window,
-    // 8 points from its edges, in both appearances.
+    // 8 points from its edges, in both appearances and both languages.
     void screensFitTheDefaultWindow_data()
     {
-        KeyboardTour::appearanceRows();
+        QTest::addColumn<int>("appearance");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("light-it") << int(AppTheme::Appearance::Light) << QStringLiteral("it");
+        QTest::newRow("dark-it") << int(AppTheme::Appearance::Dark) << QStringLiteral("it");
+        QTest::newRow("light-en") << int(AppTheme::Appearance::Light) << QStringLiteral("en");
+        QTest::newRow("dark-en") << int(AppTheme::Appearance::Dark) << QStringLiteral("en");
     }
     void screensFitTheDefaultWindow()
     {
         QFETCH(int, appearance);
+        QFETCH(QString, language);
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
         // Two copies of one file, both ticked: one goes, the other is kept.
         const QByteArray contents(1'200'000, 'd');
         const QStringList copies{QDir::homePath() + QStringLiteral("/Pictures/copia.bin"),
@@ -383,7 +392,7 @@ private slots:
         QCOMPARE(scene.window()->size(), QSize(1100, 700));
         QQuickItem *root = scene.rootItem();
 
-        scene.click(findItem(root, QStringLiteral("moduleRow:File grandi e duplicati")));
+        scene.click(findItem(root, QStringLiteral("moduleRow:") + rawValue(SweepoModule::fileGrandi)));
         QQuickItem *files = currentScreen(scene);
         QVERIFY(files);
         auto *tabs = files->property("controller").value<FileGrandiDuplicatiController *>();
@@ -405,7 +414,7 @@ private slots:
         scene.grab(100).save(ViewPictures::screensFolder() + QStringLiteral("/duplicati-1100x700-%1.png").arg(tag));
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
 
-        scene.click(findItem(root, QStringLiteral("moduleRow:Il mio Mac")));
+        scene.click(findItem(root, QStringLiteral("moduleRow:") + rawValue(SweepoModule::ilMioMac)));
         QQuickItem *myMac = currentScreen(scene);
         QCOMPARE(myMac->objectName(), QStringLiteral("ilMioMacView"));
         QObject *controller = myMac->property("controller").value<QObject *>();
