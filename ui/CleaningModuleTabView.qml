@@ -288,6 +288,9 @@ Item {
                 ModuleHeroCard {
                     objectName: "startCard"
                     Layout.fillWidth: true
+                    // Tighter when the list is short (a result card above
+                    // it in a small window), so that its button stays whole.
+                    availableHeight: start.height
                     icon: screen.hasController ? screen.controller.emptyIcon : ""
                     title: screen.startCardTitle
                     subtitle: screen.hasController ? screen.controller.emptyText : ""

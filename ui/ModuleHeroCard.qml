@@ -27,10 +27,45 @@ Item {
     // A line under the subtitle about the last run (a scan that found
     // nothing); none when empty.
     property string statusText
+    // The height the card may take where it is shown (the list it lies
+    // in); 0: no limit. When its regular layout is taller, the card draws
+    // with tighter spacings and paddings so that its round button stays
+    // whole.
+    property real availableHeight: 0
     // The round button was pressed.
     signal action()
 
     readonly property bool hasFeatures: features !== undefined && features !== null && features.length > 0
+    readonly property bool hasStatus: statusText !== ""
+
+    // The spacings of the regular layout, and of the tight one.
+    readonly property real regularTextsSpacing: 16
+    readonly property real regularFeaturesSpacing: 14
+    readonly property real regularFeaturesTop: 4
+    readonly property real regularTopPadding: 24
+    readonly property real regularBottomPadding: 52
+    readonly property bool compact: availableHeight > 0 && regularHeight > availableHeight
+    readonly property real textsSpacing: compact ? 10 : regularTextsSpacing
+    readonly property real featuresSpacing: compact ? 8 : regularFeaturesSpacing
+    readonly property real featuresTop: compact ? 0 : regularFeaturesTop
+    // The height the card takes with the regular layout, from the heights of
+    // its parts (none of which depends on the spacings).
+    readonly property real regularHeight: {
+        let textsHeight = heroTitle.implicitHeight + regularTextsSpacing + heroSubtitle.implicitHeight
+        if (hasStatus)
+            textsHeight += regularTextsSpacing + heroStatus.implicitHeight
+        if (hasFeatures && featureRepeater.count > 0) {
+            textsHeight += regularTextsSpacing + regularFeaturesTop
+                           + (featureRepeater.count - 1) * regularFeaturesSpacing
+            for (let i = 0; i < featureRepeater.count; ++i) {
+                const row = featureRepeater.itemAt(i)
+                if (row)
+                    textsHeight += row.implicitHeight
+            }
+        }
+        const rowHeight = Math.max(190, textsHeight) // the symbol is 190 high
+        return regularTopPadding + Math.max(180, rowHeight) + regularBottomPadding + button.height - 36
+    }
 
     implicitWidth: card.leftPadding + 190 + 36 + Math.min(texts.implicitWidth, 420) + card.rightPadding
     implicitHeight: card.height + button.height - 36
@@ -41,10 +76,10 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        topPadding: 24
+        topPadding: root.compact ? 16 : root.regularTopPadding
         leftPadding: 24
         rightPadding: 24
-        bottomPadding: 52
+        bottomPadding: root.compact ? 44 : root.regularBottomPadding
         contentHeight: Math.max(180, row.implicitHeight)
         height: implicitHeight
 
@@ -87,9 +122,10 @@ Item {
                 id: texts
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
-                spacing: 16
+                spacing: root.textsSpacing
 
                 Text {
+                    id: heroTitle
                     objectName: "heroTitle"
                     Layout.fillWidth: true
                     text: root.title
@@ -103,6 +139,7 @@ Item {
                     textFormat: Text.PlainText
                 }
                 ThemeText {
+                    id: heroSubtitle
                     objectName: "heroSubtitle"
                     Layout.fillWidth: true
                     text: root.subtitle
@@ -110,8 +147,9 @@ Item {
                     color: AppTheme.secondaryText
                 }
                 RowLayout {
+                    id: heroStatus
                     objectName: "heroStatus"
-                    visible: root.statusText !== ""
+                    visible: root.hasStatus
                     Layout.fillWidth: true
                     spacing: 6
                     SymbolIcon {
@@ -132,10 +170,11 @@ Item {
                     objectName: "heroFeatures"
                     visible: root.hasFeatures
                     Layout.fillWidth: true
-                    Layout.topMargin: 4
-                    spacing: 14
+                    Layout.topMargin: root.featuresTop
+                    spacing: root.featuresSpacing
 
                     Repeater {
+                        id: featureRepeater
                         model: root.hasFeatures ? root.features : []
 
                         RowLayout {
@@ -183,7 +222,8 @@ Item {
         }
     }
 
-    // Pulled up by 36 points over the card's bottom padding of 52.
+    // Pulled up by 36 points over the card's bottom padding (52, or 44 when
+    // compact).
     HeroRoundButton {
         id: button
         objectName: "heroButton"

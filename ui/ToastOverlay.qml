@@ -3,7 +3,9 @@ import Tidora.Ui
 
 // The toast of a screen over its content: place it over the whole screen
 // (anchors.fill) and give it the screen's ToastState. The card springs in
-// from the bottom edge, 26 points above it, and slides out fading (0.25 s).
+// from the bottom edge, 26 points above it, and slides out fading (0.25 s);
+// where it would cover a control of the screen there, it stands higher, clear
+// of the controls (ToastPlacement), and moves when they move.
 Item {
     id: overlay
 
@@ -15,7 +17,7 @@ Item {
     // The message on the card; kept while the card slides out.
     property var shownToast
 
-    readonly property real shownY: height - 26 - card.height
+    readonly property real shownY: placement.cardTop
     readonly property real hiddenY: height + 8
 
     function sync() {
@@ -29,6 +31,14 @@ Item {
         function onToastChanged() { overlay.sync() }
     }
     Component.onCompleted: sync()
+
+    ToastPlacement {
+        id: placement
+        overlay: overlay
+        cardSize: Qt.size(card.width, card.height)
+        bottomMargin: 26
+        active: overlay.presented
+    }
 
     ToastCard {
         id: card

@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <memory>
 
 using namespace CleaningModule;
@@ -247,6 +248,14 @@ private:
             const auto leaves = m_options.categoryCleanupPredicate ? m_options.categoryCleanupPredicate
                                                                    : std::function(defaultCleanup);
             m_state->updateCategories([&](QList<CleanableCategory> &categories) { categories.removeIf(leaves); });
+            // What stayed is said to stay in the list only while it is there.
+            QSet<QUrl> listed;
+            for (const CleanableCategory &category : m_state->categories()) {
+                for (const CleanableItem &item : category.items)
+                    listed.insert(item.url);
+            }
+            for (FailedItem &failed : m_result.failed)
+                failed.listed = listed.contains(failed.item.url);
             QString message = m_options.resultMessage
                                   ? m_options.resultMessage(m_result.movedCount, m_result.bytesFreed)
                                   : resultMessage(m_options.wording, m_result.movedCount, m_result.bytesFreed);
@@ -341,26 +350,51 @@ QString failureText(const RemovalResult &result, const RemovalWording &wording)
         return {};
     // Names beyond these are only counted.
     constexpr int namedAtMost = 3;
-    QStringList lines;
-    const int stayed = int(result.failed.size());
-    if (stayed > 0) {
+    const auto namesOf = [](const QList<FailedItem> &items) {
         QStringList names;
-        for (int i = 0; i < qMin(stayed, namedAtMost); ++i) {
-            const FailedItem &failed = result.failed[i];
+        for (qsizetype i = 0; i < std::min(items.size(), qsizetype(namedAtMost)); ++i) {
+            const FailedItem &failed = items[i];
             names.append(failed.reason.isEmpty() ? failed.item.name
                                                  : failed.item.name + QStringLiteral(" (") + failed.reason
                                                        + QLatin1Char(')'));
         }
         QString list = names.join(QStringLiteral("; "));
-        if (stayed > namedAtMost)
-            list += Tidora::tr(" e altri %n", nullptr, stayed - namedAtMost);
-        lines.append(wording.freesSpaceImmediately
-                         ? Tidora::tr("%n elementi non rimossi restano nell'elenco: %1.", nullptr, stayed).arg(list)
-                         : Tidora::tr("%n elementi non spostati restano nell'elenco: %1.", nullptr, stayed).arg(list));
+        if (items.size() > namedAtMost)
+            list += Tidora::tr(" e altri %n", nullptr, int(items.size()) - namedAtMost);
+        return list;
+    };
+    QList<FailedItem> listed;
+    QList<FailedItem> unlisted;
+    for (const FailedItem &failed : result.failed)
+        (failed.listed ? listed : unlisted).append(failed);
+    const bool permanent = wording.freesSpaceImmediately;
+    QStringList lines;
+    if (!listed.isEmpty()) {
+        const int count = int(listed.size());
+        lines.append(permanent ? Tidora::tr("%n elementi non rimossi restano nell'elenco: %1.", nullptr, count)
+                                     .arg(namesOf(listed))
+                               : Tidora::tr("%n elementi non spostati restano nell'elenco: %1.", nullptr, count)
+                                     .arg(namesOf(listed)));
     }
+    if (!unlisted.isEmpty()) {
+        // Their category has left the list: they stay where they were.
+        const int count = int(unlisted.size());
+        const QString names = namesOf(unlisted);
+        if (permanent)
+            lines.append(listed.isEmpty()
+                             ? Tidora::tr("%n elementi non rimossi restano al loro posto: %1.", nullptr, count).arg(names)
+                             : Tidora::tr("Altri %n elementi non rimossi restano al loro posto: %1.", nullptr, count)
+                                   .arg(names));
+        else
+            lines.append(listed.isEmpty()
+                             ? Tidora::tr("%n elementi non spostati restano al loro posto: %1.", nullptr, count).arg(names)
+                             : Tidora::tr("Altri %n elementi non spostati restano al loro posto: %1.", nullptr, count)
+                                   .arg(names));
+    }
+    const int stayed = int(result.failed.size());
     const int others = result.notMovedCount() - stayed;
     if (others > 0) {
-        if (wording.freesSpaceImmediately)
+        if (permanent)
             lines.append(stayed > 0 ? Tidora::tr("Altri %n elementi non rimossi.", nullptr, others)
                                     : Tidora::tr("%n elementi non rimossi.", nullptr, others));
         else
@@ -527,6 +561,15 @@ void CleaningModuleController::setConfirmMessageSuffix(const QString &value)
     emit viewChanged();
 }
 
+void CleaningModuleController::setConfirmMessageSuffixForMany(const QString &value)
+{
+    if (m_confirmMessageSuffixForMany == value)
+        return;
+    m_confirmMessageSuffixForMany = value;
+    emit configurationChanged();
+    emit viewChanged();
+}
+
 void CleaningModuleController::setHeroFeatures(const QList<HeroFeature> &features)
 {
     m_heroFeatures = features;
@@ -642,7 +685,9 @@ QString CleaningModuleController::confirmMessage() const
     const QString size = m_state->formattedSelectedSize();
     if (m_options.confirmMessage)
         return m_options.confirmMessage(count, size);
-    return CleaningModule::confirmMessage(count, size, m_options.wording, m_confirmMessageSuffix);
+    const QString &suffix = count > 1 && !m_confirmMessageSuffixForMany.isEmpty() ? m_confirmMessageSuffixForMany
+                                                                                 : m_confirmMessageSuffix;
+    return CleaningModule::confirmMessage(count, size, m_options.wording, suffix);
 }
 
 void CleaningModuleController::scanIfNeeded()

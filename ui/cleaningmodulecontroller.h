@@ -48,6 +48,9 @@ struct FailedItem
     CleanableItem item;
     // The remover's reason (the Trash service's error); may be empty.
     QString reason;
+    // Still in the list after the removal; false when its category left
+    // the list (a group of duplicates down to its one kept copy).
+    bool listed = true;
 };
 
 // What the removal of one category did. Items in `failed` are still in
@@ -109,9 +112,10 @@ struct RemovalResult
 };
 
 // The lines the result card adds when something did not move: how many, and
-// the names (with the reason) of the items that stay in the list, said as
-// `wording` removes (moved to the Trash, or removed for good). Empty when
-// everything moved.
+// the names (with the reason) of the items that stayed, said to stay in the
+// list while they are listed and in their place once their category has
+// left the list, as `wording` removes (moved to the Trash, or removed for
+// good). Empty when everything moved.
 QString failureText(const RemovalResult &result);
 QString failureText(const RemovalResult &result, const RemovalWording &wording);
 
@@ -290,6 +294,10 @@ public:
     void setEmptyText(const QString &value);
     QString confirmMessageSuffix() const { return m_confirmMessageSuffix; }
     void setConfirmMessageSuffix(const QString &value);
+    // The suffix when more than one item is ticked, for a module whose
+    // sentence names one item ("L'elemento verrà…"); empty: the same.
+    QString confirmMessageSuffixForMany() const { return m_confirmMessageSuffixForMany; }
+    void setConfirmMessageSuffixForMany(const QString &value);
     QList<HeroFeature> heroFeatures() const { return m_heroFeatures; }
     void setHeroFeatures(const QList<HeroFeature> &features);
     QVariantList heroFeatureList() const;
@@ -353,6 +361,7 @@ private:
     QString m_emptyIcon;
     QString m_emptyText;
     QString m_confirmMessageSuffix;
+    QString m_confirmMessageSuffixForMany;
     QList<HeroFeature> m_heroFeatures;
     bool m_showsCleanLevels = false;
     // The list shown came from the showcase samples (the last scan started

@@ -93,6 +93,32 @@ bool keyboardContains(const QQuickItem *outer, const QQuickItem *inner)
     return outer && inner && (outer == inner || outer->isAncestorOf(inner));
 }
 
+// The item of the popup (a confirmation, a sheet, a menu) that `item` lies
+// in, if any.
+QQuickItem *keyboardPopupAround(QQuickItem *item)
+{
+    for (QQuickItem *current = item; current; current = current->parentItem()) {
+        if (current->inherits("QQuickPopupItem"))
+            return current;
+    }
+    return nullptr;
+}
+
+// Gives `item` the active focus for `reason`. An item that has it already
+// (Qt Quick gives the focus back to its scope when a popup closes, for a
+// reason of its own) only takes the reason, so that a control shows its
+// ring as it did before.
+void keyboardGiveFocus(QQuickItem *item, Qt::FocusReason reason)
+{
+    if (!item->hasActiveFocus()) {
+        item->forceActiveFocus(reason);
+        return;
+    }
+    const QVariant current = item->property("focusReason");
+    if (current.isValid() && current.toInt() != int(reason))
+        item->setProperty("focusReason", QVariant::fromValue(reason));
+}
+
 // The shown item holding the focus in `window` that lies on top, if any.
 KeyboardAttached *keyboardTopHolder(const QQuickWindow *window)
 {
@@ -232,6 +258,44 @@ bool keyboardTabInsideHolder(KeyboardAttached *holder, QQuickItem *focus, bool f
     return true;
 }
 
+// ---- Menus ---------------------------------------------------------------------
+
+bool keyboardIsUpOrDown(const QKeyEvent *event, bool *down)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    *down = event->key() == Qt::Key_Down;
+    return event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+}
+
+// The shown menu that holds the focus: the focus is on one of its items, or
+// on the popup around it (opened, nothing chosen yet).
+KeyboardAttached *keyboardMenuAround(const QQuickWindow *window, QQuickItem *focus)
+{
+    for (KeyboardAttached *attached : keyboardRegistry()) {
+        QQuickItem *menu = attached->item();
+        if (!attached->isMenu() || !menu || menu->window() != window || !menu->isVisible())
+            continue;
+        if (keyboardContains(menu, focus) || keyboardContains(keyboardPopupAround(menu), focus))
+            return attached;
+    }
+    return nullptr;
+}
+
+// Up or Down in a menu: the item above or below the highlighted one (the
+// one that shows its ring; from none: the last or the first), stopping at
+// the ends. A menu opened again keeps the focus where it was, unhighlighted.
+void keyboardMoveInMenu(KeyboardAttached *menu, QQuickItem *focus, bool down)
+{
+    const QList<QQuickItem *> stops = keyboardTabStops(menu->item());
+    if (stops.isEmpty())
+        return;
+    const qsizetype last = stops.size() - 1;
+    const qsizetype at = focus && keyboardShowsFocus(focus) ? stops.indexOf(focus) : -1;
+    const qsizetype next = at < 0 ? (down ? 0 : last) : std::clamp<qsizetype>(at + (down ? 1 : -1), 0, last);
+    keyboardGiveFocus(stops.at(next), down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
 // ---- Scrolling the focused control into view ---------------------------------
 
 // Moves one axis of a list so that [low, high] (in the list's own
@@ -291,8 +355,10 @@ protected:
         case QEvent::FocusIn: {
             const auto reason = static_cast<QFocusEvent *>(event)->reason();
             auto *item = qobject_cast<QQuickItem *>(watched);
-            if (item && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && item->window()
-                && item->window()->activeFocusItem() == item)
+            if (!item || !item->window() || item->window()->activeFocusItem() != item)
+                return false;
+            focusEntered(item, reason);
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
                 keyboardScrollIntoView(item);
             return false;
         }
@@ -320,6 +386,15 @@ private:
         bool forward = true;
         if (event->type() == QEvent::KeyPress && keyboardIsTab(event, &forward))
             return tabKey(window, forward);
+        bool down = true;
+        if (event->type() == QEvent::KeyPress && keyboardIsUpOrDown(event, &down)) {
+            QQuickItem *focus = window->activeFocusItem();
+            KeyboardAttached *menu = keyboardMenuAround(window, focus);
+            if (!menu)
+                return false;
+            keyboardMoveInMenu(menu, focus, down);
+            return true;
+        }
         return false;
     }
 
@@ -373,8 +448,101 @@ private:
         return focus && keyboardTabThroughItemViews(focus, forward);
     }
 
+    // ---- The focus given back when a popup closes ----------------------------
+
+    struct FocusNote
+    {
+        QPointer<QQuickItem> item;
+        Qt::FocusReason reason = Qt::OtherFocusReason;
+    };
+    struct OpenPopup
+    {
+        QPointer<QQuickItem> popup;
+        // Who had the focus before it opened, and how; then, for a popup
+        // opened from another popup, the openers of that one (the first
+        // still shown gets the focus back).
+        QList<FocusNote> openers;
+        QMetaObject::Connection closing;
+    };
+
+    FocusNote &lastFocusIn(QQuickWindow *window)
+    {
+        std::erase_if(m_lastFocus, [](const auto &entry) { return !entry.first; });
+        for (auto &[known, note] : m_lastFocus) {
+            if (known == window)
+                return note;
+        }
+        m_lastFocus.emplace_back(window, FocusNote{});
+        return m_lastFocus.back().second;
+    }
+
+    // The focus went to `item`: when it went into a popup from outside it,
+    // note who had it before.
+    void focusEntered(QQuickItem *item, Qt::FocusReason reason)
+    {
+        FocusNote &last = lastFocusIn(item->window());
+        std::erase_if(m_open, [](const OpenPopup &open) { return !open.popup; });
+        QQuickItem *popup = keyboardPopupAround(item);
+        const bool known = std::any_of(m_open.cbegin(), m_open.cend(),
+                                       [popup](const OpenPopup &open) { return open.popup == popup; });
+        if (popup && !known && last.item && !keyboardContains(popup, last.item)) {
+            OpenPopup opened{popup, {last}, {}};
+            if (QQuickItem *outer = keyboardPopupAround(last.item)) {
+                for (const OpenPopup &open : std::as_const(m_open)) {
+                    if (open.popup == outer)
+                        opened.openers += open.openers;
+                }
+            }
+            QPointer<QQuickItem> guard(popup);
+            opened.closing = connect(popup, &QQuickItem::visibleChanged, this, [this, guard] {
+                if (guard && !guard->isVisible())
+                    popupClosed(guard);
+            });
+            m_open.push_back(std::move(opened));
+        }
+        last = FocusNote{item, reason};
+    }
+
+    void popupClosed(QQuickItem *popup)
+    {
+        const auto found = std::find_if(m_open.begin(), m_open.end(),
+                                        [popup](const OpenPopup &open) { return open.popup == popup; });
+        if (found == m_open.end())
+            return;
+        OpenPopup closed = std::move(*found);
+        m_open.erase(found);
+        disconnect(closed.closing);
+        // Once the popup has given the focus back to the window its own way.
+        QTimer::singleShot(0, this, [this, closed] { giveFocusBack(closed); });
+    }
+
+    void giveFocusBack(const OpenPopup &closed)
+    {
+        for (const FocusNote &note : closed.openers) {
+            QQuickItem *opener = note.item;
+            QQuickWindow *window = opener ? opener->window() : nullptr;
+            if (!window || !opener->isVisible() || !opener->isEnabled())
+                continue;
+            QQuickItem *focus = window->activeFocusItem();
+            if (focus && focus != opener && !keyboardContains(closed.popup, focus)) {
+                // A popup that the choice opened keeps the focus, and so does
+                // a control reached meanwhile (a click beside a menu).
+                QQuickItem *around = keyboardPopupAround(focus);
+                if (around && around->isVisible() && !keyboardContains(around, opener))
+                    return;
+                if (keyboardIsTabStop(focus))
+                    return;
+            }
+            keyboardGiveFocus(opener, note.reason);
+            lastFocusIn(window) = note;
+            return;
+        }
+    }
+
     QPointer<QQuickItem> m_pressed;
     bool m_swallowRelease = false;
+    std::vector<std::pair<QPointer<QQuickWindow>, FocusNote>> m_lastFocus;
+    std::vector<OpenPopup> m_open;
 };
 
 } // namespace
@@ -448,6 +616,14 @@ void KeyboardAttached::setHoldsFocus(bool on)
     updateHold();
 }
 
+void KeyboardAttached::setMenu(bool on)
+{
+    if (m_menu == on)
+        return;
+    m_menu = on;
+    emit menuChanged();
+}
+
 void KeyboardAttached::updateHold()
 {
     QQuickWindow *window = m_item ? m_item->window() : nullptr;
@@ -479,7 +655,7 @@ void KeyboardAttached::updateHold()
         if (!window || !previous->isVisible() || !previous->isEnabled())
             return;
         QQuickItem *focus = window->activeFocusItem();
-        if (!focus || focus == window->contentItem() || keyboardContains(holder, focus))
-            previous->forceActiveFocus(reason);
+        if (!focus || focus == window->contentItem() || focus == previous || keyboardContains(holder, focus))
+            keyboardGiveFocus(previous, reason);
     });
 }

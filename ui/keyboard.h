@@ -20,9 +20,17 @@
 //   order, making the next row as the list scrolls.
 // - After Tab or Shift+Tab, every list and scroll view around the focused
 //   control scrolls so that the control, with its ring, is in view.
+// - When a popup (a confirmation, a sheet, a menu) closes, the control that
+//   had the focus before it opened gets it back as it had it: reached by the
+//   keyboard, with its ring, so that Return acts on it again.
+// - Up and Down in an item marked `Keyboard.menu: true` (the column of a
+//   menu's items) move the focus, with its ring, to the item above or below
+//   (from none: the first or the last), stopping at the ends; Space and
+//   Return pick it, Escape closes the popup (its close policy).
 //
 //   PrimaryButton { text: qsTranslate("Tidora", "Rimuovi"); Keyboard.defaultButton: true }
 //   Item { id: alert; visible: controller.asks; Keyboard.holdsFocus: true }
+//   T.Popup { contentItem: Column { Keyboard.menu: true; Repeater { … } } }
 class KeyboardAttached;
 
 class Keyboard : public QObject
@@ -44,8 +52,8 @@ public:
     static void install();
 };
 
-// What an item says about itself: Keyboard.defaultButton and
-// Keyboard.holdsFocus in QML.
+// What an item says about itself: Keyboard.defaultButton,
+// Keyboard.holdsFocus and Keyboard.menu in QML.
 class KeyboardAttached : public QObject
 {
     Q_OBJECT
@@ -58,6 +66,8 @@ class KeyboardAttached : public QObject
     // goes round its own controls only, and the focus goes back to where it
     // was when the item is hidden.
     Q_PROPERTY(bool holdsFocus READ holdsFocus WRITE setHoldsFocus NOTIFY holdsFocusChanged)
+    // The item holds a menu's items: Up and Down move among them.
+    Q_PROPERTY(bool menu READ isMenu WRITE setMenu NOTIFY menuChanged)
 
 public:
     explicit KeyboardAttached(QObject *owner);
@@ -67,6 +77,8 @@ public:
     void setDefaultButton(bool on);
     bool holdsFocus() const { return m_holdsFocus; }
     void setHoldsFocus(bool on);
+    bool isMenu() const { return m_menu; }
+    void setMenu(bool on);
 
     QQuickItem *item() const { return m_item; }
     // Shown now and holding the focus.
@@ -77,6 +89,7 @@ public:
 signals:
     void defaultButtonChanged();
     void holdsFocusChanged();
+    void menuChanged();
 
 private:
     void updateHold();
@@ -84,6 +97,7 @@ private:
     QPointer<QQuickItem> m_item;
     bool m_defaultButton = false;
     bool m_holdsFocus = false;
+    bool m_menu = false;
     bool m_holding = false;
     // Made: looked at once the item has been made.
     bool m_ready = false;

@@ -1,5 +1,9 @@
 #include "toast.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <algorithm>
 #include <cmath>
 
 ToastMessage::ToastMessage()
@@ -90,4 +94,180 @@ void ToastState::dismissalDue()
         return;
     m_timedId = QUuid();
     publish(m_toast, std::optional<ToastMessage>(), &ToastState::toastChanged);
+}
+
+// ---------------------------------------------------------------------------
+// ToastPlacement
+
+namespace {
+
+bool toastIsControl(const QQuickItem *item)
+{
+    if (item->inherits("QQuickAbstractButton") || item->inherits("QQuickTextInput") || item->activeFocusOnTab())
+        return true;
+    return item->inherits("QQuickTextEdit") && !item->property("readOnly").toBool();
+}
+
+bool toastClips(const QQuickItem *item)
+{
+    return item->clip() || item->inherits("QQuickFlickable");
+}
+
+// The part of a text item that its letters take, in its own coordinates.
+QRectF toastTextRect(const QQuickItem *item)
+{
+    const qreal width = std::min(item->width(), item->property("contentWidth").toReal());
+    const qreal height = std::min(item->height(), item->property("contentHeight").toReal());
+    const int horizontal = item->property("effectiveHorizontalAlignment").toInt();
+    const int vertical = item->property("verticalAlignment").toInt();
+    const qreal x = horizontal & Qt::AlignRight ? item->width() - width
+                    : horizontal & Qt::AlignHCenter ? (item->width() - width) / 2
+                                                    : 0;
+    const qreal y = vertical & Qt::AlignBottom ? item->height() - height
+                    : vertical & Qt::AlignVCenter ? (item->height() - height) / 2
+                                                  : 0;
+    return QRectF(x, y, width, height);
+}
+
+// `shown`: the part of the screen, in the overlay's coordinates, that the
+// lists and clipping items around `item` let show.
+void toastCollect(QQuickItem *item, QQuickItem *overlay, const QRectF &shown, ToastPlacement::Shown &found)
+{
+    if (item == overlay || !item->isVisible() || item->opacity() <= 0)
+        return;
+    const QRectF bounds = item->mapRectToItem(overlay, QRectF(0, 0, item->width(), item->height()));
+    if (item->width() > 0 && item->height() > 0) {
+        if (toastIsControl(item)) {
+            const QRectF seen = bounds.intersected(shown);
+            if (!seen.isEmpty())
+                found.controls.append(seen);
+        } else if ((item->inherits("QQuickText") || item->inherits("QQuickTextEdit"))
+                   && !item->property("text").toString().isEmpty()) {
+            const QRectF seen = item->mapRectToItem(overlay, toastTextRect(item)).intersected(shown);
+            if (!seen.isEmpty())
+                found.texts.append(seen);
+        }
+    }
+    const QRectF inside = toastClips(item) ? shown.intersected(bounds) : shown;
+    if (inside.isEmpty())
+        return;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        toastCollect(child, overlay, inside, found);
+}
+
+} // namespace
+
+ToastPlacement::ToastPlacement(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void ToastPlacement::setOverlay(QQuickItem *overlay)
+{
+    if (m_overlay == overlay)
+        return;
+    m_overlay = overlay;
+    emit inputsChanged();
+    follow();
+    update();
+}
+
+void ToastPlacement::setCardSize(const QSizeF &size)
+{
+    if (m_cardSize == size)
+        return;
+    m_cardSize = size;
+    emit inputsChanged();
+    update();
+}
+
+void ToastPlacement::setBottomMargin(double margin)
+{
+    if (m_bottomMargin == margin)
+        return;
+    m_bottomMargin = margin;
+    emit inputsChanged();
+    update();
+}
+
+void ToastPlacement::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    emit inputsChanged();
+    follow();
+    update();
+}
+
+void ToastPlacement::follow()
+{
+    disconnect(m_frames);
+    m_frames = {};
+    QQuickWindow *window = m_overlay ? m_overlay->window() : nullptr;
+    if (m_active && window)
+        m_frames = connect(window, &QQuickWindow::afterAnimating, this, &ToastPlacement::update);
+}
+
+void ToastPlacement::update()
+{
+    if (!m_overlay)
+        return;
+    // The overlay may have been placed in a window after the toast came.
+    if (m_active && !m_frames && m_overlay->window())
+        follow();
+    const QRectF area(0, 0, m_overlay->width(), m_overlay->height());
+    const double preferred = area.height() - m_bottomMargin - m_cardSize.height();
+    double top = preferred;
+    if (m_active) {
+        QQuickItem *screen = m_overlay->parentItem();
+        const Shown shown = screen ? shownUnder(screen, m_overlay) : Shown();
+        if (const std::optional<double> clear = clearTop(area, m_cardSize, preferred, shown.controls + shown.texts))
+            top = *clear;
+        else
+            top = clearTop(area, m_cardSize, preferred, shown.controls).value_or(preferred);
+    }
+    if (top == m_cardTop)
+        return;
+    m_cardTop = top;
+    emit cardTopChanged();
+}
+
+std::optional<double> ToastPlacement::clearTop(const QRectF &area, const QSizeF &card, double preferredTop,
+                                                const QList<QRectF> &obstacles, double gap)
+{
+    const double left = area.left() + (area.width() - card.width()) / 2;
+    double top = preferredTop;
+    // Each step moves above everything the card would come near; the top
+    // only goes up, so there are at most as many steps as obstacles.
+    for (qsizetype step = 0; step <= obstacles.size(); ++step) {
+        const QRectF near = QRectF(left, top, card.width(), card.height()).adjusted(-gap, -gap, gap, gap);
+        double highest = top;
+        bool covers = false;
+        for (const QRectF &obstacle : obstacles) {
+            if (obstacle.intersects(near)) {
+                covers = true;
+                highest = std::min(highest, obstacle.top() - gap - card.height());
+            }
+        }
+        if (!covers)
+            return top;
+        if (highest < area.top() + gap)
+            break;
+        top = highest;
+    }
+    return std::nullopt;
+}
+
+ToastPlacement::Shown ToastPlacement::shownUnder(QQuickItem *screen, QQuickItem *overlay)
+{
+    Shown found;
+    if (!screen || !overlay)
+        return found;
+    const QRectF shown = screen->mapRectToItem(overlay, QRectF(0, 0, screen->width(), screen->height()));
+    const QList<QQuickItem *> children = screen->childItems();
+    for (QQuickItem *child : children)
+        toastCollect(child, overlay, shown, found);
+    return found;
 }

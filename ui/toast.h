@@ -2,12 +2,19 @@
 
 #include "observablestate.h"
 
+#include <QList>
+#include <QMetaObject>
 #include <QMetaType>
 #include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QTimer>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
+
+class QQuickItem;
 
 #include <memory>
 #include <optional>
@@ -118,4 +125,78 @@ private:
     std::optional<ToastMessage> m_toast;
     QUuid m_timedId; // the message the running timer belongs to
     double m_seconds = defaultSeconds;
+};
+
+// Where the card of a ToastOverlay lies: centred, `bottomMargin` above the
+// screen's bottom edge, unless it would cover a control or a text of the
+// screen there; then as far up as needed for it to cover none (8 points
+// away from each). Where no such place exists, the lowest place that covers
+// no control (texts may lie under it); where none exists either, its place
+// at the bottom. It follows the screen while `active` (a toast shown): each
+// frame the window draws, the screen is looked at again, so that a card
+// moves out of the way of a button that appears under it. QML: placed by
+// ToastOverlay.
+class ToastPlacement : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    // The overlay over the screen (its parent is the screen whose controls
+    // are kept uncovered).
+    Q_PROPERTY(QQuickItem *overlay READ overlay WRITE setOverlay NOTIFY inputsChanged)
+    Q_PROPERTY(QSizeF cardSize READ cardSize WRITE setCardSize NOTIFY inputsChanged)
+    Q_PROPERTY(double bottomMargin READ bottomMargin WRITE setBottomMargin NOTIFY inputsChanged)
+    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY inputsChanged)
+    // The card's top, in the overlay's coordinates.
+    Q_PROPERTY(double cardTop READ cardTop NOTIFY cardTopChanged)
+
+public:
+    // Space kept between the card and a control.
+    static constexpr double controlGap = 8;
+
+    explicit ToastPlacement(QObject *parent = nullptr);
+
+    QQuickItem *overlay() const { return m_overlay; }
+    void setOverlay(QQuickItem *overlay);
+    QSizeF cardSize() const { return m_cardSize; }
+    void setCardSize(const QSizeF &size);
+    double bottomMargin() const { return m_bottomMargin; }
+    void setBottomMargin(double margin);
+    bool isActive() const { return m_active; }
+    void setActive(bool active);
+    double cardTop() const { return m_cardTop; }
+
+    // Looks at the screen's controls again.
+    Q_INVOKABLE void update();
+
+    // The top of a card of `card` size centred across `area`: `preferredTop`
+    // when the card there is at least `gap` away from every rectangle of
+    // `obstacles`, else the lowest top above them where it is (and not
+    // above `area.top() + gap`); none when there is no such top.
+    static std::optional<double> clearTop(const QRectF &area, const QSizeF &card, double preferredTop,
+                                          const QList<QRectF> &obstacles, double gap = controlGap);
+    // What is shown below `screen`, cut to the lists and clipping items it
+    // lies in, in the coordinates of `overlay`, whose own items are left
+    // out: the controls (buttons, fields, tab stops) and the texts (the
+    // part their letters take).
+    struct Shown
+    {
+        QList<QRectF> controls;
+        QList<QRectF> texts;
+    };
+    static Shown shownUnder(QQuickItem *screen, QQuickItem *overlay);
+
+signals:
+    void inputsChanged();
+    void cardTopChanged();
+
+private:
+    void follow();
+
+    QPointer<QQuickItem> m_overlay;
+    QSizeF m_cardSize;
+    double m_bottomMargin = 26;
+    bool m_active = false;
+    double m_cardTop = 0;
+    QMetaObject::Connection m_frames;
 };

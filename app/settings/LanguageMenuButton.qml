@@ -125,6 +125,8 @@ T.Button {
         contentItem: ColumnLayout {
             id: itemsColumn
             spacing: 0
+            // Up and Down move among the choices.
+            Keyboard.menu: true
             Repeater {
                 model: control.entries
                 delegate: T.AbstractButton {

@@ -43,6 +43,10 @@
         <source>Mostra nel Finder</source>
         <translation>Show in Finder</translation>
     </message>
+    <message>
+        <source>Mostra nella cartella</source>
+        <translation>Show in Folder</translation>
+    </message>
     <message numerus="yes">
         <source>%n app</source>
         <translation>

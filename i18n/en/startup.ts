@@ -87,6 +87,10 @@
         <source>L'agente verrà prima fermato, poi spostato nel Cestino.</source>
         <translation>The agent will be stopped first, then moved to the Trash.</translation>
     </message>
+    <message>
+        <source>Gli agenti verranno prima fermati, poi spostati nel Cestino.</source>
+        <translation>The agents will be stopped first, then moved to the Trash.</translation>
+    </message>
     <message numerus="yes">
         <source>Esaminati %n agenti di avvio, esclusi quelli di sistema</source>
         <translation><numerusform>Examined %n login agent, system ones excluded</numerusform><numerusform>Examined %n login agents, system ones excluded</numerusform></translation>
@@ -146,6 +150,10 @@
     <message>
         <source>L'elemento verrà prima fermato, poi spostato nel Cestino.</source>
         <translation>The item will be stopped first, then moved to the Trash.</translation>
+    </message>
+    <message>
+        <source>Gli elementi verranno prima fermati, poi spostati nel Cestino.</source>
+        <translation>The items will be stopped first, then moved to the Trash.</translation>
     </message>
     <message numerus="yes">
         <source>Esaminate %n voci di avvio in %1 cartelle</source>
@@ -252,6 +260,10 @@
         <translation>The item will be moved to the Trash: this system has no launchctl to stop it first.</translation>
     </message>
     <message>
+        <source>Gli elementi verranno spostati nel Cestino: su questo sistema non c'è launchctl per fermarli prima.</source>
+        <translation>The items will be moved to the Trash: this system has no launchctl to stop them first.</translation>
+    </message>
+    <message>
         <source>L'agente verrà spostato nel Cestino: su questo sistema non c'è launchctl per fermarlo prima.</source>
         <translation>The agent will be moved to the Trash: this system has no launchctl to stop it first.</translation>
     </message>
@@ -290,6 +302,10 @@
     <message>
         <source>la cartella %1 non si lascia modificare</source>
         <translation>the folder %1 cannot be changed</translation>
+    </message>
+    <message>
+        <source>Gli agenti verranno spostati nel Cestino: su questo sistema non c'è launchctl per fermarli prima.</source>
+        <translation>The agents will be moved to the Trash: this system has no launchctl to stop them first.</translation>
     </message>
 </context>
 </TS>

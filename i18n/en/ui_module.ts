@@ -138,6 +138,20 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>%n elementi non spostati restano al loro posto: %1.</source>
+        <translation>
+            <numerusform>%n item was not moved and stays where it was: %1.</numerusform>
+            <numerusform>%n items were not moved and stay where they were: %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Altri %n elementi non spostati restano al loro posto: %1.</source>
+        <translation>
+            <numerusform>%n more item was not moved and stays where it was: %1.</numerusform>
+            <numerusform>%n more items were not moved and stay where they were: %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Altri %n elementi non spostati.</source>
         <translation>
             <numerusform>%n more item was not moved.</numerusform>
@@ -156,6 +170,20 @@
         <translation>
             <numerusform>%n item was not removed and stays in the list: %1.</numerusform>
             <numerusform>%n items were not removed and stay in the list: %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n elementi non rimossi restano al loro posto: %1.</source>
+        <translation>
+            <numerusform>%n item was not removed and stays where it was: %1.</numerusform>
+            <numerusform>%n items were not removed and stay where they were: %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Altri %n elementi non rimossi restano al loro posto: %1.</source>
+        <translation>
+            <numerusform>%n more item was not removed and stays where it was: %1.</numerusform>
+            <numerusform>%n more items were not removed and stay where they were: %1.</numerusform>
         </translation>
     </message>
     <message numerus="yes">

@@ -80,5 +80,33 @@
             <numerusform>%n elementi non sono stati rimossi.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n elementi non spostati restano al loro posto: %1.</source>
+        <translation>
+            <numerusform>%n elemento non è stato spostato e resta al suo posto: %1.</numerusform>
+            <numerusform>%n elementi non sono stati spostati e restano al loro posto: %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Altri %n elementi non spostati restano al loro posto: %1.</source>
+        <translation>
+            <numerusform>Un altro elemento non è stato spostato e resta al suo posto: %1.</numerusform>
+            <numerusform>Altri %n elementi non sono stati spostati e restano al loro posto: %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n elementi non rimossi restano al loro posto: %1.</source>
+        <translation>
+            <numerusform>%n elemento non è stato rimosso e resta al suo posto: %1.</numerusform>
+            <numerusform>%n elementi non sono stati rimossi e restano al loro posto: %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Altri %n elementi non rimossi restano al loro posto: %1.</source>
+        <translation>
+            <numerusform>Un altro elemento non è stato rimosso e resta al suo posto: %1.</numerusform>
+            <numerusform>Altri %n elementi non sono stati rimossi e restano al loro posto: %1.</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -111,7 +111,7 @@ GlassCard {
             implicitWidth: implicitContentWidth
             implicitHeight: implicitContentHeight
             opacity: down ? 0.7 : 1
-            Accessible.name: qsTranslate("Tidora", "Mostra nel Finder")
+            Accessible.name: card.controller.revealLabel
             onClicked: card.controller.revealSelectedInFinder()
             background: Item {}
             contentItem: Row {
@@ -123,7 +123,8 @@ GlassCard {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: qsTranslate("Tidora", "Mostra nel Finder")
+                    objectName: "revealLabel"
+                    text: card.controller.revealLabel
                     font: AppTheme.captionFont
                     color: AppTheme.accent
                     textFormat: Text.PlainText

@@ -264,8 +264,25 @@ void DisinstallazioneController::setSortOrder(AppSortOrder order)
 
 void DisinstallazioneController::refreshVisibleApps()
 {
+    dropToastOfGoneApp();
     m_model->setApps(visibleApps());
     emit viewChanged();
+}
+
+void DisinstallazioneController::dropToastOfGoneApp()
+{
+    if (!m_toastAbout)
+        return;
+    const std::optional<ToastMessage> &toast = m_toast->toast();
+    if (!toast || toast->id != m_toastAbout->first) {
+        m_toastAbout.reset(); // gone already, or another message in its place
+        return;
+    }
+    const QUrl url = m_toastAbout->second;
+    if (std::any_of(m_apps.cbegin(), m_apps.cend(), [&url](const InstalledApp &app) { return app.url == url; }))
+        return;
+    m_toastAbout.reset();
+    m_toast->close();
 }
 
 // ---- Texts ------------------------------------------------------------------------
@@ -591,6 +608,11 @@ void DisinstallazioneController::setResiduals(std::optional<CleanableCategory> c
     m_residualsState->setCategories(category ? QList<CleanableCategory>{*category} : QList<CleanableCategory>());
 }
 
+QString DisinstallazioneController::revealLabel() const
+{
+    return FinderReveal::buttonLabel();
+}
+
 void DisinstallazioneController::revealSelectedInFinder()
 {
     if (!m_selectedApp || !m_services.revealInFinder)
@@ -598,10 +620,15 @@ void DisinstallazioneController::revealSelectedInFinder()
     // The answer may come after the screen has gone.
     QPointer<DisinstallazioneController> self(this);
     const QString name = m_selectedApp->name;
-    m_services.revealInFinder(m_selectedApp->url.toLocalFile(), [self, name] {
+    const QUrl url = m_selectedApp->url;
+    m_services.revealInFinder(url.toLocalFile(), [self, name, url] {
         if (self) {
             self->m_toast->showFailure(
                 Tidora::tr("Impossibile mostrare %1: su questo sistema nessun gestore di file ha risposto.").arg(name));
+            // It goes with the application (uninstalled, or gone from a
+            // fresh list).
+            self->m_toastAbout = std::make_pair(self->m_toast->toast()->id, url);
+            self->dropToastOfGoneApp();
         }
     });
 }

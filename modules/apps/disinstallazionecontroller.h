@@ -171,6 +171,10 @@ class DisinstallazioneController : public QObject
 
     // The screen's toast ("Mostra nel Finder" that could open nothing).
     Q_PROPERTY(ToastState *toastState READ toastState CONSTANT)
+    // The label of the card's button that shows the application in a
+    // file-manager window: "Mostra nel Finder" on macOS, "Mostra nella
+    // cartella" where another file manager shows it.
+    Q_PROPERTY(QString revealLabel READ revealLabel CONSTANT)
 
     // ---- Detail column
     Q_PROPERTY(bool hasResultMessage READ hasResultMessage NOTIFY viewChanged)
@@ -253,6 +257,7 @@ public:
     bool loadingHasBuiltInDisplay() const;
 
     ToastState *toastState() const { return m_toast; }
+    QString revealLabel() const;
     bool hasResultMessage() const { return m_lastResultMessage.has_value(); }
     QString resultMessage() const { return m_lastResultMessage.value_or(QString()); }
     bool lastResultIsWarning() const { return m_lastResultIsWarning; }
@@ -332,6 +337,8 @@ private:
     void reportSizeProgress(quint64 run, int done, int total);
     void applyMeasuredSizes(const QHash<QUrl, qint64> &sizes);
     void refreshVisibleApps();
+    // Closes the toast about an application that the list no longer has.
+    void dropToastOfGoneApp();
     void setResiduals(std::optional<CleanableCategory> category);
     QStringList otherIdentifiers(const InstalledApp &app) const;
     void searchResiduals(const InstalledApp &app);
@@ -345,6 +352,8 @@ private:
     InstalledAppsModel *m_model;
     CleaningModuleState *m_residualsState;
     ToastState *m_toast;
+    // The toast shown about an application (its id) and that application.
+    std::optional<std::pair<QUuid, QUrl>> m_toastAbout;
 
     QList<InstalledApp> m_apps;
     bool m_isLoadingApps = false;

@@ -1,5 +1,6 @@
 #include "finderreveal.h"
 
+#include "l10n.h"
 #include "log.h"
 #include "tooltable.h"
 
@@ -81,6 +82,11 @@ Road standardRoad()
 #else
     return Road::fileManagerBus;
 #endif
+}
+
+QString buttonLabel(Road road)
+{
+    return road == Road::openTool ? Tidora::tr("Mostra nel Finder") : Tidora::tr("Mostra nella cartella");
 }
 
 void reveal(const QString &path, Road road, Failed failed)

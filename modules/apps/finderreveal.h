@@ -27,6 +27,10 @@ enum class Road {
 // openTool on macOS, fileManagerBus elsewhere.
 Road standardRoad();
 
+// The button's label for `road`: "Mostra nel Finder" where the Finder shows
+// the item, "Mostra nella cartella" where the desktop's file manager does.
+QString buttonLabel(Road road = standardRoad());
+
 // Called on the main thread when no window could be shown.
 using Failed = std::function<void()>;
 

@@ -340,7 +340,14 @@ void ScansioneSmartController::startScan()
     // The application, not the screen, carries the rest: it must run even
     // when the screen has gone.
     const QPointer<ScansioneSmartController> self = this;
-    scan.then(QCoreApplication::instance(), [state, services, self](const QList<ScanCategory> &categories) {
+    scan.then(QCoreApplication::instance(), [state, services, self](QList<ScanCategory> categories) {
+        // A category that holds nothing (a folder emptied by an earlier
+        // clean) is listed with its size, but not ticked: there is nothing
+        // to clean in it.
+        for (ScanCategory &category : categories) {
+            if (category.sizeBytes <= 0)
+                category.isSelected = false;
+        }
         if (state) {
             state->setCategories(categories);
             state->setIsScanning(false);

@@ -93,6 +93,11 @@ Item {
                     readonly property real gap: 12
                     readonly property int columnCount: Math.max(1, Math.floor((body.width + gap) / (155 + gap)))
                     readonly property real tileWidth: Math.min(260, (body.width - gap * (columnCount - 1)) / columnCount)
+                    // The height each row may take for all rows to show
+                    // whole in the scroll view (at least a tile's minimum).
+                    readonly property int rowCount: Math.ceil(view.controller.tiles.length / columnCount)
+                    readonly property real heightLimit: rowCount < 1 ? 0 : Math.max(226, Math.floor(
+                        (scroller.height - gap * (rowCount - 1)) / rowCount))
                     // Tiles of a grid share the height of the tallest.
                     readonly property real tileHeight: {
                         let tallest = 226
@@ -118,6 +123,7 @@ Item {
                             objectName: "tile:" + modelData.key
                             width: tileGrid.tileWidth
                             height: tileGrid.tileHeight
+                            heightLimit: tileGrid.heightLimit
                             title: modelData.title
                             value: modelData.value
                             caption: modelData.caption
@@ -244,11 +250,16 @@ Item {
     }
 
     // ---- The tiles' round buttons ---------------------------------------------
-    // Their side follows the tile's width (the Loader's tileWidth).
+    // Their side follows the tile's width (the Loader's tileWidth), and is
+    // smaller where the tile has less room (tileRoom), 46 at the least.
+    function actionSide(loader) {
+        const room = loader ? loader.tileRoom : Number.POSITIVE_INFINITY
+        return Math.max(46, Math.min(58, (loader ? loader.tileWidth : 170) * 0.31, room))
+    }
     Component {
         id: memoryAction
         Item {
-            readonly property real side: Math.max(46, Math.min(58, (parent ? parent.tileWidth : 170) * 0.31))
+            readonly property real side: view.actionSide(parent)
             implicitWidth: side
             implicitHeight: side
             WorkingBadge {
@@ -277,7 +288,7 @@ Item {
     Component {
         id: registroAction
         Item {
-            readonly property real side: Math.max(46, Math.min(58, (parent ? parent.tileWidth : 170) * 0.31))
+            readonly property real side: view.actionSide(parent)
             implicitWidth: side
             implicitHeight: side
             CircleActionButton {

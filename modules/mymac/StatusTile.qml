@@ -4,7 +4,8 @@ import Tidora.Ui
 
 // One card of the "Il mio Mac" grid: a round gauge (or a plain symbol) at the
 // top, a large value, the title with an optional caption, and an optional
-// detail view at the bottom that is told the card's width.
+// detail view at the bottom that is told the card's width and the height
+// left for it.
 //   StatusTile { title: "Memoria"; value: "63%"; symbol: "memorychip"; fraction: 0.63 }
 GlassCard {
     id: tile
@@ -24,11 +25,26 @@ GlassCard {
     property var accentStyle
     // Colour of the track; undefined: white at 15 %.
     property var trackAccent
-    // The bottom view; made with `tileWidth` set on its Loader.
+    // The bottom view; made with `tileWidth` and `tileRoom` set on its
+    // Loader.
     property Component detail: null
+    // The height the tile should keep within (the grid's share of the
+    // screen); 0: none. The detail view is told the room left for it.
+    property real heightLimit: 0
 
     // The card's outer width; 170 until it has been laid out.
     readonly property real measuredWidth: width > 0 ? width : 170
+    // The height left for the detail view within heightLimit, below the
+    // gauge, the value and the texts; unbounded without a limit.
+    readonly property real detailRoom: {
+        if (heightLimit <= 0)
+            return Number.POSITIVE_INFINITY
+        let above = gauge.implicitHeight + gauge.Layout.topMargin + valueText.implicitHeight
+                    + titleText.implicitHeight + 3 * content.spacing
+        if (captionText.visible)
+            above += captionText.implicitHeight + content.spacing
+        return Math.max(0, heightLimit - topPadding - bottomPadding - above)
+    }
 
     readonly property bool hasCaption: caption !== undefined && caption !== null
     readonly property bool hasGauge: fraction !== undefined && fraction !== null
@@ -53,6 +69,7 @@ GlassCard {
 
         // The gauge: 62 by 62 points, 2 points below the top.
         Item {
+            id: gauge
             objectName: "gauge"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 2
@@ -106,6 +123,7 @@ GlassCard {
         }
 
         Text {
+            id: valueText
             objectName: "tileValue"
             Layout.fillWidth: true
             text: tile.value
@@ -120,6 +138,7 @@ GlassCard {
         }
 
         Text {
+            id: titleText
             objectName: "tileTitle"
             Layout.fillWidth: true
             readonly property bool joined: tile.combinesCaption && tile.hasCaption
@@ -135,6 +154,7 @@ GlassCard {
         }
 
         Text {
+            id: captionText
             objectName: "tileCaption"
             Layout.fillWidth: true
             visible: tile.hasCaption && !tile.combinesCaption
@@ -148,16 +168,23 @@ GlassCard {
             textFormat: Text.PlainText
         }
 
+        // The detail view at the bottom; the space the tile has beyond its
+        // content lies above it.
         Item {
+            Layout.fillWidth: true
             Layout.fillHeight: true
-        }
+            implicitHeight: detailLoader.height
 
-        Loader {
-            objectName: "tileDetail"
-            Layout.alignment: Qt.AlignHCenter
-            property real tileWidth: tile.measuredWidth
-            sourceComponent: tile.detail
-            active: tile.detail !== null
+            Loader {
+                id: detailLoader
+                objectName: "tileDetail"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                property real tileWidth: tile.measuredWidth
+                property real tileRoom: tile.detailRoom
+                sourceComponent: tile.detail
+                active: tile.detail !== null
+            }
         }
     }
 

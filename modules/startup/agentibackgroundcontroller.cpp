@@ -21,8 +21,13 @@ QList<HeroFeature> heroFeatures(bool canStopAgents)
     };
 }
 
-QString confirmMessageSuffix(bool canStopAgents)
+QString confirmMessageSuffix(bool canStopAgents, int count)
 {
+    if (count > 1) {
+        return canStopAgents ? Tidora::tr("Gli agenti verranno prima fermati, poi spostati nel Cestino.")
+                             : Tidora::tr("Gli agenti verranno spostati nel Cestino: su questo sistema non c'è "
+                                          "launchctl per fermarli prima.");
+    }
     return canStopAgents ? Tidora::tr("L'agente verrà prima fermato, poi spostato nel Cestino.")
                          : Tidora::tr("L'agente verrà spostato nel Cestino: su questo sistema non c'è launchctl per "
                                       "fermarlo prima.");
@@ -63,7 +68,8 @@ AgentiBackgroundController::AgentiBackgroundController(QObject *parent)
     setEmptyText(Tidora::tr("Nessun agente di terze parti trovato"));
     // Whether an agent can be stopped before it moves is decided once, here.
     const bool canStopAgents = LaunchAgents::canStopAgents();
-    setConfirmMessageSuffix(AgentiBackground::confirmMessageSuffix(canStopAgents));
+    setConfirmMessageSuffix(AgentiBackground::confirmMessageSuffix(canStopAgents, 1));
+    setConfirmMessageSuffixForMany(AgentiBackground::confirmMessageSuffix(canStopAgents, 2));
     setHeroFeatures(AgentiBackground::heroFeatures(canStopAgents));
     setShowsCleanLevels(false);
 }

@@ -30,8 +30,9 @@ inline constexpr const char *logAction = ActivityNames::actionSpostatiNelCestino
 // stopped with launchctl, then moved, where `canStopAgents`
 // (LaunchAgents::canStopAgents), only moved where not.
 QList<HeroFeature> heroFeatures(bool canStopAgents);
-// What the removal's confirmation adds, by the same rule.
-QString confirmMessageSuffix(bool canStopAgents);
+// What the removal's confirmation adds, by the same rule, for `count`
+// agents ticked (one, or more).
+QString confirmMessageSuffix(bool canStopAgents, int count = 1);
 
 // How the cleaning cycle runs for this tab. `isShowcase` is asked at the
 // start of every scan (DemoMode::isActive in the program): while it is true

@@ -21,8 +21,13 @@ QList<HeroFeature> heroFeatures(bool canStopAgents)
     };
 }
 
-QString confirmMessageSuffix(bool canStopAgents)
+QString confirmMessageSuffix(bool canStopAgents, int count)
 {
+    if (count > 1) {
+        return canStopAgents ? Tidora::tr("Gli elementi verranno prima fermati, poi spostati nel Cestino.")
+                             : Tidora::tr("Gli elementi verranno spostati nel Cestino: su questo sistema non c'è "
+                                          "launchctl per fermarli prima.");
+    }
     return canStopAgents ? Tidora::tr("L'elemento verrà prima fermato, poi spostato nel Cestino.")
                          : Tidora::tr("L'elemento verrà spostato nel Cestino: su questo sistema non c'è launchctl per "
                                       "fermarlo prima.");
@@ -68,7 +73,8 @@ ControlloMinacceController::ControlloMinacceController(QObject *parent)
     setEmptyText(Tidora::tr("Nessun pattern di adware noto trovato tra le voci di avvio automatico."));
     // Whether a finding can be stopped before it moves is decided once, here.
     const bool canStopAgents = LaunchAgents::canStopAgents();
-    setConfirmMessageSuffix(ControlloMinacce::confirmMessageSuffix(canStopAgents));
+    setConfirmMessageSuffix(ControlloMinacce::confirmMessageSuffix(canStopAgents, 1));
+    setConfirmMessageSuffixForMany(ControlloMinacce::confirmMessageSuffix(canStopAgents, 2));
     setHeroFeatures(ControlloMinacce::heroFeatures(canStopAgents));
     setShowsCleanLevels(false);
 }

@@ -31,8 +31,9 @@ inline constexpr const char *logAction = ActivityNames::actionSpostatiNelCestino
 // stopped with launchctl, then moved, where `canStopAgents`
 // (LaunchAgents::canStopAgents), only moved where not.
 QList<HeroFeature> heroFeatures(bool canStopAgents);
-// What the removal's confirmation adds, by the same rule.
-QString confirmMessageSuffix(bool canStopAgents);
+// What the removal's confirmation adds, by the same rule, for `count`
+// findings ticked (one, or more).
+QString confirmMessageSuffix(bool canStopAgents, int count = 1);
 
 // How the cleaning cycle runs for this screen (see AgentiBackground::options).
 CleaningModule::Options options(std::function<bool()> isShowcase = {});

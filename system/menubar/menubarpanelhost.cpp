@@ -218,9 +218,12 @@ QPoint MenuBarPanelHost::panelPosition(const QRect &iconGeometry, const QPoint &
         position = anchored(cursor.x(), cursor.y(), cursor.y());
     else
         position = QPoint(available.right() + 1 - cornerMargin - panel.width(), available.top() + cornerMargin);
-    const int maxX = std::max(available.left(), available.right() + 1 - panel.width());
-    const int maxY = std::max(available.top(), available.bottom() + 1 - panel.height());
-    return QPoint(std::clamp(position.x(), available.left(), maxX), std::clamp(position.y(), available.top(), maxY));
+    // Inside the screen's free area with a margin on every side (flush with
+    // no edge), as far as the panel fits.
+    const QRect inside = available.adjusted(cornerMargin, cornerMargin, -cornerMargin, -cornerMargin);
+    const int maxX = std::max(inside.left(), inside.right() + 1 - panel.width());
+    const int maxY = std::max(inside.top(), inside.bottom() + 1 - panel.height());
+    return QPoint(std::clamp(position.x(), inside.left(), maxX), std::clamp(position.y(), inside.top(), maxY));
 }
 
 void MenuBarPanelHost::bringPanelForward()

@@ -78,7 +78,7 @@ public:
     // Where a panel of `panel` size goes: centred under a tray icon near
     // the top of the screen (above one near the bottom), else the same by
     // the pointer when it lies on the screen, else in the top-right corner;
-    // always kept inside `available`.
+    // always kept inside `available`, 8 points from its edges.
     static QPoint panelPosition(const QRect &iconGeometry, const QPoint &cursor, const QRect &available,
                                 const QSize &panel);
 

@@ -380,7 +380,7 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("confirmed");
         QTest::addColumn<int>("moved");
-        QTest::addColumn<QStringList>("failed"); // "name|reason"
+        QTest::addColumn<QStringList>("failed"); // "name|reason", "name|reason|out": no longer in the list
         QTest::addColumn<QString>("text");
         QTest::newRow("all moved") << "it" << 3 << 3 << QStringList() << "";
         QTest::newRow("counted only") << "it" << 2 << 0 << QStringList() << "2 elementi non sono stati spostati.";
@@ -392,6 +392,16 @@ private slots:
         QTest::newRow("named and gone")
             << "it" << 4 << 1 << QStringList{"a|r"}
             << "1 elemento non è stato spostato e resta nell'elenco: a (r).\nAltri 2 elementi non sono stati spostati.";
+        QTest::newRow("kept copy, its group gone from the list")
+            << "it" << 2 << 1 << QStringList{"~/Pictures/copia.bin|tenuta: erano selezionate tutte le copie|out"}
+            << "1 elemento non è stato spostato e resta al suo posto: ~/Pictures/copia.bin (tenuta: erano "
+               "selezionate tutte le copie).";
+        QTest::newRow("one listed, two out of the list")
+            << "it" << 4 << 1 << QStringList{"a|r", "b|s|out", "c||out"}
+            << "1 elemento non è stato spostato e resta nell'elenco: a (r).\nAltri 2 elementi non sono stati spostati "
+               "e restano al loro posto: b (s); c.";
+        QTest::newRow("en out of the list") << "en" << 2 << 1 << QStringList{"b|kept|out"}
+                                            << "1 item was not moved and stays where it was: b (kept).";
         QTest::newRow("en one") << "en" << 1 << 0 << QStringList{"a|denied"}
                                 << "1 item was not moved and stays in the list: a (denied).";
         QTest::newRow("en counted") << "en" << 3 << 2 << QStringList() << "1 item was not moved.";
@@ -410,7 +420,8 @@ private slots:
         for (const QString &entry : failed) {
             CleanableItem item = CleanableItem::atPath(entry.section(QLatin1Char('|'), 0, 0),
                                                        QStringLiteral("/Users/demo/x"), 1, true);
-            result.failed.append({item, entry.section(QLatin1Char('|'), 1)});
+            result.failed.append(
+                {item, entry.section(QLatin1Char('|'), 1, 1), entry.section(QLatin1Char('|'), 2) != QLatin1String("out")});
         }
         const QString shown = CleaningModule::failureText(result);
         Translations::install(QStringLiteral("it"));

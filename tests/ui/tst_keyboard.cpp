@@ -156,6 +156,185 @@ private slots:
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(keyboardProblemsOf(scene)));
     }
 
+    // Whatever closes a confirmation, a sheet or a menu opened from the
+    // keyboard, the control that opened it has the focus again with its ring,
+    // and Return acts on it (the opener in a screen loaded by a Loader, as
+    // the programs' screens are, and in a plain item).
+    void focusComesBackWithItsRing_data()
+    {
+        QTest::addColumn<QByteArray>("popup");
+        QTest::addColumn<QByteArray>("closing"); // "cancel", "escape", or the keys pressed
+        QTest::addColumn<bool>("inLoader");
+        const QByteArray dialog = "CleaningModuleConfirmDialog { id: popup; title: 'Rimuovere?'; message: 'Tre'; "
+                                  "confirmButton: 'Rimuovi' }";
+        const QByteArray alert = "ConfirmAlert { id: popup; title: 'Svuotare?'; message: 'Tre'; confirmLabel: 'Svuota' }";
+        const QByteArray menu = "T.Popup { id: popup; y: 60; focus: true; padding: 4\n"
+                                "  closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent\n"
+                                "  contentItem: Column { Keyboard.menu: true\n"
+                                "    Repeater { model: ['Italiano', 'English']\n"
+                                "      PrimaryButton { required property string modelData; objectName: 'choice_' + modelData\n"
+                                "        text: modelData; onClicked: { root.chosen = modelData; popup.close() } } } } }";
+        QTest::newRow("confirmation, Annulla") << dialog << QByteArray("cancel") << true;
+        QTest::newRow("confirmation, Escape") << dialog << QByteArray("escape") << true;
+        QTest::newRow("confirmation, Escape, no loader") << dialog << QByteArray("escape") << false;
+        QTest::newRow("alert, Annulla") << alert << QByteArray("cancel") << true;
+        QTest::newRow("alert, Escape") << alert << QByteArray("escape") << true;
+        QTest::newRow("menu, a choice") << menu << QByteArray("down return") << true;
+        QTest::newRow("menu, a choice, no loader") << menu << QByteArray("down down return") << false;
+        QTest::newRow("menu, Escape") << menu << QByteArray("escape") << true;
+    }
+    void focusComesBackWithItsRing()
+    {
+        QFETCH(QByteArray, popup);
+        QFETCH(QByteArray, closing);
+        QFETCH(bool, inLoader);
+        const QByteArray screen = "Item { anchors.fill: parent\n"
+                                  "  PrimaryButton { objectName: 'before'; x: 20; y: 20; text: 'Prima' }\n"
+                                  "  PrimaryButton { objectName: 'opener'; x: 120; y: 20; text: 'Apri'\n"
+                                  "    onClicked: { root.opens++; popup.open() }\n  "
+                                  + popup + " }\n"
+                                  "  PrimaryButton { objectName: 'after'; x: 220; y: 20; text: 'Dopo' } }";
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = QSize(500, 360);
+        QVERIFY2(scene.loadSource("import QtQuick\nimport QtQuick.Templates as T\nimport Tidora.Ui\n"
+                                  "Item { id: root; property int opens: 0; property string chosen\n"
+                                      + (inLoader ? "  Loader { anchors.fill: parent; sourceComponent: Component {\n  "
+                                                        + screen + " } }\n}"
+                                                  : screen + "\n}"),
+                                  options),
+                 qPrintable(keyboardProblemsOf(scene)));
+        QQuickItem *opener = scene.findItem(QStringLiteral("opener"));
+        QVERIFY(KeyboardTour::activate(scene));
+        QVERIFY(KeyboardTour::tabTo(scene, opener));
+        const auto popupShown = [&scene] {
+            QQuickItem *focus = scene.window()->activeFocusItem();
+            return focus && focus != scene.findItem(QStringLiteral("opener"))
+                   && (scene.findItem(QStringLiteral("cancelButton"))
+                           ? scene.findItem(QStringLiteral("cancelButton"))->isVisible()
+                           : scene.findItem(QStringLiteral("choice_Italiano"))->isVisible());
+        };
+
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QCOMPARE(keyboardCount(scene, "opens"), 1);
+        QTRY_VERIFY(popupShown());
+        if (closing == "cancel") {
+            QVERIFY(KeyboardTour::tabTo(scene, scene.findItem(QStringLiteral("cancelButton")), 4));
+            QTest::keyClick(scene.window(), Qt::Key_Return);
+        } else {
+            for (const QByteArray &key : closing.split(' '))
+                QTest::keyClick(scene.window(), key == "down" ? Qt::Key_Down
+                                                : key == "return" ? Qt::Key_Return
+                                                                  : Qt::Key_Escape);
+        }
+        QTRY_VERIFY(opener->hasActiveFocus());
+        QTRY_VERIFY(opener->property("visualFocus").toBool());
+        QVERIFY(KeyboardTour::ringOf(opener)->isVisible());
+        if (closing.contains("return") && closing != "cancel")
+            QCOMPARE(scene.rootObject()->property("chosen").toString(),
+                     closing.count("down") == 1 ? QStringLiteral("Italiano") : QStringLiteral("English"));
+
+        // Return acts on the opener again; Tab goes on from it.
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QCOMPARE(keyboardCount(scene, "opens"), 2);
+        QTRY_VERIFY(popupShown());
+        QTest::keyClick(scene.window(), Qt::Key_Escape);
+        QTRY_VERIFY(opener->property("visualFocus").toBool());
+        QTest::keyClick(scene.window(), Qt::Key_Tab);
+        QCOMPARE(scene.window()->activeFocusItem()->objectName(), QStringLiteral("after"));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(keyboardProblemsOf(scene)));
+    }
+
+    // Opened with the pointer, a popup gives the focus back as it found it:
+    // no ring appears on the button that was clicked.
+    void focusComesBackWithoutARingAfterAClick()
+    {
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = QSize(500, 360);
+        QVERIFY2(scene.loadSource("import QtQuick\nimport Tidora.Ui\n"
+                                  "Item { id: root\n"
+                                  "  PrimaryButton { objectName: 'opener'; x: 20; y: 20; text: 'Apri'; "
+                                  "onClicked: dialog.open() }\n"
+                                  "  CleaningModuleConfirmDialog { id: dialog; title: 'Rimuovere?'; message: 'Tre'; "
+                                  "confirmButton: 'Rimuovi' } }",
+                                  options),
+                 qPrintable(keyboardProblemsOf(scene)));
+        QQuickItem *opener = scene.findItem(QStringLiteral("opener"));
+        QVERIFY(KeyboardTour::activate(scene));
+        scene.click(opener);
+        QQuickItem *cancel = scene.findItem(QStringLiteral("cancelButton"));
+        QTRY_VERIFY(cancel->isVisible());
+        scene.click(cancel);
+        QTRY_VERIFY(!cancel->isVisible());
+        scene.settle(20);
+        QVERIFY(!opener->property("visualFocus").toBool());
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(keyboardProblemsOf(scene)));
+    }
+
+    // In a menu, Up and Down move the highlight (the focus, with its ring)
+    // from item to item, stopping at the ends; Space and Return pick the
+    // highlighted item; Escape closes the menu.
+    void menuFollowsTheArrowKeys()
+    {
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = QSize(400, 300);
+        QVERIFY2(scene.loadSource(
+                     "import QtQuick\nimport QtQuick.Templates as T\nimport Tidora.Ui\n"
+                     "Item { id: root; property string chosen\n"
+                     "  PrimaryButton { objectName: 'opener'; x: 20; y: 20; text: 'Lingua'; onClicked: menu.open() }\n"
+                     "  T.Popup { id: menu; objectName: 'menu'; x: 20; y: 60; focus: true; padding: 4\n"
+                     "    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent\n"
+                     "    contentItem: Column { Keyboard.menu: true\n"
+                     "      Repeater { model: ['Automatica', 'Italiano', 'English']\n"
+                     "        PrimaryButton { required property string modelData; objectName: modelData\n"
+                     "          text: modelData; onClicked: { root.chosen = modelData; menu.close() } } } } } }",
+                     options),
+                 qPrintable(keyboardProblemsOf(scene)));
+        QVERIFY(KeyboardTour::activate(scene));
+        QVERIFY(KeyboardTour::tabTo(scene, scene.findItem(QStringLiteral("opener"))));
+        QObject *menu = scene.rootObject()->findChild<QObject *>(QStringLiteral("menu"));
+        const auto highlighted = [&scene] {
+            QQuickItem *focus = scene.window()->activeFocusItem();
+            return focus && focus->property("visualFocus").toBool() ? focus->objectName() : QString();
+        };
+
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QTest::keyClick(scene.window(), Qt::Key_Down);
+        QCOMPARE(highlighted(), QStringLiteral("Automatica"));
+        QTest::keyClick(scene.window(), Qt::Key_Down);
+        QCOMPARE(highlighted(), QStringLiteral("Italiano"));
+        QTest::keyClick(scene.window(), Qt::Key_Down);
+        QTest::keyClick(scene.window(), Qt::Key_Down);
+        QCOMPARE(highlighted(), QStringLiteral("English"));
+        QTest::keyClick(scene.window(), Qt::Key_Up);
+        QCOMPARE(highlighted(), QStringLiteral("Italiano"));
+        QTest::keyClick(scene.window(), Qt::Key_Space);
+        QCOMPARE(scene.rootObject()->property("chosen").toString(), QStringLiteral("Italiano"));
+        QTRY_VERIFY(!menu->property("visible").toBool());
+
+        // Up from nothing highlighted starts at the last item; Return picks.
+        QTRY_VERIFY(scene.findItem(QStringLiteral("opener"))->property("visualFocus").toBool());
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QTest::keyClick(scene.window(), Qt::Key_Up);
+        QCOMPARE(highlighted(), QStringLiteral("English"));
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QCOMPARE(scene.rootObject()->property("chosen").toString(), QStringLiteral("English"));
+
+        // Escape closes without a choice.
+        QTRY_VERIFY(scene.findItem(QStringLiteral("opener"))->property("visualFocus").toBool());
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QTest::keyClick(scene.window(), Qt::Key_Down);
+        QTest::keyClick(scene.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QCOMPARE(scene.rootObject()->property("chosen").toString(), QStringLiteral("English"));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(keyboardProblemsOf(scene)));
+    }
+
     // An alert drawn over a screen holds the focus while shown: it takes it,
     // Tab goes round its own buttons only, Return presses its default
     // button, and the focus goes back (with its ring) when it goes.

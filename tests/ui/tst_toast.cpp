@@ -139,6 +139,72 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!state.isShown(), 2000);
     }
 
+    // Where the card goes: at its place at the bottom when that covers
+    // nothing; else the lowest place 8 points clear of everything it would
+    // cover there (what lies beside it does not count); none when no place
+    // is clear.
+    void clearTop_data()
+    {
+        QTest::addColumn<QList<QRectF>>("obstacles");
+        QTest::addColumn<double>("top"); // -1: none
+        // A 400 × 300 screen, a 200 × 50 card whose place is at 224.
+        QTest::newRow("nothing there") << QList<QRectF>{} << 224.0;
+        QTest::newRow("a button beside it") << QList<QRectF>{QRectF(320, 230, 60, 30)} << 224.0;
+        QTest::newRow("a button under it") << QList<QRectF>{QRectF(250, 230, 100, 34)} << 222.0 - 50;
+        QTest::newRow("two rows of buttons")
+            << QList<QRectF>{QRectF(250, 230, 100, 34), QRectF(100, 180, 100, 30)} << 172.0 - 50;
+        QTest::newRow("a wall of controls") << QList<QRectF>{QRectF(0, 0, 400, 300)} << -1.0;
+        QTest::newRow("no room above") << QList<QRectF>{QRectF(150, 40, 100, 250)} << -1.0;
+    }
+    void clearTop()
+    {
+        QFETCH(QList<QRectF>, obstacles);
+        QFETCH(double, top);
+        const std::optional<double> clear = ToastPlacement::clearTop(QRectF(0, 0, 400, 300), QSizeF(200, 50), 224,
+                                                                     obstacles);
+        QCOMPARE(clear.value_or(-1), top);
+    }
+
+    // Over a screen, the card stands clear of the controls and texts under
+    // its place (a footer's line and button), moves when they appear
+    // there, and comes back down when they go.
+    void overlayStandsClearOfControls()
+    {
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = QSize(800, 400);
+        QVERIFY2(scene.loadSource("import QtQuick\nimport Tidora.Ui\n"
+                                  "Item {\n"
+                                  "  property alias toasts: toasts\n"
+                                  "  property bool footer: false\n"
+                                  "  ToastState { id: toasts }\n"
+                                  "  Text { objectName: 'footerText'; visible: parent.footer; x: 240; y: 348\n"
+                                  "    text: 'Selezionati: 2 elementi · 347 kB' }\n"
+                                  "  PrimaryButton { objectName: 'footerButton'; visible: parent.footer\n"
+                                  "    x: 560; y: 340; text: 'Sposta nel Cestino' }\n"
+                                  "  ToastOverlay { anchors.fill: parent; toastState: toasts; animated: false }\n"
+                                  "}\n",
+                                  options),
+                 qPrintable(scene.errors().join(u'\n')));
+        auto *state = scene.rootObject()->property("toasts").value<ToastState *>();
+        state->showFailure(QStringLiteral("Impossibile mostrare Foo: su questo sistema nessun gestore di file ha risposto."));
+        scene.settle();
+        QQuickItem *card = scene.findItem(QStringLiteral("toastCard"));
+        QQuickItem *button = scene.findItem(QStringLiteral("footerButton"));
+        const auto rect = [](QQuickItem *item) { return QRectF(item->x(), item->y(), item->width(), item->height()); };
+        QCOMPARE(card->y() + card->height(), 400.0 - 26);
+
+        scene.rootObject()->setProperty("footer", true);
+        QTRY_VERIFY(card->y() + card->height() <= button->y() - ToastPlacement::controlGap);
+        QVERIFY(!rect(card).intersects(rect(button)));
+        QVERIFY(!rect(card).intersects(rect(scene.findItem(QStringLiteral("footerText")))));
+        QVERIFY(card->y() > 0);
+
+        scene.rootObject()->setProperty("footer", false);
+        QTRY_COMPARE(card->y() + card->height(), 400.0 - 26);
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join(u'\n')));
+    }
+
     // The overlay: a success card without close button, a failure card with
     // one; a tap on the card closes it; long text wraps within 420 points.
     void overlay()

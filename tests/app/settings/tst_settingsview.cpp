@@ -241,6 +241,58 @@ private slots:
         QCOMPARE(calls.relaunches, 1);
     }
 
+    // The language menu with the keyboard alone: Return opens it, Down and
+    // Up move the highlight, Return picks; the menu button has the focus
+    // again with its ring, so a further Tab goes on to the next control and
+    // Return acts on the button (nothing else is switched blindly).
+    void languageMenuByKeyboard()
+    {
+        AppLanguage::apply(AppLanguage::Language::Italian);
+        ViewCalls calls;
+        SettingsController controller(recordingViewActions(calls));
+        QuickScene scene;
+        QVERIFY2(load(scene, &controller), qPrintable(problemsOf(scene)));
+        QVERIFY(KeyboardTour::activate(scene));
+        QQuickItem *picker = item(scene, "settingsLanguage");
+        QVERIFY(KeyboardTour::tabTo(scene, picker));
+        const auto highlighted = [&scene] {
+            QQuickItem *focus = scene.window()->activeFocusItem();
+            return focus && focus->property("visualFocus").toBool() ? focus->objectName() : QString();
+        };
+
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(picker->property("menuOpen").toBool());
+        QTest::keyClick(scene.window(), Qt::Key_Down);
+        QCOMPARE(highlighted(), QStringLiteral("languageItem_system"));
+        QTest::keyClick(scene.window(), Qt::Key_Down);
+        QTest::keyClick(scene.window(), Qt::Key_Down);
+        QCOMPARE(highlighted(), QStringLiteral("languageItem_en"));
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QCOMPARE(AppLanguage::current(), AppLanguage::Language::English);
+        QTRY_VERIFY(!picker->property("menuOpen").toBool());
+        QTRY_VERIFY(picker->property("visualFocus").toBool());
+        QVERIFY(picker->hasActiveFocus());
+
+        // Escape closes it the same way.
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(picker->property("menuOpen").toBool());
+        QTest::keyClick(scene.window(), Qt::Key_Up);
+        QCOMPARE(highlighted(), QStringLiteral("languageItem_en"));
+        QTest::keyClick(scene.window(), Qt::Key_Up);
+        QCOMPARE(highlighted(), QStringLiteral("languageItem_it"));
+        QTest::keyClick(scene.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!picker->property("menuOpen").toBool());
+        QCOMPARE(AppLanguage::current(), AppLanguage::Language::English);
+        QTRY_VERIFY(picker->property("visualFocus").toBool());
+
+        const bool soundsOn = item(scene, "soundsEnabled")->property("checked").toBool();
+        QTest::keyClick(scene.window(), Qt::Key_Tab);
+        // The next control: "Riavvia ora" of the notice the choice brought.
+        QCOMPARE(scene.window()->activeFocusItem()->objectName(), QStringLiteral("restartNow"));
+        QCOMPARE(item(scene, "soundsEnabled")->property("checked").toBool(), soundsOn);
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(problemsOf(scene)));
+    }
+
     void legalSection()
     {
         ViewCalls calls;

@@ -1,7 +1,9 @@
 // The main window as the user meets it: Main.qml loaded offscreen, its
 // sidebar clicked through, its screens and placeholders looked at.
 #include "appupdater.h"
+#include "cleaningmodulecontroller.h"
 #include "consentstore.h"
+#include "filegrandiduplicaticontroller.h"
 #include "fulldiskaccess.h"
 #include "keyboardtour.h"
 #include "mainwindowcontroller.h"
@@ -10,6 +12,8 @@
 #include "smartscanrecords.h"
 #include "sweepomodule.h"
 #include "testsupport.h"
+#include "translations.h"
+#include "viewpictures.h"
 
 #include <algorithm>
 #include <QPointer>
@@ -348,6 +352,78 @@ private slots:
                 problems << raw + QStringLiteral(": ") + problem;
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    }
+
+    // At the window's default size, 1100 × 700, every control of the
+    // duplicates tab after a removal that kept a copy (the result card over
+    // the start card) and of "Il mio Mac" is whole and inside the window,
+    // 8 points from its edges, in both appearances and both languages.
+    void screensFitTheDefaultWindow_data()
+    {
+        QTest::addColumn<int>("appearance");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("light-it") << int(AppTheme::Appearance::Light) << QStringLiteral("it");
+        QTest::newRow("dark-it") << int(AppTheme::Appearance::Dark) << QStringLiteral("it");
+        QTest::newRow("light-en") << int(AppTheme::Appearance::Light) << QStringLiteral("en");
+        QTest::newRow("dark-en") << int(AppTheme::Appearance::Dark) << QStringLiteral("en");
+    }
+    void screensFitTheDefaultWindow()
+    {
+        QFETCH(int, appearance);
+        QFETCH(QString, language);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        // Two copies of one file, both ticked: one goes, the other is kept.
+        const QByteArray contents(1'200'000, 'd');
+        const QStringList copies{QDir::homePath() + QStringLiteral("/Pictures/copia.bin"),
+                                 QDir::homePath() + QStringLiteral("/Documents/copia.bin")};
+        for (const QString &copy : copies)
+            QVERIFY(writeFile(copy, contents));
+        const auto removeCopies = qScopeGuard([&copies] {
+            for (const QString &copy : copies)
+                QFile::remove(copy);
+        });
+
+        QuickScene scene;
+        QuickScene::Options options;
+        options.appearance = AppTheme::Appearance(appearance);
+        QVERIFY2(scene.load(mainUrl, options), qPrintable(scene.errors().join('\n')));
+        QCOMPARE(scene.window()->size(), QSize(1100, 700));
+        QQuickItem *root = scene.rootItem();
+
+        scene.click(findItem(root, QStringLiteral("moduleRow:") + rawValue(SweepoModule::fileGrandi)));
+        QQuickItem *files = currentScreen(scene);
+        QVERIFY(files);
+        auto *tabs = files->property("controller").value<FileGrandiDuplicatiController *>();
+        QVERIFY(tabs);
+        tabs->setSelectedTab(QStringLiteral("Duplicati"));
+        CleaningModuleController *duplicates = tabs->duplicati();
+        QTRY_VERIFY_WITH_TIMEOUT(!duplicates->isScanning() && duplicates->state()->categories().size() == 1, 30000);
+        duplicates->state()->updateCategories([](QList<CleanableCategory> &categories) {
+            for (CleanableItem &item : categories[0].items)
+                item.isSelected = true;
+        });
+        QSignalSpy removed(duplicates, &CleaningModuleController::removalFinished);
+        duplicates->removeSelected();
+        QVERIFY(removed.size() == 1 || removed.wait(30000));
+        QCOMPARE(duplicates->body(), CleaningModuleController::Body::Start);
+        QVERIFY(duplicates->hasResultMessage());
+        scene.settle(300);
+        QStringList cut = KeyboardTour::cutControls(currentScreen(scene), 8);
+        scene.grab(100).save(ViewPictures::screensFolder() + QStringLiteral("/duplicati-1100x700-%1.png").arg(tag));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+
+        scene.click(findItem(root, QStringLiteral("moduleRow:") + rawValue(SweepoModule::ilMioMac)));
+        QQuickItem *myMac = currentScreen(scene);
+        QCOMPARE(myMac->objectName(), QStringLiteral("ilMioMacView"));
+        QObject *controller = myMac->property("controller").value<QObject *>();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->property("isRefreshing").toBool(), 10000);
+        scene.settle(300);
+        cut = KeyboardTour::cutControls(myMac, 8);
+        scene.grab(100).save(ViewPictures::screensFolder() + QStringLiteral("/il-mio-mac-1100x700-%1.png").arg(tag));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 
     void fullDiskAccessBannerStandsAboveItsModules()

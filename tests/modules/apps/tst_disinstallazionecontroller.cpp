@@ -318,6 +318,42 @@ private slots:
         QCOMPARE(controller.selectedAppName(), QStringLiteral("Foo"));
     }
 
+    // The toast that an application could not be shown stays while the
+    // application is there (another one chosen, the list read again), and
+    // goes when a fresh list no longer has it.
+    void revealFailureGoesWithItsApplication()
+    {
+        auto world = std::make_shared<World>();
+        world->apps = {app(QStringLiteral("Foo"), 100), app(QStringLiteral("Zeta"), 200)};
+        world->revealFails = true;
+        DisinstallazioneController controller(fakeServices(world));
+        QSignalSpy loaded(&controller, &DisinstallazioneController::appsLoaded);
+        controller.loadApps();
+        QTRY_COMPARE(loaded.size(), 1);
+        controller.selectApp(controller.apps()[0].id.toString(QUuid::WithoutBraces));
+        controller.revealSelectedInFinder();
+        QVERIFY(controller.toastState()->isShown());
+        const QUuid shown = controller.toastState()->toast()->id;
+
+        controller.selectApp(controller.apps()[1].id.toString(QUuid::WithoutBraces));
+        controller.loadApps();
+        QTRY_COMPARE(loaded.size(), 2);
+        QVERIFY(controller.toastState()->isShown());
+        QCOMPARE(controller.toastState()->toast()->id, shown);
+
+        world->apps = {app(QStringLiteral("Zeta"), 200)};
+        controller.loadApps();
+        QTRY_COMPARE(loaded.size(), 3);
+        QVERIFY(!controller.toastState()->isShown());
+
+        // A toast about an application still there is left alone.
+        controller.revealSelectedInFinder();
+        QVERIFY(controller.toastState()->isShown());
+        controller.loadApps();
+        QTRY_COMPARE(loaded.size(), 4);
+        QVERIFY(controller.toastState()->isShown());
+    }
+
     void staleLeftoverResultIsDropped()
     {
         auto world = std::make_shared<World>();

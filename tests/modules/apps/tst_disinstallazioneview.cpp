@@ -147,6 +147,13 @@ private slots:
         QVERIFY(textOf(scene, "residualsSummary").startsWith(QStringLiteral("Selezionati: 4 elementi")));
         QQuickItem *uninstall = scene.findItem(QStringLiteral("uninstallButton"));
         QVERIFY(uninstall && uninstall->isEnabled());
+        // The button names what shows the application: the Finder on macOS,
+        // the desktop's file manager elsewhere.
+#if defined(Q_OS_MACOS)
+        QCOMPARE(textOf(scene, "revealLabel"), QStringLiteral("Mostra nel Finder"));
+#else
+        QCOMPARE(textOf(scene, "revealLabel"), QStringLiteral("Mostra nella cartella"));
+#endif
         savePicture(scene, QStringLiteral("applicazioni-scheda"));
 
         // "Mostra nel Finder" with no file manager to show it: a failure toast
@@ -253,6 +260,78 @@ private slots:
         DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());
     }
 
+    // A failure toast ("Impossibile mostrare …") stands clear of the
+    // footer's controls and its line, and goes when its application is
+    // uninstalled.
+    void failureToastCoversNoControlAndGoesWithItsApp()
+    {
+        FixtureHome home;
+        systemFolderIn(home);
+        makeBundle(home.filePath(QStringLiteral("Applications/Foo.app")),
+                   infoPlist({{"CFBundleName", QStringLiteral("Foo")},
+                              {"CFBundleIdentifier", QStringLiteral("com.example.foo")}}),
+                   300000);
+        makeBundle(home.filePath(QStringLiteral("Applications/Zeta.app")),
+                   infoPlist({{"CFBundleName", QStringLiteral("Zeta")},
+                              {"CFBundleIdentifier", QStringLiteral("com.example.zeta")}}),
+                   200000);
+        home.file(QStringLiteral("Library/Caches/com.example.foo/cache.db"), 40000);
+        QVERIFY(home.ok());
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = screenSize;
+        options.appearance = AppTheme::Appearance::Dark;
+        options.properties.insert(QStringLiteral("loadsOnAppear"), false);
+        QVERIFY2(scene.loadSource("import Tidora.Apps\nDisinstallazioneView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        DisinstallazioneController *controller = controllerOf(scene);
+        Disinstallazione::Services services = Disinstallazione::Services::standard();
+        services.revealInFinder = [](const QString &, const std::function<void()> &failed) { failed(); };
+        controller->setServices(services);
+        controller->loadApps();
+        QTRY_VERIFY(controller->appCount() == 2 && !controller->isMeasuringSizes());
+        QSignalSpy found(controller, &DisinstallazioneController::residualsFound);
+        QTRY_COMPARE(rows(scene).size(), 2);
+        scene.click(rows(scene)[0]);
+        QTRY_COMPARE(found.size(), 1);
+
+        scene.click(scene.findItem(QStringLiteral("revealButton")));
+        QTRY_VERIFY(isShown(scene, "toastCard"));
+        QQuickItem *card = scene.findItem(QStringLiteral("toastCard"));
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const auto coveredControls = [&] {
+            QStringList covered;
+            QList<QQuickItem *> items{scene.findItem(QStringLiteral("uninstallFooter"))};
+            while (!items.isEmpty()) {
+                QQuickItem *item = items.takeFirst();
+                items += item->childItems();
+                const bool controlOrLine = item->inherits("QQuickAbstractButton")
+                                           || item->objectName() == QLatin1String("residualsSummary");
+                if (item->isVisible() && controlOrLine && sceneRect(item).intersects(sceneRect(card)))
+                    covered << KeyboardTour::nameOf(item);
+            }
+            return covered;
+        };
+        QTRY_VERIFY2(coveredControls().isEmpty(), qPrintable(coveredControls().join(u',')));
+        scene.settle(500);
+        QVERIFY2(coveredControls().isEmpty(), qPrintable(coveredControls().join(u',')));
+        savePicture(scene, QStringLiteral("applicazioni-avviso-sopra-il-piede"));
+
+        // Foo uninstalled: the toast about it goes.
+        scene.click(scene.findItem(QStringLiteral("uninstallButton")));
+        QTRY_VERIFY(isShown(scene, "confirmButton"));
+        QSignalSpy finished(controller, &DisinstallazioneController::uninstallFinished);
+        scene.click(scene.findItem(QStringLiteral("confirmButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("Applications/Foo.app"))));
+        QVERIFY(!controller->toastState()->isShown());
+        QTRY_VERIFY(!isShown(scene, "toastCard"));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());
+    }
+
     // With the keyboard alone: Tab reaches the search field, the three
     // segments of the order, the entry of removed applications' leftovers,
     // every application row in the list's order and the start card's
@@ -311,6 +390,7 @@ private slots:
 
     // Return on a row reached by Tab chooses its application; its card and
     // leftovers show every stop's ring; on "Disinstalla" Return asks, and
+    // "Annulla" or Escape give "Disinstalla" its focus back with its ring;
     // Return confirms: the application goes.
     void keyboardUninstall()
     {
@@ -349,6 +429,20 @@ private slots:
         QVERIFY2(KeyboardTour::problems(stops).isEmpty(), qPrintable(KeyboardTour::problems(stops).join('\n')));
         QCOMPARE(stops.last().name, QStringLiteral("uninstallButton"));
         QVERIFY(KeyboardTour::tabTo(scene, uninstall));
+        // Tab to "Annulla" and Return, then Escape: each time "Disinstalla"
+        // has the focus again with its ring, and Return on it asks again.
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(isShown(scene, "confirmButton"));
+        QVERIFY(KeyboardTour::tabTo(scene, scene.findItem(QStringLiteral("cancelButton")), 4));
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(!isShown(scene, "confirmButton"));
+        QTRY_VERIFY(uninstall->hasActiveFocus() && uninstall->property("visualFocus").toBool());
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(isShown(scene, "confirmButton"));
+        QTest::keyClick(scene.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!isShown(scene, "confirmButton"));
+        QTRY_VERIFY(uninstall->hasActiveFocus() && uninstall->property("visualFocus").toBool());
+        QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("Applications/Foo.app"))));
         QTest::keyClick(scene.window(), Qt::Key_Return);
         QTRY_VERIFY(isShown(scene, "confirmButton"));
         QSignalSpy finished(controller, &DisinstallazioneController::uninstallFinished);

@@ -450,6 +450,61 @@ private slots:
         QVERIFY(!controller.resultIsWarning());
     }
 
+    // After a clean, the next scan finds the cleaned folders empty: they
+    // are listed at their size of zero, unticked (nothing to clean there),
+    // and the footer offers no clean; a folder with something in it again is
+    // ticked as before.
+    void emptiedCategoriesComeBackUnticked()
+    {
+        FixtureHome home;
+        home.file(QStringLiteral("Library/Caches/com.app/cache.db"), 4000)
+            .file(QStringLiteral("Library/Logs/app.log"), 600)
+            .folder(QStringLiteral("Library/Developer/Xcode/DerivedData"));
+        QVERIFY(home.ok());
+        auto world = std::make_shared<SmartWorld>();
+        ScansioneSmart::Services services = ScansioneSmart::Services::standard();
+        const ScansioneSmart::Services fakes = smartServices(world);
+        services.log = fakes.log;
+        services.playScanSound = fakes.playScanSound;
+        services.beginScanning = fakes.beginScanning;
+        services.endScanning = fakes.endScanning;
+        services.beginCleaning = fakes.beginCleaning;
+        services.endCleaning = fakes.endCleaning;
+        services.isShowcase = [] { return false; };
+        ScanState state;
+        ScansioneSmartController controller(&state, services);
+        const auto ticks = [&state] {
+            QStringList rows;
+            for (const ScanCategory &category : state.categories())
+                rows << QStringLiteral("%1 %2 %3").arg(category.name).arg(category.sizeBytes).arg(category.isSelected);
+            return rows;
+        };
+        QSignalSpy scanned(&controller, &ScansioneSmartController::scanFinished);
+        controller.startScan();
+        QTRY_COMPARE(scanned.size(), 1);
+        QCOMPARE(ticks(), (QStringList{QStringLiteral("Cache utente 4000 1"), QStringLiteral("Log 600 1"),
+                                       QStringLiteral("DerivedData Xcode 0 0")}));
+
+        QSignalSpy cleaned(&controller, &ScansioneSmartController::cleanupFinished);
+        controller.cleanSelected();
+        QTRY_COMPARE(cleaned.size(), 1);
+        QCOMPARE(world->log.size(), qsizetype(2));
+        QVERIFY(!controller.resultIsWarning());
+
+        controller.startScan();
+        QTRY_COMPARE(scanned.size(), 2);
+        QCOMPARE(ticks(), (QStringList{QStringLiteral("Cache utente 0 0"), QStringLiteral("Log 0 0"),
+                                       QStringLiteral("DerivedData Xcode 0 0")}));
+        QVERIFY(!controller.canClean());
+
+        QVERIFY(writeFile(home.filePath(QStringLiteral("Library/Logs/new.log")), QByteArray(300, 'l')));
+        controller.startScan();
+        QTRY_COMPARE(scanned.size(), 3);
+        QCOMPARE(ticks(), (QStringList{QStringLiteral("Cache utente 0 0"), QStringLiteral("Log 300 1"),
+                                       QStringLiteral("DerivedData Xcode 0 0")}));
+        QVERIFY(controller.canClean());
+    }
+
     void realEngineEndToEnd()
     {
         FixtureHome home;

@@ -172,6 +172,44 @@ private slots:
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 
+    // Every copy of a set ticked and confirmed: one copy stays on disk, the
+    // set leaves the list ("Nessun doppione trovato"), and the result says
+    // that the kept copy stayed in its place, not in the list.
+    void wholeSetRemovalKeepsOneCopy()
+    {
+        FixtureHome home;
+        const QByteArray song = bytes(1'200'000, 'k');
+        for (const char *name : {"Music/brano.mp3", "Downloads/brano.mp3"})
+            QVERIFY(writeFile(home.filePath(QString::fromLatin1(name)), song));
+        QuickScene scene;
+        QVERIFY2(load(scene), qPrintable(scene.errors().join('\n')));
+        FileGrandiDuplicatiController *screen = controllerOf(scene);
+        screen->duplicati()->setServices(FakeCleaningModule::recordingServices(std::make_shared<FakeCleaningModule::Record>()));
+        clickTab(scene, QStringLiteral("Duplicati"));
+        QTRY_VERIFY_WITH_TIMEOUT(isShownOnTab(scene, "listBody"), 30000);
+        CleaningModuleController *controller = screen->duplicati();
+        controller->state()->updateCategories([](QList<CleanableCategory> &categories) {
+            for (CleanableItem &item : categories[0].items)
+                item.isSelected = true;
+        });
+        const QString kept = controller->state()->categories()[0].items[0].path();
+        QSignalSpy finished(controller, &CleaningModuleController::removalFinished);
+        controller->removeSelected();
+        QVERIFY(finished.size() == 1 || finished.wait(30000));
+        QVERIFY(QFile::exists(kept));
+        QVERIFY(controller->state()->categories().isEmpty());
+        QTRY_VERIFY(isShownOnTab(scene, "startCard"));
+        QCOMPARE(findItem(scene, QStringLiteral("heroSubtitle"), true)->property("text").toString(),
+                 QStringLiteral("Nessun doppione trovato"));
+        const QString result = findItem(scene, QStringLiteral("resultText"), true)->property("text").toString();
+        QVERIFY2(!result.contains(QStringLiteral("elenco")), qPrintable(result));
+        QVERIFY2(result.endsWith(QStringLiteral("\n1 elemento non è stato spostato e resta al suo posto: ~/Music/brano.mp3 "
+                                                "(tenuta: erano selezionate tutte le copie).")),
+                 qPrintable(result));
+        savePicture(scene, QStringLiteral("duplicati-copia-tenuta"));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
     // Every copy of a set ticked: the alert counts the copies that move and
     // says that one copy of the set stays.
     void wholeSetConfirmation()

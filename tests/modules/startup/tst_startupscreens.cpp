@@ -215,7 +215,8 @@ private slots:
     }
 
     // Return ticks the row whose tick box shows its ring, asks on the
-    // footer's button, and confirms the removal.
+    // footer's button (Escape gives the button its focus back, with its
+    // ring), and confirms the removal.
     void loginItemsRemovedWithReturn()
     {
         FixtureHome home;
@@ -241,8 +242,17 @@ private slots:
 
         QQuickItem *remove = scene.findItem(QStringLiteral("removeButton"));
         QVERIFY(KeyboardTour::tabTo(scene, remove));
+        QQuickItem *tab = scene.findItem(QStringLiteral("loginItemsTab"));
         QTest::keyClick(scene.window(), Qt::Key_Return);
-        QTRY_VERIFY(scene.findItem(QStringLiteral("loginItemsTab"))->property("confirmOpen").toBool());
+        QTRY_VERIFY(tab->property("confirmOpen").toBool());
+        // Escape: the footer's button has the focus again, with its ring,
+        // and Return on it asks again.
+        QTest::keyClick(scene.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!tab->property("confirmOpen").toBool());
+        QTRY_VERIFY(remove->hasActiveFocus() && remove->property("visualFocus").toBool());
+        QCOMPARE(controller->itemCount(), 3);
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(tab->property("confirmOpen").toBool());
         QSignalSpy removed(controller, &LoginItemsTabController::removalFinished);
         QTest::keyClick(scene.window(), Qt::Key_Return);
         QVERIFY(removed.size() == 1 || removed.wait(10000));
@@ -326,16 +336,23 @@ private slots:
         QTest::addColumn<QString>("agentLine");
         QTest::addColumn<QString>("threatSuffix");
         QTest::addColumn<QString>("agentSuffix");
+        // With more than one ticked, the sentence speaks of them all.
+        QTest::addColumn<QString>("threatsSuffix");
+        QTest::addColumn<QString>("agentsSuffix");
         QTest::newRow("launchctl")
             << true << "Fermato prima di rimuoverlo · launchctl unload, poi Cestino"
             << "Fermati prima di rimuoverli · launchctl unload, poi Cestino"
             << "L'elemento verrà prima fermato, poi spostato nel Cestino."
-            << "L'agente verrà prima fermato, poi spostato nel Cestino.";
+            << "L'agente verrà prima fermato, poi spostato nel Cestino."
+            << "Gli elementi verranno prima fermati, poi spostati nel Cestino."
+            << "Gli agenti verranno prima fermati, poi spostati nel Cestino.";
         QTest::newRow("no launchctl")
             << false << "Spostato nel Cestino · Qui non c'è launchctl per fermarlo prima"
             << "Spostati nel Cestino · Qui non c'è launchctl per fermarli prima"
             << "L'elemento verrà spostato nel Cestino: su questo sistema non c'è launchctl per fermarlo prima."
-            << "L'agente verrà spostato nel Cestino: su questo sistema non c'è launchctl per fermarlo prima.";
+            << "L'agente verrà spostato nel Cestino: su questo sistema non c'è launchctl per fermarlo prima."
+            << "Gli elementi verranno spostati nel Cestino: su questo sistema non c'è launchctl per fermarli prima."
+            << "Gli agenti verranno spostati nel Cestino: su questo sistema non c'è launchctl per fermarli prima.";
     }
     void stopIsPromisedOnlyWithLaunchctl()
     {
@@ -344,6 +361,8 @@ private slots:
         QFETCH(QString, agentLine);
         QFETCH(QString, threatSuffix);
         QFETCH(QString, agentSuffix);
+        QFETCH(QString, threatsSuffix);
+        QFETCH(QString, agentsSuffix);
         const auto line = [](const HeroFeature &feature) { return feature.title + QStringLiteral(" · ") + feature.subtitle; };
         QCOMPARE(line(ControlloMinacce::heroFeatures(canStop)[1]), threatLine);
         QCOMPARE(line(AgentiBackground::heroFeatures(canStop)[2]), agentLine);
@@ -363,6 +382,21 @@ private slots:
         QCOMPARE(line(agents.heroFeatures()[2]), agentLine);
         QCOMPARE(threats.confirmMessageSuffix(), threatSuffix);
         QCOMPARE(agents.confirmMessageSuffix(), agentSuffix);
+
+        // The confirmation agrees with the number ticked: one, then two.
+        const auto ticked = [](CleaningModuleController &controller, int count) {
+            QList<CleanableItem> items;
+            for (int i = 0; i < count; ++i)
+                items << CleanableItem::atPath(QStringLiteral("agent%1").arg(i), QStringLiteral("/L/agent%1.plist").arg(i),
+                                               100, true);
+            controller.state()->setCategories({CleanableCategory(QStringLiteral("Trovati"), QStringLiteral("app"),
+                                                                 std::nullopt, items, true)});
+            return controller.confirmMessage();
+        };
+        QVERIFY2(ticked(threats, 1).endsWith(threatSuffix), qPrintable(threats.confirmMessage()));
+        QVERIFY2(ticked(threats, 2).endsWith(threatsSuffix), qPrintable(threats.confirmMessage()));
+        QVERIFY2(ticked(agents, 1).endsWith(agentSuffix), qPrintable(agents.confirmMessage()));
+        QVERIFY2(ticked(agents, 3).endsWith(agentsSuffix), qPrintable(agents.confirmMessage()));
     }
 
     void threatCheckNothingFound()

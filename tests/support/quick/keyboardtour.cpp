@@ -82,6 +82,70 @@ QString nameOf(QQuickItem *item)
            + (text.isEmpty() ? QString() : QStringLiteral(" «%1»").arg(text));
 }
 
+namespace {
+
+bool tourIsControl(const QQuickItem *item)
+{
+    return item->inherits("QQuickAbstractButton") || item->inherits("QQuickTextInput")
+           || item->inherits("QQuickTextEdit") || item->activeFocusOnTab();
+}
+
+// Opacity with every ancestor's.
+qreal tourOpacity(const QQuickItem *item)
+{
+    qreal opacity = 1;
+    for (; item; item = item->parentItem())
+        opacity *= item->opacity();
+    return opacity;
+}
+
+void tourCollectCut(QQuickItem *item, qreal margin, QStringList &cut)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return;
+    if (tourIsControl(item) && item->width() > 0 && item->height() > 0 && tourOpacity(item) > 0) {
+        const QRectF bounds(0, 0, item->width(), item->height());
+        const QRectF inWindow = item->mapRectToScene(bounds);
+        const QQuickWindow *window = item->window();
+        const QRectF allowed = QRectF(0, 0, window->width(), window->height())
+                                   .adjusted(margin - 0.5, margin - 0.5, 0.5 - margin, 0.5 - margin);
+        bool hidden = false;
+        bool partly = false;
+        for (QQuickItem *around = item->parentItem(); around; around = around->parentItem()) {
+            if (!around->inherits("QQuickFlickable") && !around->clip())
+                continue;
+            const QRectF shown = item->mapRectToItem(around, bounds);
+            const QRectF area(0, 0, around->width(), around->height());
+            const QRectF inside = area.adjusted(-0.5, -0.5, 0.5, 0.5);
+            if (!inside.intersects(shown))
+                hidden = true;
+            else if (!inside.contains(shown))
+                partly = true;
+        }
+        if (!hidden && (partly || !allowed.contains(inWindow))) {
+            cut << QStringLiteral("%1 at %2,%3 %4×%5")
+                       .arg(nameOf(item))
+                       .arg(inWindow.x())
+                       .arg(inWindow.y())
+                       .arg(inWindow.width())
+                       .arg(inWindow.height());
+        }
+    }
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        tourCollectCut(child, margin, cut);
+}
+
+} // namespace
+
+QStringList cutControls(QQuickItem *root, qreal margin)
+{
+    QStringList cut;
+    if (root && root->window())
+        tourCollectCut(root, margin, cut);
+    return cut;
+}
+
 QList<Stop> round(QuickScene &scene, int limit, bool forward, const std::function<void(QQuickItem *)> &atEachStop)
 {
     QList<Stop> stops;

@@ -65,4 +65,11 @@ bool isInView(QQuickItem *item);
 // A name for messages.
 QString nameOf(QQuickItem *item);
 
+// The controls (buttons, fields, anything Tab stops at) shown at and below
+// `root` that are cut: partly outside the window or nearer to its edge than
+// `margin`, or partly outside a list or clipping item around them. A
+// control that a list has scrolled wholly out of its shown part is not
+// cut. One line per control, with its place in the window.
+QStringList cutControls(QQuickItem *root, qreal margin = 0);
+
 } // namespace KeyboardTour

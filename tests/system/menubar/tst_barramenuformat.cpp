@@ -336,7 +336,11 @@ private slots:
         const QRect none;
         QTest::newRow("under a top icon") << QRect(1000, 0, 24, 24) << QPoint(5, 5) << QPoint(842, 28);
         QTest::newRow("above a bottom icon") << QRect(1000, 876, 24, 24) << QPoint(5, 5) << QPoint(842, 472);
-        QTest::newRow("kept inside at the right edge") << QRect(1390, 0, 10, 24) << QPoint() << QPoint(1060, 28);
+        QTest::newRow("kept inside at the right edge, with a margin")
+            << QRect(1390, 0, 10, 24) << QPoint() << QPoint(1052, 28);
+        QTest::newRow("kept inside at the left edge, with a margin") << QRect(0, 0, 24, 24) << QPoint() << QPoint(8, 28);
+        QTest::newRow("by the pointer at the bottom right, with a margin")
+            << none << QPoint(1399, 899) << QPoint(1052, 492);
         QTest::newRow("by the pointer") << none << QPoint(700, 10) << QPoint(530, 14);
         QTest::newRow("top-right without either") << none << QPoint(-50, -50) << QPoint(1052, 8);
     }

@@ -263,6 +263,57 @@ private slots:
         }
     }
 
+    // The gear menu with the keyboard alone: Return on the gear opens it, Up
+    // and Down move the highlight, Return picks, Escape closes; the gear has
+    // the focus again with its ring either way.
+    void gearMenuByKeyboard()
+    {
+        std::unique_ptr<BarraMenuController> panel(fullPanel(1));
+        QuickScene scene;
+        QVERIFY(scene.load(MenuBarPanelHost::panelSource(), withPanel(panel.get())));
+        QVERIFY(KeyboardTour::activate(scene));
+        QQuickItem *gear = scene.findItem(QStringLiteral("gearButton"));
+        auto *menu = scene.rootItem()->findChild<QObject *>(QStringLiteral("gearMenu"));
+        QVERIFY(gear && menu);
+        QVERIFY(KeyboardTour::tabTo(scene, gear));
+        const auto highlighted = [menu] {
+            QQuickItem *item = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item),
+                                      Q_ARG(int, menu->property("currentIndex").toInt()));
+            return item && item->property("highlighted").toBool() ? item->property("text").toString() : QString();
+        };
+
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QTest::keyClick(scene.window(), Qt::Key_Down);
+        const QString first = highlighted();
+        QVERIFY(!first.isEmpty());
+        QTest::keyClick(scene.window(), Qt::Key_Down);
+        const QString second = highlighted();
+        QVERIFY(!second.isEmpty() && second != first);
+        QTest::keyClick(scene.window(), Qt::Key_Up);
+        QCOMPARE(highlighted(), first);
+        QTest::keyClick(scene.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QTRY_VERIFY(gear->property("visualFocus").toBool());
+
+        // Return on the gear again, Down to an item and Return: picked, closed.
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QTest::keyClick(scene.window(), Qt::Key_Down);
+        QVERIFY(!highlighted().isEmpty());
+        QQuickItem *current = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, current),
+                                  Q_ARG(int, menu->property("currentIndex").toInt()));
+        QVERIFY(current);
+        QSignalSpy triggered(current, SIGNAL(triggered()));
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QCOMPARE(triggered.size(), 1);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QTRY_VERIFY(gear->property("visualFocus").toBool());
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join(QLatin1Char('\n'))));
+    }
+
     // With the keyboard alone: Tab reaches every button of the panel, each
     // with its ring, in both appearances; Return on the Trash button asks,
     // the focus stays on the question's two buttons, and Return empties.
