@@ -1,5 +1,7 @@
 #include "desktopfile.h"
 
+#include "bytenames.h"
+
 #include <QChar>
 
 #include <cerrno>
@@ -27,45 +29,6 @@ bool isAsciiControl(char c)
 bool isContinuationByte(char c)
 {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// The code point of the well-formed UTF-8 sequence at text[at] (no overlong
-// forms, no surrogates, nothing past U+10FFFF) and its length; length 0
-// when there is none.
-int utf8SequenceAt(QByteArrayView text, qsizetype at, char32_t *codePoint)
-{
-    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) {
-        *codePoint = lead;
-        return 1;
-    }
-    int length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high)
-        return 0;
-    char32_t value = lead & (0xFF >> (length + 1));
-    for (int i = 1; i < length; ++i) {
-        if (!isContinuationByte(text[at + i]))
-            return 0;
-        value = (value << 6) | (byte(at + i) & 0x3F);
-    }
-    *codePoint = value;
-    return length;
 }
 
 // A group name: not empty, without "[", "]" or control characters.
@@ -102,7 +65,7 @@ bool isKeyName(QByteArrayView key)
             continue;
         }
         char32_t codePoint = 0;
-        const int length = utf8SequenceAt(key, at, &codePoint);
+        const int length = ByteNames::utf8SequenceAt(key, at, &codePoint);
         if (length == 0 || !QChar::isLetterOrNumber(codePoint))
             break;
         at += length;

@@ -1,5 +1,6 @@
 #include "gitsafety.h"
 
+#include "bytenames.h"
 #include "devprojectsmeasures.h"
 #include "l10n.h"
 #include "processlauncher.h"
@@ -289,31 +290,16 @@ void collectNestedRepositories(const QByteArray &folder, int depth, NestedReposi
         found.complete = false;
         return;
     }
-    DIR *dir = ::opendir(folder.constData());
-    if (!dir) {
+    // Sorted: the same order on every file system, so that the first
+    // repository that needs attention gives the folder its state.
+    const std::optional<QList<ByteNames::Entry>> entries = ByteNames::entriesOf(folder);
+    if (!entries) {
         found.complete = false;
         return;
     }
-    QList<std::pair<QByteArray, unsigned char>> entries;
-    while (true) {
-        errno = 0;
-        const dirent *entry = ::readdir(dir);
-        if (!entry) {
-            if (errno != 0)
-                found.complete = false;
-            break;
-        }
-        const char *name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || std::strcmp(name, ".git") == 0)
+    for (const auto &[name, type] : *entries) {
+        if (name == ".git")
             continue;
-        entries.push_back({QByteArray(name), entry->d_type});
-    }
-    ::closedir(dir);
-    // The same order on every file system: the first repository that needs
-    // attention gives the folder its state.
-    std::sort(entries.begin(), entries.end());
-
-    for (const auto &[name, type] : std::as_const(entries)) {
         const QByteArray path = folder + '/' + name;
         if (type == DT_UNKNOWN) {
             struct stat info;

@@ -1,6 +1,7 @@
 #include "loginitemsengine.h"
 
 #include "applanguage.h"
+#include "bytenames.h"
 #include "l10n.h"
 #include "log.h"
 #include "loginitem.h"
@@ -18,7 +19,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -274,39 +274,6 @@ constexpr qint64 largestRewritten = 1024 * 1024;
 // be kept (a file too large to copy, or one that cannot be read).
 const QByteArray hiddenEntry = "[Desktop Entry]\nHidden=true\n";
 
-// The length of the well-formed UTF-8 character at text[at] (no overlong
-// forms, no surrogates, nothing past U+10FFFF); 0 when there is none.
-int pathUtf8Length(QByteArrayView text, qsizetype at)
-{
-    const auto byte = [&text](qsizetype i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80)
-        return 1;
-    int length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high)
-        return 0;
-    for (int i = 2; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return 0;
-    }
-    return length;
-}
-
 QByteArray joinedPath(const QByteArray &folder, const QByteArray &name)
 {
     return folder + '/' + name;
@@ -340,36 +307,6 @@ bool isRegularFile(const QByteArray &path)
 {
     struct stat status;
     return ::stat(path.constData(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-// The names in `folder`, as bytes ("." and ".." left out), sorted; none with
-// the errno in `error` when it cannot be listed. Qt's listings leave out
-// names that are not UTF-8.
-std::optional<QByteArrayList> folderNames(const QByteArray &folder, int *error)
-{
-    DIR *dir = ::opendir(folder.constData());
-    if (!dir) {
-        *error = errno;
-        return std::nullopt;
-    }
-    QByteArrayList names;
-    while (true) {
-        errno = 0;
-        const dirent *item = ::readdir(dir);
-        if (!item)
-            break;
-        const QByteArray name(item->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
-    }
-    const int readError = errno;
-    ::closedir(dir);
-    if (readError != 0) {
-        *error = readError;
-        return std::nullopt;
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // The folder and every folder above it that is missing, made.
@@ -588,7 +525,7 @@ QString pathText(QByteArrayView nativePath)
     qsizetype start = 0;
     qsizetype at = 0;
     while (at < nativePath.size()) {
-        const int length = pathUtf8Length(nativePath, at);
+        const int length = ByteNames::utf8SequenceAt(nativePath, at);
         if (length > 0) {
             at += length;
             continue;
@@ -654,7 +591,7 @@ ScanResult XdgAutostartBackend::list()
     for (const QString &folder : std::as_const(folders)) {
         const QByteArray native = QFile::encodeName(folder);
         int error = 0;
-        const std::optional<QByteArrayList> names = folderNames(native, &error);
+        const std::optional<QList<ByteNames::Entry>> names = ByteNames::entriesOf(native, &error);
         if (!names) {
             // No folder of the user's yet lists the system's entries only.
             if (folder == m_folder && error != ENOENT) {
@@ -664,7 +601,8 @@ ScanResult XdgAutostartBackend::list()
             }
             continue;
         }
-        for (const QByteArray &name : *names) {
+        for (const ByteNames::Entry &listed : *names) {
+            const QByteArray &name = listed.name;
             if (!name.endsWith(desktopSuffix) || name == helperName || decided.contains(name))
                 continue;
             const QByteArray path = joinedPath(native, name);
