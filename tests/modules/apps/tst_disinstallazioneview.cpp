@@ -70,6 +70,22 @@ QString systemFolderIn(FixtureHome &home)
     return system;
 }
 
+// Two applications, Foo (with a cache among its leftovers) and Zeta, in the
+// fixture home's Applications; the system's folder empty.
+void fooAndZetaIn(FixtureHome &home)
+{
+    systemFolderIn(home);
+    makeBundle(home.filePath(QStringLiteral("Applications/Foo.app")),
+               infoPlist({{"CFBundleName", QStringLiteral("Foo")},
+                          {"CFBundleIdentifier", QStringLiteral("com.example.foo")}}),
+               300000);
+    makeBundle(home.filePath(QStringLiteral("Applications/Zeta.app")),
+               infoPlist({{"CFBundleName", QStringLiteral("Zeta")},
+                          {"CFBundleIdentifier", QStringLiteral("com.example.zeta")}}),
+               200000);
+    home.file(QStringLiteral("Library/Caches/com.example.foo/cache.db"), 40000);
+}
+
 DisinstallazioneController *controllerOf(QuickScene &scene)
 {
     return qobject_cast<DisinstallazioneController *>(scene.rootObject()->property("controller").value<QObject *>());
@@ -266,16 +282,7 @@ private slots:
     void failureToastCoversNoControlAndGoesWithItsApp()
     {
         FixtureHome home;
-        systemFolderIn(home);
-        makeBundle(home.filePath(QStringLiteral("Applications/Foo.app")),
-                   infoPlist({{"CFBundleName", QStringLiteral("Foo")},
-                              {"CFBundleIdentifier", QStringLiteral("com.example.foo")}}),
-                   300000);
-        makeBundle(home.filePath(QStringLiteral("Applications/Zeta.app")),
-                   infoPlist({{"CFBundleName", QStringLiteral("Zeta")},
-                              {"CFBundleIdentifier", QStringLiteral("com.example.zeta")}}),
-                   200000);
-        home.file(QStringLiteral("Library/Caches/com.example.foo/cache.db"), 40000);
+        fooAndZetaIn(home);
         QVERIFY(home.ok());
         QuickScene scene;
         QuickScene::Options options;
@@ -395,16 +402,7 @@ private slots:
     void keyboardUninstall()
     {
         FixtureHome home;
-        systemFolderIn(home);
-        makeBundle(home.filePath(QStringLiteral("Applications/Foo.app")),
-                   infoPlist({{"CFBundleName", QStringLiteral("Foo")},
-                              {"CFBundleIdentifier", QStringLiteral("com.example.foo")}}),
-                   300000);
-        makeBundle(home.filePath(QStringLiteral("Applications/Zeta.app")),
-                   infoPlist({{"CFBundleName", QStringLiteral("Zeta")},
-                              {"CFBundleIdentifier", QStringLiteral("com.example.zeta")}}),
-                   200000);
-        home.file(QStringLiteral("Library/Caches/com.example.foo/cache.db"), 40000);
+        fooAndZetaIn(home);
         QVERIFY(home.ok());
         QuickScene scene;
         QuickScene::Options options;

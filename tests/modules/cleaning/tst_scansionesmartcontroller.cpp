@@ -83,6 +83,22 @@ ScansioneSmart::Services smartServices(const std::shared_ptr<SmartWorld> &world)
     return services;
 }
 
+// The real engine on the fixture home; the log, sounds and dock animations
+// recorded in `world` as smartServices() records them.
+ScansioneSmart::Services realEngineServices(const std::shared_ptr<SmartWorld> &world)
+{
+    ScansioneSmart::Services services = ScansioneSmart::Services::standard();
+    const ScansioneSmart::Services fakes = smartServices(world);
+    services.log = fakes.log;
+    services.playScanSound = fakes.playScanSound;
+    services.beginScanning = fakes.beginScanning;
+    services.endScanning = fakes.endScanning;
+    services.beginCleaning = fakes.beginCleaning;
+    services.endCleaning = fakes.endCleaning;
+    services.isShowcase = [] { return false; };
+    return services;
+}
+
 ScanCategory category(const QString &name, qint64 size, bool warned, int folders = 1)
 {
     QList<QUrl> paths;
@@ -406,15 +422,7 @@ private slots:
             .file(QStringLiteral("Library/Logs/app.log"), 600);
         QVERIFY(home.ok());
         auto world = std::make_shared<SmartWorld>();
-        ScansioneSmart::Services services = ScansioneSmart::Services::standard();
-        const ScansioneSmart::Services fakes = smartServices(world);
-        services.log = fakes.log;
-        services.playScanSound = fakes.playScanSound;
-        services.beginScanning = fakes.beginScanning;
-        services.endScanning = fakes.endScanning;
-        services.beginCleaning = fakes.beginCleaning;
-        services.endCleaning = fakes.endCleaning;
-        services.isShowcase = [] { return false; };
+        const ScansioneSmart::Services services = realEngineServices(world);
 
         ScanState state;
         ScansioneSmartController controller(&state, services);
@@ -462,15 +470,7 @@ private slots:
             .folder(QStringLiteral("Library/Developer/Xcode/DerivedData"));
         QVERIFY(home.ok());
         auto world = std::make_shared<SmartWorld>();
-        ScansioneSmart::Services services = ScansioneSmart::Services::standard();
-        const ScansioneSmart::Services fakes = smartServices(world);
-        services.log = fakes.log;
-        services.playScanSound = fakes.playScanSound;
-        services.beginScanning = fakes.beginScanning;
-        services.endScanning = fakes.endScanning;
-        services.beginCleaning = fakes.beginCleaning;
-        services.endCleaning = fakes.endCleaning;
-        services.isShowcase = [] { return false; };
+        const ScansioneSmart::Services services = realEngineServices(world);
         ScanState state;
         ScansioneSmartController controller(&state, services);
         const auto ticks = [&state] {
@@ -513,15 +513,7 @@ private slots:
             .file(QStringLiteral("Downloads/mine.pdf"), 900);
         QVERIFY(home.ok());
         auto world = std::make_shared<SmartWorld>();
-        ScansioneSmart::Services services = ScansioneSmart::Services::standard();
-        const ScansioneSmart::Services fakes = smartServices(world);
-        services.log = fakes.log;
-        services.playScanSound = fakes.playScanSound;
-        services.beginScanning = fakes.beginScanning;
-        services.endScanning = fakes.endScanning;
-        services.beginCleaning = fakes.beginCleaning;
-        services.endCleaning = fakes.endCleaning;
-        services.isShowcase = [] { return false; };
+        const ScansioneSmart::Services services = realEngineServices(world);
 
         ScanState state;
         ScansioneSmartController controller(&state, services);
