@@ -30,7 +30,7 @@ AggiornamentiAppController::Services withDefaults(AggiornamentiAppController::Se
         services.listApps = [] { return DisinstallazioneEngine::installedAppsWithMeasuredSizes(); };
     if (!services.check && !services.stoppableCheck) {
         services.stoppableCheck = [](const QList<InstalledApp> &apps, const AppUpdatesEngine::Progress &progress,
-                                     const std::stop_token &stop) {
+                                     const StopToken &stop) {
             return AppUpdatesEngine::check(apps, progress, UpdateSourceEnvironment::current(), stop);
         };
     }
@@ -123,8 +123,8 @@ void AggiornamentiAppController::startCheck()
     // main thread in order. The last step logs and ends the animation even
     // when the screen has gone, unless the check was cancelled: then nothing
     // of it is shown or logged.
-    m_checkStop = std::stop_source();
-    const std::stop_token stop = m_checkStop.get_token();
+    m_checkStop = StopSource();
+    const StopToken stop = m_checkStop.token();
     QPointer<AggiornamentiAppController> self(this);
     const Services services = m_services;
     QThreadPool::globalInstance()->start([self, services, stop] {
@@ -136,18 +136,18 @@ void AggiornamentiAppController::startCheck()
             QMetaObject::invokeMethod(
                 application,
                 [self, text, stop] {
-                    if (self && !stop.stop_requested())
+                    if (self && !stop.stopRequested())
                         self->setProgressText(text);
                 },
                 Qt::QueuedConnection);
         };
         AppUpdatesEngine::Results results;
-        if (!stop.stop_requested())
+        if (!stop.stopRequested())
             results = services.check ? services.check(apps, progress) : services.stoppableCheck(apps, progress, stop);
         QMetaObject::invokeMethod(
             application,
             [self, services, apps, results, stop] {
-                if (stop.stop_requested())
+                if (stop.stopRequested())
                     return;
                 const QDateTime finished = services.now();
                 qsizetype withUpdate = 0;
@@ -173,7 +173,7 @@ void AggiornamentiAppController::cancelCheck()
 {
     if (!m_isChecking)
         return;
-    m_checkStop.request_stop();
+    m_checkStop.requestStop();
     setChecking(false);
     setProgressText(QString());
     m_services.endScanning();

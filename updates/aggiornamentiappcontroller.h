@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
+#include "stoprequest.h"
 
 class ActivityLogger;
 
@@ -99,7 +99,7 @@ public:
         // The same check, told to stop when the user cancels it; used when
         // `check` is empty (the program's own check when both are).
         std::function<AppUpdatesEngine::Results(const QList<InstalledApp> &, const AppUpdatesEngine::Progress &,
-                                                const std::stop_token &)>
+                                                const StopToken &)>
             stoppableCheck;
         // Opens a link or an application (already checked here).
         std::function<void(const QUrl &)> openURL;
@@ -255,7 +255,7 @@ private:
     Services m_services;
     bool m_signatureChecksAvailable = true;
     // Told to stop when the running check is cancelled.
-    std::stop_source m_checkStop{std::nostopstate};
+    StopSource m_checkStop;
     QList<InstalledApp> m_apps;
     AppUpdatesEngine::Results m_updates;
     bool m_isChecking = false;

@@ -370,7 +370,7 @@ std::optional<DirectDownload> AppcastParser::makeDownload(const std::optional<QU
 }
 
 std::optional<AppcastParser::Entry> AppcastParser::newestEntry(const QByteArray &feed, const QUrl &feedURL,
-                                                               const std::stop_token &stop)
+                                                               const StopToken &stop)
 {
     // The reader reads the text the bounds were checked on: given text, it
     // keeps to it whatever the document declares.
@@ -388,7 +388,7 @@ std::optional<AppcastParser::Entry> AppcastParser::newestEntry(const QByteArray 
     while (!reader.atEnd()) {
         if (++tokens == tokensBetweenStopChecks) {
             tokens = 0;
-            if (stop.stop_requested())
+            if (stop.stopRequested())
                 return std::nullopt;
         }
         switch (reader.readNext()) {
@@ -409,7 +409,7 @@ std::optional<AppcastParser::Entry> AppcastParser::newestEntry(const QByteArray 
             break;
         }
     }
-    if (reader.hasError() || stop.stop_requested())
+    if (reader.hasError() || stop.stopRequested())
         return std::nullopt;
 
     // Each version is read once; the first of equal ones stays.
@@ -483,7 +483,7 @@ std::pair<QUrl, AppUpdateInfo> checkFeed(const Candidate &candidate, const Updat
 }
 
 void checkFeeds(const QList<Candidate> &candidates, Results &results, const UpdateSourceEnvironment &environment,
-                const std::stop_token &stop)
+                const StopToken &stop)
 {
     const QString systemVersion = environment.macOSVersion();
     QList<UpdateHttpClient::Request> requests;
@@ -513,13 +513,13 @@ void checkFeeds(const QList<Candidate> &candidates, Results &results, const Upda
     UpdateHttpClient client(environment.tls);
     const AbortOnStop abort(client, stop);
     client.getAll(requests, [&](qsizetype index, const UpdateHttpClient::Response &response) {
-        if (stop.stop_requested())
+        if (stop.stopRequested())
             return;
         const Candidate &candidate = candidates.at(candidateOf.at(index));
         std::optional<AppcastParser::Entry> entry;
         if (response.received())
             entry = AppcastParser::newestEntry(response.body, answeringAddress(response, *candidate.feedURL), stop);
-        if (stop.stop_requested())
+        if (stop.stopRequested())
             return;
         results.insert(candidate.app.url, feedRecord(candidate, entry, systemVersion));
     });

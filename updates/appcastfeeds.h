@@ -11,7 +11,7 @@
 #include <QUrl>
 
 #include <optional>
-#include <stop_token>
+#include "stoprequest.h"
 #include <utility>
 #include <vector>
 
@@ -83,7 +83,7 @@ public:
     // items were read, or holds no item with a version, and none as soon as
     // `stop` is requested. Each version is read once.
     static std::optional<Entry> newestEntry(const QByteArray &feed, const QUrl &feedURL = QUrl(),
-                                            const std::stop_token &stop = {});
+                                            const StopToken &stop = {});
 
     // The text the XML reader reads of `feed`: decoded as told above; none
     // when its declared encoding cannot be decoded.
@@ -166,6 +166,6 @@ std::pair<QUrl, AppUpdateInfo> checkFeed(const Candidate &candidate, const Updat
 // requests still running are aborted, what they would have given is left
 // out). Blocking.
 void checkFeeds(const QList<Candidate> &candidates, Results &results, const UpdateSourceEnvironment &environment,
-                const std::stop_token &stop = {});
+                const StopToken &stop = {});
 
 } // namespace AppUpdatesEngine

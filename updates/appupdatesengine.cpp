@@ -125,10 +125,10 @@ Candidate makeCandidate(const InstalledApp &app)
 }
 
 Results check(const QList<InstalledApp> &apps, const Progress &progress, const UpdateSourceEnvironment &environment,
-              const std::stop_token &stop)
+              const StopToken &stop)
 {
     const auto report = [&progress, &stop](const QString &text, double fraction) {
-        if (progress && !stop.stop_requested())
+        if (progress && !stop.stopRequested())
             progress(text, fraction);
     };
 
@@ -153,7 +153,7 @@ Results check(const QList<InstalledApp> &apps, const Progress &progress, const U
     StoreAnswers answers;
     QSet<QString> unanswered;
     for (qsizetype batch = 0; batch < batchCount; ++batch) {
-        if (stop.stop_requested())
+        if (stop.stopRequested())
             return results;
         report(Tidora::tr("Chiedo all'App Store le versioni correnti…"), 0.15 + 0.4 * double(batch) / double(batchCount));
         QStringList identifiers;
@@ -171,7 +171,7 @@ Results check(const QList<InstalledApp> &apps, const Progress &progress, const U
             unanswered.remove(it.key());
         }
     }
-    if (stop.stop_requested())
+    if (stop.stopRequested())
         return results;
     for (const Candidate &candidate : std::as_const(storeCandidates))
         results.insert(candidate.app.url, storeRecord(candidate, answers, unanswered, systemVersion));
@@ -201,11 +201,11 @@ Results check(const QList<InstalledApp> &apps, const Progress &progress, const U
     if (!feedCandidates.isEmpty())
         checkFeeds(feedCandidates, results, environment, stop);
 
-    if (!vendorCandidates.isEmpty() && !stop.stop_requested()) {
+    if (!vendorCandidates.isEmpty() && !stop.stopRequested()) {
         report(Tidora::tr("Chiedo ai produttori le versioni correnti…"), 0.7);
         checkVendors(vendorCandidates, results, environment, stop);
     }
-    if (stop.stop_requested())
+    if (stop.stopRequested())
         return results;
 
     // The public cask index, loaded at most once and only when needed.
@@ -213,7 +213,7 @@ Results check(const QList<InstalledApp> &apps, const Progress &progress, const U
     if (!catalogueCandidates.isEmpty()) {
         report(Tidora::tr("Consulto il catalogo pubblico delle versioni…"), 0.8);
         const std::optional<HomebrewCaskIndex> index = HomebrewCaskIndex::load(client, environment);
-        if (stop.stop_requested())
+        if (stop.stopRequested())
             return results;
         catalogueFailed = !index.has_value();
         if (index) {

@@ -7,7 +7,7 @@
 #include <QString>
 
 #include <functional>
-#include <stop_token>
+#include "stoprequest.h"
 
 // The update check of the "Aggiornamenti app" module: for every installed
 // application it picks the one kind of source that can tell its latest
@@ -52,6 +52,6 @@ Candidate makeCandidate(const InstalledApp &app);
 // discards them).
 Results check(const QList<InstalledApp> &apps, const Progress &progress,
               const UpdateSourceEnvironment &environment = UpdateSourceEnvironment::current(),
-              const std::stop_token &stop = {});
+              const StopToken &stop = {});
 
 } // namespace AppUpdatesEngine

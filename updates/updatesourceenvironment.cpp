@@ -104,9 +104,9 @@ struct AbortOnStop::Watch
     QTimer timer;
 };
 
-AbortOnStop::AbortOnStop(UpdateHttpClient &client, std::stop_token stop)
+AbortOnStop::AbortOnStop(UpdateHttpClient &client, StopToken stop)
 {
-    if (!stop.stop_possible())
+    if (!stop.stopPossible())
         return;
     {
         // A worker thread has no event dispatcher before its first loop; the
@@ -116,7 +116,7 @@ AbortOnStop::AbortOnStop(UpdateHttpClient &client, std::stop_token stop)
     m_watch = std::make_unique<Watch>();
     m_watch->timer.setInterval(20);
     QObject::connect(&m_watch->timer, &QTimer::timeout, &m_watch->timer, [&client, stop] {
-        if (!stop.stop_requested())
+        if (!stop.stopRequested())
             return;
         // The manager is the parent of every reply it made.
         const QList<QNetworkReply *> replies = client.manager().findChildren<QNetworkReply *>();

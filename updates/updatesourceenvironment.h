@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
+#include "stoprequest.h"
 
 class QSettings;
 
@@ -108,7 +108,7 @@ struct UpdateSourceEnvironment
 class AbortOnStop
 {
 public:
-    AbortOnStop(UpdateHttpClient &client, std::stop_token stop);
+    AbortOnStop(UpdateHttpClient &client, StopToken stop);
     ~AbortOnStop();
     AbortOnStop(const AbortOnStop &) = delete;
     AbortOnStop &operator=(const AbortOnStop &) = delete;

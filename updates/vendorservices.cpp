@@ -189,7 +189,7 @@ std::pair<QUrl, AppUpdateInfo> checkVendor(const Candidate &candidate, const Upd
 }
 
 void checkVendors(const QList<Candidate> &candidates, Results &results, const UpdateSourceEnvironment &environment,
-                  const std::stop_token &stop)
+                  const StopToken &stop)
 {
     const VendorTable table = vendorAPIs(environment);
     QList<UpdateHttpClient::Request> requests;
@@ -211,7 +211,7 @@ void checkVendors(const QList<Candidate> &candidates, Results &results, const Up
     UpdateHttpClient client(environment.tls);
     const AbortOnStop abort(client, stop);
     client.getAll(requests, [&](qsizetype index, const UpdateHttpClient::Response &response) {
-        if (stop.stop_requested())
+        if (stop.stopRequested())
             return;
         const auto [candidateIndex, row] = asked.at(index);
         std::optional<QString> fetched;

@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
-#include <stop_token>
+#include "stoprequest.h"
 
 namespace AppUpdatesEngine {
 
@@ -80,6 +80,6 @@ std::pair<QUrl, AppUpdateInfo> checkVendor(const Candidate &candidate, const Upd
 // stored in `results` under its application URL as its answer ends. Blocking;
 // returns soon after `stop` is requested (running requests aborted).
 void checkVendors(const QList<Candidate> &candidates, Results &results, const UpdateSourceEnvironment &environment,
-                  const std::stop_token &stop = {});
+                  const StopToken &stop = {});
 
 } // namespace AppUpdatesEngine

@@ -652,13 +652,13 @@ private slots:
         std::shared_ptr<std::atomic_bool> stopSeen = std::make_shared<std::atomic_bool>(false);
         services.listApps = [] { return QList<InstalledApp>{}; };
         services.stoppableCheck = [started, stopSeen](const QList<InstalledApp> &, const AppUpdatesEngine::Progress &,
-                                                      const std::stop_token &stop) {
+                                                      const StopToken &stop) {
             started->release();
             QElapsedTimer waited;
             waited.start();
-            while (!stop.stop_requested() && waited.elapsed() < 5000)
+            while (!stop.stopRequested() && waited.elapsed() < 5000)
                 QThread::msleep(5);
-            stopSeen->store(stop.stop_requested());
+            stopSeen->store(stop.stopRequested());
             return AppUpdatesEngine::Results();
         };
         services.logger = m_logger.get();

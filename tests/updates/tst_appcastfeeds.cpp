@@ -519,13 +519,13 @@ private slots:
 
     void stoppedParseGivesNothing()
     {
-        std::stop_source stop;
-        stop.request_stop();
+        StopSource stop;
+        stop.requestStop();
         QByteArray items;
         for (int i = 0; i < 200; ++i)
             items += item(QByteArray::number(i));
         QVERIFY(AppcastParser::newestEntry(feed(items)));
-        QVERIFY(!AppcastParser::newestEntry(feed(items), QUrl(), stop.get_token()));
+        QVERIFY(!AppcastParser::newestEntry(feed(items), QUrl(), stop.token()));
     }
 
     void enclosureLength_data()

@@ -485,7 +485,7 @@ private slots:
                    false, folder),
         };
 
-        std::stop_source stop;
+        StopSource stop;
         QAtomicInt reportsAfterStop = 0;
         QElapsedTimer timer;
         timer.start();
@@ -493,14 +493,14 @@ private slots:
             AppUpdatesEngine::check(
                 apps,
                 [&](const QString &, double) {
-                    if (stop.stop_requested())
+                    if (stop.stopRequested())
                         reportsAfterStop.ref();
                 },
-                e, stop.get_token());
+                e, stop.token());
         }));
         worker->start();
         QTest::qWait(300);
-        stop.request_stop();
+        stop.requestStop();
         QVERIFY(worker->wait(5'000));
         QVERIFY2(timer.elapsed() < 5'000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(reportsAfterStop.loadRelaxed(), 0);
