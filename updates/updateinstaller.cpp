@@ -208,7 +208,8 @@ Outcome install(const DirectDownload &download, const InstalledApp &app, const P
     const QString extracted = archive.workFolder + QStringLiteral("/estratto");
     if (!QDir().mkpath(extracted))
         return Tidora::tr("Impossibile creare la cartella %1").arg(extracted);
-    if (const std::optional<Failure> failure = extractArchive(archive.archivePath, fetched.kind(), extracted))
+    if (const std::optional<Failure> failure =
+            extractArchive(archive.archivePath, fetched.kind(), extracted, {}, settings.download.cancellation))
         return *failure;
     if (cancelled())
         return Failure::cancelled();

@@ -7,15 +7,22 @@
 #include "tooltable.h"
 #include "updatedownload.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
+#include <QThread>
 
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cerrno>
+#include <csignal>
+
 #include <fts.h>
+#include <unistd.h>
 
 namespace UpdateInstaller {
 
@@ -55,6 +62,98 @@ QString unreadableFolder()
 {
     return Tidora::tr("l'archivio contiene cartelle che non si possono leggere");
 }
+
+QString notAllowed(const QString &name)
+{
+    return Tidora::tr("l'archivio contiene un percorso non ammesso: %1").arg(name);
+}
+
+// The time an extraction may still take, and the user's request to stop it.
+struct ExtractionWatch
+{
+    QDeadlineTimer deadline;
+    Cancellation cancellation;
+
+    std::optional<Failure> stopped() const
+    {
+        if (cancellation.isCancelled())
+            return Failure::cancelled();
+        if (deadline.hasExpired())
+            return Failure::installFailed(Tidora::tr("l'estrazione dell'archivio ha richiesto troppo tempo"));
+        return std::nullopt;
+    }
+};
+
+ExtractionWatch watchFor(const ExtractionLimits &limits, const Cancellation &cancellation)
+{
+    return ExtractionWatch{QDeadlineTimer(std::max(limits.timeLimit, std::chrono::milliseconds(0))), cancellation};
+}
+
+QString archiveEntryName(struct archive_entry *entry)
+{
+    const char *utf8 = archive_entry_pathname_utf8(entry);
+    return QString::fromUtf8(utf8 ? utf8 : archive_entry_pathname(entry));
+}
+
+// The names an archive's entries are written under, met as a tool meets
+// them on a Mac's file system, which ignores case and the composition of
+// accented letters: an entry must lie below the folder (no absolute name,
+// no ".." that climbs out of it) and must neither go through nor replace a
+// link that an earlier entry made, which the tool would follow out of the
+// folder. A hard link is held to the same rules for the name it links to.
+class EntryNames
+{
+public:
+    // Why `entry` may not be written; none when it may.
+    std::optional<Failure> take(struct archive_entry *entry)
+    {
+        const QString name = archiveEntryName(entry);
+        const std::optional<QString> place = placeOf(name);
+        if (!place)
+            return Failure::installFailed(notAllowed(name));
+        if (archive_entry_hardlink(entry)) {
+            const char *utf8 = archive_entry_hardlink_utf8(entry);
+            const QString target = QString::fromUtf8(utf8 ? utf8 : archive_entry_hardlink(entry));
+            if (!placeOf(target))
+                return Failure::installFailed(notAllowed(target));
+        } else if (archive_entry_filetype(entry) == AE_IFLNK) {
+            m_links.insert(*place);
+        }
+        return std::nullopt;
+    }
+
+private:
+    // Where `name` lies below the folder, in the form names are compared
+    // in; none when it is absolute or empty, climbs out of the folder, or
+    // reaches a link on its way (it goes through the link, or is the link).
+    std::optional<QString> placeOf(const QString &name) const
+    {
+        if (name.isEmpty() || name.startsWith(QLatin1Char('/')))
+            return std::nullopt;
+        QString place;
+        QList<qsizetype> ends; // where each part of `place` ends
+        for (const QString &part : name.split(QLatin1Char('/'))) {
+            if (part.isEmpty() || part == QLatin1String("."))
+                continue;
+            if (part == QLatin1String("..")) {
+                if (ends.isEmpty())
+                    return std::nullopt;
+                ends.removeLast();
+                place.truncate(ends.isEmpty() ? 0 : ends.last());
+                continue;
+            }
+            if (!place.isEmpty())
+                place += QLatin1Char('/');
+            place += part.normalized(QString::NormalizationForm_D).toCaseFolded();
+            ends.append(place.size());
+            if (!m_links.isEmpty() && m_links.contains(place))
+                return std::nullopt;
+        }
+        return place;
+    }
+
+    QSet<QString> m_links;
+};
 
 // How many levels deep an entry's name lies: its parts ("a/b/c": 3), empty
 // ones and "." left out.
@@ -122,8 +221,15 @@ struct EntryBudget {
 
 // The entries counted and the files' sizes added up from the headers alone,
 // before anything is written: an archive beyond the limits is refused whole.
-std::optional<Failure> checkHeaders(const QByteArray &path, const ExtractionLimits &limits, const QString &fallback)
+// Where a tool writes every entry (`toolWrites`), their names are checked
+// too (EntryNames); the extraction in this process writes only files,
+// folders and symbolic links, and checks those names as well. Stopped
+// between entries by `watch`.
+std::optional<Failure> checkHeaders(const QByteArray &path, const ExtractionLimits &limits, const QString &fallback,
+                                    const ExtractionWatch &watch, bool toolWrites)
 {
+    if (std::optional<Failure> stopped = watch.stopped())
+        return stopped;
     struct archive *reader = updateArchiveReader();
     if (!reader)
         return Failure::installFailed(fallback);
@@ -137,8 +243,11 @@ std::optional<Failure> checkHeaders(const QByteArray &path, const ExtractionLimi
     if (archive_read_open_filename(reader, path.constData(), 64 * 1024) != ARCHIVE_OK)
         return failWith(archive_error_string(reader));
     EntryBudget budget{limits};
+    EntryNames names;
     struct archive_entry *entry = nullptr;
     while (true) {
+        if (std::optional<Failure> stopped = watch.stopped())
+            return finish(std::move(stopped));
         const int header = archive_read_next_header(reader, &entry);
         if (header == ARCHIVE_EOF)
             break;
@@ -146,6 +255,14 @@ std::optional<Failure> checkHeaders(const QByteArray &path, const ExtractionLimi
             return failWith(archive_error_string(reader));
         if (std::optional<Failure> refused = budget.take(entry))
             return finish(std::move(refused));
+        const mode_t type = archive_entry_filetype(entry);
+        const bool written = toolWrites
+                             || (!archive_entry_hardlink(entry)
+                                 && (type == AE_IFREG || type == AE_IFDIR || type == AE_IFLNK));
+        if (written) {
+            if (std::optional<Failure> refused = names.take(entry))
+                return finish(std::move(refused));
+        }
         if (archive_read_data_skip(reader) < ARCHIVE_WARN)
             return failWith(archive_error_string(reader));
     }
@@ -187,10 +304,11 @@ std::optional<QString> writtenBeyond(const QString &folder, const ExtractionLimi
 #ifndef Q_OS_MACOS
 // libarchive: only below `folder`, only files, folders and links.
 std::optional<Failure> extractWithLibarchive(const QString &archivePath, const QString &folder,
-                                             const ExtractionLimits &limits, const QString &fallback)
+                                             const ExtractionLimits &limits, const QString &fallback,
+                                             const ExtractionWatch &watch)
 {
     const QByteArray path = QFile::encodeName(archivePath);
-    if (const std::optional<Failure> refused = checkHeaders(path, limits, fallback))
+    if (const std::optional<Failure> refused = checkHeaders(path, limits, fallback, watch, false))
         return refused;
     struct archive *reader = updateArchiveReader();
     if (!reader)
@@ -221,6 +339,8 @@ std::optional<Failure> extractWithLibarchive(const QString &archivePath, const Q
     EntryBudget budget{limits};
     struct archive_entry *entry = nullptr;
     while (true) {
+        if (std::optional<Failure> stopped = watch.stopped())
+            return finish(std::move(stopped));
         const int header = archive_read_next_header(reader, &entry);
         if (header == ARCHIVE_EOF)
             break;
@@ -231,12 +351,11 @@ std::optional<Failure> extractWithLibarchive(const QString &archivePath, const Q
         const mode_t type = archive_entry_filetype(entry);
         if (archive_entry_hardlink(entry) || (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK))
             continue;
-        const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry) ? archive_entry_pathname_utf8(entry)
-                                                                                 : archive_entry_pathname(entry));
+        const QString name = archiveEntryName(entry);
         const QString cleaned = QDir::cleanPath(name);
         if (name.isEmpty() || QDir::isAbsolutePath(name) || cleaned == QLatin1String("..")
             || cleaned.startsWith(QLatin1String("../")))
-            return finish(Failure::installFailed(Tidora::tr("l'archivio contiene un percorso non ammesso: %1").arg(name)));
+            return finish(Failure::installFailed(notAllowed(name)));
         const QByteArray target = QFile::encodeName(root + QLatin1Char('/') + cleaned);
         archive_entry_set_pathname(entry, target.constData());
         // No set-user or set-group bits, whoever runs the install.
@@ -249,6 +368,8 @@ std::optional<Failure> extractWithLibarchive(const QString &archivePath, const Q
             la_int64_t offset = 0;
             qint64 written = 0;
             while (true) {
+                if (std::optional<Failure> stopped = watch.stopped())
+                    return finish(std::move(stopped));
                 const int read = archive_read_data_block(reader, &block, &size, &offset);
                 if (read == ARCHIVE_EOF)
                     break;
@@ -269,17 +390,39 @@ std::optional<Failure> extractWithLibarchive(const QString &archivePath, const Q
 }
 #endif
 
-} // namespace
+// How long the members of a tool's process group may take to go once they
+// have been killed.
+constexpr std::chrono::milliseconds groupEndBound = std::chrono::seconds(10);
 
-std::optional<Failure> extractWithTool(const QString &tool, const QStringList &arguments, const QString &folder,
-                                       const ExtractionLimits &limits, const QString &fallback)
+// Ends what is left of the process group `group` of a tool that has ended
+// or is to be ended: the tool and whatever it started that stayed in its
+// group. Returns once none of them runs any more (within groupEndBound).
+void endProcessGroup(pid_t group, QProcess &process, const ProcessLauncher::Waiter &waiter)
 {
+    if (group > 0)
+        ::kill(-group, SIGKILL);
+    process.kill();
+    waiter(QDeadlineTimer(groupEndBound));
+    QDeadlineTimer bound(groupEndBound);
+    while (group > 0 && ::kill(-group, 0) == 0 && !bound.hasExpired())
+        QThread::msleep(10);
+}
+
+// extractWithTool(), stopped by `watch`.
+std::optional<Failure> watchTool(const QString &tool, const QStringList &arguments, const QString &folder,
+                                 const ExtractionLimits &limits, const QString &fallback,
+                                 const ExtractionWatch &watch)
+{
+    if (std::optional<Failure> stopped = watch.stopped())
+        return stopped;
     // The first of what the tool says is kept for the failure.
     constexpr qsizetype keptErrorBytes = 64 * 1024;
     QProcess process;
     process.setProgram(ToolTable::resolve(tool));
     process.setArguments(arguments);
     process.setStandardOutputFile(QProcess::nullDevice());
+    // A process group of its own, which ends with it.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     QByteArray errors;
     const auto keepErrors = [&process, &errors] {
         const QByteArray piece = process.readAllStandardError();
@@ -290,30 +433,43 @@ std::optional<Failure> extractWithTool(const QString &tool, const QStringList &a
     const std::optional<ProcessLauncher::Waiter> waiter = ProcessLauncher::launchReturningWaiter(process, &startError);
     if (!waiter)
         return Failure::installFailed(startError.isEmpty() ? fallback : startError);
+    const pid_t group = pid_t(process.processId());
 
     // The folder is counted again and again while the tool writes: often
     // while little is there, then so that counting takes at most a third
-    // of the time.
+    // of the time. The time limit and a stop are looked at more often.
     constexpr qint64 shortestPauseMs = 50;
     qint64 pauseMs = shortestPauseMs;
-    std::optional<QString> beyond;
-    while (!(*waiter)(QDeadlineTimer(pauseMs))) {
+    QDeadlineTimer nextCount(pauseMs);
+    std::optional<Failure> failure;
+    const auto nextWait = [&] {
+        return QDeadlineTimer(std::min<qint64>(shortestPauseMs, std::max<qint64>(0, nextCount.remainingTime())));
+    };
+    while (!(*waiter)(nextWait())) {
+        failure = watch.stopped();
+        if (failure)
+            break;
+        if (!nextCount.hasExpired())
+            continue;
         QElapsedTimer counting;
         counting.start();
-        beyond = writtenBeyond(folder, limits);
-        if (beyond) {
-            process.kill();
-            (*waiter)(QDeadlineTimer(10'000));
+        if (const std::optional<QString> beyond = writtenBeyond(folder, limits)) {
+            failure = Failure::installFailed(*beyond);
             break;
         }
         pauseMs = qMax(shortestPauseMs, 2 * counting.elapsed());
+        nextCount = QDeadlineTimer(pauseMs);
     }
+    // Whatever the tool started goes with it, also when it ended by itself.
+    endProcessGroup(group, process, *waiter);
     // What was written since it was last counted.
-    if (!beyond)
-        beyond = writtenBeyond(folder, limits);
-    if (beyond) {
+    if (!failure) {
+        if (const std::optional<QString> beyond = writtenBeyond(folder, limits))
+            failure = Failure::installFailed(*beyond);
+    }
+    if (failure) {
         emptyFolder(folder);
-        return Failure::installFailed(*beyond);
+        return failure;
     }
     keepErrors();
     if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
@@ -322,30 +478,55 @@ std::optional<Failure> extractWithTool(const QString &tool, const QStringList &a
     return Failure::installFailed(said.isEmpty() ? fallback : said);
 }
 
+QString extractionFallback(DirectDownload::Kind kind)
+{
+    return kind == DirectDownload::Kind::zip ? Tidora::tr("estrazione dello zip non riuscita")
+                                             : Tidora::tr("estrazione dell'archivio non riuscita");
+}
+
+std::optional<Failure> unpackWithTool(const QString &archivePath, DirectDownload::Kind kind, const QString &folder,
+                                      const ExtractionLimits &limits, const ExtractionWatch &watch)
+{
+    const QString fallback = extractionFallback(kind);
+    // The headers first, as everywhere, and the names the tool would write.
+    if (std::optional<Failure> refused = checkHeaders(QFile::encodeName(archivePath), limits, fallback, watch, true))
+        return refused;
+    if (kind == DirectDownload::Kind::zip)
+        return watchTool(QStringLiteral("/usr/bin/ditto"),
+                         {QStringLiteral("-x"), QStringLiteral("-k"), archivePath, folder}, folder, limits, fallback,
+                         watch);
+    return watchTool(QStringLiteral("/usr/bin/tar"), {QStringLiteral("-xf"), archivePath, QStringLiteral("-C"), folder},
+                     folder, limits, fallback, watch);
+}
+
+} // namespace
+
+std::optional<Failure> extractWithTool(const QString &tool, const QStringList &arguments, const QString &folder,
+                                       const ExtractionLimits &limits, const QString &fallback,
+                                       const Cancellation &cancellation)
+{
+    return watchTool(tool, arguments, folder, limits, fallback, watchFor(limits, cancellation));
+}
+
+std::optional<Failure> extractWithSystemTool(const QString &archivePath, DirectDownload::Kind kind,
+                                             const QString &folder, const ExtractionLimits &limits,
+                                             const Cancellation &cancellation)
+{
+    return unpackWithTool(archivePath, kind, folder, limits, watchFor(limits, cancellation));
+}
+
 std::optional<Failure> extractArchive(const QString &archivePath, DirectDownload::Kind kind, const QString &folder,
-                                      const ExtractionLimits &limits)
+                                      const ExtractionLimits &limits, const Cancellation &cancellation)
 {
     switch (kind) {
     case DirectDownload::Kind::zip:
-    case DirectDownload::Kind::tar: {
-        const QString fallback = kind == DirectDownload::Kind::zip
-                                     ? Tidora::tr("estrazione dello zip non riuscita")
-                                     : Tidora::tr("estrazione dell'archivio non riuscita");
+    case DirectDownload::Kind::tar:
 #ifdef Q_OS_MACOS
-        // The headers first, as everywhere; then the tool, watched.
-        if (std::optional<Failure> refused = checkHeaders(QFile::encodeName(archivePath), limits, fallback))
-            return refused;
-        if (kind == DirectDownload::Kind::zip)
-            return extractWithTool(QStringLiteral("/usr/bin/ditto"),
-                                   {QStringLiteral("-x"), QStringLiteral("-k"), archivePath, folder}, folder, limits,
-                                   fallback);
-        return extractWithTool(QStringLiteral("/usr/bin/tar"),
-                               {QStringLiteral("-xf"), archivePath, QStringLiteral("-C"), folder}, folder, limits,
-                               fallback);
+        return unpackWithTool(archivePath, kind, folder, limits, watchFor(limits, cancellation));
 #else
-        return extractWithLibarchive(archivePath, folder, limits, fallback);
+        return extractWithLibarchive(archivePath, folder, limits, extractionFallback(kind),
+                                     watchFor(limits, cancellation));
 #endif
-    }
     case DirectDownload::Kind::dmg:
         return extractDiskImage(archivePath, folder);
     case DirectDownload::Kind::pkg:

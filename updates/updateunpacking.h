@@ -1,6 +1,7 @@
 #pragma once
 
 #include "directdownload.h"
+#include "updateinstallerbackend.h"
 #include "updateinstallerrecords.h"
 
 #include <QString>
@@ -17,39 +18,62 @@
 namespace UpdateInstaller {
 
 // What an unpacking may take at most (an archive that would unpack beyond
-// any of them is refused): the bytes of its files, its entries, and how
-// many folders deep an entry lies (the time to write an entry grows with its
-// depth, so a small archive of deep folders would stall the install).
+// any of them is refused): the bytes of its files, its entries, how many
+// folders deep an entry lies (the time to write an entry grows with its
+// depth, so a small archive of deep folders would stall the install), and
+// the time, the reading of its headers included.
 struct ExtractionLimits
 {
     qint64 maximumBytes = qint64(8) * 1024 * 1024 * 1024;
     qint64 maximumEntries = 500'000;
     qint64 maximumDepth = 128;
+    std::chrono::milliseconds timeLimit = std::chrono::minutes(30);
 };
 
 // Unpacks `archivePath` of `kind` into `folder`. zip and tar (plain or
 // compressed): the entries, their depths and the sizes of their files are
 // first checked from the headers with libarchive, which reads only zip and
 // tar (plain, gzip, bzip2, xz, zstd) and starts no program; an archive
-// beyond `limits` is refused with the folder left empty. Then, on macOS,
-// ditto or tar (through the tool table) unpack it, watched by
-// extractWithTool(); elsewhere libarchive writes only below `folder` (no
-// "..", no absolute paths, no writes through symbolic links), keeps regular
-// files, folders and symbolic links and skips devices, FIFOs, sockets and
-// hard links, still counting what it writes. dmg: extractDiskImage().
-// unknown: unsupportedArchive with the file's extension. None on success.
+// beyond `limits`, or with an entry it would write under a name that
+// extractWithSystemTool() refuses, is refused with the folder left empty.
+// Then, on macOS,
+// ditto or tar unpack it (extractWithSystemTool()); elsewhere libarchive
+// writes only below `folder` (no "..", no absolute paths, no writes through
+// symbolic links), keeps regular files, folders and symbolic links and
+// skips devices, FIFOs, sockets and hard links, still counting what it
+// writes. Either road stops at the time limit (installFailed) and when
+// `cancellation` is set (cancelled). dmg: extractDiskImage(). unknown:
+// unsupportedArchive with the file's extension. None on success.
 std::optional<Failure> extractArchive(const QString &archivePath, DirectDownload::Kind kind, const QString &folder,
-                                      const ExtractionLimits &limits = {});
+                                      const ExtractionLimits &limits = {}, const Cancellation &cancellation = {});
+
+// The road macOS takes for zip and tar (kept apart so that it can be run
+// with stand-in tools elsewhere): the headers are checked as on every road,
+// and so are the names the tool would write, every entry's (devices, FIFOs
+// and hard links included): none absolute, none climbing out of `folder`
+// with "..", none going through or replacing a link an earlier entry made
+// (names compared without regard to case, as a Mac's file system compares
+// them), and a hard link's target held to the same rules; an archive with
+// one is refused before the tool runs. Then ditto ("-x -k") or tar ("-xf …
+// -C"), through the tool table, unpack it, watched by extractWithTool()
+// within what is left of the time limit.
+std::optional<Failure> extractWithSystemTool(const QString &archivePath, DirectDownload::Kind kind,
+                                             const QString &folder, const ExtractionLimits &limits,
+                                             const Cancellation &cancellation = {});
 
 // Runs the unpacking tool `tool` (a macOS path, through the tool table)
-// with `arguments`, which unpack into `folder`, and watches what it writes
-// there: as soon as the folder holds more bytes, entries or depth than
-// `limits` allow, or when it ends so, the tool is stopped, everything in the
-// folder removed and the unpacking refused (installFailed). A tool that
-// fails gives installFailed with its standard error, else `fallback`. None
-// on success.
+// with `arguments`, which unpack into `folder`, in a process group of its
+// own, and watches what it writes there: as soon as the folder holds more
+// bytes, entries or depth than `limits` allow, or when it ends so, at the
+// time limit (installFailed) and when `cancellation` is set (cancelled),
+// the whole group is ended, the tool and whatever it started, and once
+// none of them runs any more everything in the folder is removed. The
+// group is ended also when the tool ends by itself, so that nothing it left
+// running writes on. A tool that fails gives installFailed with its
+// standard error, else `fallback`. None on success.
 std::optional<Failure> extractWithTool(const QString &tool, const QStringList &arguments, const QString &folder,
-                                       const ExtractionLimits &limits, const QString &fallback);
+                                       const ExtractionLimits &limits, const QString &fallback,
+                                       const Cancellation &cancellation = {});
 
 // How long attaching a disk image may take (its standard input is closed,
 // so a licence prompt cannot hold it), and detaching it.

@@ -753,5 +753,9 @@
         <source>[… il testo continua: «Copia» lo copia intero …]</source>
         <translation>[… the text goes on: “Copy” copies all of it …]</translation>
     </message>
+    <message>
+        <source>l'estrazione dell'archivio ha richiesto troppo tempo</source>
+        <translation>unpacking the archive took too long</translation>
+    </message>
 </context>
 </TS>

@@ -17,6 +17,9 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <csignal>
+#include <thread>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -80,6 +83,20 @@ bool makeArchive(const QString &path, bool zip, const QList<ArchiveEntry> &entri
     archive_write_close(writer);
     archive_write_free(writer);
     return true;
+}
+
+// Whether the process `pid` has ended: it is gone, or a zombie that only
+// waits to be collected.
+bool processEnded(pid_t pid)
+{
+    if (::kill(pid, 0) != 0 && errno == ESRCH)
+        return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && line.mid(close + 2, 1) == "Z";
 }
 
 ArchiveEntry bundleApp(const QString &bundlePath, const QString &identifier)
@@ -463,6 +480,205 @@ private slots:
             QStringLiteral("/usr/bin/ditto"), {folder}, folder, limits, QStringLiteral("estrazione dello zip non riuscita"));
         QCOMPARE(result, failure.isEmpty() ? std::optional<Failure>() : std::optional<Failure>(Failure::installFailed(failure)));
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), left);
+    }
+
+    // The road macOS takes refuses, before its tool runs, the names that
+    // the in-process road refuses: absolute ones, ones that climb out with
+    // "..", and ones that write through a link an earlier entry made, or
+    // over it (names compared as a Mac's file system compares them, without
+    // regard to case). A bundle's own links, which nothing is written
+    // through, pass.
+    void toolRoadNames_data()
+    {
+        QTest::addColumn<bool>("zip");
+        QTest::addColumn<QList<ArchiveEntry>>("entries");
+        QTest::addColumn<bool>("refused");
+        const QString escape = m_dir.filePath("escape.txt");
+        const ArchiveEntry link{"lnk", {}, AE_IFLNK, m_dir.path()};
+        for (const bool zip : {true, false}) {
+            const QByteArray kind = zip ? "zip, " : "tar, ";
+            QTest::newRow(kind + "absolute") << zip << QList<ArchiveEntry>{ArchiveEntry{escape, "x"}} << true;
+            QTest::newRow(kind + "parent") << zip << QList<ArchiveEntry>{ArchiveEntry{"../escape.txt", "x"}} << true;
+            QTest::newRow(kind + "inner parent")
+                << zip << QList<ArchiveEntry>{ArchiveEntry{"App.app/../../escape.txt", "x"}} << true;
+            QTest::newRow(kind + "through a link")
+                << zip << QList<ArchiveEntry>{link, ArchiveEntry{"lnk/escape.txt", "x"}} << true;
+            QTest::newRow(kind + "through a link, other case")
+                << zip << QList<ArchiveEntry>{link, ArchiveEntry{"LNK/escape.txt", "x"}} << true;
+            QTest::newRow(kind + "up out of a link")
+                << zip
+                << QList<ArchiveEntry>{ArchiveEntry{"lnk", {}, AE_IFLNK, m_dir.filePath("deeper")},
+                                       ArchiveEntry{"lnk/../escape.txt", "x"}}
+                << true;
+            QTest::newRow(kind + "back into a link")
+                << zip << QList<ArchiveEntry>{link, ArchiveEntry{"App.app/../lnk/escape.txt", "x"}} << true;
+            QTest::newRow(kind + "over a link")
+                << zip << QList<ArchiveEntry>{ArchiveEntry{"lnk", {}, AE_IFLNK, escape}, ArchiveEntry{"lnk", "x"}}
+                << true;
+            QTest::newRow(kind + "a bundle's links")
+                << zip
+                << QList<ArchiveEntry>{bundleApp("App.app", "com.example.app"),
+                                       ArchiveEntry{"App.app/Contents/Frameworks/F.framework/Versions/A/F", "bin"},
+                                       ArchiveEntry{"App.app/Contents/Frameworks/F.framework/Versions/Current", {},
+                                                    AE_IFLNK, "A"},
+                                       ArchiveEntry{"App.app/Contents/Frameworks/F.framework/F", {}, AE_IFLNK,
+                                                    "Versions/Current/F"},
+                                       ArchiveEntry{"App.app/Contents/Resources/../Resources/a.txt", "a"},
+                                       ArchiveEntry{"App.app/Contents/Out", {}, AE_IFLNK, "../../.."}}
+                << false;
+        }
+        // Hard links exist only in tar archives.
+        QTest::newRow("tar, hard link to an outside file")
+            << false << QList<ArchiveEntry>{ArchiveEntry{"hard", {}, AE_IFREG, escape}} << true;
+        QTest::newRow("tar, hard link climbing out")
+            << false << QList<ArchiveEntry>{ArchiveEntry{"hard", {}, AE_IFREG, "../escape.txt"}} << true;
+        QTest::newRow("tar, through a hard link to a link")
+            << false
+            << QList<ArchiveEntry>{link, ArchiveEntry{"hard", {}, AE_IFREG, "lnk"},
+                                   ArchiveEntry{"hard/escape.txt", "x"}}
+            << true;
+    }
+
+    void toolRoadNames()
+    {
+        QFETCH(bool, zip);
+        QFETCH(QList<ArchiveEntry>, entries);
+        QFETCH(bool, refused);
+        const QString folder = freshFolder();
+        const QString ran = folder + QStringLiteral("/ran");
+        FakeTools tools;
+        for (const QString &tool : {QStringLiteral("ditto"), QStringLiteral("tar")})
+            tools.add(tool, "touch " + UpdateInstaller::shellQuoted(ran).toUtf8() + "\n");
+        const QString archive = folder + (zip ? QStringLiteral("/a.zip") : QStringLiteral("/a.tar.gz"));
+        QVERIFY(makeArchive(archive, zip, entries));
+        QFile::remove(m_dir.filePath("escape.txt"));
+
+        const std::optional<Failure> failure = UpdateInstaller::extractWithSystemTool(
+            archive, zip ? DirectDownload::Kind::zip : DirectDownload::Kind::tar, folder + "/estratto", {});
+        if (refused) {
+            QVERIFY(failure);
+            QCOMPARE(failure->kind, Failure::Kind::installFailed);
+            QVERIFY2(failure->text.startsWith(QStringLiteral("l'archivio contiene un percorso non ammesso: ")),
+                     qPrintable(failure->text));
+            QVERIFY(!QFileInfo::exists(ran));
+        } else {
+            QCOMPARE(failure, std::nullopt);
+            QVERIFY(QFileInfo::exists(ran));
+        }
+        QVERIFY(QDir(folder + "/estratto").isEmpty());
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("escape.txt")));
+    }
+
+    // The tool and whatever it started end together: at the time limit, at
+    // a limit of the folder, when the user stops the install, and when the
+    // tool ends and leaves a child behind. A failure empties the folder only
+    // once they have all gone, so nothing is written into it afterwards.
+    void watchedToolGroup_data()
+    {
+        QTest::addColumn<QByteArray>("tool"); // what the tool does once its writer runs
+        QTest::addColumn<int>("timeLimitMs");
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<std::optional<Failure>>("failure");
+        QTest::newRow("out of time")
+            << QByteArray("sleep 30\n") << 1000 << false
+            << std::optional<Failure>(Failure::installFailed(
+                   QStringLiteral("l'estrazione dell'archivio ha richiesto troppo tempo")));
+        QTest::newRow("past a limit")
+            << QByteArray("head -c 2000000 /dev/zero > \"$1/big\"; sleep 30\n") << 60'000 << false
+            << std::optional<Failure>(
+                   Failure::installFailed(QStringLiteral("l'archivio è più grande di quanto ammesso")));
+        QTest::newRow("stopped") << QByteArray("sleep 30\n") << 60'000 << true
+                                 << std::optional<Failure>(Failure::cancelled());
+        QTest::newRow("the tool ends first") << QByteArray("exit 0\n") << 60'000 << false << std::optional<Failure>();
+    }
+
+    void watchedToolGroup()
+    {
+        QFETCH(QByteArray, tool);
+        QFETCH(int, timeLimitMs);
+        QFETCH(bool, stop);
+        QFETCH(std::optional<Failure>, failure);
+        const QString folder = freshFolder();
+        const QString extracted = folder + QStringLiteral("/estratto");
+        const QString pidFile = folder + QStringLiteral("/writer.pid");
+        // A child that writes a small file every 10 ms for half a minute,
+        // started before the tool goes on.
+        FakeTools tools;
+        tools.add(QStringLiteral("ditto"),
+                  "pids=" + UpdateInstaller::shellQuoted(pidFile).toUtf8()
+                      + "\nsh -c 'echo $$ > \"$0.new\"; mv \"$0.new\" \"$0\"; i=0; while [ $i -lt 3000 ]; do "
+                        "printf x > \"$1/w$i\"; i=$((i+1)); sleep 0.01; done' \"$pids\" \"$1\" &\n"
+                        "while [ ! -s \"$pids\" ]; do sleep 0.01; done\n"
+                      + tool);
+        UpdateInstaller::ExtractionLimits limits;
+        limits.maximumBytes = 1024 * 1024;
+        limits.timeLimit = std::chrono::milliseconds(timeLimitMs);
+        const UpdateInstaller::Cancellation cancellation;
+        std::thread stopper;
+        if (stop) {
+            stopper = std::thread([&] {
+                QDeadlineTimer bound(10'000);
+                while (!QFileInfo::exists(pidFile) && !bound.hasExpired())
+                    QThread::msleep(10);
+                cancellation.cancel();
+            });
+        }
+        const std::optional<Failure> result = UpdateInstaller::extractWithTool(
+            QStringLiteral("/usr/bin/ditto"), {extracted}, extracted, limits,
+            QStringLiteral("estrazione dello zip non riuscita"), cancellation);
+        if (stopper.joinable())
+            stopper.join();
+        QCOMPARE(result, failure);
+        QFile pids(pidFile);
+        QVERIFY(pids.open(QIODevice::ReadOnly));
+        const pid_t writer = pid_t(pids.readAll().trimmed().toLongLong());
+        QVERIFY(writer > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(processEnded(writer), 5000);
+        if (failure)
+            QVERIFY(QDir(extracted).isEmpty());
+        else
+            QVERIFY(QFileInfo::exists(extracted + "/w0"));
+    }
+
+    // An extraction stopped by the user, or out of time, on either road:
+    // ended with nothing written (and the tool never started).
+    void extractionStops_data()
+    {
+        QTest::addColumn<bool>("tool");
+        QTest::addColumn<bool>("stop");
+        for (const bool tool : {false, true}) {
+            const QByteArray road = tool ? "tool, " : "in process, ";
+            QTest::newRow(road + "stopped") << tool << true;
+            QTest::newRow(road + "out of time") << tool << false;
+        }
+    }
+
+    void extractionStops()
+    {
+        QFETCH(bool, tool);
+        QFETCH(bool, stop);
+        const QString folder = freshFolder();
+        const QString ran = folder + QStringLiteral("/ran");
+        FakeTools tools;
+        tools.add(QStringLiteral("tar"), "touch " + UpdateInstaller::shellQuoted(ran).toUtf8() + "\n");
+        const QString archive = folder + QStringLiteral("/a.tar.gz");
+        QVERIFY(makeArchive(archive, false, {bundleApp("App.app", "com.example.app")}));
+        UpdateInstaller::ExtractionLimits limits;
+        const UpdateInstaller::Cancellation cancellation;
+        if (stop)
+            cancellation.cancel();
+        else
+            limits.timeLimit = std::chrono::milliseconds(0);
+        const std::optional<Failure> result =
+            tool ? UpdateInstaller::extractWithSystemTool(archive, DirectDownload::Kind::tar, folder + "/estratto",
+                                                          limits, cancellation)
+                 : UpdateInstaller::extractArchive(archive, DirectDownload::Kind::tar, folder + "/estratto", limits,
+                                                   cancellation);
+        QCOMPARE(result, stop ? std::optional<Failure>(Failure::cancelled())
+                              : std::optional<Failure>(Failure::installFailed(
+                                    QStringLiteral("l'estrazione dell'archivio ha richiesto troppo tempo"))));
+        QVERIFY(QDir(folder + "/estratto").isEmpty());
+        QVERIFY(!QFileInfo::exists(ran));
     }
 
     // Compressions that libarchive would hand to a program on PATH are not
