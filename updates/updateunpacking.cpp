@@ -598,14 +598,17 @@ QString shellQuoted(const QString &path)
 } // namespace UpdateInstaller
 
 #include "disinstallazioneengine.h"
+#include "filetime.h"
 #include "tooltable.h"
 #include "trashservice.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QUuid>
 
 #include <algorithm>
+#include <cstring>
 #include <unistd.h>
 
 namespace UpdateInstaller {
@@ -715,16 +718,79 @@ bool inApplicationsFolder(const QString &installed)
     return false;
 }
 
+int fingerprintOrder(const FTSENT **a, const FTSENT **b)
+{
+    return std::strcmp((*a)->fts_name, (*b)->fts_name);
+}
+
+// What the bundle at `path` holds, as one digest: every entry below it in
+// name order (links never followed) by its name, its kind, a file's size and
+// time of modification to the second (which copies that keep times keep
+// too), a link's target. None when some of it cannot be read: then it
+// cannot be told whole. The digest taken before the old bundle is moved,
+// compared with the one of what is at its place afterwards, tells whether
+// the old bundle is whole there: a move that removed part of it, or a copy
+// back that stopped halfway, changes it.
+std::optional<QByteArray> bundleFingerprint(const QString &path)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    QByteArray root = QFile::encodeName(path);
+    char *roots[] = {root.data(), nullptr};
+    FTS *tree = ::fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR, fingerprintOrder);
+    if (!tree)
+        return std::nullopt;
+    bool complete = true;
+    while (true) {
+        errno = 0;
+        const FTSENT *entry = ::fts_read(tree);
+        if (!entry) {
+            complete = errno == 0;
+            break;
+        }
+        if (entry->fts_info == FTS_DNR || entry->fts_info == FTS_ERR || entry->fts_info == FTS_NS) {
+            complete = false;
+            break;
+        }
+        if (entry->fts_info == FTS_DP)
+            continue;
+        const QByteArray name = QByteArray(entry->fts_path).mid(root.size());
+        digest.addData(QByteArray::number(name.size()) + ':' + name + ':' + QByteArray::number(entry->fts_info));
+        if (entry->fts_info == FTS_F) {
+            digest.addData(':' + QByteArray::number(qint64(entry->fts_statp->st_size)) + ':'
+                           + QByteArray::number(qint64(FileTime::modified(*entry->fts_statp).tv_sec)));
+        } else if (entry->fts_info == FTS_SL || entry->fts_info == FTS_SLNONE) {
+            char target[4096];
+            const ssize_t length = ::readlink(entry->fts_accpath, target, sizeof target);
+            if (length < 0) {
+                complete = false;
+                break;
+            }
+            digest.addData(':' + QByteArray(target, qsizetype(length)));
+        }
+        digest.addData("\n");
+    }
+    ::fts_close(tree);
+    if (!complete)
+        return std::nullopt;
+    return digest.result();
+}
+
 // Where the old bundle is after an administrator line that failed with
-// `text`: back at `installed` when the line put it back (it then removed its
-// folder) or never moved it; else the line handed `folder` to the user with
-// the old bundle at one of `handedAt`, and it goes to the Trash, else to the
-// home folder, whose place the failure names.
-Failure oldBundleAfterFailure(const QString &installed, const QString &folder, const QStringList &handedAt,
+// `text`. When the line handed nothing over, the old bundle is back at
+// `installed` if the line removed its folder (it put the bundle back, or
+// never moved it), else still in that folder. Else the line handed `folder`
+// to the user with the old bundle in it, under its own name at `restoring`
+// or as the backup `backup`, whole or, when a move stopped halfway, in
+// part. It is removed only when the bundle at `installed` is known to be
+// the whole old one (its fingerprint is `before`); otherwise it goes, under
+// the bundle's name, to the Trash, else to the home folder, whose place the
+// failure names.
+Failure oldBundleAfterFailure(const QString &installed, const std::optional<QByteArray> &before,
+                              const QString &folder, const QString &restoring, const QString &backup,
                               const QString &text)
 {
     QString handed;
-    for (const QString &candidate : handedAt) {
+    for (const QString &candidate : {restoring, backup}) {
         const QFileInfo info(candidate);
         if (info.isDir() && !info.isSymLink()) {
             handed = candidate;
@@ -735,8 +801,14 @@ Failure oldBundleAfterFailure(const QString &installed, const QString &folder, c
         if (!QFileInfo::exists(folder) && QFileInfo(installed).isDir())
             return Failure::restoredAfterFailure(text);
         return Failure::installFailed(
-            Tidora::tr("%1. La versione precedente non è tornata al suo posto: è in %2").arg(text, handedAt.last()));
+            Tidora::tr("%1. La versione precedente non è tornata al suo posto: è in %2").arg(text, backup));
     }
+    if (before && bundleFingerprint(installed) == before) {
+        QDir(folder).removeRecursively();
+        return Failure::restoredAfterFailure(text);
+    }
+    if (handed == backup && QDir().mkpath(QFileInfo(restoring).path()) && QFile::rename(backup, restoring))
+        handed = restoring;
     TrashService::Placement placement;
     QString trashError;
     if (TrashService::moveItemToTrash(handed, &trashError, &placement)) {
@@ -756,28 +828,31 @@ Failure oldBundleAfterFailure(const QString &installed, const QString &folder, c
         Tidora::tr("%1. La versione precedente non è tornata al suo posto: è in %2").arg(text, handed));
 }
 
-// The installed bundle replaced by one shell line with administrator
-// rights, for a folder the user cannot write or a Trash that refuses the
-// bundle. The line makes a folder only root can enter, copies the new
-// bundle into it and, given the installed copy's Team ID, checks that copy's
-// signature there (the new bundle itself lies in a folder the user can
-// write, and could change while the password is asked for); it then moves
-// the installed bundle aside into the same folder, where nothing but root
-// can change it before it may be put back, and copies its checked copy in
-// its place. When that works the old bundle is handed to the user and goes
-// to the Trash, as the confirmation promised. When the copy fails the line
-// removes the partial copy and puts the old bundle back, each step checked:
-// the move back is made under the bundle's own name into its folder, so it
-// can only take the place that was left, never go into something standing
-// there. When that cannot be done, the old bundle must not stay in a folder
-// only root can open, in a temporary folder the system clears: the line
-// hands the folder and all in it to the user, and the old bundle goes to
-// the Trash (else to the home folder), where the failure names it. Each
-// step's standard error is kept apart: a failure shows the failing step's
-// own message, not what the steps before it printed. Tools are named as the
-// tool table resolves them. Only an application directly inside a listed
-// application folder is handled so; anything else ends with `refusal`,
-// nothing changed.
+// The installed bundle replaced by one shell line with administrator rights,
+// for a folder the user cannot write or a Trash that refuses the bundle. The
+// line makes a folder only root can enter, copies the new bundle into it and,
+// given the installed copy's Team ID, checks that copy's signature there (the
+// new bundle itself lies in a folder the user can write, and could change
+// while the password is asked for); it then moves the installed bundle aside
+// into the same folder, where nothing but root can change it before it may be
+// put back, and copies its checked copy in its place. When that works the old
+// bundle is handed to the user and goes to the Trash, as the confirmation
+// promised. Moving it aside may stop halfway (across volumes mv copies, then
+// removes the original, and either half can fail): when a backup was begun
+// the line hands the folder to the user, and the backup is removed, and the
+// old version said to be back, only when the bundle's fingerprint, taken
+// before, shows it whole at its place. When the copy fails the line removes
+// the partial copy and puts the old bundle back, each step checked: the move
+// back is made under the bundle's own name into its folder, so it can only
+// take the place that was left, never go into something standing there. When
+// that cannot be done, the old bundle must not stay in a folder only root can
+// open, in a temporary folder the system clears: the line hands the folder
+// and all in it to the user, and the old bundle goes to the Trash (else to
+// the home folder), where the failure names it. Each step's standard error is
+// kept apart: a failure shows the failing step's own message, not what the
+// steps before it printed. Tools are named as the tool table resolves them.
+// Only an application directly inside a listed application folder is handled
+// so; anything else ends with `refusal`, nothing changed.
 Replacement replaceAsAdministrator(const QString &installed, const QString &newAppPath,
                                    const std::optional<QString> &team, const Failure &refusal)
 {
@@ -822,8 +897,11 @@ Replacement replaceAsAdministrator(const QString &installed, const QString &newA
                     tool("/bin/mkdir") + QStringLiteral(" -m 700 ") + d + QStringLiteral(" || exit 1"),
                     QStringLiteral("{ ") + copyAndCheck + QStringLiteral("; } || { ") + removeFolder
                         + QStringLiteral("; fail; }"),
-                    QStringLiteral("run ") + tool("/bin/mv") + u' ' + o + u' ' + b + QStringLiteral(" || { ")
-                        + removeFolder + QStringLiteral("; fail; }"),
+                    QStringLiteral("run ") + tool("/bin/mv") + u' ' + o + u' ' + b + QStringLiteral(" || { if [ -e ")
+                        + b + QStringLiteral(" ] || [ -L ") + b + QStringLiteral(" ]; then ") + tool("/bin/rm")
+                        + QStringLiteral(" -rf ") + c + QStringLiteral("; ") + tool("/usr/sbin/chown")
+                        + QStringLiteral(" -R ") + uid + u' ' + d + QStringLiteral("; else ") + removeFolder
+                        + QStringLiteral("; fi; fail; }"),
                     QStringLiteral("if run ") + tool("/usr/bin/ditto") + u' ' + c + u' ' + o + QStringLiteral(" && run ")
                         + tool("/usr/bin/xattr") + QStringLiteral(" -dr com.apple.quarantine ") + o
                         + QStringLiteral("; then ") + tool("/bin/rm") + QStringLiteral(" -rf ") + c + QStringLiteral("; ")
@@ -839,11 +917,12 @@ Replacement replaceAsAdministrator(const QString &installed, const QString &newA
                     tool("/usr/sbin/chown") + QStringLiteral(" -R ") + uid + u' ' + d, QStringLiteral("E=$S"),
                     QStringLiteral("fail")}
             .join(QStringLiteral("; "));
+    const std::optional<QByteArray> fingerprint = bundleFingerprint(installed);
     const PrivilegedCommandRunner::CommandResult ran = PrivilegedCommandRunner::runAsAdministrator(line);
     if (!ran.success) {
         const QString reason = ran.errorMessage.value_or(QString()).trimmed();
         const QString text = reason.isEmpty() ? Tidora::tr("autorizzazione negata") : reason;
-        result.failure = oldBundleAfterFailure(installed, folder, {restoring, backup}, text);
+        result.failure = oldBundleAfterFailure(installed, fingerprint, folder, restoring, backup, text);
         return result;
     }
     // The old bundle goes to the Trash; where no Trash takes it, it is

@@ -182,7 +182,11 @@ struct Replacement
 // copied in its place, and the old one, handed to the user, then goes to the
 // Trash; when the copy fails the line puts the old bundle back
 // (restoredAfterFailure, or installFailed naming where the old copy is when
-// it is not back). A failure carries the failing step's own message.
+// it is not back). A move aside that stops halfway (across volumes) hands
+// what it made to the user: it is removed only when the old bundle is known
+// whole at its place (restoredAfterFailure), else it goes to the Trash
+// (installFailed naming where). A failure carries the failing step's own
+// message.
 Replacement replaceApp(const InstalledApp &app, const QString &newAppPath, const ReplacementHooks &hooks = {},
                        const std::optional<QString> &team = std::nullopt);
 

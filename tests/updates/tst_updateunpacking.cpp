@@ -1202,6 +1202,102 @@ private slots:
         }
     }
 
+    // A move of the administrator line across volumes stops halfway: mv
+    // copies, then removes the source, and either half can fail. While the
+    // old version is not whole at its place, its backup is never deleted: it
+    // is the user's, in the Trash, where the failure says; "restored" is said
+    // only when the old version is whole at its place, and then what is left
+    // of the copy goes.
+    void administratorMoveStopsHalfway_data()
+    {
+        QTest::addColumn<QByteArray>("mv"); // a fake mv's first lines; O: the installed copy's path
+        QTest::addColumn<bool>("copyInFails");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("wholeInPlace");
+        QTest::newRow("aside: the source is partly removed")
+            << QByteArray("if [ \"$1\" = \"$O\" ]; then cp -a \"$1\" \"$2\"; rm -rf \"$1/Contents/Resources\"\n"
+                          "echo \"rm: $1/Contents/MacOS/Bob: Operation not permitted\" >&2\n"
+                          "echo 'mv: /bin/rm: terminated with 1 (non-zero) status' >&2; exit 1; fi\n")
+            << false << "mv: /bin/rm: terminated with 1 (non-zero) status" << false;
+        QTest::newRow("aside: the copy stops partway")
+            << QByteArray("if [ \"$1\" = \"$O\" ]; then mkdir -p \"$2/Contents\"\n"
+                          "cp -a \"$1/Contents/Info.plist\" \"$2/Contents/\"\n"
+                          "echo \"mv: $2/Contents/MacOS: No space left on device\" >&2; exit 1; fi\n")
+            << false << "No space left on device" << true;
+        // The copy in place fails; the old version goes back whole, and the
+        // move back cannot remove all of its source.
+        QTest::newRow("back: the source is partly removed")
+            << QByteArray("if [ \"$2\" = \"$(dirname \"$O\")\" ]; then cp -a \"$1\" \"$2/\"\n"
+                          "rm -rf \"$1/Contents/Resources\"\n"
+                          "echo 'mv: /bin/rm: terminated with 1 (non-zero) status' >&2; exit 1; fi\n")
+            << true << "ditto: No space left on device" << true;
+    }
+
+    void administratorMoveStopsHalfway()
+    {
+        QFETCH(QByteArray, mv);
+        QFETCH(bool, copyInFails);
+        QFETCH(QString, reason);
+        QFETCH(bool, wholeInPlace);
+        ScopedHome home;
+        const QString applications = QDir::homePath() + QStringLiteral("/Applications");
+        const QString installed = applications + QStringLiteral("/Bob's App.app");
+        QVERIFY(writeFile(installed + "/Contents/Info.plist", bundleInfoPlist("com.example.bob")));
+        QVERIFY(writeFile(installed + "/Contents/MacOS/Bob", "binary"));
+        QVERIFY(writeFile(installed + "/Contents/Resources/a.txt", "a"));
+        QVERIFY(writeFile(installed + "/Contents/Resources/b.txt", "b"));
+        const qint64 oldBytes = allBytesUnder(installed);
+        const QString fresh = QDir::homePath() + QStringLiteral("/work/estratto/Bob's App.app");
+        QVERIFY(writeFile(fresh + "/Contents/new.txt", "new"));
+        const QByteArray o = UpdateInstaller::shellQuoted(installed).toUtf8();
+        FakeTools tools;
+        tools.add(QStringLiteral("pkexec"), "exec \"$@\"\n");
+        tools.add(QStringLiteral("xattr"), "exit 0\n");
+        tools.add(QStringLiteral("codesign"), "exit 0\n");
+        tools.add(QStringLiteral("ditto"),
+                  copyInFails ? "if [ \"$2\" = " + o + " ]; then mkdir -p \"$2/Contents\"; echo partial > "
+                                "\"$2/Contents/new.txt\"; echo 'ditto: No space left on device' >&2; exit 1; fi\n"
+                                "cp -a \"$1\" \"$2\"\n"
+                              : QByteArray("cp -a \"$1\" \"$2\"\n"));
+        tools.add(QStringLiteral("mv"), "O=" + o + "\n" + mv + "exec /bin/mv \"$@\"\n");
+        const InstalledApp bundleApp(QStringLiteral("Bob's App"), QStringLiteral("com.example.bob"),
+                                     QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
+        UpdateInstaller::ReplacementHooks hooks;
+        hooks.quitRunningApp = [](const InstalledApp &) -> std::optional<Failure> { return std::nullopt; };
+        hooks.folderWritable = [](const QString &) { return false; };
+        const auto rootFolders = [] {
+            return QDir(QFileInfo(QLatin1String(UpdateInstaller::rootFolderPrefix)).path())
+                .entryList({QFileInfo(QLatin1String(UpdateInstaller::rootFolderPrefix)).fileName() + "*"},
+                           QDir::AllEntries | QDir::Hidden);
+        };
+        const QStringList rootFoldersBefore = rootFolders();
+
+        const UpdateInstaller::Replacement result =
+            UpdateInstaller::replaceApp(bundleApp, fresh, hooks, QStringLiteral("ABCDE12345"));
+        QVERIFY(result.failure);
+        QVERIFY(!result.previousVersionInTrash);
+        const QString text = result.failure->errorDescription();
+        QVERIFY2(text.contains(reason), qPrintable(text));
+        QVERIFY(!QFileInfo::exists(installed + "/Contents/new.txt"));
+        QCOMPARE(rootFolders(), rootFoldersBefore);
+        const QString trashed = TrashService::homeTrashFolder() + QStringLiteral("/files/Bob's App.app");
+        if (wholeInPlace) {
+            QCOMPARE(result.failure->kind, Failure::Kind::restoredAfterFailure);
+            QCOMPARE(allBytesUnder(installed), oldBytes);
+            QVERIFY(QFileInfo::exists(installed + "/Contents/Resources/b.txt"));
+            QVERIFY(!QFileInfo::exists(trashed));
+        } else {
+            QVERIFY2(result.failure->kind == Failure::Kind::installFailed, qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("non è tornata al suo posto")), qPrintable(text));
+            QVERIFY2(text.contains(trashed), qPrintable(text));
+            // The backup whole in the Trash; what is left at the place stays there.
+            QCOMPARE(allBytesUnder(trashed), oldBytes);
+            QVERIFY(QFileInfo::exists(trashed + "/Contents/Resources/b.txt"));
+            QVERIFY(QFileInfo::exists(installed + "/Contents/MacOS/Bob"));
+            QVERIFY(!QFileInfo::exists(installed + "/Contents/Resources"));
+        }
+    }
+
     void administratorLineOnlyInApplicationFolders()
     {
         ScopedHome home;
