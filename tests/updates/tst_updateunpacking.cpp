@@ -17,6 +17,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cerrno>
 #include <csignal>
 #include <thread>
 
@@ -91,10 +92,10 @@ bool processEnded(pid_t pid)
 {
     if (::kill(pid, 0) != 0 && errno == ESRCH)
         return true;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
+    QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray line = stat.readAll();
+    const QByteArray line = status.readAll();
     const qsizetype close = line.lastIndexOf(')');
     return close >= 0 && line.mid(close + 2, 1) == "Z";
 }
@@ -180,6 +181,25 @@ class TestUpdateUnpacking : public QObject
                   "detach) exit 0 ;;\n"
                   "esac\n"
                   "exit 1\n");
+    }
+
+    // A mkdir that notes the folders it makes (the last argument), so that a
+    // test finds the administrator line's own folder among those that other
+    // tests running at the same time make.
+    static void logFoldersMade(FakeTools &tools)
+    {
+        tools.add(QStringLiteral("mkdir"), "for a; do last=$a; done\nprintf '%s\\n' \"$last\" >> "
+                                               + UpdateInstaller::shellQuoted(tools.path() + "/mkdir.log").toUtf8()
+                                               + "\nexec /bin/mkdir \"$@\"\n");
+    }
+
+    // The first folder noted by logFoldersMade().
+    static QString madeFolder(const FakeTools &tools)
+    {
+        QFile log(tools.path() + QStringLiteral("/mkdir.log"));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readLine()).trimmed();
     }
 
     static QStringList hdiutilCalls(const QString &folder)
@@ -1155,6 +1175,7 @@ private slots:
         tools.add(QStringLiteral("pkexec"), "exec \"$@\"\n");
         tools.add(QStringLiteral("xattr"), "exit 0\n");
         tools.add(QStringLiteral("codesign"), "exit 0\n");
+        logFoldersMade(tools);
         // The copy into place stops halfway.
         tools.add(QStringLiteral("ditto"), "if [ \"$2\" = " + o + " ]; then mkdir -p \"$2/Contents\"; echo partial > "
                                            "\"$2/Contents/new.txt\"; echo 'ditto: No space left on device' >&2; exit 1; fi\n"
@@ -1173,12 +1194,6 @@ private slots:
         UpdateInstaller::ReplacementHooks hooks;
         hooks.quitRunningApp = [](const InstalledApp &) -> std::optional<Failure> { return std::nullopt; };
         hooks.folderWritable = [](const QString &) { return false; };
-        const auto rootFolders = [] {
-            return QDir(QFileInfo(QLatin1String(UpdateInstaller::rootFolderPrefix)).path())
-                .entryList({QFileInfo(QLatin1String(UpdateInstaller::rootFolderPrefix)).fileName() + "*"},
-                           QDir::AllEntries | QDir::Hidden);
-        };
-        const QStringList rootFoldersBefore = rootFolders();
 
         const UpdateInstaller::Replacement result =
             UpdateInstaller::replaceApp(bundleApp, fresh, hooks, QStringLiteral("ABCDE12345"));
@@ -1191,7 +1206,10 @@ private slots:
         const QString trashed = TrashService::homeTrashFolder() + QStringLiteral("/files/Bob's App.app");
         QVERIFY2(text.contains(trashed), qPrintable(text));
         QVERIFY(QFileInfo::exists(trashed + "/Contents/old.txt"));
-        QCOMPARE(rootFolders(), rootFoldersBefore);
+        // The line's root-only folder is gone.
+        const QString lineFolder = madeFolder(tools);
+        QVERIFY(lineFolder.startsWith(QLatin1String(UpdateInstaller::rootFolderPrefix)));
+        QVERIFY(!QFileInfo::exists(lineFolder));
         // Nothing of it inside whatever stands at its place.
         if (partialCopyStays) {
             QVERIFY(QFileInfo::exists(installed + "/Contents/new.txt"));
@@ -1254,6 +1272,7 @@ private slots:
         tools.add(QStringLiteral("pkexec"), "exec \"$@\"\n");
         tools.add(QStringLiteral("xattr"), "exit 0\n");
         tools.add(QStringLiteral("codesign"), "exit 0\n");
+        logFoldersMade(tools);
         tools.add(QStringLiteral("ditto"),
                   copyInFails ? "if [ \"$2\" = " + o + " ]; then mkdir -p \"$2/Contents\"; echo partial > "
                                 "\"$2/Contents/new.txt\"; echo 'ditto: No space left on device' >&2; exit 1; fi\n"
@@ -1265,12 +1284,6 @@ private slots:
         UpdateInstaller::ReplacementHooks hooks;
         hooks.quitRunningApp = [](const InstalledApp &) -> std::optional<Failure> { return std::nullopt; };
         hooks.folderWritable = [](const QString &) { return false; };
-        const auto rootFolders = [] {
-            return QDir(QFileInfo(QLatin1String(UpdateInstaller::rootFolderPrefix)).path())
-                .entryList({QFileInfo(QLatin1String(UpdateInstaller::rootFolderPrefix)).fileName() + "*"},
-                           QDir::AllEntries | QDir::Hidden);
-        };
-        const QStringList rootFoldersBefore = rootFolders();
 
         const UpdateInstaller::Replacement result =
             UpdateInstaller::replaceApp(bundleApp, fresh, hooks, QStringLiteral("ABCDE12345"));
@@ -1279,7 +1292,10 @@ private slots:
         const QString text = result.failure->errorDescription();
         QVERIFY2(text.contains(reason), qPrintable(text));
         QVERIFY(!QFileInfo::exists(installed + "/Contents/new.txt"));
-        QCOMPARE(rootFolders(), rootFoldersBefore);
+        // The line's root-only folder is gone.
+        const QString lineFolder = madeFolder(tools);
+        QVERIFY(lineFolder.startsWith(QLatin1String(UpdateInstaller::rootFolderPrefix)));
+        QVERIFY(!QFileInfo::exists(lineFolder));
         const QString trashed = TrashService::homeTrashFolder() + QStringLiteral("/files/Bob's App.app");
         if (wholeInPlace) {
             QCOMPARE(result.failure->kind, Failure::Kind::restoredAfterFailure);
