@@ -496,18 +496,23 @@ std::optional<bool> hasHiddenEdits(const QString &root, const QList<IndexEntry> 
     return false;
 }
 
-// Whether a commit that no copy of a remote's refs holds is reachable from
-// any other ref: a branch, a tag, the stash, the HEAD of a work tree. A
-// remote's copies are the remote-tracking branches and whatever else its
-// fetch refspecs fill (`fetchedRefs`; all of a mirror's refs).
+// Whether a commit that no remote-tracking branch (refs/remotes/...) holds
+// is reachable from any other ref: a branch, a tag, the stash, the HEAD of a
+// work tree. A fetch refspec that writes elsewhere ("+refs/tags/*:refs/tags/*",
+// a mirror's "+refs/*:refs/*") says where fetches write, not that what lies
+// there came from the remote: someone may have committed or pushed there.
+// Only in a package manager's cache (`cacheOfRemotes`) are the refs that the
+// fetch refspecs fill (`fetchedRefs`) copies of the remote's too.
 std::optional<bool> hasLocalOnlyCommits(const QString &git, const Repository &repository,
-                                        const QStringList &fetchedRefs, const ConfigOverrides &config,
-                                        std::chrono::milliseconds timeLimit)
+                                        const QStringList &fetchedRefs, bool cacheOfRemotes,
+                                        const ConfigOverrides &config, std::chrono::milliseconds timeLimit)
 {
     QStringList command{QStringLiteral("rev-list"), QStringLiteral("--max-count=1"), QStringLiteral("--all"),
                         QStringLiteral("--not"), QStringLiteral("--remotes")};
-    for (const QString &pattern : fetchedRefs)
-        command.push_back(QStringLiteral("--glob=") + pattern);
+    if (cacheOfRemotes) {
+        for (const QString &pattern : fetchedRefs)
+            command.push_back(QStringLiteral("--glob=") + pattern);
+    }
     const std::optional<QByteArray> local = runGit(git, repositoryArguments(repository, command), config, timeLimit);
     if (!local)
         return std::nullopt;
@@ -518,9 +523,11 @@ std::optional<bool> hasLocalOnlyCommits(const QString &git, const Repository &re
 // build folder: untracked paths inside it are its own, and of the files
 // that git hides from its status only its own count. Without it the
 // repository lies in the build folder and leaves with it: every change, and
-// every commit that no copy of a remote's refs holds, is work.
+// every commit that no remote-tracking branch holds, is work
+// (`cacheOfRemotes`: a package manager's mirror, whose fetched refs are its
+// remote's).
 State repositoryState(const QString &git, const Repository &repository, const std::optional<BuildFolder> &build,
-                      std::chrono::milliseconds timeLimit)
+                      bool cacheOfRemotes, std::chrono::milliseconds timeLimit)
 {
     // The repository's own programs never run: every filter driver that its
     // configuration or a submodule's names is blanked, for git and for the
@@ -586,7 +593,8 @@ State repositoryState(const QString &git, const Repository &repository, const st
     if (build)
         return State::safe;
 
-    const std::optional<bool> local = hasLocalOnlyCommits(git, repository, facts->fetchedRefs, config, timeLimit);
+    const std::optional<bool> local =
+        hasLocalOnlyCommits(git, repository, facts->fetchedRefs, cacheOfRemotes, config, timeLimit);
     if (!local)
         return State::unknown;
     return *local ? State::unpushed : State::safe;
@@ -716,17 +724,30 @@ State check(const QString &buildFolder, const QString &boundary, const std::opti
         if (!buildPath.startsWith(*root + QLatin1Char('/')))
             return State::unknown;
         state = repositoryState(*git, Repository{*root, false}, BuildFolder{buildPath, buildPath.mid(root->size() + 1)},
-                                timeLimit);
+                                false, timeLimit);
         if (needsAttention(state))
             return state;
     }
+    QSet<QString> caches;
+    for (const QString &folder : packageCacheFolders()) {
+        const QString cache = canonicalFilePath(project + QLatin1Char('/') + folder);
+        if (!cache.isEmpty())
+            caches.insert(cache);
+    }
     for (const Repository &repository : nested.repositories) {
-        const State inner = repositoryState(*git, repository, std::nullopt, timeLimit);
+        const bool cacheOfRemotes = repository.gitDirectory && caches.contains(QFileInfo(repository.path).path());
+        const State inner = repositoryState(*git, repository, std::nullopt, cacheOfRemotes, timeLimit);
         if (needsAttention(inner))
             return inner;
     }
     // A part that could not be looked at may hold a repository.
     return nested.complete ? state : State::unknown;
+}
+
+const QStringList &packageCacheFolders()
+{
+    static const QStringList folders{QStringLiteral(".build/repositories")};
+    return folders;
 }
 
 QStringList gitArguments(const QString &root, const QStringList &command)

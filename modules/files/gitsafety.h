@@ -70,9 +70,12 @@ std::optional<QString> repositoryRoot(const QString &folder, const QString &boun
 // folder). A repository inside the build folder (a dependency edited in
 // place, a bare repository) counts as the project's own work: the worst
 // state of them all is the folder's. Such a repository leaves with the
-// folder, so there every commit that no copy of a remote's refs holds
-// (remote-tracking branches, a mirror's refs), on a branch, a tag, the
-// stash or a detached HEAD, is unpushed work too; so is the project's
+// folder, so there every commit that no remote-tracking branch
+// (refs/remotes/...) holds, on a branch, a tag, the stash or a detached
+// HEAD, is unpushed work too, whatever its remotes' fetch refspecs fill (a
+// mirror kept as a backup may have been pushed to); only the mirrors of a
+// package manager's cache (packageCacheFolders()) count as copies of their
+// remotes, every ref they fetch included. So is the project's
 // repository itself when its git directory lies in the build folder. A
 // tracked file of the build folder edited behind a skip-worktree
 // or assume-unchanged mark is uncommitted work. A build folder with a part
@@ -88,6 +91,15 @@ std::optional<QString> repositoryRoot(const QString &folder, const QString &boun
 State check(const QString &buildFolder, const QString &boundary);
 State check(const QString &buildFolder, const QString &boundary, const std::optional<QString> &git,
             std::chrono::milliseconds timeLimit);
+
+// The folders, relative to a project folder, where a package manager keeps
+// its own cache of the dependencies' repositories: mirrors that it clones
+// and fetches again at will, copies of their remotes. Only Swift's
+// ".build/repositories" (swift build clones each dependency there with
+// `git clone --mirror`, and its checkouts from it). A git directory right
+// inside one of them counts every ref its fetch refspecs fill as its
+// remote's.
+const QStringList &packageCacheFolders();
 
 // The arguments git runs with for `command`: the safety options first (no
 // optional locks, no file-system monitor, every transport refused), then
@@ -113,7 +125,8 @@ struct ConfigFacts
     bool partialClone = false;  // extensions.partialClone, or a remote not plainly "promisor = false"
     bool setsWorktree = false;  // core.worktree
     // The refs that the remotes' fetch refspecs fill, as patterns with a "*"
-    // ("refs/remotes/origin/*"; a mirror's "refs/*"): copies of a remote's.
+    // ("refs/remotes/origin/*"; a mirror's "refs/*"); copies of a remote's
+    // only in a package manager's cache (packageCacheFolders()).
     QStringList fetchedRefs;
 };
 // The facts of `git config --null --get-regexp` output (entries

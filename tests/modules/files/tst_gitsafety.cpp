@@ -313,6 +313,41 @@ private slots:
                                           at(QStringLiteral("remotes/clean.git")),
                                           at(QStringLiteral("loose/mirror/.build/repositories/clean-1"))});
 
+        // A remote's fetch refspec says where fetches write, not what came
+        // from it: work that only a local tag holds in a dependency whose
+        // remote fetches tags (what --prune-tags stands for); a mirror kept
+        // as a backup, which someone pushed a branch to that exists nowhere
+        // else.
+        path = repository(QStringLiteral("loose/tagrefspec/node_modules/dep"));
+        git(path, {QStringLiteral("config"), QStringLiteral("--add"), QStringLiteral("remote.origin.fetch"),
+                   QStringLiteral("+refs/tags/*:refs/tags/*")});
+        write(QStringLiteral("loose/tagrefspec/node_modules/dep/fix.js"));
+        commitAll(path, QStringLiteral("Fix kept on a tag"));
+        git(path, {QStringLiteral("tag"), QStringLiteral("local-fix")});
+        git(path, {QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard"), QStringLiteral("HEAD~1")});
+        const QString mirrorBackup = at(QStringLiteral("loose/mirrorbackup/node_modules/clean.git"));
+        git(at(QStringLiteral("clean")),
+            {QStringLiteral("clone"), QStringLiteral("-q"), QStringLiteral("--mirror"), at(QStringLiteral("remotes/clean.git")),
+             mirrorBackup});
+        git(at(QStringLiteral("ahead")), {QStringLiteral("push"), QStringLiteral("-q"), mirrorBackup,
+                                          QStringLiteral("main:refs/heads/only-here")});
+
+        // A Swift package kept in git, clean and pushed, whose .build holds
+        // the package manager's cache: a mirror of each dependency in
+        // repositories/, and the checkout made from it with shared objects.
+        path = repository(QStringLiteral("swiftpkg"));
+        write(QStringLiteral("swiftpkg/.gitignore"), ".build/\n");
+        write(QStringLiteral("swiftpkg/Package.swift"), "// swift-tools-version:5.9\n");
+        commitAll(path, QStringLiteral("Package"));
+        push(path);
+        const QString swiftMirror = at(QStringLiteral("swiftpkg/.build/repositories/clean-5e1f0a2b"));
+        git(path, {QStringLiteral("clone"), QStringLiteral("-q"), QStringLiteral("--mirror"),
+                   at(QStringLiteral("remotes/clean.git")), swiftMirror});
+        git(path, {QStringLiteral("clone"), QStringLiteral("-q"), QStringLiteral("--shared"), QStringLiteral("--no-checkout"),
+                   swiftMirror, at(QStringLiteral("swiftpkg/.build/checkouts/clean"))});
+        git(at(QStringLiteral("swiftpkg/.build/checkouts/clean")),
+            {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("--detach"), QStringLiteral("main")});
+
         // The project's own git folder inside its build folder (".git" is a
         // file naming it), with a stash and with nothing but pushed work; a
         // dependency whose git folder lies beside it in the build folder.
@@ -412,6 +447,10 @@ private slots:
         QTest::newRow("dependency with tags of pushed work") << "loose/tagpushed/node_modules" << State::notARepo;
         QTest::newRow("bare repository in the build folder") << "loose/backup/node_modules" << State::unpushed;
         QTest::newRow("a mirror of a remote in the build folder") << "loose/mirror/.build" << State::notARepo;
+        QTest::newRow("dependency with work only on a tag its remote fetches") << "loose/tagrefspec/node_modules"
+                                                                              << State::unpushed;
+        QTest::newRow("a mirror backup pushed to") << "loose/mirrorbackup/node_modules" << State::unpushed;
+        QTest::newRow("a Swift build folder with its cache of mirrors") << "swiftpkg/.build" << State::safe;
         QTest::newRow("the project's git folder in the build folder, a stash") << "gitinside/node_modules"
                                                                                << State::unpushed;
         QTest::newRow("the project's git folder in the build folder, all pushed") << "gitinside-pushed/node_modules"
