@@ -42,11 +42,22 @@ bool isExecutableFile(const QString &path)
     return info.isFile() && info.isExecutable();
 }
 
-// Whether an entry of any kind (a dangling link included) stands at `path`.
-bool entryExists(const QString &path)
+// Whether an entry of any kind (a dangling link included) stands at `path`;
+// none when that cannot be told (a folder on the way that can be listed but
+// not entered, ...): only "does not exist" is a no.
+std::optional<bool> entryAt(const QByteArray &path)
 {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    struct stat info;
+    if (::lstat(path.constData(), &info) == 0)
+        return true;
+    if (errno == ENOENT || errno == ENOTDIR)
+        return false;
+    return std::nullopt;
+}
+
+std::optional<bool> entryAt(const QString &path)
+{
+    return entryAt(QFile::encodeName(path));
 }
 
 // How deep submodules inside submodules are looked into for filter drivers.
@@ -220,7 +231,13 @@ std::optional<ConfigFacts> repositoryConfiguration(const QString &git, const QSt
         return std::nullopt;
     for (const QString &path : submodulePaths(*listing)) {
         const QString submodule = QDir::cleanPath(root + QLatin1Char('/') + path);
-        if (!submodule.startsWith(root + QLatin1Char('/')) || !entryExists(submodule + QStringLiteral("/.git")))
+        if (!submodule.startsWith(root + QLatin1Char('/')))
+            continue;
+        // Not checked out: nothing of it runs.
+        const std::optional<bool> checkedOut = entryAt(submodule + QStringLiteral("/.git"));
+        if (!checkedOut)
+            return std::nullopt;
+        if (!*checkedOut)
             continue;
         const std::optional<ConfigFacts> inner = repositoryConfiguration(git, submodule, timeLimit, depth + 1);
         if (!inner)
@@ -238,25 +255,33 @@ std::optional<ConfigFacts> repositoryConfiguration(const QString &git, const QSt
     return facts;
 }
 
-bool entryExists(const QByteArray &path)
+// Whether `path` is a folder, or a link to one; none when that cannot be
+// told.
+std::optional<bool> isFolder(const QByteArray &path)
 {
     struct stat info;
-    return ::lstat(path.constData(), &info) == 0;
-}
-
-bool isFolder(const QByteArray &path)
-{
-    struct stat info;
-    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (::stat(path.constData(), &info) == 0)
+        return S_ISDIR(info.st_mode);
+    if (errno == ENOENT || errno == ENOTDIR)
+        return false;
+    return std::nullopt;
 }
 
 // Whether `folder` is a git directory as git recognises one: a HEAD, and
 // the objects and refs folders (a linked work tree's names the directory
-// that holds them in "commondir").
-bool isGitDirectory(const QByteArray &folder)
+// that holds them in "commondir"); none when that cannot be told.
+std::optional<bool> isGitDirectory(const QByteArray &folder)
 {
-    return entryExists(folder + "/HEAD")
-           && (entryExists(folder + "/commondir") || (isFolder(folder + "/objects") && isFolder(folder + "/refs")));
+    const std::optional<bool> head = entryAt(folder + "/HEAD");
+    if (!head || !*head)
+        return head;
+    const std::optional<bool> common = entryAt(folder + "/commondir");
+    if (!common || *common)
+        return common;
+    const std::optional<bool> objects = isFolder(folder + "/objects");
+    if (!objects || !*objects)
+        return objects;
+    return isFolder(folder + "/refs");
 }
 
 // The repositories inside a build folder, and whether every part of it
@@ -279,11 +304,39 @@ void addRepository(const QByteArray &path, bool gitDirectory, NestedRepositories
     found.repositories.push_back(Repository{canonicalFilePath(name), gitDirectory});
 }
 
+// Adds the repository that the folder `path` is: a folder holding a ".git"
+// entry, or a git directory. Whether the walk goes on inside it: not into a
+// git directory, nor into a folder that cannot be looked at (which leaves
+// the walk incomplete).
+bool addWhenRepository(const QByteArray &path, NestedRepositories &found)
+{
+    const std::optional<bool> workTree = entryAt(path + "/.git");
+    if (!workTree) {
+        found.complete = false;
+        return false;
+    }
+    if (*workTree) {
+        addRepository(path, false, found);
+        return true;
+    }
+    const std::optional<bool> gitDirectory = isGitDirectory(path);
+    if (!gitDirectory) {
+        found.complete = false;
+        return false;
+    }
+    if (*gitDirectory) {
+        addRepository(path, true, found);
+        return false;
+    }
+    return true;
+}
+
 // Adds the repositories below `folder`: folders that hold a ".git" entry,
 // and git directories (not entered). Links are not followed and ".git"
 // entries not entered. The walk lists every name as the file system keeps
-// it; a folder that cannot be listed, or an entry that cannot be looked at,
-// leaves the walk incomplete.
+// it; a folder that cannot be listed, or an entry that cannot be looked at
+// (a folder that can be listed but not entered included), leaves the walk
+// incomplete.
 void collectNestedRepositories(const QByteArray &folder, int depth, NestedRepositories &found)
 {
     if (depth > maxNestedDepth) {
@@ -314,13 +367,8 @@ void collectNestedRepositories(const QByteArray &folder, int depth, NestedReposi
         } else if (type != DT_DIR) {
             continue;
         }
-        if (entryExists(path + "/.git")) {
-            addRepository(path, false, found);
-        } else if (isGitDirectory(path)) {
-            addRepository(path, true, found);
-            continue;
-        }
-        collectNestedRepositories(path, depth + 1, found);
+        if (addWhenRepository(path, found))
+            collectNestedRepositories(path, depth + 1, found);
     }
 }
 
@@ -339,13 +387,8 @@ NestedRepositories nestedRepositories(const QString &buildFolder)
     }
     if (!S_ISDIR(info.st_mode))
         return found;
-    if (entryExists(path + "/.git")) {
-        addRepository(path, false, found);
-    } else if (isGitDirectory(path)) {
-        addRepository(path, true, found);
-        return found;
-    }
-    collectNestedRepositories(path, 0, found);
+    if (addWhenRepository(path, found))
+        collectNestedRepositories(path, 0, found);
     return found;
 }
 
@@ -378,9 +421,13 @@ std::optional<bool> storedInside(const QString &git, const Repository &repositor
     // the git directory, and it lies beside the build folder.
     struct stat info;
     const QByteArray own = QFile::encodeName(repository.path) + "/.git";
-    if (!repository.gitDirectory && ::lstat(own.constData(), &info) == 0 && S_ISDIR(info.st_mode)
-        && !entryExists(own + "/commondir"))
-        return false;
+    if (!repository.gitDirectory && ::lstat(own.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        const std::optional<bool> linked = entryAt(own + "/commondir");
+        if (!linked)
+            return std::nullopt;
+        if (!*linked)
+            return false;
+    }
     const std::optional<QByteArray> output = runGit(
         git,
         repositoryArguments(repository, {QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"),
@@ -674,11 +721,21 @@ std::optional<QString> gitExecutable()
     return git;
 }
 
-std::optional<QString> repositoryRoot(const QString &folder, const QString &boundary)
+namespace {
+
+// The repository root that repositoryRoot() finds; `blocked` when a folder
+// on the way up could not be looked into for its ".git" entry.
+struct RootSearch
+{
+    std::optional<QString> root;
+    bool blocked = false;
+};
+
+RootSearch searchRoot(const QString &folder, const QString &boundary)
 {
     const QString limit = canonicalFilePath(boundary);
     if (limit.isEmpty())
-        return std::nullopt;
+        return {};
     const QString prefix = limit.endsWith(QLatin1Char('/')) ? limit : limit + QLatin1Char('/');
 
     // From the folder's real place upwards: a project reached through a
@@ -687,14 +744,24 @@ std::optional<QString> repositoryRoot(const QString &folder, const QString &boun
     QString current = canonicalFilePath(folder);
     while (!current.isEmpty() && current != limit && !prefix.startsWith(current + QLatin1Char('/'))
            && current != QLatin1String("/")) {
-        if (entryExists(current + QStringLiteral("/.git")))
-            return current;
+        const std::optional<bool> found = entryAt(current + QStringLiteral("/.git"));
+        if (!found)
+            return {std::nullopt, true};
+        if (*found)
+            return {current, false};
         const QString parent = QFileInfo(current).path();
         if (parent == current)
             break;
         current = parent;
     }
-    return std::nullopt;
+    return {};
+}
+
+} // namespace
+
+std::optional<QString> repositoryRoot(const QString &folder, const QString &boundary)
+{
+    return searchRoot(folder, boundary).root;
 }
 
 State check(const QString &buildFolder, const QString &boundary)
@@ -707,7 +774,12 @@ State check(const QString &buildFolder, const QString &boundary, const std::opti
 {
     const QFileInfo build(QDir::cleanPath(buildFolder));
     const QString project = build.path();
-    const std::optional<QString> root = repositoryRoot(project, boundary);
+    const RootSearch search = searchRoot(project, boundary);
+    // A folder of the project that cannot be looked into may be its
+    // repository.
+    if (search.blocked)
+        return State::unknown;
+    const std::optional<QString> &root = search.root;
     // A dependency edited in place (node_modules/dep/.git), a bare
     // repository kept there: work too.
     const NestedRepositories nested = nestedRepositories(build.filePath());

@@ -62,7 +62,9 @@ std::optional<QString> firstExecutable(const QStringList &candidates);
 // may itself be under version control) nor a folder above it is ever taken,
 // so a folder inside the boundary is searched strictly inside it, and one
 // whose real place lies elsewhere (reached through a link) up to the first
-// folder that holds the boundary. Compared in canonical form.
+// folder that holds the boundary. Compared in canonical form. None also when
+// a folder on the way cannot be looked into for its ".git" entry (any error
+// but "does not exist").
 std::optional<QString> repositoryRoot(const QString &folder, const QString &boundary);
 
 // The state of `buildFolder` (the project is its parent folder), searching
@@ -79,9 +81,12 @@ std::optional<QString> repositoryRoot(const QString &folder, const QString &boun
 // repository itself when its git directory lies in the build folder. A
 // tracked file of the build folder edited behind a skip-worktree
 // or assume-unchanged mark is uncommitted work. A build folder with a part
-// that cannot be looked at (a folder that cannot be listed, a repository
-// whose path cannot be handed to git) is `unknown`. The second form names
-// the git to run (none: no git) and the time limit of each command.
+// that cannot be looked at (a folder that cannot be listed, or that can be
+// listed but not entered, any entry whose looking-up fails other than with
+// "does not exist", a repository whose path cannot be handed to git) is
+// `unknown`, and so is one whose project folder cannot be looked into. The
+// second form names the git to run (none: no git) and the time limit of
+// each command.
 //
 // Git never runs a program that a repository names: every filter driver of
 // the repository's and its submodules' configuration is blanked, whatever

@@ -470,16 +470,39 @@ private slots:
         QCOMPARE(GitSafety::check(at(build), m_home->path()), expected);
     }
 
-    // A folder of the build folder that cannot be listed may hold a
-    // repository with work. Looked at with an unprivileged user's
-    // permissions (root lists every folder); git itself runs as the
+    // A folder of the build folder that cannot be listed, or one that can
+    // be listed but not entered (whose ".git" cannot be looked at), may hold
+    // a repository with work. Looked at with an unprivileged user's
+    // permissions (root enters every folder); git itself runs as the
     // repositories' owner.
-    void aFolderThatCannotBeListedIsUnknown()
+    void aFolderThatCannotBeLookedIntoIsUnknown_data()
     {
-        const QString path = repository(QStringLiteral("locked"));
-        const QString inner = repository(QStringLiteral("locked/node_modules/private/dep"));
-        write(QStringLiteral("locked/node_modules/private/dep/fix.js"));
-        commitAll(inner, QStringLiteral("Local fix"));
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<QString>("dependency");
+        QTest::addColumn<QString>("closed");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("localCommit");
+        QTest::addColumn<State>("open");
+        QTest::newRow("cannot be listed") << "locked" << "node_modules/private/dep" << "node_modules/private" << 0
+                                          << true << State::unpushed;
+        QTest::newRow("listed, not entered") << "unentered" << "node_modules/dep2" << "node_modules/dep2" << 0444
+                                             << false << State::safe;
+    }
+
+    void aFolderThatCannotBeLookedIntoIsUnknown()
+    {
+        QFETCH(QString, project);
+        QFETCH(QString, dependency);
+        QFETCH(QString, closed);
+        QFETCH(int, mode);
+        QFETCH(bool, localCommit);
+        QFETCH(State, open);
+        const QString path = repository(project);
+        const QString inner = repository(project + QLatin1Char('/') + dependency);
+        if (localCommit) {
+            write(project + QLatin1Char('/') + dependency + QStringLiteral("/fix.js"));
+            commitAll(inner, QStringLiteral("Local fix"));
+        }
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
 
         // The way to the project is open to the unprivileged user.
@@ -495,14 +518,14 @@ private slots:
             return GitSafety::check(path + QStringLiteral("/node_modules"), m_home->path());
         };
 
-        // Listed, the dependency's local commit is found.
-        const std::optional<State> open = checkUnprivileged();
-        if (!open)
+        // Open, the dependency is looked at.
+        const std::optional<State> opened = checkUnprivileged();
+        if (!opened)
             QSKIP("cannot take an unprivileged user's permissions here");
-        QCOMPARE(*open, State::unpushed);
+        QCOMPARE(*opened, open);
 
-        const QByteArray hidden = QFile::encodeName(at(QStringLiteral("locked/node_modules/private")));
-        QCOMPARE(::chmod(hidden.constData(), 0), 0);
+        const QByteArray hidden = QFile::encodeName(at(project + QLatin1Char('/') + closed));
+        QCOMPARE(::chmod(hidden.constData(), mode_t(mode)), 0);
         const auto reopen = qScopeGuard([&] { ::chmod(hidden.constData(), 0755); });
         const std::optional<State> shut = checkUnprivileged();
         QVERIFY(shut);
