@@ -211,10 +211,12 @@ std::optional<ConfigFacts> configuration(const QString &git, const Repository &r
 // checked out inside it, their filter drivers and partial clones together
 // (the work tree of the repository itself only: a submodule always names
 // its own); none when one of them cannot be read. The index of the
-// repository itself goes to `index` when given.
+// repository itself goes to `index` when given, and the work trees of the
+// submodules checked out (at any depth) to `submodules`.
 std::optional<ConfigFacts> repositoryConfiguration(const QString &git, const QString &root,
                                                    std::chrono::milliseconds timeLimit, int depth,
-                                                   QList<IndexEntry> *index = nullptr)
+                                                   QList<IndexEntry> *index = nullptr,
+                                                   QStringList *submodules = nullptr)
 {
     std::optional<ConfigFacts> facts = configuration(git, Repository{root, false}, timeLimit);
     if (!facts)
@@ -239,7 +241,10 @@ std::optional<ConfigFacts> repositoryConfiguration(const QString &git, const QSt
             return std::nullopt;
         if (!*checkedOut)
             continue;
-        const std::optional<ConfigFacts> inner = repositoryConfiguration(git, submodule, timeLimit, depth + 1);
+        if (submodules)
+            submodules->push_back(submodule);
+        const std::optional<ConfigFacts> inner =
+            repositoryConfiguration(git, submodule, timeLimit, depth + 1, nullptr, submodules);
         if (!inner)
             return std::nullopt;
         facts->filters.unite(inner->filters);
@@ -411,14 +416,29 @@ struct BuildFolder
     QString relative;
 };
 
-// Whether `repository` keeps its git directory, or the one it shares with
-// its other work trees, at `folder` or below it: removing the folder would
-// remove the repository.
-std::optional<bool> storedInside(const QString &git, const Repository &repository, const QString &folder,
-                                 const ConfigOverrides &config, std::chrono::milliseconds timeLimit)
+// Whether `repository` cannot do without `folder` or what lies below it:
+// its git directory lies there, or the one it shares with its other work
+// trees, or a store of the objects it reads: its own (an objects folder
+// that is a link) or one it borrows from (objects/info/alternates, which a
+// clone made with --shared or --reference writes, followed as git follows
+// it). Removing the folder would remove the repository or break it.
+std::optional<bool> dependsOn(const QString &git, const Repository &repository, const QString &folder,
+                              const ConfigOverrides &config, std::chrono::milliseconds timeLimit)
 {
+    const QByteArray inside = QFile::encodeName(folder);
+    const auto lies = [&inside](const QByteArray &place) -> std::optional<bool> {
+        char *resolved = ::realpath(place.constData(), nullptr);
+        if (!resolved)
+            return std::nullopt;
+        const QByteArray real(resolved);
+        std::free(resolved);
+        return real == inside || real.startsWith(inside + '/');
+    };
+
     // A ".git" folder of its own (not a link, not a linked work tree's) is
-    // the git directory, and it lies beside the build folder.
+    // the git directory, and it lies beside the build folder; its objects
+    // folder may be a link.
+    QList<QByteArray> places;
     struct stat info;
     const QByteArray own = QFile::encodeName(repository.path) + "/.git";
     if (!repository.gitDirectory && ::lstat(own.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -426,27 +446,38 @@ std::optional<bool> storedInside(const QString &git, const Repository &repositor
         if (!linked)
             return std::nullopt;
         if (!*linked)
-            return false;
+            places = {own + "/objects"};
     }
-    const std::optional<QByteArray> output = runGit(
-        git,
-        repositoryArguments(repository, {QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"),
-                                         QStringLiteral("--git-dir"), QStringLiteral("--git-common-dir")}),
-        config, timeLimit);
-    if (!output || !output->endsWith('\n'))
-        return std::nullopt;
-    const QList<QByteArray> places = output->chopped(1).split('\n');
-    if (places.size() != 2)
-        return std::nullopt;
-    const QByteArray inside = QFile::encodeName(folder);
-    for (const QByteArray &place : places) {
-        char *resolved = ::realpath(place.constData(), nullptr);
-        if (!resolved)
+    if (places.isEmpty()) {
+        const std::optional<QByteArray> output =
+            runGit(git,
+                   repositoryArguments(repository, {QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"),
+                                                    QStringLiteral("--git-dir"), QStringLiteral("--git-common-dir"),
+                                                    QStringLiteral("--git-path"), QStringLiteral("objects")}),
+                   config, timeLimit);
+        if (!output || !output->endsWith('\n'))
             return std::nullopt;
-        const QByteArray real(resolved);
-        std::free(resolved);
-        if (real == inside || real.startsWith(inside + '/'))
-            return true;
+        places = output->chopped(1).split('\n');
+        if (places.size() != 3)
+            return std::nullopt;
+    }
+
+    // The stores it borrows from, as git finds them (alternates of
+    // alternates included, each by its real path).
+    const std::optional<QByteArray> count =
+        runGit(git, repositoryArguments(repository, {QStringLiteral("count-objects"), QStringLiteral("-v")}), config,
+               timeLimit);
+    if (!count)
+        return std::nullopt;
+    const std::optional<QList<QByteArray>> borrowed = alternateStores(*count);
+    if (!borrowed)
+        return std::nullopt;
+    places += *borrowed;
+
+    for (const QByteArray &place : std::as_const(places)) {
+        const std::optional<bool> there = lies(place);
+        if (!there || *there)
+            return there;
     }
     return false;
 }
@@ -582,9 +613,10 @@ State repositoryState(const QString &git, const Repository &repository, const st
     // fetch what it lacks, through a program its configuration names (an
     // upload-pack or ssh command): it is not looked at.
     QList<IndexEntry> index;
-    const std::optional<ConfigFacts> facts = repository.gitDirectory
-                                                 ? configuration(git, repository, timeLimit)
-                                                 : repositoryConfiguration(git, repository.path, timeLimit, 0, &index);
+    QStringList submodules;
+    const std::optional<ConfigFacts> facts =
+        repository.gitDirectory ? configuration(git, repository, timeLimit)
+                                : repositoryConfiguration(git, repository.path, timeLimit, 0, &index, &submodules);
     if (!facts || facts->partialClone || facts->unnamedFilter)
         return State::unknown;
     // Work tree elsewhere: the files in the project folder are not what git
@@ -594,14 +626,26 @@ State repositoryState(const QString &git, const Repository &repository, const st
         return State::unknown;
     const ConfigOverrides config = blankedFilters(facts->filters);
 
-    // The project's git directory in the build folder: the repository
-    // itself goes with it.
-    bool holdsRepository = false;
+    // The project's git directory in the build folder, or objects that the
+    // project or one of its submodules outside the folder reads: the
+    // repository goes with the folder, or is broken without it. The
+    // project's own repository first.
+    bool needsBuildFolder = false;
     if (build) {
-        const std::optional<bool> stored = storedInside(git, repository, build->path, config, timeLimit);
-        if (!stored)
-            return State::unknown;
-        holdsRepository = *stored;
+        QList<Repository> staying{repository};
+        for (const QString &submodule : std::as_const(submodules)) {
+            if (submodule != build->path && !submodule.startsWith(build->path + QLatin1Char('/')))
+                staying.push_back(Repository{submodule, false});
+        }
+        for (const Repository &kept : std::as_const(staying)) {
+            const std::optional<bool> depends = dependsOn(git, kept, build->path, config, timeLimit);
+            if (!depends)
+                return State::unknown;
+            if (*depends) {
+                needsBuildFolder = true;
+                break;
+            }
+        }
     }
 
     if (!repository.gitDirectory) {
@@ -635,7 +679,7 @@ State repositoryState(const QString &git, const Repository &repository, const st
         if (hasUnpushedWork(QString::fromUtf8(*branches)))
             return State::unpushed;
     }
-    if (holdsRepository)
+    if (needsBuildFolder)
         return State::unpushed;
     if (build)
         return State::safe;
@@ -814,6 +858,50 @@ State check(const QString &buildFolder, const QString &boundary, const std::opti
     }
     // A part that could not be looked at may hold a repository.
     return nested.complete ? state : State::unknown;
+}
+
+std::optional<QList<QByteArray>> alternateStores(const QByteArray &countObjects)
+{
+    static const QByteArray label("alternate: ");
+    QList<QByteArray> stores;
+    for (const QByteArray &line : countObjects.split('\n')) {
+        if (!line.startsWith(label))
+            continue;
+        const QByteArray path = line.mid(label.size());
+        if (!path.startsWith('"')) {
+            if (path.isEmpty())
+                return std::nullopt;
+            stores.push_back(path);
+            continue;
+        }
+        // C-style quotes, as git writes a path with unusual bytes.
+        QByteArray plain;
+        qsizetype i = 1;
+        for (; i < path.size() && path[i] != '"'; ++i) {
+            char c = path[i];
+            if (c == '\\') {
+                if (++i >= path.size())
+                    return std::nullopt;
+                c = path[i];
+                static const QByteArray escapes("abfnrtv\\\"");
+                static const QByteArray escaped("\a\b\f\n\r\t\v\\\"");
+                if (const qsizetype at = escapes.indexOf(c); at >= 0) {
+                    c = escaped[at];
+                } else if (c >= '0' && c <= '3' && i + 2 < path.size() && path[i + 1] >= '0' && path[i + 1] <= '7'
+                           && path[i + 2] >= '0' && path[i + 2] <= '7') {
+                    c = char(((c - '0') << 6) | ((path[i + 1] - '0') << 3) | (path[i + 2] - '0'));
+                    i += 2;
+                } else {
+                    return std::nullopt;
+                }
+            }
+            plain.push_back(c);
+        }
+        if (i != path.size() - 1 || plain.isEmpty() || plain.contains('\0'))
+            return std::nullopt;
+        stores.push_back(plain);
+    }
+    return stores;
 }
 
 const QStringList &packageCacheFolders()

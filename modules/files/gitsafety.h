@@ -78,7 +78,11 @@ std::optional<QString> repositoryRoot(const QString &folder, const QString &boun
 // mirror kept as a backup may have been pushed to); only the mirrors of a
 // package manager's cache (packageCacheFolders()) count as copies of their
 // remotes, every ref they fetch included. So is the project's
-// repository itself when its git directory lies in the build folder. A
+// repository itself when its git directory lies in the build folder, or
+// when it or one of its submodules reads objects kept there (a clone made
+// with --shared from a repository there, objects/info/alternates naming a
+// store there, an objects folder that is a link there): removing the
+// folder would break it, however clean and pushed. A
 // tracked file of the build folder edited behind a skip-worktree
 // or assume-unchanged mark is uncommitted work. A build folder with a part
 // that cannot be looked at (a folder that cannot be listed, or that can be
@@ -96,6 +100,11 @@ std::optional<QString> repositoryRoot(const QString &folder, const QString &boun
 State check(const QString &buildFolder, const QString &boundary);
 State check(const QString &buildFolder, const QString &boundary, const std::optional<QString> &git,
             std::chrono::milliseconds timeLimit);
+
+// The paths of the object stores that `git count-objects -v` output names
+// as alternates (lines "alternate: <path>", a path with unusual bytes in
+// C-style double quotes); none when a line cannot be read.
+std::optional<QList<QByteArray>> alternateStores(const QByteArray &countObjects);
 
 // The folders, relative to a project folder, where a package manager keeps
 // its own cache of the dependencies' repositories: mirrors that it clones

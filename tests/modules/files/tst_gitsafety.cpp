@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -110,6 +111,18 @@ private:
     {
         if (!QFile::remove(path + QStringLiteral("/.git/objects/") + object.left(2) + QLatin1Char('/') + object.mid(2)))
             m_errors.push_back(QStringLiteral("cannot remove object ") + object);
+    }
+
+    // Removes the objects that the store at `objects` holds itself, loose
+    // and packed, leaving those it borrows.
+    void giveAwayObjects(const QString &objects)
+    {
+        QDirIterator files(objects, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            if (QFileInfo(file).dir().dirName() != QLatin1String("info") && !QFile::remove(file))
+                m_errors.push_back(QStringLiteral("cannot remove ") + file);
+        }
     }
 
     // An executable script that creates `marker` when it runs.
@@ -362,6 +375,55 @@ private slots:
         repository(QStringLiteral("loose/store/node_modules/dep"),
                    {QStringLiteral("--separate-git-dir=") + at(QStringLiteral("loose/store/node_modules/.store/dep.git"))});
 
+        // Projects that live on objects kept in their build folder, each
+        // clean and pushed: a clone made with --shared from a repository
+        // there, an alternates file naming one with a relative path, an
+        // objects folder that is a link into it, and a submodule whose
+        // objects lie there; and a clone that borrows from elsewhere.
+        QVERIFY(QDir().mkpath(at(QStringLiteral("borrow-shared/node_modules"))));
+        const QString source = at(QStringLiteral("borrow-shared/node_modules/src"));
+        git(at(QStringLiteral("borrow-shared")),
+            {QStringLiteral("clone"), QStringLiteral("-q"), at(QStringLiteral("remotes/clean.git")), source});
+        git(source, {QStringLiteral("clone"), QStringLiteral("-q"), QStringLiteral("--shared"), QStringLiteral("--no-checkout"),
+                     source, at(QStringLiteral("borrow-shared-clone"))});
+        QVERIFY(QDir().rename(at(QStringLiteral("borrow-shared-clone/.git")), at(QStringLiteral("borrow-shared/.git"))));
+        QVERIFY(QDir().rmdir(at(QStringLiteral("borrow-shared-clone"))));
+        git(at(QStringLiteral("borrow-shared")), {QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard")});
+
+        path = repository(QStringLiteral("borrow-alternates"));
+        git(path, {QStringLiteral("clone"), QStringLiteral("-q"), at(QStringLiteral("remotes/borrow-alternates.git")),
+                   at(QStringLiteral("borrow-alternates/node_modules/store"))});
+        write(QStringLiteral("borrow-alternates/.git/objects/info/alternates"), "../../node_modules/store/.git/objects\n");
+        giveAwayObjects(at(QStringLiteral("borrow-alternates/.git/objects")));
+
+        repository(QStringLiteral("borrow-link"));
+        QVERIFY(QDir().mkpath(at(QStringLiteral("borrow-link/node_modules/.cache"))));
+        QVERIFY(QDir().rename(at(QStringLiteral("borrow-link/.git/objects")),
+                              at(QStringLiteral("borrow-link/node_modules/.cache/objects"))));
+        QVERIFY(QFile::link(at(QStringLiteral("borrow-link/node_modules/.cache/objects")),
+                            at(QStringLiteral("borrow-link/.git/objects"))));
+
+        path = repository(QStringLiteral("borrow-submodule"));
+        repository(QStringLiteral("borrow-submodule-lib"));
+        const QString library = at(QStringLiteral("remotes/borrow-submodule-lib.git"));
+        git(path, {QStringLiteral("-c"), QStringLiteral("protocol.file.allow=always"), QStringLiteral("submodule"),
+                   QStringLiteral("add"), QStringLiteral("-q"), library, QStringLiteral("lib")});
+        commitAll(path, QStringLiteral("Library"));
+        push(path);
+        const QString store = at(QStringLiteral("borrow-submodule/node_modules/lib-store"));
+        git(path, {QStringLiteral("clone"), QStringLiteral("-q"), library, store});
+        const QString libraryObjects =
+            gitOutput(path + QStringLiteral("/lib"),
+                      {QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"), QStringLiteral("--git-path"),
+                       QStringLiteral("objects")});
+        QVERIFY(writeFile(libraryObjects + QStringLiteral("/info/alternates"),
+                          QFile::encodeName(store) + "/.git/objects\n"));
+        giveAwayObjects(libraryObjects);
+
+        git(at(QStringLiteral("clean")), {QStringLiteral("clone"), QStringLiteral("-q"), QStringLiteral("--shared"),
+                                          at(QStringLiteral("clean")), at(QStringLiteral("borrow-outside"))});
+        write(QStringLiteral("borrow-outside/node_modules/a.js"));
+
         // Tracked files of a build folder edited behind the marks that hide
         // them from git status, in the project and in a dependency; marked
         // files that are unchanged (only touched), missing, or outside the
@@ -451,6 +513,7 @@ private slots:
                                                                               << State::unpushed;
         QTest::newRow("a mirror backup pushed to") << "loose/mirrorbackup/node_modules" << State::unpushed;
         QTest::newRow("a Swift build folder with its cache of mirrors") << "swiftpkg/.build" << State::safe;
+        QTest::newRow("objects borrowed from outside the build folder") << "borrow-outside/node_modules" << State::safe;
         QTest::newRow("the project's git folder in the build folder, a stash") << "gitinside/node_modules"
                                                                                << State::unpushed;
         QTest::newRow("the project's git folder in the build folder, all pushed") << "gitinside-pushed/node_modules"
@@ -468,6 +531,38 @@ private slots:
         QFETCH(QString, build);
         QFETCH(State, expected);
         QCOMPARE(GitSafety::check(at(build), m_home->path()), expected);
+    }
+
+    // A repository of the project that borrows its objects from inside the
+    // build folder is broken by the folder's removal, however clean and
+    // pushed.
+    void borrowedObjectsLeaveWithTheBuildFolder_data()
+    {
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<QString>("borrower");
+        QTest::newRow("cloned with --shared") << "borrow-shared" << "borrow-shared";
+        QTest::newRow("alternates, a relative path") << "borrow-alternates" << "borrow-alternates";
+        QTest::newRow("objects folder a link") << "borrow-link" << "borrow-link";
+        QTest::newRow("a submodule's alternates") << "borrow-submodule" << "borrow-submodule/lib";
+    }
+
+    void borrowedObjectsLeaveWithTheBuildFolder()
+    {
+        QFETCH(QString, project);
+        QFETCH(QString, borrower);
+        const QString build = at(project + QStringLiteral("/node_modules"));
+        QCOMPARE(GitSafety::check(build, m_home->path()), State::unpushed);
+
+        // The fixture is sound: without the build folder, git can no longer
+        // read the borrower's last commit.
+        const QString away = at(project + QStringLiteral("-away"));
+        QVERIFY(QDir().rename(build, away));
+        QProcess process;
+        process.start(realGit, {QStringLiteral("-C"), at(borrower), QStringLiteral("cat-file"), QStringLiteral("-e"),
+                                QStringLiteral("HEAD^{tree}")});
+        const bool readable = process.waitForFinished(30000) && process.exitCode() == 0;
+        QVERIFY(QDir().rename(away, build));
+        QVERIFY(!readable);
     }
 
     // A folder of the build folder that cannot be listed, or one that can
@@ -736,6 +831,35 @@ private slots:
         QCOMPARE(state, State::safe);
         QVERIFY(!ran);
         QVERIFY(QFileInfo::exists(marker));
+    }
+
+    void readsTheAlternateStores_data()
+    {
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QByteArrayList>("stores");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("none") << QByteArray("count: 3\nsize: 12\nin-pack: 0\n") << QByteArrayList() << true;
+        QTest::newRow("plain") << QByteArray("count: 0\nalternate: /h/p/node_modules/s/.git/objects\nalternate: /h/o\n")
+                               << QByteArrayList{"/h/p/node_modules/s/.git/objects", "/h/o"} << true;
+        QTest::newRow("quoted") << QByteArray("alternate: \"/h/we\\\"ird\\nx\\\\y/objects\"\n")
+                                << QByteArrayList{"/h/we\"ird\nx\\y/objects"} << true;
+        QTest::newRow("octal bytes") << QByteArray("alternate: \"/h/caff\\303\\250\\t/objects\"\n")
+                                     << QByteArrayList{"/h/caff\xc3\xa8\t/objects"} << true;
+        QTest::newRow("unknown escape") << QByteArray("alternate: \"/h/\\q\"\n") << QByteArrayList() << false;
+        QTest::newRow("no closing quote") << QByteArray("alternate: \"/h/x\n") << QByteArrayList() << false;
+        QTest::newRow("a NUL") << QByteArray("alternate: \"/h/\\000x\"\n") << QByteArrayList() << false;
+        QTest::newRow("empty") << QByteArray("alternate: \n") << QByteArrayList() << false;
+    }
+
+    void readsTheAlternateStores()
+    {
+        QFETCH(QByteArray, output);
+        QFETCH(QByteArrayList, stores);
+        QFETCH(bool, readable);
+        const std::optional<QList<QByteArray>> read = GitSafety::alternateStores(output);
+        QCOMPARE(read.has_value(), readable);
+        if (read)
+            QCOMPARE(*read, stores);
     }
 
     void readsTheConfigurationFacts_data()
