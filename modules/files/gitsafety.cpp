@@ -6,6 +6,7 @@
 #include "processlauncher.h"
 #include "tooltable.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,36 @@ namespace {
 
 // How long a killed git may take to go.
 constexpr int killGraceMilliseconds = 5000;
+// How often a running git is looked at for the end of the check's time and
+// for a stop request.
+constexpr qint64 pollMilliseconds = 100;
+
+// What one check may still take: each git command its own time limit, the
+// whole check until its clock reaches the end of the folder's time limit; a
+// stop request ends it at once. Whatever finds its budget spent fails, and
+// the folder is unknown.
+class Budget
+{
+public:
+    explicit Budget(Limits limits)
+        : m_limits(std::move(limits))
+        , m_end(now() + m_limits.folderTimeLimit)
+    {
+    }
+
+    // Whether the check must end: its time is up, or a stop was asked for.
+    bool spent() const { return m_limits.stop.stopRequested() || now() >= m_end; }
+    std::chrono::milliseconds commandTimeLimit() const { return m_limits.commandTimeLimit; }
+
+private:
+    std::chrono::steady_clock::time_point now() const
+    {
+        return m_limits.clock ? m_limits.clock() : std::chrono::steady_clock::now();
+    }
+
+    Limits m_limits;
+    std::chrono::steady_clock::time_point m_end;
+};
 
 bool isExecutableFile(const QString &path)
 {
@@ -110,12 +141,15 @@ struct GitRun
 
 // Git run with `arguments` and the settings `config` (handed down through
 // GIT_CONFIG_COUNT, so that the git processes it starts for submodules read
-// them too). None when it could not start, did not end within `timeLimit` or
-// did not exit normally. Git runs in a process group of its own: on a
-// time-out the whole group goes, whatever git started meanwhile included.
+// them too). None when it could not start, did not end within the command's
+// time limit or before the budget was spent, or did not exit normally. Git
+// runs in a process group of its own: when it is ended, the whole group
+// goes, whatever git started meanwhile included.
 std::optional<GitRun> runGitProcess(const QString &git, const QStringList &arguments, const ConfigOverrides &config,
-                                    std::chrono::milliseconds timeLimit)
+                                    const Budget &budget)
 {
+    if (budget.spent())
+        return std::nullopt;
     QProcess process;
     process.setProgram(git);
     process.setArguments(arguments);
@@ -146,7 +180,11 @@ std::optional<GitRun> runGitProcess(const QString &git, const QStringList &argum
     const std::optional<ProcessLauncher::Waiter> waiter = ProcessLauncher::launchReturningWaiter(process);
     if (!waiter)
         return std::nullopt;
-    if (!(*waiter)(QDeadlineTimer(timeLimit))) {
+    const QDeadlineTimer deadline(budget.commandTimeLimit());
+    bool ended = false;
+    while (!ended && !budget.spent() && !deadline.hasExpired())
+        ended = (*waiter)(QDeadlineTimer(qMin(deadline.remainingTime(), pollMilliseconds)));
+    if (!ended) {
         const qint64 pid = process.processId();
         if (pid > 0)
             ::kill(-pid_t(pid), SIGKILL);
@@ -161,9 +199,9 @@ std::optional<GitRun> runGitProcess(const QString &git, const QStringList &argum
 
 // The standard output of git, or none when it failed in any way.
 std::optional<QByteArray> runGit(const QString &git, const QStringList &arguments, const ConfigOverrides &config,
-                                 std::chrono::milliseconds timeLimit)
+                                 const Budget &budget)
 {
-    const std::optional<GitRun> run = runGitProcess(git, arguments, config, timeLimit);
+    const std::optional<GitRun> run = runGitProcess(git, arguments, config, budget);
     if (!run || run->exitCode != 0)
         return std::nullopt;
     return run->output;
@@ -192,7 +230,7 @@ QStringList repositoryArguments(const Repository &repository, const QStringList 
 // What the configuration of `repository` (its own, the user's and the
 // system's) says; none when it cannot be read.
 std::optional<ConfigFacts> configuration(const QString &git, const Repository &repository,
-                                         std::chrono::milliseconds timeLimit)
+                                         const Budget &budget)
 {
     const std::optional<GitRun> run = runGitProcess(
         git,
@@ -200,7 +238,7 @@ std::optional<ConfigFacts> configuration(const QString &git, const Repository &r
                             {QStringLiteral("config"), QStringLiteral("--null"), QStringLiteral("--get-regexp"),
                              QStringLiteral("^filter\\.|^extensions\\.partialclone$|^remote\\..*\\.promisor$"
                                             "|^remote\\..*\\.fetch$|^core\\.worktree$")}),
-        {}, timeLimit);
+        {}, budget);
     // Exit status 1: no such setting.
     if (!run || (run->exitCode != 0 && run->exitCode != 1))
         return std::nullopt;
@@ -214,11 +252,11 @@ std::optional<ConfigFacts> configuration(const QString &git, const Repository &r
 // repository itself goes to `index` when given, and the work trees of the
 // submodules checked out (at any depth) to `submodules`.
 std::optional<ConfigFacts> repositoryConfiguration(const QString &git, const QString &root,
-                                                   std::chrono::milliseconds timeLimit, int depth,
+                                                   const Budget &budget, int depth,
                                                    QList<IndexEntry> *index = nullptr,
                                                    QStringList *submodules = nullptr)
 {
-    std::optional<ConfigFacts> facts = configuration(git, Repository{root, false}, timeLimit);
+    std::optional<ConfigFacts> facts = configuration(git, Repository{root, false}, budget);
     if (!facts)
         return std::nullopt;
     if (depth > 0)
@@ -228,7 +266,7 @@ std::optional<ConfigFacts> repositoryConfiguration(const QString &git, const QSt
     const std::optional<QByteArray> listing = runGit(
         git,
         gitArguments(root, {QStringLiteral("ls-files"), QStringLiteral("-v"), QStringLiteral("-s"), QStringLiteral("-z")}),
-        {}, timeLimit);
+        {}, budget);
     if (!listing)
         return std::nullopt;
     for (const QString &path : submodulePaths(*listing)) {
@@ -244,7 +282,7 @@ std::optional<ConfigFacts> repositoryConfiguration(const QString &git, const QSt
         if (submodules)
             submodules->push_back(submodule);
         const std::optional<ConfigFacts> inner =
-            repositoryConfiguration(git, submodule, timeLimit, depth + 1, nullptr, submodules);
+            repositoryConfiguration(git, submodule, budget, depth + 1, nullptr, submodules);
         if (!inner)
             return std::nullopt;
         facts->filters.unite(inner->filters);
@@ -295,6 +333,8 @@ struct NestedRepositories
 {
     QList<Repository> repositories;
     bool complete = true;
+    // The walk ran out of time or was told to stop.
+    bool ended = false;
 };
 
 void addRepository(const QByteArray &path, bool gitDirectory, NestedRepositories &found)
@@ -341,11 +381,16 @@ bool addWhenRepository(const QByteArray &path, NestedRepositories &found)
 // entries not entered. The walk lists every name as the file system keeps
 // it; a folder that cannot be listed, or an entry that cannot be looked at
 // (a folder that can be listed but not entered included), leaves the walk
-// incomplete.
-void collectNestedRepositories(const QByteArray &folder, int depth, NestedRepositories &found)
+// incomplete; so does the end of the budget, which ends the walk.
+void collectNestedRepositories(const QByteArray &folder, int depth, NestedRepositories &found, const Budget &budget)
 {
     if (depth > maxNestedDepth) {
         found.complete = false;
+        return;
+    }
+    if (budget.spent()) {
+        found.complete = false;
+        found.ended = true;
         return;
     }
     // Sorted: the same order on every file system, so that the first
@@ -373,13 +418,15 @@ void collectNestedRepositories(const QByteArray &folder, int depth, NestedReposi
             continue;
         }
         if (addWhenRepository(path, found))
-            collectNestedRepositories(path, depth + 1, found);
+            collectNestedRepositories(path, depth + 1, found, budget);
+        if (found.ended)
+            return;
     }
 }
 
 // The repositories that leave with `buildFolder`: the folder itself when it
 // is one, and those below it.
-NestedRepositories nestedRepositories(const QString &buildFolder)
+NestedRepositories nestedRepositories(const QString &buildFolder, const Budget &budget)
 {
     NestedRepositories found;
     const QByteArray path = QFile::encodeName(buildFolder);
@@ -393,15 +440,15 @@ NestedRepositories nestedRepositories(const QString &buildFolder)
     if (!S_ISDIR(info.st_mode))
         return found;
     if (addWhenRepository(path, found))
-        collectNestedRepositories(path, 0, found);
+        collectNestedRepositories(path, 0, found, budget);
     return found;
 }
 
 // Whether the work tree of the repository at `root` is `root` itself.
-std::optional<bool> worksInPlace(const QString &git, const QString &root, std::chrono::milliseconds timeLimit)
+std::optional<bool> worksInPlace(const QString &git, const QString &root, const Budget &budget)
 {
     const std::optional<QByteArray> top = runGit(
-        git, gitArguments(root, {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")}), {}, timeLimit);
+        git, gitArguments(root, {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")}), {}, budget);
     if (!top || !top->endsWith('\n'))
         return std::nullopt;
     return canonicalFilePath(QString::fromUtf8(top->chopped(1))) == canonicalFilePath(root);
@@ -423,7 +470,7 @@ struct BuildFolder
 // clone made with --shared or --reference writes, followed as git follows
 // it). Removing the folder would remove the repository or break it.
 std::optional<bool> dependsOn(const QString &git, const Repository &repository, const QString &folder,
-                              const ConfigOverrides &config, std::chrono::milliseconds timeLimit)
+                              const ConfigOverrides &config, const Budget &budget)
 {
     const QByteArray inside = QFile::encodeName(folder);
     const auto lies = [&inside](const QByteArray &place) -> std::optional<bool> {
@@ -449,12 +496,10 @@ std::optional<bool> dependsOn(const QString &git, const Repository &repository, 
             places = {own + "/objects"};
     }
     if (places.isEmpty()) {
-        const std::optional<QByteArray> output =
-            runGit(git,
-                   repositoryArguments(repository, {QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"),
-                                                    QStringLiteral("--git-dir"), QStringLiteral("--git-common-dir"),
-                                                    QStringLiteral("--git-path"), QStringLiteral("objects")}),
-                   config, timeLimit);
+        const QStringList command{QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"),
+                                  QStringLiteral("--git-dir"), QStringLiteral("--git-common-dir"),
+                                  QStringLiteral("--git-path"), QStringLiteral("objects")};
+        const std::optional<QByteArray> output = runGit(git, repositoryArguments(repository, command), config, budget);
         if (!output || !output->endsWith('\n'))
             return std::nullopt;
         places = output->chopped(1).split('\n');
@@ -466,7 +511,7 @@ std::optional<bool> dependsOn(const QString &git, const Repository &repository, 
     // alternates included, each by its real path).
     const std::optional<QByteArray> count =
         runGit(git, repositoryArguments(repository, {QStringLiteral("count-objects"), QStringLiteral("-v")}), config,
-               timeLimit);
+               budget);
     if (!count)
         return std::nullopt;
     const std::optional<QList<QByteArray>> borrowed = alternateStores(*count);
@@ -485,8 +530,10 @@ std::optional<bool> dependsOn(const QString &git, const Repository &repository, 
 // Whether the file at `path` differs from the index's object `object` of
 // mode `mode`, compared as git stores it ("blob <size>", a NUL, the bytes)
 // without any filter or conversion. A file that is missing is no edit; one
-// that can no longer be read gives none.
-std::optional<bool> differsFromIndex(const QByteArray &path, const QByteArray &mode, const QByteArray &object)
+// that can no longer be read, or that the budget does not leave the time to
+// read, gives none.
+std::optional<bool> differsFromIndex(const QByteArray &path, const QByteArray &mode, const QByteArray &object,
+                                     const Budget &budget)
 {
     QCryptographicHash::Algorithm algorithm = QCryptographicHash::Sha1;
     if (object.size() == 64)
@@ -529,7 +576,14 @@ std::optional<bool> differsFromIndex(const QByteArray &path, const QByteArray &m
         hash.addData("blob " + QByteArray::number(qint64(opened.st_size)) + '\0');
         QByteArray buffer(1 << 16, Qt::Uninitialized);
         ssize_t count = 0;
-        while ((count = ::read(fd, buffer.data(), size_t(buffer.size()))) != 0) {
+        while (true) {
+            if (budget.spent()) {
+                ::close(fd);
+                return std::nullopt;
+            }
+            count = ::read(fd, buffer.data(), size_t(buffer.size()));
+            if (count == 0)
+                break;
             if (count < 0) {
                 if (errno == EINTR)
                     continue;
@@ -553,7 +607,8 @@ std::optional<bool> differsFromIndex(const QByteArray &path, const QByteArray &m
 // root; empty: every file). A marked file that is missing (outside a sparse
 // checkout) is no edit. No filter runs: a file that one would change reads
 // as edited.
-std::optional<bool> hasHiddenEdits(const QString &root, const QList<IndexEntry> &index, const QString &inside)
+std::optional<bool> hasHiddenEdits(const QString &root, const QList<IndexEntry> &index, const QString &inside,
+                                   const Budget &budget)
 {
     // Compared in composed form, as the status is.
     const QString folder = inside.normalized(QString::NormalizationForm_C);
@@ -567,7 +622,7 @@ std::optional<bool> hasHiddenEdits(const QString &root, const QList<IndexEntry> 
             if (path != folder && !path.startsWith(folder + QLatin1Char('/')))
                 continue;
         }
-        const std::optional<bool> edited = differsFromIndex(top + '/' + entry.path, entry.mode, entry.object);
+        const std::optional<bool> edited = differsFromIndex(top + '/' + entry.path, entry.mode, entry.object, budget);
         if (!edited || *edited)
             return edited;
     }
@@ -583,7 +638,7 @@ std::optional<bool> hasHiddenEdits(const QString &root, const QList<IndexEntry> 
 // fetch refspecs fill (`fetchedRefs`) copies of the remote's too.
 std::optional<bool> hasLocalOnlyCommits(const QString &git, const Repository &repository,
                                         const QStringList &fetchedRefs, bool cacheOfRemotes,
-                                        const ConfigOverrides &config, std::chrono::milliseconds timeLimit)
+                                        const ConfigOverrides &config, const Budget &budget)
 {
     QStringList command{QStringLiteral("rev-list"), QStringLiteral("--max-count=1"), QStringLiteral("--all"),
                         QStringLiteral("--not"), QStringLiteral("--remotes")};
@@ -591,7 +646,7 @@ std::optional<bool> hasLocalOnlyCommits(const QString &git, const Repository &re
         for (const QString &pattern : fetchedRefs)
             command.push_back(QStringLiteral("--glob=") + pattern);
     }
-    const std::optional<QByteArray> local = runGit(git, repositoryArguments(repository, command), config, timeLimit);
+    const std::optional<QByteArray> local = runGit(git, repositoryArguments(repository, command), config, budget);
     if (!local)
         return std::nullopt;
     return !local->trimmed().isEmpty();
@@ -605,7 +660,7 @@ std::optional<bool> hasLocalOnlyCommits(const QString &git, const Repository &re
 // (`cacheOfRemotes`: a package manager's mirror, whose fetched refs are its
 // remote's).
 State repositoryState(const QString &git, const Repository &repository, const std::optional<BuildFolder> &build,
-                      bool cacheOfRemotes, std::chrono::milliseconds timeLimit)
+                      bool cacheOfRemotes, const Budget &budget)
 {
     // The repository's own programs never run: every filter driver that its
     // configuration or a submodule's names is blanked, for git and for the
@@ -615,14 +670,14 @@ State repositoryState(const QString &git, const Repository &repository, const st
     QList<IndexEntry> index;
     QStringList submodules;
     const std::optional<ConfigFacts> facts =
-        repository.gitDirectory ? configuration(git, repository, timeLimit)
-                                : repositoryConfiguration(git, repository.path, timeLimit, 0, &index, &submodules);
+        repository.gitDirectory ? configuration(git, repository, budget)
+                                : repositoryConfiguration(git, repository.path, budget, 0, &index, &submodules);
     if (!facts || facts->partialClone || facts->unnamedFilter)
         return State::unknown;
     // Work tree elsewhere: the files in the project folder are not what git
     // would compare.
     if (!repository.gitDirectory && facts->setsWorktree
-        && worksInPlace(git, repository.path, timeLimit) != std::optional<bool>(true))
+        && worksInPlace(git, repository.path, budget) != std::optional<bool>(true))
         return State::unknown;
     const ConfigOverrides config = blankedFilters(facts->filters);
 
@@ -638,7 +693,7 @@ State repositoryState(const QString &git, const Repository &repository, const st
                 staying.push_back(Repository{submodule, false});
         }
         for (const Repository &kept : std::as_const(staying)) {
-            const std::optional<bool> depends = dependsOn(git, kept, build->path, config, timeLimit);
+            const std::optional<bool> depends = dependsOn(git, kept, build->path, config, budget);
             if (!depends)
                 return State::unknown;
             if (*depends) {
@@ -654,12 +709,13 @@ State repositoryState(const QString &git, const Repository &repository, const st
                    gitArguments(repository.path,
                                 {QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("-z"),
                                  QStringLiteral("--untracked-files=normal"), QStringLiteral("--ignore-submodules=dirty")}),
-                   config, timeLimit);
+                   config, budget);
         if (!status)
             return State::unknown;
         if (build ? hasChangesOutside(*status, build->relative) : !status->isEmpty())
             return State::uncommitted;
-        const std::optional<bool> hidden = hasHiddenEdits(repository.path, index, build ? build->relative : QString());
+        const std::optional<bool> hidden =
+            hasHiddenEdits(repository.path, index, build ? build->relative : QString(), budget);
         if (!hidden)
             return State::unknown;
         if (*hidden)
@@ -673,7 +729,7 @@ State repositoryState(const QString &git, const Repository &repository, const st
                    gitArguments(repository.path, {QStringLiteral("for-each-ref"),
                                                   QStringLiteral("--format=%(upstream:short)\t%(upstream:track)"),
                                                   QStringLiteral("refs/heads")}),
-                   config, timeLimit);
+                   config, budget);
         if (!branches)
             return State::unknown;
         if (hasUnpushedWork(QString::fromUtf8(*branches)))
@@ -685,7 +741,7 @@ State repositoryState(const QString &git, const Repository &repository, const st
         return State::safe;
 
     const std::optional<bool> local =
-        hasLocalOnlyCommits(git, repository, facts->fetchedRefs, cacheOfRemotes, config, timeLimit);
+        hasLocalOnlyCommits(git, repository, facts->fetchedRefs, cacheOfRemotes, config, budget);
     if (!local)
         return State::unknown;
     return *local ? State::unpushed : State::safe;
@@ -808,14 +864,55 @@ std::optional<QString> repositoryRoot(const QString &folder, const QString &boun
     return searchRoot(folder, boundary).root;
 }
 
+namespace {
+
+StopSource &quitSource()
+{
+    static StopSource source;
+    return source;
+}
+
+void requestQuitStop()
+{
+    quitSource().requestStop();
+}
+
+} // namespace
+
+StopToken quitStopToken()
+{
+    // The application object runs its post routines when it is destroyed,
+    // before the thread pools that run the scans and removals are waited
+    // for.
+    static const bool registered = [] {
+        qAddPostRoutine(requestQuitStop);
+        return true;
+    }();
+    Q_UNUSED(registered);
+    if (QCoreApplication::closingDown())
+        requestQuitStop();
+    return quitSource().token();
+}
+
 State check(const QString &buildFolder, const QString &boundary)
 {
-    return check(buildFolder, boundary, gitExecutable(), defaultTimeLimit);
+    Limits limits;
+    limits.stop = quitStopToken();
+    return check(buildFolder, boundary, gitExecutable(), limits);
 }
 
 State check(const QString &buildFolder, const QString &boundary, const std::optional<QString> &git,
-            std::chrono::milliseconds timeLimit)
+            std::chrono::milliseconds commandTimeLimit)
 {
+    Limits limits;
+    limits.commandTimeLimit = commandTimeLimit;
+    return check(buildFolder, boundary, git, limits);
+}
+
+State check(const QString &buildFolder, const QString &boundary, const std::optional<QString> &git,
+            const Limits &limits)
+{
+    const Budget budget(limits);
     const QFileInfo build(QDir::cleanPath(buildFolder));
     const QString project = build.path();
     const RootSearch search = searchRoot(project, boundary);
@@ -826,7 +923,7 @@ State check(const QString &buildFolder, const QString &boundary, const std::opti
     const std::optional<QString> &root = search.root;
     // A dependency edited in place (node_modules/dep/.git), a bare
     // repository kept there: work too.
-    const NestedRepositories nested = nestedRepositories(build.filePath());
+    const NestedRepositories nested = nestedRepositories(build.filePath(), budget);
     if (!root && nested.repositories.isEmpty() && nested.complete)
         return State::notARepo;
     if (!git)
@@ -840,7 +937,7 @@ State check(const QString &buildFolder, const QString &boundary, const std::opti
         if (!buildPath.startsWith(*root + QLatin1Char('/')))
             return State::unknown;
         state = repositoryState(*git, Repository{*root, false}, BuildFolder{buildPath, buildPath.mid(root->size() + 1)},
-                                false, timeLimit);
+                                false, budget);
         if (needsAttention(state))
             return state;
     }
@@ -852,7 +949,7 @@ State check(const QString &buildFolder, const QString &boundary, const std::opti
     }
     for (const Repository &repository : nested.repositories) {
         const bool cacheOfRemotes = repository.gitDirectory && caches.contains(QFileInfo(repository.path).path());
-        const State inner = repositoryState(*git, repository, std::nullopt, cacheOfRemotes, timeLimit);
+        const State inner = repositoryState(*git, repository, std::nullopt, cacheOfRemotes, budget);
         if (needsAttention(inner))
             return inner;
     }

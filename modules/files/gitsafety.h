@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stoprequest.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,6 +10,7 @@
 #include <QSet>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -18,11 +21,13 @@
 // entries and git directories, reads the files that git hides from its
 // status, and runs read-only git commands, which never take optional locks,
 // never start the repository's file-system monitor, never fetch, read
-// nothing from standard input and end within a time limit. Git runs with
-// none of the GIT_* variables of this program's environment. A git that
-// fails, hangs or cannot be found gives `unknown`, never `safe`, and so does
-// a repository that git cannot check here: a partial clone (which fetches
-// what it lacks), or one whose work tree lies elsewhere (core.worktree).
+// nothing from standard input and end within a time limit; the whole check
+// of a folder has one too, and a stop request ends it. Git runs with none
+// of the GIT_* variables of this program's environment. A git that fails,
+// hangs or cannot be found gives `unknown`, never `safe`; so does a check
+// that runs out of time or is stopped, and a repository that git cannot
+// check here: a partial clone (which fetches what it lacks), or one whose
+// work tree lies elsewhere (core.worktree).
 //
 // It also keeps, in memory, the folders that the last projects scan flagged.
 // check() blocks while git runs: call it from a worker thread.
@@ -44,6 +49,30 @@ std::optional<QString> warning(State state);
 
 // How long each git command may run by default.
 inline constexpr std::chrono::milliseconds defaultTimeLimit = std::chrono::seconds(30);
+// How long the whole check of one build folder may take by default.
+inline constexpr std::chrono::milliseconds defaultFolderTimeLimit = std::chrono::seconds(60);
+
+// What the check of one build folder may take. Past either limit, or once a
+// stop is asked for, the check ends at once (git and whatever it started
+// are killed, a walk or a file's reading stops) and the folder is `unknown`.
+struct Limits
+{
+    // Each git command.
+    std::chrono::milliseconds commandTimeLimit = defaultTimeLimit;
+    // The whole check: the walk for repositories, every git command and
+    // every file read.
+    std::chrono::milliseconds folderTimeLimit = defaultFolderTimeLimit;
+    // The clock that the folder's time limit is measured on; none: the
+    // steady clock.
+    std::function<std::chrono::steady_clock::time_point()> clock;
+    StopToken stop;
+};
+
+// Asked to stop once the program quits (its application object is
+// destroyed): a check still running then, in a scan or a removal, ends at
+// once instead of holding up the exit. Stopped already when taken after
+// that.
+StopToken quitStopToken();
 
 // The git executable: one named "git" in the fake-tool folder
 // (TIDORA_TOOLS_DIR, in a build that honours it: ToolTable::overrideFolder())
@@ -88,9 +117,11 @@ std::optional<QString> repositoryRoot(const QString &folder, const QString &boun
 // that cannot be looked at (a folder that cannot be listed, or that can be
 // listed but not entered, any entry whose looking-up fails other than with
 // "does not exist", a repository whose path cannot be handed to git) is
-// `unknown`, and so is one whose project folder cannot be looked into. The
-// second form names the git to run (none: no git) and the time limit of
-// each command.
+// `unknown`, and so is one whose project folder cannot be looked into.
+//
+// The first form runs gitExecutable() within the default limits, and ends
+// when the program quits (quitStopToken()). The second names the git to run
+// (none: no git) and the time limit of each command, the third every limit.
 //
 // Git never runs a program that a repository names: every filter driver of
 // the repository's and its submodules' configuration is blanked, whatever
@@ -99,7 +130,9 @@ std::optional<QString> repositoryRoot(const QString &folder, const QString &boun
 // is off.
 State check(const QString &buildFolder, const QString &boundary);
 State check(const QString &buildFolder, const QString &boundary, const std::optional<QString> &git,
-            std::chrono::milliseconds timeLimit);
+            std::chrono::milliseconds commandTimeLimit);
+State check(const QString &buildFolder, const QString &boundary, const std::optional<QString> &git,
+            const Limits &limits);
 
 // The paths of the object stores that `git count-objects -v` output names
 // as alternates (lines "alternate: <path>", a path with unusual bytes in

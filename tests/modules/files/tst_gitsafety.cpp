@@ -10,9 +10,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 #include <csignal>
 
@@ -453,6 +455,19 @@ private slots:
         QVERIFY(QFile::remove(at(QStringLiteral("marked/Pods/gone.lock"))));
         write(QStringLiteral("marked/settings.json"), "{\"local\": true}\n");
 
+        // Work that takes long to look at: a build folder of many folders in
+        // a project that is no repository, and a large file of a tracked
+        // build folder, unchanged behind a skip-worktree mark, which has to be
+        // read whole to know that.
+        for (int i = 0; i < 150; ++i)
+            QVERIFY(QDir().mkpath(at(QStringLiteral("loose/slowwalk/node_modules/pkg-%1/lib").arg(i))));
+        path = repository(QStringLiteral("slowhash"));
+        write(QStringLiteral("slowhash/Pods/Payload.bin"), QByteArray(16 << 20, 'p'));
+        commitAll(path, QStringLiteral("Pods"));
+        push(path);
+        git(path, {QStringLiteral("update-index"), QStringLiteral("--skip-worktree"), QStringLiteral("Pods/Payload.bin")});
+        age(QStringLiteral("slowhash/Pods/Payload.bin"));
+
         // A dependency under a folder whose name is not UTF-8: git cannot be
         // pointed at it.
         QVERIFY(QDir().mkpath(at(QStringLiteral("loose/bytes/node_modules/scope/dep"))));
@@ -625,6 +640,86 @@ private slots:
         const std::optional<State> shut = checkUnprivileged();
         QVERIFY(shut);
         QCOMPARE(*shut, State::unknown);
+    }
+
+    // The whole check of a folder has a time limit, measured here on a
+    // clock that moves on by a second each time it is read: a walk through
+    // the build folder, or the reading of a file, that runs past it stops
+    // there, and the folder is unknown. Within a longer limit the same
+    // folders read as they are.
+    void aCheckPastItsTimeLimitIsUnknown_data()
+    {
+        QTest::addColumn<QString>("build");
+        QTest::addColumn<State>("inTime");
+        QTest::newRow("a walk through many folders") << "loose/slowwalk/node_modules" << State::notARepo;
+        QTest::newRow("the reading of a large file") << "slowhash/Pods" << State::safe;
+    }
+
+    void aCheckPastItsTimeLimitIsUnknown()
+    {
+        QFETCH(QString, build);
+        QFETCH(State, inTime);
+        auto reads = std::make_shared<int>(0);
+        GitSafety::Limits limits;
+        limits.clock = [reads] { return std::chrono::steady_clock::time_point(std::chrono::seconds(++*reads)); };
+        limits.folderTimeLimit = std::chrono::hours(1);
+        QCOMPARE(GitSafety::check(at(build), m_home->path(), realGit, limits), inTime);
+        // The fixture is sound: the whole check takes far more than the
+        // limit below.
+        QVERIFY2(*reads > 200, qPrintable(QString::number(*reads)));
+
+        *reads = 0;
+        limits.folderTimeLimit = std::chrono::seconds(50);
+        QCOMPARE(GitSafety::check(at(build), m_home->path(), realGit, limits), State::unknown);
+        // It ended when its time was up.
+        QVERIFY2(*reads <= 52, qPrintable(QString::number(*reads)));
+    }
+
+    // A stop request ends the check: asked before it starts, no git runs;
+    // asked while git runs, git is ended at once, well within its own time
+    // limit.
+    void aStopRequestEndsTheCheck_data()
+    {
+        QTest::addColumn<bool>("whileGitRuns");
+        QTest::newRow("asked before") << false;
+        QTest::newRow("asked while git runs") << true;
+    }
+
+    void aStopRequestEndsTheCheck()
+    {
+        QFETCH(bool, whileGitRuns);
+        QTemporaryDir tools;
+        const QString fake = tools.filePath(QStringLiteral("git"));
+        const QString started = tools.filePath(QStringLiteral("started"));
+        QVERIFY(writeFile(fake, "#!/bin/sh\ntouch '" + QFile::encodeName(started) + "'\nexec sleep 60\n"));
+        QVERIFY(QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        StopSource source;
+        GitSafety::Limits limits;
+        limits.commandTimeLimit = std::chrono::minutes(1);
+        limits.folderTimeLimit = std::chrono::minutes(2);
+        limits.stop = source.token();
+
+        std::thread asker;
+        if (whileGitRuns) {
+            asker = std::thread([&source, started] {
+                QElapsedTimer waited;
+                waited.start();
+                while (!QFileInfo::exists(started) && waited.elapsed() < 20000)
+                    QThread::msleep(10);
+                source.requestStop();
+            });
+        } else {
+            source.requestStop();
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const State state = GitSafety::check(at(QStringLiteral("clean/node_modules")), m_home->path(), fake, limits);
+        const qint64 took = timer.elapsed();
+        if (asker.joinable())
+            asker.join();
+        QCOMPARE(state, State::unknown);
+        QCOMPARE(QFileInfo::exists(started), whileGitRuns);
+        QVERIFY2(took < 30000, qPrintable(QString::number(took)));
     }
 
     void neverStartsTheMonitorNorRewritesTheIndex()
