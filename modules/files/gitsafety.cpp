@@ -6,6 +6,7 @@
 #include "processlauncher.h"
 #include "tooltable.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,36 @@ namespace {
 
 // How long a killed git may take to go.
 constexpr int killGraceMilliseconds = 5000;
+// How often a running git is looked at for the end of the check's time and
+// for a stop request.
+constexpr qint64 pollMilliseconds = 100;
+
+// What one check may still take: each git command its own time limit, the
+// whole check until its clock reaches the end of the folder's time limit; a
+// stop request ends it at once. Whatever finds its budget spent fails, and
+// the folder is unknown.
+class Budget
+{
+public:
+    explicit Budget(Limits limits)
+        : m_limits(std::move(limits))
+        , m_end(now() + m_limits.folderTimeLimit)
+    {
+    }
+
+    // Whether the check must end: its time is up, or a stop was asked for.
+    bool spent() const { return m_limits.stop.stopRequested() || now() >= m_end; }
+    std::chrono::milliseconds commandTimeLimit() const { return m_limits.commandTimeLimit; }
+
+private:
+    std::chrono::steady_clock::time_point now() const
+    {
+        return m_limits.clock ? m_limits.clock() : std::chrono::steady_clock::now();
+    }
+
+    Limits m_limits;
+    std::chrono::steady_clock::time_point m_end;
+};
 
 bool isExecutableFile(const QString &path)
 {
@@ -42,11 +73,22 @@ bool isExecutableFile(const QString &path)
     return info.isFile() && info.isExecutable();
 }
 
-// Whether an entry of any kind (a dangling link included) stands at `path`.
-bool entryExists(const QString &path)
+// Whether an entry of any kind (a dangling link included) stands at `path`;
+// none when that cannot be told (a folder on the way that can be listed but
+// not entered, ...): only "does not exist" is a no.
+std::optional<bool> entryAt(const QByteArray &path)
 {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    struct stat info;
+    if (::lstat(path.constData(), &info) == 0)
+        return true;
+    if (errno == ENOENT || errno == ENOTDIR)
+        return false;
+    return std::nullopt;
+}
+
+std::optional<bool> entryAt(const QString &path)
+{
+    return entryAt(QFile::encodeName(path));
 }
 
 // How deep submodules inside submodules are looked into for filter drivers.
@@ -99,12 +141,15 @@ struct GitRun
 
 // Git run with `arguments` and the settings `config` (handed down through
 // GIT_CONFIG_COUNT, so that the git processes it starts for submodules read
-// them too). None when it could not start, did not end within `timeLimit` or
-// did not exit normally. Git runs in a process group of its own: on a
-// time-out the whole group goes, whatever git started meanwhile included.
+// them too). None when it could not start, did not end within the command's
+// time limit or before the budget was spent, or did not exit normally. Git
+// runs in a process group of its own: when it is ended, the whole group
+// goes, whatever git started meanwhile included.
 std::optional<GitRun> runGitProcess(const QString &git, const QStringList &arguments, const ConfigOverrides &config,
-                                    std::chrono::milliseconds timeLimit)
+                                    const Budget &budget)
 {
+    if (budget.spent())
+        return std::nullopt;
     QProcess process;
     process.setProgram(git);
     process.setArguments(arguments);
@@ -135,7 +180,11 @@ std::optional<GitRun> runGitProcess(const QString &git, const QStringList &argum
     const std::optional<ProcessLauncher::Waiter> waiter = ProcessLauncher::launchReturningWaiter(process);
     if (!waiter)
         return std::nullopt;
-    if (!(*waiter)(QDeadlineTimer(timeLimit))) {
+    const QDeadlineTimer deadline(budget.commandTimeLimit());
+    bool ended = false;
+    while (!ended && !budget.spent() && !deadline.hasExpired())
+        ended = (*waiter)(QDeadlineTimer(qMin(deadline.remainingTime(), pollMilliseconds)));
+    if (!ended) {
         const qint64 pid = process.processId();
         if (pid > 0)
             ::kill(-pid_t(pid), SIGKILL);
@@ -150,9 +199,9 @@ std::optional<GitRun> runGitProcess(const QString &git, const QStringList &argum
 
 // The standard output of git, or none when it failed in any way.
 std::optional<QByteArray> runGit(const QString &git, const QStringList &arguments, const ConfigOverrides &config,
-                                 std::chrono::milliseconds timeLimit)
+                                 const Budget &budget)
 {
-    const std::optional<GitRun> run = runGitProcess(git, arguments, config, timeLimit);
+    const std::optional<GitRun> run = runGitProcess(git, arguments, config, budget);
     if (!run || run->exitCode != 0)
         return std::nullopt;
     return run->output;
@@ -181,7 +230,7 @@ QStringList repositoryArguments(const Repository &repository, const QStringList 
 // What the configuration of `repository` (its own, the user's and the
 // system's) says; none when it cannot be read.
 std::optional<ConfigFacts> configuration(const QString &git, const Repository &repository,
-                                         std::chrono::milliseconds timeLimit)
+                                         const Budget &budget)
 {
     const std::optional<GitRun> run = runGitProcess(
         git,
@@ -189,7 +238,7 @@ std::optional<ConfigFacts> configuration(const QString &git, const Repository &r
                             {QStringLiteral("config"), QStringLiteral("--null"), QStringLiteral("--get-regexp"),
                              QStringLiteral("^filter\\.|^extensions\\.partialclone$|^remote\\..*\\.promisor$"
                                             "|^remote\\..*\\.fetch$|^core\\.worktree$")}),
-        {}, timeLimit);
+        {}, budget);
     // Exit status 1: no such setting.
     if (!run || (run->exitCode != 0 && run->exitCode != 1))
         return std::nullopt;
@@ -200,12 +249,14 @@ std::optional<ConfigFacts> configuration(const QString &git, const Repository &r
 // checked out inside it, their filter drivers and partial clones together
 // (the work tree of the repository itself only: a submodule always names
 // its own); none when one of them cannot be read. The index of the
-// repository itself goes to `index` when given.
+// repository itself goes to `index` when given, and the work trees of the
+// submodules checked out (at any depth) to `submodules`.
 std::optional<ConfigFacts> repositoryConfiguration(const QString &git, const QString &root,
-                                                   std::chrono::milliseconds timeLimit, int depth,
-                                                   QList<IndexEntry> *index = nullptr)
+                                                   const Budget &budget, int depth,
+                                                   QList<IndexEntry> *index = nullptr,
+                                                   QStringList *submodules = nullptr)
 {
-    std::optional<ConfigFacts> facts = configuration(git, Repository{root, false}, timeLimit);
+    std::optional<ConfigFacts> facts = configuration(git, Repository{root, false}, budget);
     if (!facts)
         return std::nullopt;
     if (depth > 0)
@@ -215,14 +266,23 @@ std::optional<ConfigFacts> repositoryConfiguration(const QString &git, const QSt
     const std::optional<QByteArray> listing = runGit(
         git,
         gitArguments(root, {QStringLiteral("ls-files"), QStringLiteral("-v"), QStringLiteral("-s"), QStringLiteral("-z")}),
-        {}, timeLimit);
+        {}, budget);
     if (!listing)
         return std::nullopt;
     for (const QString &path : submodulePaths(*listing)) {
         const QString submodule = QDir::cleanPath(root + QLatin1Char('/') + path);
-        if (!submodule.startsWith(root + QLatin1Char('/')) || !entryExists(submodule + QStringLiteral("/.git")))
+        if (!submodule.startsWith(root + QLatin1Char('/')))
             continue;
-        const std::optional<ConfigFacts> inner = repositoryConfiguration(git, submodule, timeLimit, depth + 1);
+        // Not checked out: nothing of it runs.
+        const std::optional<bool> checkedOut = entryAt(submodule + QStringLiteral("/.git"));
+        if (!checkedOut)
+            return std::nullopt;
+        if (!*checkedOut)
+            continue;
+        if (submodules)
+            submodules->push_back(submodule);
+        const std::optional<ConfigFacts> inner =
+            repositoryConfiguration(git, submodule, budget, depth + 1, nullptr, submodules);
         if (!inner)
             return std::nullopt;
         facts->filters.unite(inner->filters);
@@ -238,25 +298,33 @@ std::optional<ConfigFacts> repositoryConfiguration(const QString &git, const QSt
     return facts;
 }
 
-bool entryExists(const QByteArray &path)
+// Whether `path` is a folder, or a link to one; none when that cannot be
+// told.
+std::optional<bool> isFolder(const QByteArray &path)
 {
     struct stat info;
-    return ::lstat(path.constData(), &info) == 0;
-}
-
-bool isFolder(const QByteArray &path)
-{
-    struct stat info;
-    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (::stat(path.constData(), &info) == 0)
+        return S_ISDIR(info.st_mode);
+    if (errno == ENOENT || errno == ENOTDIR)
+        return false;
+    return std::nullopt;
 }
 
 // Whether `folder` is a git directory as git recognises one: a HEAD, and
 // the objects and refs folders (a linked work tree's names the directory
-// that holds them in "commondir").
-bool isGitDirectory(const QByteArray &folder)
+// that holds them in "commondir"); none when that cannot be told.
+std::optional<bool> isGitDirectory(const QByteArray &folder)
 {
-    return entryExists(folder + "/HEAD")
-           && (entryExists(folder + "/commondir") || (isFolder(folder + "/objects") && isFolder(folder + "/refs")));
+    const std::optional<bool> head = entryAt(folder + "/HEAD");
+    if (!head || !*head)
+        return head;
+    const std::optional<bool> common = entryAt(folder + "/commondir");
+    if (!common || *common)
+        return common;
+    const std::optional<bool> objects = isFolder(folder + "/objects");
+    if (!objects || !*objects)
+        return objects;
+    return isFolder(folder + "/refs");
 }
 
 // The repositories inside a build folder, and whether every part of it
@@ -265,6 +333,8 @@ struct NestedRepositories
 {
     QList<Repository> repositories;
     bool complete = true;
+    // The walk ran out of time or was told to stop.
+    bool ended = false;
 };
 
 void addRepository(const QByteArray &path, bool gitDirectory, NestedRepositories &found)
@@ -279,15 +349,48 @@ void addRepository(const QByteArray &path, bool gitDirectory, NestedRepositories
     found.repositories.push_back(Repository{canonicalFilePath(name), gitDirectory});
 }
 
+// Adds the repository that the folder `path` is: a folder holding a ".git"
+// entry, or a git directory. Whether the walk goes on inside it: not into a
+// git directory, nor into a folder that cannot be looked at (which leaves
+// the walk incomplete).
+bool addWhenRepository(const QByteArray &path, NestedRepositories &found)
+{
+    const std::optional<bool> workTree = entryAt(path + "/.git");
+    if (!workTree) {
+        found.complete = false;
+        return false;
+    }
+    if (*workTree) {
+        addRepository(path, false, found);
+        return true;
+    }
+    const std::optional<bool> gitDirectory = isGitDirectory(path);
+    if (!gitDirectory) {
+        found.complete = false;
+        return false;
+    }
+    if (*gitDirectory) {
+        addRepository(path, true, found);
+        return false;
+    }
+    return true;
+}
+
 // Adds the repositories below `folder`: folders that hold a ".git" entry,
 // and git directories (not entered). Links are not followed and ".git"
 // entries not entered. The walk lists every name as the file system keeps
-// it; a folder that cannot be listed, or an entry that cannot be looked at,
-// leaves the walk incomplete.
-void collectNestedRepositories(const QByteArray &folder, int depth, NestedRepositories &found)
+// it; a folder that cannot be listed, or an entry that cannot be looked at
+// (a folder that can be listed but not entered included), leaves the walk
+// incomplete; so does the end of the budget, which ends the walk.
+void collectNestedRepositories(const QByteArray &folder, int depth, NestedRepositories &found, const Budget &budget)
 {
     if (depth > maxNestedDepth) {
         found.complete = false;
+        return;
+    }
+    if (budget.spent()) {
+        found.complete = false;
+        found.ended = true;
         return;
     }
     // Sorted: the same order on every file system, so that the first
@@ -314,19 +417,16 @@ void collectNestedRepositories(const QByteArray &folder, int depth, NestedReposi
         } else if (type != DT_DIR) {
             continue;
         }
-        if (entryExists(path + "/.git")) {
-            addRepository(path, false, found);
-        } else if (isGitDirectory(path)) {
-            addRepository(path, true, found);
-            continue;
-        }
-        collectNestedRepositories(path, depth + 1, found);
+        if (addWhenRepository(path, found))
+            collectNestedRepositories(path, depth + 1, found, budget);
+        if (found.ended)
+            return;
     }
 }
 
 // The repositories that leave with `buildFolder`: the folder itself when it
 // is one, and those below it.
-NestedRepositories nestedRepositories(const QString &buildFolder)
+NestedRepositories nestedRepositories(const QString &buildFolder, const Budget &budget)
 {
     NestedRepositories found;
     const QByteArray path = QFile::encodeName(buildFolder);
@@ -339,21 +439,16 @@ NestedRepositories nestedRepositories(const QString &buildFolder)
     }
     if (!S_ISDIR(info.st_mode))
         return found;
-    if (entryExists(path + "/.git")) {
-        addRepository(path, false, found);
-    } else if (isGitDirectory(path)) {
-        addRepository(path, true, found);
-        return found;
-    }
-    collectNestedRepositories(path, 0, found);
+    if (addWhenRepository(path, found))
+        collectNestedRepositories(path, 0, found, budget);
     return found;
 }
 
 // Whether the work tree of the repository at `root` is `root` itself.
-std::optional<bool> worksInPlace(const QString &git, const QString &root, std::chrono::milliseconds timeLimit)
+std::optional<bool> worksInPlace(const QString &git, const QString &root, const Budget &budget)
 {
     const std::optional<QByteArray> top = runGit(
-        git, gitArguments(root, {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")}), {}, timeLimit);
+        git, gitArguments(root, {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")}), {}, budget);
     if (!top || !top->endsWith('\n'))
         return std::nullopt;
     return canonicalFilePath(QString::fromUtf8(top->chopped(1))) == canonicalFilePath(root);
@@ -368,38 +463,66 @@ struct BuildFolder
     QString relative;
 };
 
-// Whether `repository` keeps its git directory, or the one it shares with
-// its other work trees, at `folder` or below it: removing the folder would
-// remove the repository.
-std::optional<bool> storedInside(const QString &git, const Repository &repository, const QString &folder,
-                                 const ConfigOverrides &config, std::chrono::milliseconds timeLimit)
+// Whether `repository` cannot do without `folder` or what lies below it:
+// its git directory lies there, or the one it shares with its other work
+// trees, or a store of the objects it reads: its own (an objects folder
+// that is a link) or one it borrows from (objects/info/alternates, which a
+// clone made with --shared or --reference writes, followed as git follows
+// it). Removing the folder would remove the repository or break it.
+std::optional<bool> dependsOn(const QString &git, const Repository &repository, const QString &folder,
+                              const ConfigOverrides &config, const Budget &budget)
 {
-    // A ".git" folder of its own (not a link, not a linked work tree's) is
-    // the git directory, and it lies beside the build folder.
-    struct stat info;
-    const QByteArray own = QFile::encodeName(repository.path) + "/.git";
-    if (!repository.gitDirectory && ::lstat(own.constData(), &info) == 0 && S_ISDIR(info.st_mode)
-        && !entryExists(own + "/commondir"))
-        return false;
-    const std::optional<QByteArray> output = runGit(
-        git,
-        repositoryArguments(repository, {QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"),
-                                         QStringLiteral("--git-dir"), QStringLiteral("--git-common-dir")}),
-        config, timeLimit);
-    if (!output || !output->endsWith('\n'))
-        return std::nullopt;
-    const QList<QByteArray> places = output->chopped(1).split('\n');
-    if (places.size() != 2)
-        return std::nullopt;
     const QByteArray inside = QFile::encodeName(folder);
-    for (const QByteArray &place : places) {
+    const auto lies = [&inside](const QByteArray &place) -> std::optional<bool> {
         char *resolved = ::realpath(place.constData(), nullptr);
         if (!resolved)
             return std::nullopt;
         const QByteArray real(resolved);
         std::free(resolved);
-        if (real == inside || real.startsWith(inside + '/'))
-            return true;
+        return real == inside || real.startsWith(inside + '/');
+    };
+
+    // A ".git" folder of its own (not a link, not a linked work tree's) is
+    // the git directory, and it lies beside the build folder; its objects
+    // folder may be a link.
+    QList<QByteArray> places;
+    struct stat info;
+    const QByteArray own = QFile::encodeName(repository.path) + "/.git";
+    if (!repository.gitDirectory && ::lstat(own.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        const std::optional<bool> linked = entryAt(own + "/commondir");
+        if (!linked)
+            return std::nullopt;
+        if (!*linked)
+            places = {own + "/objects"};
+    }
+    if (places.isEmpty()) {
+        const QStringList command{QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"),
+                                  QStringLiteral("--git-dir"), QStringLiteral("--git-common-dir"),
+                                  QStringLiteral("--git-path"), QStringLiteral("objects")};
+        const std::optional<QByteArray> output = runGit(git, repositoryArguments(repository, command), config, budget);
+        if (!output || !output->endsWith('\n'))
+            return std::nullopt;
+        places = output->chopped(1).split('\n');
+        if (places.size() != 3)
+            return std::nullopt;
+    }
+
+    // The stores it borrows from, as git finds them (alternates of
+    // alternates included, each by its real path).
+    const std::optional<QByteArray> count =
+        runGit(git, repositoryArguments(repository, {QStringLiteral("count-objects"), QStringLiteral("-v")}), config,
+               budget);
+    if (!count)
+        return std::nullopt;
+    const std::optional<QList<QByteArray>> borrowed = alternateStores(*count);
+    if (!borrowed)
+        return std::nullopt;
+    places += *borrowed;
+
+    for (const QByteArray &place : std::as_const(places)) {
+        const std::optional<bool> there = lies(place);
+        if (!there || *there)
+            return there;
     }
     return false;
 }
@@ -407,8 +530,10 @@ std::optional<bool> storedInside(const QString &git, const Repository &repositor
 // Whether the file at `path` differs from the index's object `object` of
 // mode `mode`, compared as git stores it ("blob <size>", a NUL, the bytes)
 // without any filter or conversion. A file that is missing is no edit; one
-// that can no longer be read gives none.
-std::optional<bool> differsFromIndex(const QByteArray &path, const QByteArray &mode, const QByteArray &object)
+// that can no longer be read, or that the budget does not leave the time to
+// read, gives none.
+std::optional<bool> differsFromIndex(const QByteArray &path, const QByteArray &mode, const QByteArray &object,
+                                     const Budget &budget)
 {
     QCryptographicHash::Algorithm algorithm = QCryptographicHash::Sha1;
     if (object.size() == 64)
@@ -451,7 +576,14 @@ std::optional<bool> differsFromIndex(const QByteArray &path, const QByteArray &m
         hash.addData("blob " + QByteArray::number(qint64(opened.st_size)) + '\0');
         QByteArray buffer(1 << 16, Qt::Uninitialized);
         ssize_t count = 0;
-        while ((count = ::read(fd, buffer.data(), size_t(buffer.size()))) != 0) {
+        while (true) {
+            if (budget.spent()) {
+                ::close(fd);
+                return std::nullopt;
+            }
+            count = ::read(fd, buffer.data(), size_t(buffer.size()));
+            if (count == 0)
+                break;
             if (count < 0) {
                 if (errno == EINTR)
                     continue;
@@ -475,7 +607,8 @@ std::optional<bool> differsFromIndex(const QByteArray &path, const QByteArray &m
 // root; empty: every file). A marked file that is missing (outside a sparse
 // checkout) is no edit. No filter runs: a file that one would change reads
 // as edited.
-std::optional<bool> hasHiddenEdits(const QString &root, const QList<IndexEntry> &index, const QString &inside)
+std::optional<bool> hasHiddenEdits(const QString &root, const QList<IndexEntry> &index, const QString &inside,
+                                   const Budget &budget)
 {
     // Compared in composed form, as the status is.
     const QString folder = inside.normalized(QString::NormalizationForm_C);
@@ -489,26 +622,31 @@ std::optional<bool> hasHiddenEdits(const QString &root, const QList<IndexEntry> 
             if (path != folder && !path.startsWith(folder + QLatin1Char('/')))
                 continue;
         }
-        const std::optional<bool> edited = differsFromIndex(top + '/' + entry.path, entry.mode, entry.object);
+        const std::optional<bool> edited = differsFromIndex(top + '/' + entry.path, entry.mode, entry.object, budget);
         if (!edited || *edited)
             return edited;
     }
     return false;
 }
 
-// Whether a commit that no copy of a remote's refs holds is reachable from
-// any other ref: a branch, a tag, the stash, the HEAD of a work tree. A
-// remote's copies are the remote-tracking branches and whatever else its
-// fetch refspecs fill (`fetchedRefs`; all of a mirror's refs).
+// Whether a commit that no remote-tracking branch (refs/remotes/...) holds
+// is reachable from any other ref: a branch, a tag, the stash, the HEAD of a
+// work tree. A fetch refspec that writes elsewhere ("+refs/tags/*:refs/tags/*",
+// a mirror's "+refs/*:refs/*") says where fetches write, not that what lies
+// there came from the remote: someone may have committed or pushed there.
+// Only in a package manager's cache (`cacheOfRemotes`) are the refs that the
+// fetch refspecs fill (`fetchedRefs`) copies of the remote's too.
 std::optional<bool> hasLocalOnlyCommits(const QString &git, const Repository &repository,
-                                        const QStringList &fetchedRefs, const ConfigOverrides &config,
-                                        std::chrono::milliseconds timeLimit)
+                                        const QStringList &fetchedRefs, bool cacheOfRemotes,
+                                        const ConfigOverrides &config, const Budget &budget)
 {
     QStringList command{QStringLiteral("rev-list"), QStringLiteral("--max-count=1"), QStringLiteral("--all"),
                         QStringLiteral("--not"), QStringLiteral("--remotes")};
-    for (const QString &pattern : fetchedRefs)
-        command.push_back(QStringLiteral("--glob=") + pattern);
-    const std::optional<QByteArray> local = runGit(git, repositoryArguments(repository, command), config, timeLimit);
+    if (cacheOfRemotes) {
+        for (const QString &pattern : fetchedRefs)
+            command.push_back(QStringLiteral("--glob=") + pattern);
+    }
+    const std::optional<QByteArray> local = runGit(git, repositoryArguments(repository, command), config, budget);
     if (!local)
         return std::nullopt;
     return !local->trimmed().isEmpty();
@@ -518,9 +656,11 @@ std::optional<bool> hasLocalOnlyCommits(const QString &git, const Repository &re
 // build folder: untracked paths inside it are its own, and of the files
 // that git hides from its status only its own count. Without it the
 // repository lies in the build folder and leaves with it: every change, and
-// every commit that no copy of a remote's refs holds, is work.
+// every commit that no remote-tracking branch holds, is work
+// (`cacheOfRemotes`: a package manager's mirror, whose fetched refs are its
+// remote's).
 State repositoryState(const QString &git, const Repository &repository, const std::optional<BuildFolder> &build,
-                      std::chrono::milliseconds timeLimit)
+                      bool cacheOfRemotes, const Budget &budget)
 {
     // The repository's own programs never run: every filter driver that its
     // configuration or a submodule's names is blanked, for git and for the
@@ -528,26 +668,39 @@ State repositoryState(const QString &git, const Repository &repository, const st
     // fetch what it lacks, through a program its configuration names (an
     // upload-pack or ssh command): it is not looked at.
     QList<IndexEntry> index;
-    const std::optional<ConfigFacts> facts = repository.gitDirectory
-                                                 ? configuration(git, repository, timeLimit)
-                                                 : repositoryConfiguration(git, repository.path, timeLimit, 0, &index);
+    QStringList submodules;
+    const std::optional<ConfigFacts> facts =
+        repository.gitDirectory ? configuration(git, repository, budget)
+                                : repositoryConfiguration(git, repository.path, budget, 0, &index, &submodules);
     if (!facts || facts->partialClone || facts->unnamedFilter)
         return State::unknown;
     // Work tree elsewhere: the files in the project folder are not what git
     // would compare.
     if (!repository.gitDirectory && facts->setsWorktree
-        && worksInPlace(git, repository.path, timeLimit) != std::optional<bool>(true))
+        && worksInPlace(git, repository.path, budget) != std::optional<bool>(true))
         return State::unknown;
     const ConfigOverrides config = blankedFilters(facts->filters);
 
-    // The project's git directory in the build folder: the repository
-    // itself goes with it.
-    bool holdsRepository = false;
+    // The project's git directory in the build folder, or objects that the
+    // project or one of its submodules outside the folder reads: the
+    // repository goes with the folder, or is broken without it. The
+    // project's own repository first.
+    bool needsBuildFolder = false;
     if (build) {
-        const std::optional<bool> stored = storedInside(git, repository, build->path, config, timeLimit);
-        if (!stored)
-            return State::unknown;
-        holdsRepository = *stored;
+        QList<Repository> staying{repository};
+        for (const QString &submodule : std::as_const(submodules)) {
+            if (submodule != build->path && !submodule.startsWith(build->path + QLatin1Char('/')))
+                staying.push_back(Repository{submodule, false});
+        }
+        for (const Repository &kept : std::as_const(staying)) {
+            const std::optional<bool> depends = dependsOn(git, kept, build->path, config, budget);
+            if (!depends)
+                return State::unknown;
+            if (*depends) {
+                needsBuildFolder = true;
+                break;
+            }
+        }
     }
 
     if (!repository.gitDirectory) {
@@ -556,12 +709,13 @@ State repositoryState(const QString &git, const Repository &repository, const st
                    gitArguments(repository.path,
                                 {QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("-z"),
                                  QStringLiteral("--untracked-files=normal"), QStringLiteral("--ignore-submodules=dirty")}),
-                   config, timeLimit);
+                   config, budget);
         if (!status)
             return State::unknown;
         if (build ? hasChangesOutside(*status, build->relative) : !status->isEmpty())
             return State::uncommitted;
-        const std::optional<bool> hidden = hasHiddenEdits(repository.path, index, build ? build->relative : QString());
+        const std::optional<bool> hidden =
+            hasHiddenEdits(repository.path, index, build ? build->relative : QString(), budget);
         if (!hidden)
             return State::unknown;
         if (*hidden)
@@ -575,18 +729,19 @@ State repositoryState(const QString &git, const Repository &repository, const st
                    gitArguments(repository.path, {QStringLiteral("for-each-ref"),
                                                   QStringLiteral("--format=%(upstream:short)\t%(upstream:track)"),
                                                   QStringLiteral("refs/heads")}),
-                   config, timeLimit);
+                   config, budget);
         if (!branches)
             return State::unknown;
         if (hasUnpushedWork(QString::fromUtf8(*branches)))
             return State::unpushed;
     }
-    if (holdsRepository)
+    if (needsBuildFolder)
         return State::unpushed;
     if (build)
         return State::safe;
 
-    const std::optional<bool> local = hasLocalOnlyCommits(git, repository, facts->fetchedRefs, config, timeLimit);
+    const std::optional<bool> local =
+        hasLocalOnlyCommits(git, repository, facts->fetchedRefs, cacheOfRemotes, config, budget);
     if (!local)
         return State::unknown;
     return *local ? State::unpushed : State::safe;
@@ -666,11 +821,21 @@ std::optional<QString> gitExecutable()
     return git;
 }
 
-std::optional<QString> repositoryRoot(const QString &folder, const QString &boundary)
+namespace {
+
+// The repository root that repositoryRoot() finds; `blocked` when a folder
+// on the way up could not be looked into for its ".git" entry.
+struct RootSearch
+{
+    std::optional<QString> root;
+    bool blocked = false;
+};
+
+RootSearch searchRoot(const QString &folder, const QString &boundary)
 {
     const QString limit = canonicalFilePath(boundary);
     if (limit.isEmpty())
-        return std::nullopt;
+        return {};
     const QString prefix = limit.endsWith(QLatin1Char('/')) ? limit : limit + QLatin1Char('/');
 
     // From the folder's real place upwards: a project reached through a
@@ -679,30 +844,86 @@ std::optional<QString> repositoryRoot(const QString &folder, const QString &boun
     QString current = canonicalFilePath(folder);
     while (!current.isEmpty() && current != limit && !prefix.startsWith(current + QLatin1Char('/'))
            && current != QLatin1String("/")) {
-        if (entryExists(current + QStringLiteral("/.git")))
-            return current;
+        const std::optional<bool> found = entryAt(current + QStringLiteral("/.git"));
+        if (!found)
+            return {std::nullopt, true};
+        if (*found)
+            return {current, false};
         const QString parent = QFileInfo(current).path();
         if (parent == current)
             break;
         current = parent;
     }
-    return std::nullopt;
+    return {};
+}
+
+} // namespace
+
+std::optional<QString> repositoryRoot(const QString &folder, const QString &boundary)
+{
+    return searchRoot(folder, boundary).root;
+}
+
+namespace {
+
+StopSource &quitSource()
+{
+    static StopSource source;
+    return source;
+}
+
+void requestQuitStop()
+{
+    quitSource().requestStop();
+}
+
+} // namespace
+
+StopToken quitStopToken()
+{
+    // The application object runs its post routines when it is destroyed,
+    // before the thread pools that run the scans and removals are waited
+    // for.
+    static const bool registered = [] {
+        qAddPostRoutine(requestQuitStop);
+        return true;
+    }();
+    Q_UNUSED(registered);
+    if (QCoreApplication::closingDown())
+        requestQuitStop();
+    return quitSource().token();
 }
 
 State check(const QString &buildFolder, const QString &boundary)
 {
-    return check(buildFolder, boundary, gitExecutable(), defaultTimeLimit);
+    Limits limits;
+    limits.stop = quitStopToken();
+    return check(buildFolder, boundary, gitExecutable(), limits);
 }
 
 State check(const QString &buildFolder, const QString &boundary, const std::optional<QString> &git,
-            std::chrono::milliseconds timeLimit)
+            std::chrono::milliseconds commandTimeLimit)
 {
+    Limits limits;
+    limits.commandTimeLimit = commandTimeLimit;
+    return check(buildFolder, boundary, git, limits);
+}
+
+State check(const QString &buildFolder, const QString &boundary, const std::optional<QString> &git,
+            const Limits &limits)
+{
+    const Budget budget(limits);
     const QFileInfo build(QDir::cleanPath(buildFolder));
     const QString project = build.path();
-    const std::optional<QString> root = repositoryRoot(project, boundary);
+    const RootSearch search = searchRoot(project, boundary);
+    // A folder of the project that cannot be looked into may be its
+    // repository.
+    if (search.blocked)
+        return State::unknown;
+    const std::optional<QString> &root = search.root;
     // A dependency edited in place (node_modules/dep/.git), a bare
     // repository kept there: work too.
-    const NestedRepositories nested = nestedRepositories(build.filePath());
+    const NestedRepositories nested = nestedRepositories(build.filePath(), budget);
     if (!root && nested.repositories.isEmpty() && nested.complete)
         return State::notARepo;
     if (!git)
@@ -716,17 +937,74 @@ State check(const QString &buildFolder, const QString &boundary, const std::opti
         if (!buildPath.startsWith(*root + QLatin1Char('/')))
             return State::unknown;
         state = repositoryState(*git, Repository{*root, false}, BuildFolder{buildPath, buildPath.mid(root->size() + 1)},
-                                timeLimit);
+                                false, budget);
         if (needsAttention(state))
             return state;
     }
+    QSet<QString> caches;
+    for (const QString &folder : packageCacheFolders()) {
+        const QString cache = canonicalFilePath(project + QLatin1Char('/') + folder);
+        if (!cache.isEmpty())
+            caches.insert(cache);
+    }
     for (const Repository &repository : nested.repositories) {
-        const State inner = repositoryState(*git, repository, std::nullopt, timeLimit);
+        const bool cacheOfRemotes = repository.gitDirectory && caches.contains(QFileInfo(repository.path).path());
+        const State inner = repositoryState(*git, repository, std::nullopt, cacheOfRemotes, budget);
         if (needsAttention(inner))
             return inner;
     }
     // A part that could not be looked at may hold a repository.
     return nested.complete ? state : State::unknown;
+}
+
+std::optional<QList<QByteArray>> alternateStores(const QByteArray &countObjects)
+{
+    static const QByteArray label("alternate: ");
+    QList<QByteArray> stores;
+    for (const QByteArray &line : countObjects.split('\n')) {
+        if (!line.startsWith(label))
+            continue;
+        const QByteArray path = line.mid(label.size());
+        if (!path.startsWith('"')) {
+            if (path.isEmpty())
+                return std::nullopt;
+            stores.push_back(path);
+            continue;
+        }
+        // C-style quotes, as git writes a path with unusual bytes.
+        QByteArray plain;
+        qsizetype i = 1;
+        for (; i < path.size() && path[i] != '"'; ++i) {
+            char c = path[i];
+            if (c == '\\') {
+                if (++i >= path.size())
+                    return std::nullopt;
+                c = path[i];
+                static const QByteArray escapes("abfnrtv\\\"");
+                static const QByteArray escaped("\a\b\f\n\r\t\v\\\"");
+                if (const qsizetype at = escapes.indexOf(c); at >= 0) {
+                    c = escaped[at];
+                } else if (c >= '0' && c <= '3' && i + 2 < path.size() && path[i + 1] >= '0' && path[i + 1] <= '7'
+                           && path[i + 2] >= '0' && path[i + 2] <= '7') {
+                    c = char(((c - '0') << 6) | ((path[i + 1] - '0') << 3) | (path[i + 2] - '0'));
+                    i += 2;
+                } else {
+                    return std::nullopt;
+                }
+            }
+            plain.push_back(c);
+        }
+        if (i != path.size() - 1 || plain.isEmpty() || plain.contains('\0'))
+            return std::nullopt;
+        stores.push_back(plain);
+    }
+    return stores;
+}
+
+const QStringList &packageCacheFolders()
+{
+    static const QStringList folders{QStringLiteral(".build/repositories")};
+    return folders;
 }
 
 QStringList gitArguments(const QString &root, const QStringList &command)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stoprequest.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,6 +10,7 @@
 #include <QSet>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -18,11 +21,13 @@
 // entries and git directories, reads the files that git hides from its
 // status, and runs read-only git commands, which never take optional locks,
 // never start the repository's file-system monitor, never fetch, read
-// nothing from standard input and end within a time limit. Git runs with
-// none of the GIT_* variables of this program's environment. A git that
-// fails, hangs or cannot be found gives `unknown`, never `safe`, and so does
-// a repository that git cannot check here: a partial clone (which fetches
-// what it lacks), or one whose work tree lies elsewhere (core.worktree).
+// nothing from standard input and end within a time limit; the whole check
+// of a folder has one too, and a stop request ends it. Git runs with none
+// of the GIT_* variables of this program's environment. A git that fails,
+// hangs or cannot be found gives `unknown`, never `safe`; so does a check
+// that runs out of time or is stopped, and a repository that git cannot
+// check here: a partial clone (which fetches what it lacks), or one whose
+// work tree lies elsewhere (core.worktree).
 //
 // It also keeps, in memory, the folders that the last projects scan flagged.
 // check() blocks while git runs: call it from a worker thread.
@@ -44,6 +49,30 @@ std::optional<QString> warning(State state);
 
 // How long each git command may run by default.
 inline constexpr std::chrono::milliseconds defaultTimeLimit = std::chrono::seconds(30);
+// How long the whole check of one build folder may take by default.
+inline constexpr std::chrono::milliseconds defaultFolderTimeLimit = std::chrono::seconds(60);
+
+// What the check of one build folder may take. Past either limit, or once a
+// stop is asked for, the check ends at once (git and whatever it started
+// are killed, a walk or a file's reading stops) and the folder is `unknown`.
+struct Limits
+{
+    // Each git command.
+    std::chrono::milliseconds commandTimeLimit = defaultTimeLimit;
+    // The whole check: the walk for repositories, every git command and
+    // every file read.
+    std::chrono::milliseconds folderTimeLimit = defaultFolderTimeLimit;
+    // The clock that the folder's time limit is measured on; none: the
+    // steady clock.
+    std::function<std::chrono::steady_clock::time_point()> clock;
+    StopToken stop;
+};
+
+// Asked to stop once the program quits (its application object is
+// destroyed): a check still running then, in a scan or a removal, ends at
+// once instead of holding up the exit. Stopped already when taken after
+// that.
+StopToken quitStopToken();
 
 // The git executable: one named "git" in the fake-tool folder
 // (TIDORA_TOOLS_DIR, in a build that honours it: ToolTable::overrideFolder())
@@ -62,7 +91,9 @@ std::optional<QString> firstExecutable(const QStringList &candidates);
 // may itself be under version control) nor a folder above it is ever taken,
 // so a folder inside the boundary is searched strictly inside it, and one
 // whose real place lies elsewhere (reached through a link) up to the first
-// folder that holds the boundary. Compared in canonical form.
+// folder that holds the boundary. Compared in canonical form. None also when
+// a folder on the way cannot be looked into for its ".git" entry (any error
+// but "does not exist").
 std::optional<QString> repositoryRoot(const QString &folder, const QString &boundary);
 
 // The state of `buildFolder` (the project is its parent folder), searching
@@ -70,15 +101,27 @@ std::optional<QString> repositoryRoot(const QString &folder, const QString &boun
 // folder). A repository inside the build folder (a dependency edited in
 // place, a bare repository) counts as the project's own work: the worst
 // state of them all is the folder's. Such a repository leaves with the
-// folder, so there every commit that no copy of a remote's refs holds
-// (remote-tracking branches, a mirror's refs), on a branch, a tag, the
-// stash or a detached HEAD, is unpushed work too; so is the project's
-// repository itself when its git directory lies in the build folder. A
+// folder, so there every commit that no remote-tracking branch
+// (refs/remotes/...) holds, on a branch, a tag, the stash or a detached
+// HEAD, is unpushed work too, whatever its remotes' fetch refspecs fill (a
+// mirror kept as a backup may have been pushed to); only the mirrors of a
+// package manager's cache (packageCacheFolders()) count as copies of their
+// remotes, every ref they fetch included. So is the project's
+// repository itself when its git directory lies in the build folder, or
+// when it or one of its submodules reads objects kept there (a clone made
+// with --shared from a repository there, objects/info/alternates naming a
+// store there, an objects folder that is a link there): removing the
+// folder would break it, however clean and pushed. A
 // tracked file of the build folder edited behind a skip-worktree
 // or assume-unchanged mark is uncommitted work. A build folder with a part
-// that cannot be looked at (a folder that cannot be listed, a repository
-// whose path cannot be handed to git) is `unknown`. The second form names
-// the git to run (none: no git) and the time limit of each command.
+// that cannot be looked at (a folder that cannot be listed, or that can be
+// listed but not entered, any entry whose looking-up fails other than with
+// "does not exist", a repository whose path cannot be handed to git) is
+// `unknown`, and so is one whose project folder cannot be looked into.
+//
+// The first form runs gitExecutable() within the default limits, and ends
+// when the program quits (quitStopToken()). The second names the git to run
+// (none: no git) and the time limit of each command, the third every limit.
 //
 // Git never runs a program that a repository names: every filter driver of
 // the repository's and its submodules' configuration is blanked, whatever
@@ -87,7 +130,23 @@ std::optional<QString> repositoryRoot(const QString &folder, const QString &boun
 // is off.
 State check(const QString &buildFolder, const QString &boundary);
 State check(const QString &buildFolder, const QString &boundary, const std::optional<QString> &git,
-            std::chrono::milliseconds timeLimit);
+            std::chrono::milliseconds commandTimeLimit);
+State check(const QString &buildFolder, const QString &boundary, const std::optional<QString> &git,
+            const Limits &limits);
+
+// The paths of the object stores that `git count-objects -v` output names
+// as alternates (lines "alternate: <path>", a path with unusual bytes in
+// C-style double quotes); none when a line cannot be read.
+std::optional<QList<QByteArray>> alternateStores(const QByteArray &countObjects);
+
+// The folders, relative to a project folder, where a package manager keeps
+// its own cache of the dependencies' repositories: mirrors that it clones
+// and fetches again at will, copies of their remotes. Only Swift's
+// ".build/repositories" (swift build clones each dependency there with
+// `git clone --mirror`, and its checkouts from it). A git directory right
+// inside one of them counts every ref its fetch refspecs fill as its
+// remote's.
+const QStringList &packageCacheFolders();
 
 // The arguments git runs with for `command`: the safety options first (no
 // optional locks, no file-system monitor, every transport refused), then
@@ -113,7 +172,8 @@ struct ConfigFacts
     bool partialClone = false;  // extensions.partialClone, or a remote not plainly "promisor = false"
     bool setsWorktree = false;  // core.worktree
     // The refs that the remotes' fetch refspecs fill, as patterns with a "*"
-    // ("refs/remotes/origin/*"; a mirror's "refs/*"): copies of a remote's.
+    // ("refs/remotes/origin/*"; a mirror's "refs/*"); copies of a remote's
+    // only in a package manager's cache (packageCacheFolders()).
     QStringList fetchedRefs;
 };
 // The facts of `git config --null --get-regexp` output (entries

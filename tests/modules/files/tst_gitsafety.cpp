@@ -4,14 +4,17 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 #include <csignal>
 
@@ -110,6 +113,18 @@ private:
     {
         if (!QFile::remove(path + QStringLiteral("/.git/objects/") + object.left(2) + QLatin1Char('/') + object.mid(2)))
             m_errors.push_back(QStringLiteral("cannot remove object ") + object);
+    }
+
+    // Removes the objects that the store at `objects` holds itself, loose
+    // and packed, leaving those it borrows.
+    void giveAwayObjects(const QString &objects)
+    {
+        QDirIterator files(objects, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            if (QFileInfo(file).dir().dirName() != QLatin1String("info") && !QFile::remove(file))
+                m_errors.push_back(QStringLiteral("cannot remove ") + file);
+        }
     }
 
     // An executable script that creates `marker` when it runs.
@@ -313,6 +328,41 @@ private slots:
                                           at(QStringLiteral("remotes/clean.git")),
                                           at(QStringLiteral("loose/mirror/.build/repositories/clean-1"))});
 
+        // A remote's fetch refspec says where fetches write, not what came
+        // from it: work that only a local tag holds in a dependency whose
+        // remote fetches tags (what --prune-tags stands for); a mirror kept
+        // as a backup, which someone pushed a branch to that exists nowhere
+        // else.
+        path = repository(QStringLiteral("loose/tagrefspec/node_modules/dep"));
+        git(path, {QStringLiteral("config"), QStringLiteral("--add"), QStringLiteral("remote.origin.fetch"),
+                   QStringLiteral("+refs/tags/*:refs/tags/*")});
+        write(QStringLiteral("loose/tagrefspec/node_modules/dep/fix.js"));
+        commitAll(path, QStringLiteral("Fix kept on a tag"));
+        git(path, {QStringLiteral("tag"), QStringLiteral("local-fix")});
+        git(path, {QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard"), QStringLiteral("HEAD~1")});
+        const QString mirrorBackup = at(QStringLiteral("loose/mirrorbackup/node_modules/clean.git"));
+        git(at(QStringLiteral("clean")),
+            {QStringLiteral("clone"), QStringLiteral("-q"), QStringLiteral("--mirror"), at(QStringLiteral("remotes/clean.git")),
+             mirrorBackup});
+        git(at(QStringLiteral("ahead")), {QStringLiteral("push"), QStringLiteral("-q"), mirrorBackup,
+                                          QStringLiteral("main:refs/heads/only-here")});
+
+        // A Swift package kept in git, clean and pushed, whose .build holds
+        // the package manager's cache: a mirror of each dependency in
+        // repositories/, and the checkout made from it with shared objects.
+        path = repository(QStringLiteral("swiftpkg"));
+        write(QStringLiteral("swiftpkg/.gitignore"), ".build/\n");
+        write(QStringLiteral("swiftpkg/Package.swift"), "// swift-tools-version:5.9\n");
+        commitAll(path, QStringLiteral("Package"));
+        push(path);
+        const QString swiftMirror = at(QStringLiteral("swiftpkg/.build/repositories/clean-5e1f0a2b"));
+        git(path, {QStringLiteral("clone"), QStringLiteral("-q"), QStringLiteral("--mirror"),
+                   at(QStringLiteral("remotes/clean.git")), swiftMirror});
+        git(path, {QStringLiteral("clone"), QStringLiteral("-q"), QStringLiteral("--shared"), QStringLiteral("--no-checkout"),
+                   swiftMirror, at(QStringLiteral("swiftpkg/.build/checkouts/clean"))});
+        git(at(QStringLiteral("swiftpkg/.build/checkouts/clean")),
+            {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("--detach"), QStringLiteral("main")});
+
         // The project's own git folder inside its build folder (".git" is a
         // file naming it), with a stash and with nothing but pushed work; a
         // dependency whose git folder lies beside it in the build folder.
@@ -326,6 +376,55 @@ private slots:
         QVERIFY(QDir().mkpath(at(QStringLiteral("loose/store/node_modules/.store"))));
         repository(QStringLiteral("loose/store/node_modules/dep"),
                    {QStringLiteral("--separate-git-dir=") + at(QStringLiteral("loose/store/node_modules/.store/dep.git"))});
+
+        // Projects that live on objects kept in their build folder, each
+        // clean and pushed: a clone made with --shared from a repository
+        // there, an alternates file naming one with a relative path, an
+        // objects folder that is a link into it, and a submodule whose
+        // objects lie there; and a clone that borrows from elsewhere.
+        QVERIFY(QDir().mkpath(at(QStringLiteral("borrow-shared/node_modules"))));
+        const QString source = at(QStringLiteral("borrow-shared/node_modules/src"));
+        git(at(QStringLiteral("borrow-shared")),
+            {QStringLiteral("clone"), QStringLiteral("-q"), at(QStringLiteral("remotes/clean.git")), source});
+        git(source, {QStringLiteral("clone"), QStringLiteral("-q"), QStringLiteral("--shared"), QStringLiteral("--no-checkout"),
+                     source, at(QStringLiteral("borrow-shared-clone"))});
+        QVERIFY(QDir().rename(at(QStringLiteral("borrow-shared-clone/.git")), at(QStringLiteral("borrow-shared/.git"))));
+        QVERIFY(QDir().rmdir(at(QStringLiteral("borrow-shared-clone"))));
+        git(at(QStringLiteral("borrow-shared")), {QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard")});
+
+        path = repository(QStringLiteral("borrow-alternates"));
+        git(path, {QStringLiteral("clone"), QStringLiteral("-q"), at(QStringLiteral("remotes/borrow-alternates.git")),
+                   at(QStringLiteral("borrow-alternates/node_modules/store"))});
+        write(QStringLiteral("borrow-alternates/.git/objects/info/alternates"), "../../node_modules/store/.git/objects\n");
+        giveAwayObjects(at(QStringLiteral("borrow-alternates/.git/objects")));
+
+        repository(QStringLiteral("borrow-link"));
+        QVERIFY(QDir().mkpath(at(QStringLiteral("borrow-link/node_modules/.cache"))));
+        QVERIFY(QDir().rename(at(QStringLiteral("borrow-link/.git/objects")),
+                              at(QStringLiteral("borrow-link/node_modules/.cache/objects"))));
+        QVERIFY(QFile::link(at(QStringLiteral("borrow-link/node_modules/.cache/objects")),
+                            at(QStringLiteral("borrow-link/.git/objects"))));
+
+        path = repository(QStringLiteral("borrow-submodule"));
+        repository(QStringLiteral("borrow-submodule-lib"));
+        const QString library = at(QStringLiteral("remotes/borrow-submodule-lib.git"));
+        git(path, {QStringLiteral("-c"), QStringLiteral("protocol.file.allow=always"), QStringLiteral("submodule"),
+                   QStringLiteral("add"), QStringLiteral("-q"), library, QStringLiteral("lib")});
+        commitAll(path, QStringLiteral("Library"));
+        push(path);
+        const QString store = at(QStringLiteral("borrow-submodule/node_modules/lib-store"));
+        git(path, {QStringLiteral("clone"), QStringLiteral("-q"), library, store});
+        const QString libraryObjects =
+            gitOutput(path + QStringLiteral("/lib"),
+                      {QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"), QStringLiteral("--git-path"),
+                       QStringLiteral("objects")});
+        QVERIFY(writeFile(libraryObjects + QStringLiteral("/info/alternates"),
+                          QFile::encodeName(store) + "/.git/objects\n"));
+        giveAwayObjects(libraryObjects);
+
+        git(at(QStringLiteral("clean")), {QStringLiteral("clone"), QStringLiteral("-q"), QStringLiteral("--shared"),
+                                          at(QStringLiteral("clean")), at(QStringLiteral("borrow-outside"))});
+        write(QStringLiteral("borrow-outside/node_modules/a.js"));
 
         // Tracked files of a build folder edited behind the marks that hide
         // them from git status, in the project and in a dependency; marked
@@ -355,6 +454,19 @@ private slots:
         age(QStringLiteral("marked/Pods/same.lock"));
         QVERIFY(QFile::remove(at(QStringLiteral("marked/Pods/gone.lock"))));
         write(QStringLiteral("marked/settings.json"), "{\"local\": true}\n");
+
+        // Work that takes long to look at: a build folder of many folders in
+        // a project that is no repository, and a large file of a tracked
+        // build folder, unchanged behind a skip-worktree mark, which has to be
+        // read whole to know that.
+        for (int i = 0; i < 150; ++i)
+            QVERIFY(QDir().mkpath(at(QStringLiteral("loose/slowwalk/node_modules/pkg-%1/lib").arg(i))));
+        path = repository(QStringLiteral("slowhash"));
+        write(QStringLiteral("slowhash/Pods/Payload.bin"), QByteArray(16 << 20, 'p'));
+        commitAll(path, QStringLiteral("Pods"));
+        push(path);
+        git(path, {QStringLiteral("update-index"), QStringLiteral("--skip-worktree"), QStringLiteral("Pods/Payload.bin")});
+        age(QStringLiteral("slowhash/Pods/Payload.bin"));
 
         // A dependency under a folder whose name is not UTF-8: git cannot be
         // pointed at it.
@@ -412,6 +524,11 @@ private slots:
         QTest::newRow("dependency with tags of pushed work") << "loose/tagpushed/node_modules" << State::notARepo;
         QTest::newRow("bare repository in the build folder") << "loose/backup/node_modules" << State::unpushed;
         QTest::newRow("a mirror of a remote in the build folder") << "loose/mirror/.build" << State::notARepo;
+        QTest::newRow("dependency with work only on a tag its remote fetches") << "loose/tagrefspec/node_modules"
+                                                                              << State::unpushed;
+        QTest::newRow("a mirror backup pushed to") << "loose/mirrorbackup/node_modules" << State::unpushed;
+        QTest::newRow("a Swift build folder with its cache of mirrors") << "swiftpkg/.build" << State::safe;
+        QTest::newRow("objects borrowed from outside the build folder") << "borrow-outside/node_modules" << State::safe;
         QTest::newRow("the project's git folder in the build folder, a stash") << "gitinside/node_modules"
                                                                                << State::unpushed;
         QTest::newRow("the project's git folder in the build folder, all pushed") << "gitinside-pushed/node_modules"
@@ -431,16 +548,71 @@ private slots:
         QCOMPARE(GitSafety::check(at(build), m_home->path()), expected);
     }
 
-    // A folder of the build folder that cannot be listed may hold a
-    // repository with work. Looked at with an unprivileged user's
-    // permissions (root lists every folder); git itself runs as the
-    // repositories' owner.
-    void aFolderThatCannotBeListedIsUnknown()
+    // A repository of the project that borrows its objects from inside the
+    // build folder is broken by the folder's removal, however clean and
+    // pushed.
+    void borrowedObjectsLeaveWithTheBuildFolder_data()
     {
-        const QString path = repository(QStringLiteral("locked"));
-        const QString inner = repository(QStringLiteral("locked/node_modules/private/dep"));
-        write(QStringLiteral("locked/node_modules/private/dep/fix.js"));
-        commitAll(inner, QStringLiteral("Local fix"));
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<QString>("borrower");
+        QTest::newRow("cloned with --shared") << "borrow-shared" << "borrow-shared";
+        QTest::newRow("alternates, a relative path") << "borrow-alternates" << "borrow-alternates";
+        QTest::newRow("objects folder a link") << "borrow-link" << "borrow-link";
+        QTest::newRow("a submodule's alternates") << "borrow-submodule" << "borrow-submodule/lib";
+    }
+
+    void borrowedObjectsLeaveWithTheBuildFolder()
+    {
+        QFETCH(QString, project);
+        QFETCH(QString, borrower);
+        const QString build = at(project + QStringLiteral("/node_modules"));
+        QCOMPARE(GitSafety::check(build, m_home->path()), State::unpushed);
+
+        // The fixture is sound: without the build folder, git can no longer
+        // read the borrower's last commit.
+        const QString away = at(project + QStringLiteral("-away"));
+        QVERIFY(QDir().rename(build, away));
+        QProcess process;
+        process.start(realGit, {QStringLiteral("-C"), at(borrower), QStringLiteral("cat-file"), QStringLiteral("-e"),
+                                QStringLiteral("HEAD^{tree}")});
+        const bool readable = process.waitForFinished(30000) && process.exitCode() == 0;
+        QVERIFY(QDir().rename(away, build));
+        QVERIFY(!readable);
+    }
+
+    // A folder of the build folder that cannot be listed, or one that can
+    // be listed but not entered (whose ".git" cannot be looked at), may hold
+    // a repository with work. Looked at with an unprivileged user's
+    // permissions (root enters every folder); git itself runs as the
+    // repositories' owner.
+    void aFolderThatCannotBeLookedIntoIsUnknown_data()
+    {
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<QString>("dependency");
+        QTest::addColumn<QString>("closed");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("localCommit");
+        QTest::addColumn<State>("open");
+        QTest::newRow("cannot be listed") << "locked" << "node_modules/private/dep" << "node_modules/private" << 0
+                                          << true << State::unpushed;
+        QTest::newRow("listed, not entered") << "unentered" << "node_modules/dep2" << "node_modules/dep2" << 0444
+                                             << false << State::safe;
+    }
+
+    void aFolderThatCannotBeLookedIntoIsUnknown()
+    {
+        QFETCH(QString, project);
+        QFETCH(QString, dependency);
+        QFETCH(QString, closed);
+        QFETCH(int, mode);
+        QFETCH(bool, localCommit);
+        QFETCH(State, open);
+        const QString path = repository(project);
+        const QString inner = repository(project + QLatin1Char('/') + dependency);
+        if (localCommit) {
+            write(project + QLatin1Char('/') + dependency + QStringLiteral("/fix.js"));
+            commitAll(inner, QStringLiteral("Local fix"));
+        }
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
 
         // The way to the project is open to the unprivileged user.
@@ -456,18 +628,98 @@ private slots:
             return GitSafety::check(path + QStringLiteral("/node_modules"), m_home->path());
         };
 
-        // Listed, the dependency's local commit is found.
-        const std::optional<State> open = checkUnprivileged();
-        if (!open)
+        // Open, the dependency is looked at.
+        const std::optional<State> opened = checkUnprivileged();
+        if (!opened)
             QSKIP("cannot take an unprivileged user's permissions here");
-        QCOMPARE(*open, State::unpushed);
+        QCOMPARE(*opened, open);
 
-        const QByteArray hidden = QFile::encodeName(at(QStringLiteral("locked/node_modules/private")));
-        QCOMPARE(::chmod(hidden.constData(), 0), 0);
+        const QByteArray hidden = QFile::encodeName(at(project + QLatin1Char('/') + closed));
+        QCOMPARE(::chmod(hidden.constData(), mode_t(mode)), 0);
         const auto reopen = qScopeGuard([&] { ::chmod(hidden.constData(), 0755); });
         const std::optional<State> shut = checkUnprivileged();
         QVERIFY(shut);
         QCOMPARE(*shut, State::unknown);
+    }
+
+    // The whole check of a folder has a time limit, measured here on a
+    // clock that moves on by a second each time it is read: a walk through
+    // the build folder, or the reading of a file, that runs past it stops
+    // there, and the folder is unknown. Within a longer limit the same
+    // folders read as they are.
+    void aCheckPastItsTimeLimitIsUnknown_data()
+    {
+        QTest::addColumn<QString>("build");
+        QTest::addColumn<State>("inTime");
+        QTest::newRow("a walk through many folders") << "loose/slowwalk/node_modules" << State::notARepo;
+        QTest::newRow("the reading of a large file") << "slowhash/Pods" << State::safe;
+    }
+
+    void aCheckPastItsTimeLimitIsUnknown()
+    {
+        QFETCH(QString, build);
+        QFETCH(State, inTime);
+        auto reads = std::make_shared<int>(0);
+        GitSafety::Limits limits;
+        limits.clock = [reads] { return std::chrono::steady_clock::time_point(std::chrono::seconds(++*reads)); };
+        limits.folderTimeLimit = std::chrono::hours(1);
+        QCOMPARE(GitSafety::check(at(build), m_home->path(), realGit, limits), inTime);
+        // The fixture is sound: the whole check takes far more than the
+        // limit below.
+        QVERIFY2(*reads > 200, qPrintable(QString::number(*reads)));
+
+        *reads = 0;
+        limits.folderTimeLimit = std::chrono::seconds(50);
+        QCOMPARE(GitSafety::check(at(build), m_home->path(), realGit, limits), State::unknown);
+        // It ended when its time was up.
+        QVERIFY2(*reads <= 52, qPrintable(QString::number(*reads)));
+    }
+
+    // A stop request ends the check: asked before it starts, no git runs;
+    // asked while git runs, git is ended at once, well within its own time
+    // limit.
+    void aStopRequestEndsTheCheck_data()
+    {
+        QTest::addColumn<bool>("whileGitRuns");
+        QTest::newRow("asked before") << false;
+        QTest::newRow("asked while git runs") << true;
+    }
+
+    void aStopRequestEndsTheCheck()
+    {
+        QFETCH(bool, whileGitRuns);
+        QTemporaryDir tools;
+        const QString fake = tools.filePath(QStringLiteral("git"));
+        const QString started = tools.filePath(QStringLiteral("started"));
+        QVERIFY(writeFile(fake, "#!/bin/sh\ntouch '" + QFile::encodeName(started) + "'\nexec sleep 60\n"));
+        QVERIFY(QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        StopSource source;
+        GitSafety::Limits limits;
+        limits.commandTimeLimit = std::chrono::minutes(1);
+        limits.folderTimeLimit = std::chrono::minutes(2);
+        limits.stop = source.token();
+
+        std::thread asker;
+        if (whileGitRuns) {
+            asker = std::thread([&source, started] {
+                QElapsedTimer waited;
+                waited.start();
+                while (!QFileInfo::exists(started) && waited.elapsed() < 20000)
+                    QThread::msleep(10);
+                source.requestStop();
+            });
+        } else {
+            source.requestStop();
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const State state = GitSafety::check(at(QStringLiteral("clean/node_modules")), m_home->path(), fake, limits);
+        const qint64 took = timer.elapsed();
+        if (asker.joinable())
+            asker.join();
+        QCOMPARE(state, State::unknown);
+        QCOMPARE(QFileInfo::exists(started), whileGitRuns);
+        QVERIFY2(took < 30000, qPrintable(QString::number(took)));
     }
 
     void neverStartsTheMonitorNorRewritesTheIndex()
@@ -674,6 +926,35 @@ private slots:
         QCOMPARE(state, State::safe);
         QVERIFY(!ran);
         QVERIFY(QFileInfo::exists(marker));
+    }
+
+    void readsTheAlternateStores_data()
+    {
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QByteArrayList>("stores");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("none") << QByteArray("count: 3\nsize: 12\nin-pack: 0\n") << QByteArrayList() << true;
+        QTest::newRow("plain") << QByteArray("count: 0\nalternate: /h/p/node_modules/s/.git/objects\nalternate: /h/o\n")
+                               << QByteArrayList{"/h/p/node_modules/s/.git/objects", "/h/o"} << true;
+        QTest::newRow("quoted") << QByteArray("alternate: \"/h/we\\\"ird\\nx\\\\y/objects\"\n")
+                                << QByteArrayList{"/h/we\"ird\nx\\y/objects"} << true;
+        QTest::newRow("octal bytes") << QByteArray("alternate: \"/h/caff\\303\\250\\t/objects\"\n")
+                                     << QByteArrayList{"/h/caff\xc3\xa8\t/objects"} << true;
+        QTest::newRow("unknown escape") << QByteArray("alternate: \"/h/\\q\"\n") << QByteArrayList() << false;
+        QTest::newRow("no closing quote") << QByteArray("alternate: \"/h/x\n") << QByteArrayList() << false;
+        QTest::newRow("a NUL") << QByteArray("alternate: \"/h/\\000x\"\n") << QByteArrayList() << false;
+        QTest::newRow("empty") << QByteArray("alternate: \n") << QByteArrayList() << false;
+    }
+
+    void readsTheAlternateStores()
+    {
+        QFETCH(QByteArray, output);
+        QFETCH(QByteArrayList, stores);
+        QFETCH(bool, readable);
+        const std::optional<QList<QByteArray>> read = GitSafety::alternateStores(output);
+        QCOMPARE(read.has_value(), readable);
+        if (read)
+            QCOMPARE(*read, stores);
     }
 
     void readsTheConfigurationFacts_data()
