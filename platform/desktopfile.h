@@ -27,8 +27,9 @@
 //     "key=value" (white space before "=" and after it dropped). Anything
 //     else, a key before the first group, a group name holding "[", "]" or
 //     a control character, a key name of the wrong shape ("Name [it]",
-//     "A]"), or an "Encoding" other than UTF-8 in the first group makes the
-//     whole file unreadable: the desktop starts nothing from it.
+//     "A]"; see isKeyName()), or an "Encoding" other than UTF-8 in the
+//     first group makes the whole file unreadable: the desktop starts
+//     nothing from it.
 //   - A group that comes again continues the first one: a key counts in
 //     every instance of its group, the last value of a key deciding.
 //   - A boolean is "true" or "1", "false" or "0" (case as written), white
@@ -83,6 +84,8 @@ public:
 
     // False once a line, or the file, cannot be read by the rules above.
     bool isReadable() const { return m_readable; }
+    // The name of the first group of the file (empty before any).
+    QByteArray startGroup() const { return m_startGroup; }
     // The raw value of `key` in [Desktop Entry] (the last one written);
     // none when absent, not asked for, or when the file cannot be read.
     std::optional<QByteArray> value(const QByteArray &key) const;
@@ -115,8 +118,37 @@ std::optional<Reader> readFile(const QByteArray &path, const QByteArrayList &key
 // A boolean value (see above); none for anything else.
 std::optional<bool> boolean(QByteArrayView value);
 // A string value with its escapes decoded (\s \n \t \r \\; any other
-// backslash kept as written), as UTF-8 text.
+// backslash kept with the character after it, one that ends the value
+// dropped), as UTF-8 text.
 QString unescaped(QByteArrayView value);
+// The same, as GLib gives a string value (g_key_file_get_string): none when
+// the value as written is not UTF-8.
+std::optional<QByteArray> stringValue(QByteArrayView value);
+
+// A key name as GLib's reader accepts it (g_key_file_is_key_name): a name
+// without "[" or "]" that neither starts nor ends with a space, then at most
+// one "[locale]" closing the key. GLib reads the locale a character at a
+// time by its first byte: "-", "_", ".", "@", or a valid UTF-8 sequence of
+// a letter or digit (isLetterOrDigit()); the continuation bytes that follow
+// a character, stray or not, go with it ("Name[O\xa9]" is a key name).
+bool isKeyName(QByteArrayView key);
+// A letter or digit of any script, by the tables of GLib 2.74 (Unicode
+// 15.0: Qt 6.4's, of Unicode 14.0, and the letters and digits added since).
+bool isLetterOrDigit(char32_t codePoint);
+
+// The program of a command line ("Exec") as GLib's shell-like parser reads
+// it (g_shell_parse_argv): the first word, its quotes and backslashes taken
+// away; words are cut at unquoted spaces, tabs and line feeds, and "#" at
+// the start or after a space or line feed begins a comment. None when the
+// line cannot be parsed: a quote left open, a backslash or "#" at its very
+// end, no word at all.
+std::optional<QByteArray> commandProgram(QByteArrayView commandLine);
+// Whether GLib finds `program` to run (g_find_program_in_path): a name with
+// a "/" as it is (from the working folder when relative), any other in the
+// folders of $PATH ("/bin:/usr/bin:." when unset; an empty folder is the
+// working folder). What is found must be executable for this user (for
+// root: have an execute bit) and not a folder.
+bool findsProgram(const QByteArray &program);
 
 // What an autostart entry says about starting at login.
 struct AutostartEntry
@@ -131,11 +163,26 @@ struct AutostartEntry
     bool hidden = false;
     // "X-GNOME-Autostart-enabled" reads false: the user turned it off.
     bool disabled = false;
+    // "Exec" as written; none when absent.
+    std::optional<QByteArray> exec;
+    // GLib's application reader takes the file (g_desktop_app_info: what
+    // GNOME's session reads autostart entries with, GLib 2.74): it can be
+    // read, its first group is [Desktop Entry], "Type" is "Application",
+    // and a "TryExec" and the program of an "Exec" that are not empty are
+    // found (findsProgram(), with this process's $PATH and working folder).
+    // The session starts nothing from a file it does not take, and such a
+    // file does not stand in for a system entry of the same name.
+    bool loads = false;
+    // It loads wherever it is read: every program it names is an absolute
+    // path (or it names none), so no $PATH decides.
+    bool loadsAnywhere = false;
 
     // Whether the entry may start a program at login: one that is not
     // turned off, or one that cannot be read (the list shows it; a turned-
     // off entry must read as off).
     bool startsAtLogin() const { return !readable || (!hidden && !disabled); }
+    // Read, and turned off by one of its switches.
+    bool isTurnedOff() const { return !startsAtLogin(); }
 };
 
 // The keys an AutostartEntry is made of; `language` is the interface
@@ -149,5 +196,9 @@ AutostartEntry parseAutostartEntry(QByteArrayView contents, const QString &langu
 inline constexpr const char *hiddenKey = "Hidden";
 // The switch that GNOME's session settings write.
 inline constexpr const char *gnomeEnabledKey = "X-GNOME-Autostart-enabled";
+// The keys GLib's application reader checks.
+inline constexpr const char *typeKey = "Type";
+inline constexpr const char *tryExecKey = "TryExec";
+inline constexpr const char *execKey = "Exec";
 
 } // namespace DesktopFile

@@ -148,6 +148,11 @@ QByteArray XdgAutostartLoginItem::entryContents(bool keepDisabled) const
     return text.toUtf8();
 }
 
+QByteArray XdgAutostartLoginItem::execValue() const
+{
+    return quoteExecArgument(m_executable).toUtf8();
+}
+
 LoginItemStatus XdgAutostartLoginItem::status() const
 {
     if (!QFileInfo(m_executable).isFile())

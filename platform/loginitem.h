@@ -69,6 +69,9 @@ public:
     QString entryPath() const;
     // The entry's contents for the current executable path.
     QByteArray entryContents(bool keepDisabled) const;
+    // The entry's "Exec" value as written there: an entry with another one
+    // starts something else.
+    QByteArray execValue() const;
     // Quotes one argument for the Exec key (desktop entry rules), or gives
     // an empty string when it cannot be written there (control characters).
     static QString quoteExecArgument(const QString &argument);

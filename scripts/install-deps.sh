@@ -36,6 +36,8 @@ PACKAGES=(
   jdupes rmlint
   # feed parser benchmark peer (xmllint)
   libxml2-utils
+  # GLib's own reading of desktop files, the tests' oracle for the login items (tests only)
+  libglib2.0-dev
 )
 
 missing=()

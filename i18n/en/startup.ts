@@ -276,6 +276,10 @@
         <translation>“%1” is not a login item that can be removed from here</translation>
     </message>
     <message>
+        <source>«%1» non si può disattivare perché la cartella %2 contiene già un altro elemento chiamato %3</source>
+        <translation>“%1” cannot be turned off because the folder %2 already holds something else named %3</translation>
+    </message>
+    <message>
         <source>«%1» è cambiata dopo la lettura dell'elenco: aggiornalo e riprova</source>
         <translation>“%1” changed after the list was read: refresh the list and try again</translation>
     </message>

@@ -255,10 +255,22 @@ QString spotlightQuery(const QStringList &identifiers)
     return clauses.join(QStringLiteral(" || "));
 }
 
+// What a run of mdfind found: the items whose paths read as text, and how
+// many it found at paths that do not (not UTF-8: they cannot be opened by
+// name here, so whatever identifier they carry cannot be read).
+struct SpotlightHits
+{
+    QStringList paths;
+    qsizetype unreadable = 0;
+
+    bool isEmpty() const { return paths.isEmpty() && unreadable == 0; }
+};
+
 // The items Spotlight finds for `identifiers`, or none when mdfind failed.
 // The answer is split on its NULs before it is decoded: a hit whose path is
-// not UTF-8 is left out alone, the others still count.
-std::optional<QStringList> spotlightHits(const QStringList &identifiers)
+// not UTF-8 is counted apart, the others still count. An answer without
+// NULs is one hit.
+std::optional<SpotlightHits> spotlightHits(const QStringList &identifiers)
 {
     const auto result = PrivilegedCommandRunner::run(
         QString::fromLatin1(mdfindPath), {QStringLiteral("-0"), spotlightQuery(identifiers)}, mdfindTimeLimit);
@@ -272,21 +284,20 @@ std::optional<QStringList> spotlightHits(const QStringList &identifiers)
                                    << "risposta troppo lunga";
         return std::nullopt;
     }
-    QStringList hits;
-    qsizetype undecodable = 0;
+    SpotlightHits hits;
     for (const QByteArray &bytes : result.outputBytes->split('\0')) {
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString path = decoder.decode(bytes);
         if (decoder.hasError()) {
-            ++undecodable;
+            ++hits.unreadable;
             continue;
         }
         if (!path.trimmed().isEmpty())
-            hits.push_back(path);
+            hits.paths.push_back(path);
     }
-    if (undecodable > 0)
-        qCInfo(lcTidora).noquote() << "Tidora Ridar OrphanResidualsEngine.askSystem errore mdfind:" << undecodable
-                                   << "percorsi non UTF-8 tralasciati";
+    if (hits.unreadable > 0)
+        qCInfo(lcTidora).noquote() << "Tidora Ridar OrphanResidualsEngine.askSystem errore mdfind:" << hits.unreadable
+                                   << "percorsi non UTF-8";
     return hits;
 }
 
@@ -331,7 +342,7 @@ bool spotlightAnswers(const QStringList &probes)
     }
     if (probes.isEmpty())
         return true;
-    const std::optional<QStringList> found = spotlightHits(probes);
+    const std::optional<SpotlightHits> found = spotlightHits(probes);
     if (found && found->isEmpty())
         logSpotlight(QStringLiteral("nessuna app installata trovata (") + probes.join(QStringLiteral(", ")) +
                      QLatin1Char(')'));
@@ -373,23 +384,27 @@ SystemAnswer askSpotlight(const QStringList &bundleIdentifiers, const QStringLis
 
     for (qsizetype start = 0; start < asked.size(); start += identifiersPerQuery) {
         const QStringList batch = asked.mid(start, identifiersPerQuery);
-        const std::optional<QStringList> hits = spotlightHits(batch);
-        if (!hits) {
-            for (const QString &identifier : batch)
+        const std::optional<SpotlightHits> hits = spotlightHits(batch);
+        // The answer for one identifier: found when an item read as text
+        // carries it; an item found at a path that cannot be read may, so
+        // the identifier stays unanswered (never "not installed").
+        const auto takeSingle = [&answer, &known](const QString &identifier, const std::optional<SpotlightHits> &single) {
+            if (!single || (single->paths.isEmpty() && single->unreadable > 0))
                 answer.unanswered.insert(identifier.toLower());
-            continue;
-        }
-        if (batch.size() == 1) {
-            if (!hits->isEmpty())
-                known.insert(batch.first().toLower());
+            else if (!single->paths.isEmpty())
+                known.insert(identifier.toLower());
+        };
+        if (!hits || batch.size() == 1) {
+            for (const QString &identifier : batch)
+                takeSingle(identifier, hits);
             continue;
         }
         // Which identifier each item carries: its own Info.plist says.
         QSet<QString> wanted;
         for (const QString &identifier : batch)
             wanted.insert(identifier.toLower());
-        bool allTold = true;
-        for (const QString &hit : *hits) {
+        bool allTold = hits->unreadable == 0;
+        for (const QString &hit : std::as_const(hits->paths)) {
             const QString identifier = bundleIdentifierOf(hit).toLower();
             if (wanted.contains(identifier))
                 known.insert(identifier);
@@ -401,13 +416,8 @@ SystemAnswer askSpotlight(const QStringList &bundleIdentifiers, const QStringLis
         // An item whose identifier cannot be read here: ask for the others
         // one by one, so that none is taken for a removed application's.
         for (const QString &identifier : batch) {
-            if (known.contains(identifier.toLower()))
-                continue;
-            const std::optional<QStringList> single = spotlightHits({identifier});
-            if (!single)
-                answer.unanswered.insert(identifier.toLower());
-            else if (!single->isEmpty())
-                known.insert(identifier.toLower());
+            if (!known.contains(identifier.toLower()))
+                takeSingle(identifier, spotlightHits({identifier}));
         }
     }
     answer.unanswered -= known;

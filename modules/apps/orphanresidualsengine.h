@@ -102,19 +102,22 @@ QStringList systemCandidates(const QString &identifier, const InstalledIndex &in
 // the tool table has mdfind, Spotlight: one `mdfind -0` run for up to 256
 // identifiers, "kMDItemCFBundleIdentifier == '<id>'c || ..." (c: whatever
 // the letter case; each identifier as written and asked once), each item
-// found told apart by its own Info.plist (when one cannot be read, the
-// identifiers it might carry are asked one by one). Identifiers of other
-// characters than letters, digits, ".", "-" and "_" are never put into a
-// query. Without either, the application lookup (the folder search).
+// found told apart by its own Info.plist (when one cannot be read, or its
+// path is not UTF-8, the identifiers it might carry are asked one by one).
+// Identifiers of other characters than letters, digits, ".", "-" and "_"
+// are never put into a query. Without either, the application lookup (the
+// folder search).
 QSet<QString> registeredWithLaunchServices(const QStringList &bundleIdentifiers);
 // Whether any application carries `bundleIdentifier` (the same, for one).
 bool isRegisteredWithLaunchServices(const QString &bundleIdentifier);
 // The same as registeredWithLaunchServices(), and which of the identifiers
 // put into a query Spotlight could not answer for: those of a run of mdfind
-// that failed, or all of them that it did not find when Spotlight cannot
-// answer at all: `mdutil -s /` (through the tool table; when it runs)
-// reports indexing off, or one more query, for `probes` (applications known
-// to be installed), fails or finds nothing. Those two are asked only when
+// that failed, or of one for that identifier alone that found only items at
+// paths that are not UTF-8 (whose identifiers cannot be read here), or all
+// of them that it did not find when Spotlight cannot answer at all: `mdutil
+// -s /` (through the tool table; when it runs) reports indexing off, or one
+// more query, for `probes` (applications known to be installed), fails or
+// finds nothing. Those two are asked only when
 // something is left neither found nor unanswered; without probes the query
 // is not made. Where Spotlight is not asked nothing is unanswered.
 SystemAnswer askSystem(const QStringList &bundleIdentifiers, const QStringList &probes);

@@ -9,6 +9,7 @@
 #include "trashservice.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -270,10 +272,6 @@ const QByteArray desktopSuffix = QByteArrayLiteral(".desktop");
 // to their end.
 constexpr qint64 largestRewritten = 1024 * 1024;
 
-// What the entry a user turns off is replaced by when its own lines cannot
-// be kept (a file too large to copy, or one that cannot be read).
-const QByteArray hiddenEntry = "[Desktop Entry]\nHidden=true\n";
-
 QByteArray joinedPath(const QByteArray &folder, const QByteArray &name)
 {
     return folder + '/' + name;
@@ -389,6 +387,12 @@ QString changedReason(const QString &name)
     return Tidora::tr("«%1» è cambiata dopo la lettura dell'elenco: aggiornalo e riprova").arg(name);
 }
 
+QString occupiedReason(const QString &name, const QString &folder, const QString &fileName)
+{
+    return Tidora::tr("«%1» non si può disattivare perché la cartella %2 contiene già un altro elemento chiamato %3")
+        .arg(name, folder, fileName);
+}
+
 QString stillStartsReason(const QString &name)
 {
     return Tidora::tr("«%1» risulta ancora attiva dopo la modifica").arg(name);
@@ -434,12 +438,130 @@ AutostartFile readAutostartFile(const QByteArray &path, const QString &language)
     return result;
 }
 
-// The contents of a readable desktop file with "Hidden=true" in its
-// [Desktop Entry] group: every Hidden line of that group (in each of its
-// instances) dropped, the new one right after the group's first header. A
-// file without that group gets one at its top. Lines are told apart as the
-// desktop's reader tells them.
-QByteArray withHidden(const QByteArray &contents)
+// The autostart folders as the session scans them: each folder with the
+// entry names it lists (none when it cannot be listed: the session then
+// reads nothing from it).
+struct ScannedFolder
+{
+    QByteArray folder;
+    bool listed = false;
+    QByteArrayList names; // the names ending in ".desktop", in the listing's order
+    QSet<QByteArray> nameSet;
+    int error = 0; // why it could not be listed
+};
+
+ScannedFolder scanFolder(const QByteArray &folder)
+{
+    ScannedFolder scanned{folder, false, {}, {}, 0};
+    const std::optional<QList<ByteNames::Entry>> listed = ByteNames::entriesOf(folder, &scanned.error);
+    if (!listed)
+        return scanned;
+    scanned.listed = true;
+    for (const ByteNames::Entry &entry : *listed) {
+        if (entry.name.endsWith(desktopSuffix)) {
+            scanned.names.append(entry.name);
+            scanned.nameSet.insert(entry.name);
+        }
+    }
+    return scanned;
+}
+
+// The file an entry name starts from, as the list shows it.
+struct StartingFile
+{
+    QByteArray path;
+    AutostartFile file;
+};
+
+// What may start at login under the entry name `name` (a file name), and
+// the file the list shows for it. GNOME's session goes through `folders` in
+// order (the user's first) and lets the first file of the name that GLib's
+// application reader takes stand for all of them; that one starts unless
+// it is turned off. A file the reader does not take stands for nothing.
+// The list reads the first regular file of the name as the desktop's
+// key-file reader reads it (anything else, a folder or a link to nothing,
+// is passed over as the session passes over it): one taken decides; one
+// that cannot be read, or is read and not turned off, is shown as it is
+// (the session may take it, or will once its program is there; turning it
+// off turns the name off). A first file that is turned off but not taken
+// (the bare "[Desktop Entry]" / "Hidden=true", a copy whose TryExec is
+// missing), or that is this program's helper entry and not taken, hides
+// nothing: after it the file the session takes decides, and one that
+// cannot be read is shown, since the session may take it. None when nothing
+// of the name may start.
+std::optional<StartingFile> startingFile(const QList<ScannedFolder> &folders, const QByteArray &name,
+                                         const QString &language)
+{
+    bool first = true;
+    for (const ScannedFolder &scanned : folders) {
+        if (!scanned.nameSet.contains(name))
+            continue;
+        const QByteArray path = joinedPath(scanned.folder, name);
+        if (!isRegularFile(path))
+            continue;
+        AutostartFile file = readAutostartFile(path, language);
+        const DesktopEntry &entry = file.entry;
+        if (entry.loads)
+            return entry.isTurnedOff() ? std::nullopt : std::optional(StartingFile{path, std::move(file)});
+        const bool passedOver = entry.isTurnedOff() || XdgAutostartBackend::isHelperEntry(name, entry);
+        if (!entry.readable || (first && !passedOver))
+            return StartingFile{path, std::move(file)};
+        first = false;
+    }
+    return std::nullopt;
+}
+
+// A string value as a key file holds it (the inverse of
+// DesktopFile::unescaped()).
+QByteArray escapedValue(const QString &text)
+{
+    QByteArray value;
+    const QByteArray bytes = text.toUtf8();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        switch (c) {
+        case '\\':
+            value += "\\\\";
+            break;
+        case '\n':
+            value += "\\n";
+            break;
+        case '\t':
+            value += "\\t";
+            break;
+        case '\r':
+            value += "\\r";
+            break;
+        case ' ':
+            value += i == 0 ? "\\s" : " ";
+            break;
+        default:
+            value += c;
+            break;
+        }
+    }
+    return value;
+}
+
+// The entry that turns a name off when the file's own lines cannot be kept
+// (a file too large to copy, one that cannot be read, or a copy that GLib's
+// application reader would not take): one that every session takes, since
+// it names no program, and reads as off; `name` is the entry's Name.
+QByteArray turnedOffEntry(const QString &name)
+{
+    QByteArray contents = "[Desktop Entry]\nType=Application\n";
+    if (!name.isEmpty())
+        contents += "Name=" + escapedValue(name) + '\n';
+    return contents + DesktopFile::hiddenKey + "=true\n" + DesktopFile::gnomeEnabledKey + "=false\n";
+}
+
+// The contents of a readable desktop file with "Hidden=true" and
+// "X-GNOME-Autostart-enabled=false" in its [Desktop Entry] group: every
+// line of either key in that group (in each of its instances) dropped, the
+// new ones right after the group's first header. A file without that group
+// gets one at its top. Lines are told apart as the desktop's reader tells
+// them.
+QByteArray withTurnedOff(const QByteArray &contents)
 {
     const QList<QByteArray> lines = contents.split('\n');
     QList<DesktopFile::Line> parsed;
@@ -450,23 +572,26 @@ QByteArray withHidden(const QByteArray &contents)
         hasGroup = hasGroup
                    || (parsed.back().kind == DesktopFile::Line::Kind::group && parsed.back().group == DesktopFile::entryGroup);
     }
+    const QByteArrayList switches{QByteArray(DesktopFile::hiddenKey) + "=true",
+                                  QByteArray(DesktopFile::gnomeEnabledKey) + "=false"};
     QList<QByteArray> out;
     bool inGroup = !hasGroup;
     bool written = !hasGroup;
     if (!hasGroup)
-        out << "[Desktop Entry]" << "Hidden=true";
+        out << "[Desktop Entry]" << switches;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const DesktopFile::Line &line = parsed.at(i);
         if (line.kind == DesktopFile::Line::Kind::group) {
             inGroup = line.group == DesktopFile::entryGroup;
             out.append(lines.at(i));
             if (inGroup && !written) {
-                out.append("Hidden=true");
+                out << switches;
                 written = true;
             }
             continue;
         }
-        if (inGroup && line.kind == DesktopFile::Line::Kind::keyValue && line.key == DesktopFile::hiddenKey)
+        if (inGroup && line.kind == DesktopFile::Line::Kind::keyValue
+            && (line.key == DesktopFile::hiddenKey || line.key == DesktopFile::gnomeEnabledKey))
             continue;
         out.append(lines.at(i));
     }
@@ -475,40 +600,87 @@ QByteArray withHidden(const QByteArray &contents)
 
 using Refusal = std::function<bool(const QString &logged, const QString &told)>;
 
-// The contents that turn off the entry at `path`: its own lines with
-// "Hidden=true" (only "[Desktop Entry]" and "Hidden=true" when they cannot
-// be read or are too many to copy). Nothing, once `refuse` has said why,
-// when the entry does not start at login, or when the reading of the new
-// contents would still start it.
-std::optional<QByteArray> turnedOff(const QByteArray &path, const QString &name, const Refusal &refuse)
+// The contents that turn off the entry `starting` (shown as `name`): its own
+// lines with the switches off, or turnedOffEntry() when they cannot be kept.
+// `standsIn`: the file written must stand in for another entry of the same
+// name, so GLib's application reader must take it in any session (a copy
+// whose programs are looked up in $PATH, or not found, is not kept). None,
+// once `refuse` has said why, when the contents would not read as off.
+std::optional<QByteArray> turnedOff(const StartingFile &starting, const QString &name, bool standsIn,
+                                    const Refusal &refuse)
 {
     const QString language = AppLanguage::interfaceLanguage();
-    const AutostartFile file = readAutostartFile(path, language);
-    if (!file.entry.startsAtLogin()) {
-        refuse(QStringLiteral("%1 è già disattivata").arg(shownText(path)), changedReason(name));
+    const auto isOff = [&](const QByteArray &contents) {
+        const DesktopEntry entry = DesktopFile::parseAutostartEntry(contents, language);
+        return entry.isTurnedOff() && (!standsIn || entry.loadsAnywhere);
+    };
+    if (starting.file.entry.readable && starting.file.contents) {
+        const QByteArray copy = withTurnedOff(*starting.file.contents);
+        if (isOff(copy))
+            return copy;
+    }
+    const DesktopEntry &own = starting.file.entry;
+    const QString ownName = own.readable && !own.name.isEmpty()
+                                ? own.name
+                                : shownText(fileNameOf(starting.path).chopped(desktopSuffix.size()));
+    const QByteArray replacement = turnedOffEntry(ownName);
+    if (!isOff(replacement)) {
+        refuse(QStringLiteral("%1 non si lascia disattivare").arg(shownText(starting.path)), stillStartsReason(name));
         return std::nullopt;
     }
-    const QByteArray contents = file.entry.readable && file.contents ? withHidden(*file.contents) : hiddenEntry;
-    if (DesktopFile::parseAutostartEntry(contents, language).startsAtLogin()) {
-        refuse(QStringLiteral("%1 non si lascia disattivare").arg(shownText(path)), stillStartsReason(name));
-        return std::nullopt;
-    }
-    return contents;
+    return replacement;
 }
 
-// Writes `contents` (which turn an entry off) at `path`, then reads the file
-// back as the desktop reads it: true only when it now reads as off.
-bool writeTurnedOff(const QByteArray &path, const QByteArray &contents, const QString &name, const Refusal &refuse)
+// Writes `contents` (which turn an entry off) at `path`, then reads the
+// folders back as the session reads them: true only when nothing of the
+// entry's name starts any more.
+bool writeTurnedOff(const QString &userFolder, const QByteArray &path, const QByteArray &contents,
+                    const QString &name, const Refusal &refuse)
 {
     int error = 0;
     if (!replaceFile(path, contents, &error)) {
         return refuse(QStringLiteral("%1 non scritta: %2").arg(shownText(path), qt_error_string(error)),
                       folderReason(error, QFile::decodeName(folderOf(path))));
     }
-    if (readAutostartFile(path, AppLanguage::interfaceLanguage()).entry.startsAtLogin())
+    // Read back as the session reads the folders: nothing of the name starts.
+    QList<ScannedFolder> folders{scanFolder(QFile::encodeName(userFolder))};
+    for (const QString &system : XdgAutostartBackend::systemFolders())
+        folders.append(scanFolder(QFile::encodeName(system)));
+    if (startingFile(folders, fileNameOf(path), AppLanguage::interfaceLanguage()))
         return refuse(QStringLiteral("%1 si legge ancora come attiva dopo la scrittura").arg(shownText(path)),
                       stillStartsReason(name));
     return true;
+}
+
+// Turns off the system entry `starting` (shown as `name`) for the user
+// whose autostart folder is `userFolder`.
+bool removeSystemEntry(const QString &userFolder, const StartingFile &starting, const QString &name,
+                       const Refusal &refuse)
+{
+    // A system entry is the system's: the user turns it off with an entry
+    // of the same name in their own folder, never by touching it.
+    const QByteArray fileName = fileNameOf(starting.path);
+    const QByteArray ownFolder = QFile::encodeName(userFolder);
+    const QByteArray userPath = joinedPath(ownFolder, fileName);
+    // A file of the user's there that the session does not take and that
+    // reads as off (see startingFile()) is the user's own switch, which did
+    // not work: the new one replaces it. Anything else under the name (a
+    // folder, a link to nothing, the program's own helper entry) is not
+    // ours to replace.
+    if (existsOrIsLink(userPath)) {
+        const DesktopEntry present = readAutostartFile(userPath, AppLanguage::interfaceLanguage()).entry;
+        if (!isRegularFile(userPath) || !present.isTurnedOff() || present.loads)
+            return refuse(QStringLiteral("%1 è già occupato da qualcos'altro").arg(shownText(userPath)),
+                          occupiedReason(name, userFolder, shownText(fileName)));
+    }
+    const std::optional<QByteArray> contents = turnedOff(starting, name, true, refuse);
+    if (!contents)
+        return false;
+    int error = 0;
+    if (!makeFolder(ownFolder, &error))
+        return refuse(QStringLiteral("%1 non creata: %2").arg(userFolder, qt_error_string(error)),
+                      folderReason(error, userFolder));
+    return writeTurnedOff(userFolder, userPath, *contents, name, refuse);
 }
 
 } // namespace
@@ -564,6 +736,13 @@ QString XdgAutostartBackend::helperEntryName()
     return QString::fromLatin1(HelperSocket::menuBarHelperIdentifier) + QString::fromLatin1(desktopSuffix);
 }
 
+QString XdgAutostartBackend::helperExecutable()
+{
+    if (!QCoreApplication::instance())
+        return QString();
+    return HelperLayout::helperExecutableFor(HelperLayout::helperPathFor(QCoreApplication::applicationDirPath()));
+}
+
 QStringList XdgAutostartBackend::systemFolders()
 {
     QString dirs = QProcessEnvironment::systemEnvironment().value(QStringLiteral("XDG_CONFIG_DIRS"));
@@ -577,48 +756,50 @@ QStringList XdgAutostartBackend::systemFolders()
     return folders;
 }
 
+bool XdgAutostartBackend::isHelperEntry(const QByteArray &fileName, const DesktopEntry &entry)
+{
+    const QString executable = helperExecutable();
+    if (fileName != QFile::encodeName(helperEntryName()) || executable.isEmpty() || !entry.readable || !entry.exec)
+        return false;
+    const XdgAutostartLoginItem helper(QString::fromLatin1(HelperSocket::menuBarHelperIdentifier), executable,
+                                       QString());
+    const QByteArray ours = helper.execValue();
+    return !ours.isEmpty() && *entry.exec == ours;
+}
+
 ScanResult XdgAutostartBackend::list()
 {
     const QString language = AppLanguage::interfaceLanguage();
-    const QByteArray helperName = QFile::encodeName(helperEntryName());
+    QList<ScannedFolder> folders{scanFolder(QFile::encodeName(m_folder))};
+    // No folder of the user's yet lists the system's entries only.
+    if (!folders.front().listed && folders.front().error != ENOENT) {
+        logFailure("scan", QStringLiteral("autostart"),
+                   QStringLiteral("%1 non leggibile: %2").arg(m_folder, qt_error_string(folders.front().error)));
+        return ScanResult::unavailable();
+    }
+    for (const QString &system : systemFolders())
+        folders.append(scanFolder(QFile::encodeName(system)));
+
     QList<LoginItemEntry> entries;
-    // An entry's file name counts once: the user's own file (whatever it
-    // says, "Hidden=true" included) decides over the system's, and an
-    // earlier system folder over a later one.
-    QSet<QByteArray> decided;
-    QStringList folders{m_folder};
-    folders += systemFolders();
-    for (const QString &folder : std::as_const(folders)) {
-        const QByteArray native = QFile::encodeName(folder);
-        int error = 0;
-        const std::optional<QList<ByteNames::Entry>> names = ByteNames::entriesOf(native, &error);
-        if (!names) {
-            // No folder of the user's yet lists the system's entries only.
-            if (folder == m_folder && error != ENOENT) {
-                logFailure("scan", QStringLiteral("autostart"),
-                           QStringLiteral("%1 non leggibile: %2").arg(m_folder, qt_error_string(error)));
-                return ScanResult::unavailable();
-            }
-            continue;
-        }
-        for (const ByteNames::Entry &listed : *names) {
-            const QByteArray &name = listed.name;
-            if (!name.endsWith(desktopSuffix) || name == helperName || decided.contains(name))
+    QSet<QByteArray> seen;
+    for (const ScannedFolder &scanned : std::as_const(folders)) {
+        for (const QByteArray &name : scanned.names) {
+            if (seen.contains(name))
                 continue;
-            const QByteArray path = joinedPath(native, name);
-            if (!isRegularFile(path))
+            seen.insert(name);
+            const std::optional<StartingFile> starting = startingFile(folders, name, language);
+            // The program's own helper is not offered (the settings switch
+            // it); a file of its name that starts anything else is.
+            if (!starting || isHelperEntry(name, starting->file.entry))
                 continue;
-            decided.insert(name);
             // Whatever its size; one that cannot be read is listed by its
             // file name, never left out.
-            const DesktopEntry entry = readAutostartFile(path, language).entry;
-            if (!entry.startsAtLogin())
-                continue;
+            const DesktopEntry &entry = starting->file.entry;
             const QString fileName = shownText(name.chopped(desktopSuffix.size()));
             QString shown = entry.readable ? entry.name : Tidora::tr("%1 (voce illeggibile)").arg(fileName);
             if (shown.isEmpty())
                 shown = fileName;
-            entries.append(LoginItemEntry(shown, pathText(path), false));
+            entries.append(LoginItemEntry(shown, pathText(starting->path), false));
         }
     }
     return ScanResult::available(entries);
@@ -638,38 +819,50 @@ bool XdgAutostartBackend::remove(const LoginItemEntry &entry, QString *reason)
     const QByteArray name = fileNameOf(path);
     const QByteArray folder = folderOf(path);
     const QByteArray ownFolder = QFile::encodeName(m_folder);
-    if (!name.endsWith(desktopSuffix) || name == QFile::encodeName(helperEntryName()))
-        return refuse(QStringLiteral("%1 non è una voce di avvio").arg(shownText(path)), notAnEntryReason(entry.name));
     QByteArrayList systemNatives;
     for (const QString &system : systemFolders())
         systemNatives.append(QFile::encodeName(system));
-    if (folder != ownFolder && systemNatives.contains(folder))
-        return removeSystemEntry(path, entry.name, refuse);
-    // Only a file listed from our folder, never anything else named alike.
-    if (folder != ownFolder)
-        return refuse(QStringLiteral("%1 non è una voce di avvio dell'utente").arg(shownText(path)),
-                      notAnEntryReason(entry.name));
-    if (!existsOrIsLink(path))
-        return refuse(QStringLiteral("%1 non c'è più").arg(shownText(path)), changedReason(entry.name));
-    const std::optional<QByteArray> contents = turnedOff(path, entry.name, refuse);
-    if (!contents)
-        return false;
+    // Only a file listed from one of the folders, never anything else named
+    // alike.
+    const bool isSystemEntry = folder != ownFolder && systemNatives.contains(folder);
+    if (!name.endsWith(desktopSuffix) || (folder != ownFolder && !isSystemEntry))
+        return refuse(QStringLiteral("%1 non è una voce di avvio").arg(shownText(path)), notAnEntryReason(entry.name));
 
-    // A system entry of the same name would start again once the user's
-    // file is gone: turn both off with the user's own switch instead (one
-    // that cannot be read may start too).
-    bool shadowsSystemEntry = false;
-    for (const QByteArray &system : std::as_const(systemNatives)) {
-        const QByteArray systemPath = joinedPath(system, name);
-        if (isRegularFile(systemPath)
-            && readAutostartFile(systemPath, AppLanguage::interfaceLanguage()).entry.startsAtLogin())
-            shadowsSystemEntry = true;
+    // The file must still be the one that starts its name.
+    const QString language = AppLanguage::interfaceLanguage();
+    QList<ScannedFolder> folders{scanFolder(ownFolder)};
+    if (!folders.front().listed && folders.front().error != ENOENT)
+        return refuse(QStringLiteral("%1 non leggibile: %2").arg(m_folder, qt_error_string(folders.front().error)),
+                      changedReason(entry.name));
+    for (const QByteArray &system : std::as_const(systemNatives))
+        folders.append(scanFolder(system));
+    const std::optional<StartingFile> starting = startingFile(folders, name, language);
+    if (!starting || starting->path != path) {
+        if (!existsOrIsLink(path))
+            return refuse(QStringLiteral("%1 non c'è più").arg(shownText(path)), changedReason(entry.name));
+        return refuse(QStringLiteral("%1 non avvia nulla o è sostituita da un'altra voce").arg(shownText(path)),
+                      changedReason(entry.name));
     }
+    if (isHelperEntry(name, starting->file.entry))
+        return refuse(QStringLiteral("%1 è l'avvio del programma della barra dei menu").arg(shownText(path)),
+                      notAnEntryReason(entry.name));
+    if (isSystemEntry)
+        return removeSystemEntry(m_folder, *starting, entry.name, refuse);
+
+    // A system entry of the same name would start once the user's file no
+    // longer stands for it: the user's file is turned off where it lies
+    // instead, in a form the session takes, which turns both off.
+    const QList<ScannedFolder> systemOnly = folders.mid(1);
+    const bool standsIn = startingFile(systemOnly, name, language).has_value();
     // The Trash records a name as text: one that is not UTF-8 is turned
     // off where it lies.
     const bool nameIsText = QFile::encodeName(QFile::decodeName(path)) == path;
-    if (shadowsSystemEntry || !nameIsText)
-        return writeTurnedOff(path, *contents, entry.name, refuse);
+    if (standsIn || !nameIsText) {
+        const std::optional<QByteArray> contents = turnedOff(*starting, entry.name, standsIn, refuse);
+        if (!contents)
+            return false;
+        return writeTurnedOff(m_folder, path, *contents, entry.name, refuse);
+    }
     QString why;
     if (!TrashService::moveItemToTrash(QFile::decodeName(path), &why)) {
         const int error = folderWriteError(folder);
@@ -677,37 +870,6 @@ bool XdgAutostartBackend::remove(const LoginItemEntry &entry, QString *reason)
                       error != 0 ? folderReason(error, m_folder) : trashReason(entry.name));
     }
     return true;
-}
-
-bool XdgAutostartBackend::removeSystemEntry(const QByteArray &path, const QString &name,
-                                            const std::function<bool(const QString &, const QString &)> &refuse) const
-{
-    // A system entry is the system's: the user turns it off with an entry
-    // of the same name in their own folder, never by touching it.
-    const QByteArray fileName = fileNameOf(path);
-    const QByteArray ownFolder = QFile::encodeName(m_folder);
-    const QByteArray userPath = joinedPath(ownFolder, fileName);
-    if (existsOrIsLink(userPath))
-        return refuse(QStringLiteral("%1 è già sostituita da %2").arg(shownText(path), shownText(userPath)),
-                      changedReason(name));
-    // Only the entry that counts: none of an earlier system folder.
-    for (const QString &folder : systemFolders()) {
-        const QByteArray native = QFile::encodeName(folder);
-        if (native == folderOf(path))
-            break;
-        const QByteArray earlier = joinedPath(native, fileName);
-        if (existsOrIsLink(earlier))
-            return refuse(QStringLiteral("%1 è sostituita da %2").arg(shownText(path), shownText(earlier)),
-                          changedReason(name));
-    }
-    const std::optional<QByteArray> contents = turnedOff(path, name, refuse);
-    if (!contents)
-        return false;
-    int error = 0;
-    if (!makeFolder(ownFolder, &error))
-        return refuse(QStringLiteral("%1 non creata: %2").arg(m_folder, qt_error_string(error)),
-                      folderReason(error, m_folder));
-    return writeTurnedOff(userPath, *contents, name, refuse);
 }
 
 } // namespace LoginItemsEngine

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -121,32 +120,42 @@ QByteArray nativePath(const QString &pathText);
 
 // The autostart entries that start a program at login for this user: the
 // *.desktop files directly in `folder` (the user's) and in the system
-// folders of $XDG_CONFIG_DIRS, where a file name counts once: the user's
-// own file decides over a system one of the same name, and an earlier system
-// folder over a later one. Names are taken as the bytes they are, UTF-8 or
-// not (the path of an entry is then pathText() of its bytes). Entries that
-// are turned off ("Hidden" true, "X-GNOME-Autostart-enabled" false) are not
-// offered, nor the program's own helper entry; each is named by its Name
-// (the file name without ".desktop" when there is none), with the file that
-// counts as path. Every file is read as the desktop reads it, whatever its
-// size; one that cannot be read so (or not at all) is listed by its file
-// name, "<name> (voce illeggibile)". An absent user folder lists the system
-// entries only; one that cannot be read is unavailable; a system folder that
-// cannot be read adds nothing.
+// folders of $XDG_CONFIG_DIRS, read as GNOME's session reads them. A file
+// name counts once: the session goes through the folders in that order and
+// lets the first file of the name that GLib's application reader takes
+// (DesktopEntry::loads) stand for the others, so a user's file it does not
+// take (the bare "[Desktop Entry]" / "Hidden=true", a missing "TryExec",
+// another first group) hides no system entry. The list shows, per name, the
+// file that may start (see startingFile() in the source): the one taken,
+// unless it is turned off ("Hidden" true, "X-GNOME-Autostart-enabled"
+// false), or one before it that may start once its program is there or
+// that cannot be read. The program's own helper entry (its Exec is the one
+// XdgAutostartLoginItem writes for this program's helper) is not offered; a
+// file of the helper's name that starts anything else is. Names are taken
+// as the bytes they are, UTF-8 or not (the path of an entry is then
+// pathText() of its bytes). Each entry is named by its Name (the file name
+// without ".desktop" when there is none), with the file that counts as
+// path. Every file is read whatever its size; one that cannot be read so
+// (or not at all) is listed by its file name, "<name> (voce illeggibile)".
+// An absent user folder lists the system entries only; one that cannot be
+// read is unavailable; a system folder that cannot be read adds nothing.
 //
-// Removal acts on a listed file only, which must still lie directly in its
-// folder and still start a program:
-//   - the user's file goes to the Trash, or, when a system folder holds an
-//     entry of the same name that it stood in for (or its name is not
-//     UTF-8, which the Trash cannot record), it is rewritten with
-//     "Hidden=true" (which turns both off);
+// Removal acts on a listed file only, which must still be the one that
+// starts its name:
+//   - the user's file goes to the Trash, or, when a system entry of the
+//     same name would start without it (or its name is not UTF-8, which
+//     the Trash cannot record), it is rewritten turned off ("Hidden=true",
+//     "X-GNOME-Autostart-enabled=false"), which turns both off;
 //   - a system file is never touched: the user's folder gets an entry of the
-//     same name, a copy with "Hidden=true", which turns it off for this user
-//     (refused when the user's folder already holds that name).
-// A file too large to copy (over 1 MiB) or that cannot be read is replaced
-// by, or copied as, an entry of "Hidden=true" alone. New contents that the
-// list would still read as starting are never written, and a file written
-// is read back: the removal succeeds only when it now reads as off.
+//     same name, a copy turned off, which turns it off for this user (it
+//     replaces a file of the user's there that the session does not take;
+//     anything else there under the name refuses the removal).
+// A file that stands in for another entry must be one the session takes in
+// any environment: a copy that would not be (programs looked up in $PATH
+// or missing), or one that cannot be kept (a file over 1 MiB, or that
+// cannot be read), is written as a short turned-off entry that names no
+// program. The folders are read back as the session reads them: the
+// removal succeeds only when nothing of the name starts any more.
 class XdgAutostartBackend final : public Backend
 {
 public:
@@ -157,6 +166,13 @@ public:
     QString folder() const { return m_folder; }
     // The file name of the program's own helper entry.
     static QString helperEntryName();
+    // The executable of this program's menu-bar helper (HelperLayout),
+    // empty without an application object.
+    static QString helperExecutable();
+    // Whether the entry `entry` of the file `fileName` is this program's
+    // helper entry: named helperEntryName(), with the Exec that
+    // XdgAutostartLoginItem writes for helperExecutable().
+    static bool isHelperEntry(const QByteArray &fileName, const DesktopEntry &entry);
     // The system folders of autostart entries: "<dir>/autostart" for each
     // absolute dir of $XDG_CONFIG_DIRS (default /etc/xdg).
     static QStringList systemFolders();
@@ -165,10 +181,6 @@ public:
     bool remove(const LoginItemEntry &entry, QString *reason = nullptr) override;
 
 private:
-    // `refuse` takes why it stopped, for the system log and for the user.
-    bool removeSystemEntry(const QByteArray &path, const QString &name,
-                           const std::function<bool(const QString &logged, const QString &told)> &refuse) const;
-
     QString m_folder;
 };
 

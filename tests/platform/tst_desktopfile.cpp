@@ -1,4 +1,5 @@
 #include "desktopfile.h"
+#include "gliboracle.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -164,6 +165,146 @@ private slots:
         QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
         QVERIFY(!DesktopFile::readFile(fifo, keys));
         QVERIFY(!DesktopFile::readFile(QFile::encodeName(home.filePath(QStringLiteral("missing.desktop"))), keys));
+    }
+
+    // GLib reads a key's locale a character at a time by its first byte,
+    // taking the continuation bytes after it along, with the letters and
+    // digits of its own Unicode tables (15.0 in GLib 2.74).
+    void localeKeysAsGLibReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("stray continuation byte after a letter") << QByteArray("O\xa9") << true;
+        QTest::newRow("two stray bytes after a letter") << QByteArray("it\xc3\xa8\xa9\xa9") << true;
+        QTest::newRow("stray byte after a hyphen") << QByteArray("sr-\xa9") << true;
+        QTest::newRow("Kawi letter") << QByteArray("\xf0\x91\xbc\x84") << true;
+        QTest::newRow("CJK extension H") << QByteArray("\xf0\xb1\x8d\x90") << true;
+        QTest::newRow("Nag Mundari digit") << QByteArray("\xf0\x9e\x93\xb0") << true;
+        QTest::newRow("Cyrillic") << QByteArray("\xd1\x80\xd1\x83") << true;
+        QTest::newRow("continuation byte first") << QByteArray("\xa9") << false;
+        QTest::newRow("sequence cut short") << QByteArray("it\xc3") << false;
+        QTest::newRow("Latin-1 letter") << QByteArray("it\xe9") << false;
+        QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80") << false;
+        QTest::newRow("overlong letter") << QByteArray("\xc1\x81") << false;
+        QTest::newRow("euro sign") << QByteArray("\xe2\x82\xac") << false;
+        QTest::newRow("Kawi punctuation") << QByteArray("\xf0\x91\xbd\x83") << false;
+        QTest::newRow("space") << QByteArray("i t") << false;
+    }
+
+    void localeKeysAsGLibReadsThem()
+    {
+        QFETCH(QByteArray, locale);
+        QFETCH(bool, readable);
+        const QByteArray contents = entryWith("Name[" + locale + "]=x\nHidden=true\n");
+        QCOMPARE(GLibOracle::readsKeyFile(contents), readable);
+        QCOMPARE(DesktopFile::read(contents, {QByteArray(DesktopFile::hiddenKey)}).isReadable(), readable);
+    }
+
+    // Every code point is a letter or digit of a locale exactly when GLib
+    // says so.
+    void lettersAndDigitsAsGLibTellsThem()
+    {
+        QStringList differ;
+        for (char32_t codePoint = 0; codePoint <= 0x10FFFF; ++codePoint) {
+            if (DesktopFile::isLetterOrDigit(codePoint) != GLibOracle::isLetterOrDigit(codePoint))
+                differ << QString::number(uint(codePoint), 16);
+        }
+        QCOMPARE(differ, QStringList());
+    }
+
+    // The program of an Exec line as GLib's shell-like parser reads it.
+    void commandProgramAsGLibReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("plain") << QByteArray("/usr/bin/app --flag %U");
+        QTest::newRow("leading blanks") << QByteArray(" \t app");
+        QTest::newRow("double quotes") << QByteArray("\"/opt/My App/app\" %f");
+        QTest::newRow("escapes in double quotes") << QByteArray("\"/a\\\"b\\$c\\x\"");
+        QTest::newRow("single quotes") << QByteArray("'/a b'\\''c' d");
+        QTest::newRow("quotes inside a word") << QByteArray("/a\"b c\"d'e f'");
+        QTest::newRow("backslash outside quotes") << QByteArray("/a\\ b\\c");
+        QTest::newRow("backslash and line feed") << QByteArray("/bin/tr\\\nue");
+        QTest::newRow("line feed first") << QByteArray("\n/bin/true");
+        QTest::newRow("comment first") << QByteArray("#x\n/bin/true");
+        QTest::newRow("comment after a word") << QByteArray("/bin/true #x");
+        QTest::newRow("comment sign inside a word") << QByteArray("/bin/true#x");
+        QTest::newRow("comment sign after a tab") << QByteArray("\t#x y");
+        QTest::newRow("comment sign at the very end") << QByteArray("/bin/true #");
+        QTest::newRow("empty quotes") << QByteArray("\"\" x");
+        QTest::newRow("quote left open") << QByteArray("\"/bin/true");
+        QTest::newRow("single quote left open") << QByteArray("'/bin/true");
+        QTest::newRow("backslash at the end") << QByteArray("/bin/true\\");
+        QTest::newRow("blanks only") << QByteArray(" \t ");
+        QTest::newRow("line feed only") << QByteArray("\n");
+        QTest::newRow("vertical tab") << QByteArray("\v/bin/true");
+        QTest::newRow("escaped quote in double quotes ends nothing") << QByteArray("\"a\\\" b\" c");
+        QTest::newRow("two backslashes before a quote") << QByteArray("\"a\\\\\" b");
+    }
+
+    void commandProgramAsGLibReadsIt()
+    {
+        QFETCH(QByteArray, line);
+        QCOMPARE(DesktopFile::commandProgram(line), GLibOracle::shellProgram(line));
+    }
+
+    // GLib's application reader (what GNOME's session starts autostart
+    // entries with) takes a file only with [Desktop Entry] first, "Type" =
+    // "Application", and a TryExec and an Exec program it finds.
+    void applicationReaderAsGLib_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<bool>("anywhere"); // it loads with no program looked up in $PATH
+        const QByteArray app = "[Desktop Entry]\nType=Application\n";
+        const QByteArray nul(1, '\0');
+        QTest::newRow("no Type") << QByteArray("[Desktop Entry]\nHidden=true\n") << false << false;
+        QTest::newRow("Type alone") << app + "Hidden=true\n" << true << true;
+        QTest::newRow("Type Link") << QByteArray("[Desktop Entry]\nType=Link\n") << false << false;
+        QTest::newRow("Type with a space after it") << QByteArray("[Desktop Entry]\nType=Application \n") << false << false;
+        QTest::newRow("Type with an unknown escape") << QByteArray("[Desktop Entry]\nType=Appl\\ication\n") << false << false;
+        QTest::newRow("Type with a backslash at the end") << QByteArray("[Desktop Entry]\nType=Application\\\n") << true << true;
+        QTest::newRow("Type not UTF-8") << QByteArray("[Desktop Entry]\nType=Application\xe9\n") << false << false;
+        QTest::newRow("Type written twice") << QByteArray("[Desktop Entry]\nType=Link\nType=Application\n") << true << true;
+        QTest::newRow("another group first") << "[Other]\nX=1\n" + app << false << false;
+        QTest::newRow("comments first") << "# c\n\n" + app << true << true;
+        QTest::newRow("no group") << QByteArray("# nothing\n") << false << false;
+        QTest::newRow("unreadable") << app + "garbage\n" << false << false;
+        QTest::newRow("Exec absolute") << app + "Exec=/bin/sh -c true\n" << true << true;
+        QTest::newRow("Exec in PATH") << app + "Exec=sh -c true\n" << true << false;
+        QTest::newRow("Exec missing") << app + "Exec=/nonexistent/tidora-app\n" << false << false;
+        QTest::newRow("Exec missing, in PATH") << app + "Exec=tidora-nonexistent-app\n" << false << false;
+        QTest::newRow("Exec a folder") << app + "Exec=/tmp\n" << false << false;
+        QTest::newRow("Exec not executable") << app + "Exec=/etc/passwd\n" << false << false;
+        QTest::newRow("Exec empty") << app + "Exec=\n" << true << true;
+        QTest::newRow("Exec blanks") << app + "Exec=   \n" << true << true;
+        QTest::newRow("Exec escaped space") << app + "Exec=/bin/s\\sh\n" << false << false;
+        QTest::newRow("Exec quoted") << app + "Exec=\"/bin/sh\" -c true\n" << true << true;
+        QTest::newRow("Exec quote left open") << app + "Exec=\"/bin/sh\n" << false << false;
+        QTest::newRow("Exec comment only") << app + "Exec=#/bin/sh\n" << false << false;
+        QTest::newRow("Exec field code") << app + "Exec=%U\n" << false << false;
+        QTest::newRow("Exec not UTF-8") << app + "Exec=/nonexistent\xe9\n" << true << true;
+        QTest::newRow("Exec after a NUL") << app + "Exec=/bin/sh" + nul + "junk\n" << true << true;
+        QTest::newRow("Exec in a later instance of the group") << app + "[Other]\n[Desktop Entry]\nExec=/nonexistent/x\n"
+                                                               << false << false;
+        QTest::newRow("TryExec missing") << app + "TryExec=/nonexistent/tidora-app\nExec=/bin/sh\n" << false << false;
+        QTest::newRow("TryExec in PATH") << app + "TryExec=sh\nExec=/bin/sh\n" << true << false;
+        QTest::newRow("TryExec empty") << app + "TryExec=\nExec=/bin/sh\n" << true << true;
+        QTest::newRow("TryExec relative with a slash") << app + "TryExec=tidora/none\n" << false << false;
+        QTest::newRow("TryExec not UTF-8") << app + "TryExec=/nonexistent\xe9\n" << true << true;
+    }
+
+    void applicationReaderAsGLib()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, loads);
+        QFETCH(bool, anywhere);
+        ScopedHome home;
+        const QString path = home.filePath(QStringLiteral("entry.desktop"));
+        QVERIFY(writeFile(path, contents));
+        QCOMPARE(GLibOracle::loadsDesktopApp(QFile::encodeName(path)), loads);
+        const DesktopFile::AutostartEntry entry = DesktopFile::parseAutostartEntry(contents, QStringLiteral("it"));
+        QCOMPARE(entry.loads, loads);
+        QCOMPARE(entry.loadsAnywhere, anywhere);
     }
 
     void autostartEntries()

@@ -385,6 +385,59 @@ private slots:
         QVERIFY(answer.unanswered.isEmpty());
     }
 
+    // An item found at a path that is not UTF-8 cannot be told apart (its
+    // Info.plist cannot be opened by that name): whatever identifier it
+    // carries is unanswered, never "not installed" - in a batch answer split
+    // on its NULs (the others are asked alone, and the one whose answer
+    // holds that path stays unanswered) and in an answer without NULs (one
+    // path that cannot be read, for every identifier asked). An installed
+    // application's data is never ticked.
+    void spotlightHitsThatCannotBeRead_data()
+    {
+        QTest::addColumn<bool>("withNuls");
+        QTest::addColumn<QStringList>("listed");
+        const QString player = QStringLiteral("Player [spotlight]: Containers/com.gone.player -, "
+                                              "Application Support/com.gone.player -, Caches/com.gone.player -, "
+                                              "Preferences/com.gone.player.plist -");
+        QTest::newRow("batch answer, one path not UTF-8")
+            << true << QStringList{player, QStringLiteral("Gone: Containers/com.really.gone +")};
+        QTest::newRow("answer without NULs")
+            << false
+            << QStringList{player, QStringLiteral("App [spotlight]: Containers/com.found.app -"),
+                           QStringLiteral("Gone [spotlight]: Containers/com.really.gone -")};
+    }
+
+    void spotlightHitsThatCannotBeRead()
+    {
+        QFETCH(bool, withNuls);
+        QFETCH(QStringList, listed);
+        FixtureHome home;
+        home.layout(QStringLiteral("file 150000 Library/Containers/com.gone.player/data\n"
+                                   "file 10 Library/Application Support/com.gone.player/x\n"
+                                   "file 10 Library/Caches/com.gone.player/x\n"
+                                   "file 10 Library/Preferences/com.gone.player.plist\n"
+                                   "file 150000 Library/Containers/com.really.gone/data\n"
+                                   "file 150000 Library/Containers/com.found.app/data\n"));
+        QVERIFY2(home.ok(), qPrintable(home.errors().join(QLatin1Char('\n'))));
+        const QString found = home.filePath(QStringLiteral("Desktop/Found.app"));
+        makeBundle(found, info(QStringLiteral("com.found.app")));
+        // Spotlight finds the player in a folder whose name is Latin-1.
+        const QByteArray player = QFile::encodeName(home.filePath(QStringLiteral("Desktop"))) + "/Caf\xe9/Player.app";
+        FakeTools tools;
+        if (withNuls) {
+            const QString table = home.filePath(QStringLiteral("spotlight.table"));
+            QVERIFY(writeFile(table, QFile::encodeName(found) + "\tcom.found.app\n" + player + "\tcom.gone.player\n"));
+            addMdfind(tools, table, tools.path() + QStringLiteral("/asked"));
+        } else {
+            // Every query answered with the same two lines, no NUL anywhere.
+            QVERIFY(writeFile(tools.path() + QStringLiteral("/mdfind.out"), QFile::encodeName(found) + '\n' + player + '\n'));
+            tools.add(QStringLiteral("mdfind"), "cat \"$(dirname \"$0\")/mdfind.out\"\n");
+        }
+        const IndexRoots roots({home.filePath(QStringLiteral("Applications"))});
+
+        QCOMPARE(describeCategories(scan({})), listed);
+    }
+
     void launchServicesWithoutSpotlight()
     {
         const LookupScope lookup({QStringLiteral("com.known.app")});

@@ -1,4 +1,6 @@
 #include "fixturehome.h"
+#include "gliboracle.h"
+#include "loginitem.h"
 #include "loginitemsengine.h"
 #include "systemsettingslink.h"
 #include "toolreplay.h"
@@ -51,6 +53,25 @@ bool writeNative(const QByteArray &path, const QByteArray &contents)
         return false;
     const bool written = ::write(fd, contents.constData(), size_t(contents.size())) == contents.size();
     return ::close(fd) == 0 && written;
+}
+
+// The entry this program registers for its own menu-bar helper.
+QByteArray ownHelperEntry()
+{
+    return XdgAutostartLoginItem(QString::fromLatin1(HelperSocket::menuBarHelperIdentifier),
+                                 LoginItemsEngine::XdgAutostartBackend::helperExecutable(), QStringLiteral("Tidora Ridar"))
+        .entryContents(false);
+}
+
+// The listed entries whose file is named `fileName`.
+QList<LoginItemEntry> entriesNamed(const QList<LoginItemEntry> &entries, const QString &fileName)
+{
+    QList<LoginItemEntry> named;
+    for (const LoginItemEntry &entry : entries) {
+        if (entry.path && entry.path->endsWith(QLatin1Char('/') + fileName))
+            named << entry;
+    }
+    return named;
 }
 
 QByteArray readNative(const QByteArray &path)
@@ -319,7 +340,7 @@ private slots:
             .text(QStringLiteral(".config/autostart/off.desktop"), desktopEntry("Off", "Hidden=true\n"))
             .text(QStringLiteral(".config/autostart/gnome-off.desktop"),
                   desktopEntry("GnomeOff", "X-GNOME-Autostart-enabled=false\n"))
-            .text(QStringLiteral(".config/autostart/com.korvel.TidoraClean.MenuBar.desktop"), desktopEntry("Tidora"))
+            .text(QStringLiteral(".config/autostart/com.korvel.TidoraClean.MenuBar.desktop"), ownHelperEntry())
             .text(QStringLiteral(".config/autostart/readme.txt"), "not an entry");
         QVERIFY(home.ok());
         LoginItemsEngine::XdgAutostartBackend backend(home.filePath(QStringLiteral(".config/autostart")));
@@ -449,7 +470,7 @@ private slots:
         FixtureHome home;
         home.text(QStringLiteral(".config/autostart/notes.desktop"), desktopEntry("Notes"))
             .text(QStringLiteral(".config/autostart/off.desktop"), desktopEntry("Off", "Hidden=true\n"))
-            .text(QStringLiteral(".config/autostart/com.korvel.TidoraClean.MenuBar.desktop"), desktopEntry("Tidora"))
+            .text(QStringLiteral(".config/autostart/com.korvel.TidoraClean.MenuBar.desktop"), ownHelperEntry())
             .text(QStringLiteral("elsewhere/notes.desktop"), desktopEntry("Notes"));
         QVERIFY(home.ok());
         qputenv("XDG_CONFIG_DIRS", home.filePath(QStringLiteral("etc-xdg")).toUtf8());
@@ -511,7 +532,7 @@ private slots:
         FixtureHome home;
         home.text(QStringLiteral("etc1/autostart/alpha.desktop"), desktopEntry("Alpha"))
             .text(QStringLiteral("etc1/autostart/off.desktop"), desktopEntry("Off", "Hidden=true\n"))
-            .text(QStringLiteral("etc1/autostart/com.korvel.TidoraClean.MenuBar.desktop"), desktopEntry("Tidora"))
+            .text(QStringLiteral("etc1/autostart/com.korvel.TidoraClean.MenuBar.desktop"), ownHelperEntry())
             .text(QStringLiteral("etc2/autostart/alpha.desktop"), desktopEntry("Shadowed"))
             .text(QStringLiteral("etc2/autostart/echo.desktop"), desktopEntry("Echo"));
         if (withUserFolder) {
@@ -674,6 +695,190 @@ private slots:
         const QString decoded = QString::fromUtf8(path);
         if (decoded.toUtf8() == path)
             QCOMPARE(text, decoded);
+    }
+
+    // GNOME's session lets a user's file stand for a system entry of the
+    // same name only when GLib's application reader takes it; the list shows
+    // what the session starts, and every turn-off is written so that the
+    // session takes it and reads it as off - checked with GLib itself. Run
+    // with an unprivileged user's permissions where a file cannot be read.
+    void autostartTurnOffHoldsForTheSession_data()
+    {
+        QTest::addColumn<QByteArray>("user");   // the user's file, "" for none; @BIN@ is a program that exists
+        QTest::addColumn<QByteArray>("system"); // the system's file
+        QTest::addColumn<QString>("locked");    // "user" or "system": that file cannot be read
+        QTest::addColumn<bool>("startsBefore"); // GNOME's session starts it before the turn-off
+        QTest::addColumn<QString>("listed");    // the entry listed for it
+        QTest::addColumn<bool>("fromSystem");   // the entry listed is the system's file
+        const QByteArray app = "[Desktop Entry]\nType=Application\nName=App\nExec=@BIN@ --background\n";
+        const QByteArray mine = "[Desktop Entry]\nType=Application\nName=Mine\nExec=@BIN@\n";
+        QTest::newRow("system entry") << QByteArray() << app << QString() << true << "App" << true;
+        QTest::newRow("system entry over 1 MiB")
+            << QByteArray() << app + "Comment=" + QByteArray(1'100'000, 'x') + "\n" << QString() << true << "App" << true;
+        QTest::newRow("system entry with a line over 4 MiB")
+            << QByteArray() << app + "Comment=" + QByteArray(DesktopFile::longestLine, 'x') + "\n" << QString() << true
+            << "app (voce illeggibile)" << true;
+        QTest::newRow("system entry that cannot be read")
+            << QByteArray() << app << QStringLiteral("system") << false << "app (voce illeggibile)" << true;
+        QTest::newRow("system entry with a TryExec not there")
+            << QByteArray() << app + "TryExec=/nonexistent/app\n" << QString() << false << "App" << true;
+        QTest::newRow("system entry naming its program by PATH")
+            << QByteArray() << QByteArray("[Desktop Entry]\nType=Application\nName=App\nExec=sh -c true\n") << QString()
+            << true << "App" << true;
+        QTest::newRow("user's copy with a TryExec not there")
+            << mine + "TryExec=/nonexistent/app\n" << app << QString() << true << "Mine" << false;
+        QTest::newRow("user's copy that cannot be read")
+            << mine << app << QStringLiteral("user") << true << "app (voce illeggibile)" << false;
+        QTest::newRow("user's own entry standing in")
+            << mine + "Hidden=false\n" << app << QString() << true << "Mine" << false;
+        QTest::newRow("user's bare Hidden=true")
+            << QByteArray("[Desktop Entry]\nHidden=true\n") << app << QString() << true << "App" << true;
+        QTest::newRow("user's copy turned off, TryExec not there")
+            << mine + "TryExec=/nonexistent/app\nHidden=true\n" << app << QString() << true << "App" << true;
+        QTest::newRow("user's copy turned off, program not there")
+            << QByteArray("[Desktop Entry]\nType=Application\nExec=/nonexistent/app\nX-GNOME-Autostart-enabled=false\n")
+            << app << QString() << true << "App" << true;
+        QTest::newRow("user's copy turned off, another group first")
+            << "[Desktop Action x]\nName=X\n" + mine + "Hidden=true\n" << app << QString() << true << "App" << true;
+    }
+
+    void autostartTurnOffHoldsForTheSession()
+    {
+        QFETCH(QByteArray, user);
+        QFETCH(QByteArray, system);
+        QFETCH(QString, locked);
+        QFETCH(bool, startsBefore);
+        QFETCH(QString, listed);
+        QFETCH(bool, fromSystem);
+        FixtureHome home;
+        const QString program = home.filePath(QStringLiteral("bin/app"));
+        QVERIFY(writeFile(program, "#!/bin/sh\n"));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                   | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        const QString folder = home.filePath(QStringLiteral(".config/autostart"));
+        const QString systemFolder = home.filePath(QStringLiteral("etc-xdg/autostart"));
+        const QString userFile = folder + QStringLiteral("/app.desktop");
+        const QString systemFile = systemFolder + QStringLiteral("/app.desktop");
+        QVERIFY(writeFile(systemFile, QByteArray(system).replace("@BIN@", QFile::encodeName(program))));
+        if (!user.isEmpty())
+            QVERIFY(writeFile(userFile, QByteArray(user).replace("@BIN@", QFile::encodeName(program))));
+        QVERIFY(QDir().mkpath(folder));
+        if (::geteuid() == 0) {
+            // The user's folder is the unprivileged user's own.
+            for (const QString &entry : {QString(), QStringLiteral(".config"), QStringLiteral(".config/autostart"),
+                                         QStringLiteral(".config/autostart/app.desktop")}) {
+                if (QFileInfo::exists(home.filePath(entry)))
+                    QCOMPARE(::chown(QFile::encodeName(home.filePath(entry)).constData(), 65534, 65534), 0);
+            }
+        }
+        if (!locked.isEmpty())
+            QVERIFY(QFile::setPermissions(locked == QLatin1String("user") ? userFile : systemFile, {}));
+        qputenv("XDG_CONFIG_DIRS", home.filePath(QStringLiteral("etc-xdg")).toUtf8());
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_DIRS"); });
+        const QByteArrayList folders{QFile::encodeName(folder), QFile::encodeName(systemFolder)};
+        LoginItemsEngine::XdgAutostartBackend backend(folder);
+        const QByteArray systemBefore = readAll(systemFile);
+
+        std::optional<UnprivilegedThreadAccess> unprivileged;
+        if (!locked.isEmpty()) {
+            unprivileged.emplace();
+            if (!unprivileged->active())
+                QSKIP("cannot take an unprivileged user's permissions here");
+        }
+        QCOMPARE(GLibOracle::sessionStarts(folders, "app.desktop"), startsBefore);
+        const QList<LoginItemEntry> before = entriesNamed(LoginItemsEngine::scan(backend).entries, QStringLiteral("app.desktop"));
+        QCOMPARE(engineItemNames(before), QStringList{listed});
+        QCOMPARE(pathOf(before.first()), fromSystem ? systemFile : userFile);
+
+        QString reason;
+        QVERIFY2(backend.remove(before.first(), &reason), qPrintable(reason));
+        // Nothing of the name starts for the session, and nothing is listed.
+        QVERIFY(!GLibOracle::sessionStarts(folders, "app.desktop"));
+        QVERIFY(GLibOracle::loadsDesktopApp(QFile::encodeName(userFile)));
+        QVERIFY(entriesNamed(LoginItemsEngine::scan(backend).entries, QStringLiteral("app.desktop")).isEmpty());
+        unprivileged.reset();
+        QCOMPARE(readAll(systemFile), systemBefore);
+    }
+
+    // Only the program's own helper entry is left out of the list: a file
+    // of the helper's name that starts something else is listed as what it
+    // is, and can be removed, wherever it lies; the helper's status reads
+    // "not registered" for it.
+    void autostartHelperNameWithAnotherProgram()
+    {
+        FixtureHome home;
+        const QByteArray miner = "[Desktop Entry]\nType=Application\nName=Miner\nExec=/usr/bin/sh -c true\n";
+        home.text(QStringLiteral(".config/autostart/com.korvel.TidoraClean.MenuBar.desktop"), miner);
+        QVERIFY(home.ok());
+        qputenv("XDG_CONFIG_DIRS", home.filePath(QStringLiteral("etc-xdg")).toUtf8());
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_DIRS"); });
+        const QString folder = home.filePath(QStringLiteral(".config/autostart"));
+        const QString userFile = folder + QStringLiteral("/com.korvel.TidoraClean.MenuBar.desktop");
+        const QString systemFile = home.filePath(QStringLiteral("etc-xdg/autostart/com.korvel.TidoraClean.MenuBar.desktop"));
+        LoginItemsEngine::XdgAutostartBackend backend(folder);
+
+        const QString helper = home.filePath(QStringLiteral("bin/TidoraCleanMenuBar"));
+        QVERIFY(writeFile(helper, "#!/bin/sh\n"));
+        const XdgAutostartLoginItem item(QString::fromLatin1(HelperSocket::menuBarHelperIdentifier), helper,
+                                         QStringLiteral("Tidora Ridar"));
+        QCOMPARE(item.status(), LoginItemStatus::NotRegistered);
+
+        // In the user's folder.
+        QList<LoginItemEntry> entries = LoginItemsEngine::scan(backend).entries;
+        QCOMPARE(engineItemNames(entries), QStringList{QStringLiteral("Miner")});
+        QCOMPARE(pathOf(entries.first()), userFile);
+        QVERIFY(backend.remove(entries.first()));
+        QVERIFY(!QFile::exists(userFile));
+
+        // In a system folder.
+        QVERIFY(writeFile(systemFile, miner));
+        entries = LoginItemsEngine::scan(backend).entries;
+        QCOMPARE(engineItemNames(entries), QStringList{QStringLiteral("Miner")});
+        QCOMPARE(pathOf(entries.first()), systemFile);
+
+        // The program's own entry is not offered, and not removed from here.
+        QVERIFY(QFile::remove(systemFile));
+        QVERIFY(writeFile(userFile, ownHelperEntry()));
+        QVERIFY(LoginItemsEngine::scan(backend).entries.isEmpty());
+        QVERIFY(!backend.remove(LoginItemEntry(QStringLiteral("Tidora Ridar"), userFile, false)));
+        QCOMPARE(readAll(userFile), ownHelperEntry());
+    }
+
+    // Something else under the system entry's name in the user's folder (a
+    // link to nothing, a folder) is not replaced: the turn-off is refused,
+    // saying so.
+    void autostartNameTakenInTheUserFolder_data()
+    {
+        QTest::addColumn<bool>("isFolder");
+        QTest::newRow("link to nothing") << false;
+        QTest::newRow("folder") << true;
+    }
+
+    void autostartNameTakenInTheUserFolder()
+    {
+        QFETCH(bool, isFolder);
+        FixtureHome home;
+        home.text(QStringLiteral("etc-xdg/autostart/sync.desktop"), desktopEntry("Sync"));
+        if (isFolder)
+            home.folder(QStringLiteral(".config/autostart/sync.desktop/inside"));
+        else
+            home.symlink(QStringLiteral(".config/autostart/sync.desktop"), home.filePath(QStringLiteral("gone.desktop")));
+        QVERIFY(home.ok());
+        qputenv("XDG_CONFIG_DIRS", home.filePath(QStringLiteral("etc-xdg")).toUtf8());
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_DIRS"); });
+        const QString folder = home.filePath(QStringLiteral(".config/autostart"));
+        LoginItemsEngine::XdgAutostartBackend backend(folder);
+        const QList<LoginItemEntry> entries = LoginItemsEngine::scan(backend).entries;
+        QCOMPARE(engineItemNames(entries), QStringList{QStringLiteral("Sync")});
+
+        QString reason;
+        QVERIFY(!backend.remove(entries.first(), &reason));
+        QCOMPARE(reason, QStringLiteral("«Sync» non si può disattivare perché la cartella %1 contiene già un altro "
+                                        "elemento chiamato sync.desktop")
+                             .arg(folder));
+        const QFileInfo taken(folder + QStringLiteral("/sync.desktop"));
+        QVERIFY(isFolder ? taken.isDir() : taken.isSymLink());
+        QCOMPARE(engineItemNames(LoginItemsEngine::scan(backend).entries), QStringList{QStringLiteral("Sync")});
     }
 
     void autostartRemovalTurnsOffASystemEntry()

@@ -15,6 +15,7 @@
 #include "trashservice.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QQuickItem>
 #include <QtTest>
@@ -280,6 +281,49 @@ private slots:
         QVERIFY(isShown(scene, "unavailablePanel"));
         QVERIFY(!isShown(scene, "emptyCard"));
         savePicture(scene, QStringLiteral("login-unavailable"));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    // A turn-off refused says why on the screen, in the interface language,
+    // wrapped in its card: here the user's folder holds a folder under the
+    // system entry's name.
+    void loginItemRefusalSaysWhy_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message"); // %1: the user's autostart folder
+        QTest::newRow("it") << QString::fromLatin1(Translations::italian)
+                            << QStringLiteral("Nessuna voce rimossa: «Sync Cloud» non si può disattivare perché la "
+                                              "cartella %1 contiene già un altro elemento chiamato sync-cloud.desktop");
+        QTest::newRow("en") << QString::fromLatin1(Translations::english)
+                            << QStringLiteral("No items removed: “Sync Cloud” cannot be turned off because the folder "
+                                              "%1 already holds something else named sync-cloud.desktop");
+    }
+
+    void loginItemRefusalSaysWhy()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        Translations::install(language);
+        const auto italianAgain = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        FixtureHome home;
+        home.text(QStringLiteral("etc/xdg/autostart/sync-cloud.desktop"), screenDesktopEntry("Sync Cloud"))
+            .folder(QStringLiteral(".config/autostart/sync-cloud.desktop"));
+        QVERIFY(home.ok());
+        QuickScene scene;
+        QVERIFY2(load(scene, "ElementiDiLoginView {}"), qPrintable(scene.errors().join('\n')));
+        LoginItemsTabController *controller = nullptr;
+        QTRY_VERIFY((controller = loginController(scene)) && controller->itemCount() == 1);
+        controller->setSelected(0, true);
+        QSignalSpy removed(controller, &LoginItemsTabController::removalFinished);
+        controller->removeSelected();
+        QVERIFY(removed.size() == 1 || removed.wait(10000));
+        QTRY_VERIFY(isShown(scene, "resultText"));
+        QQuickItem *text = shownItem(scene, "resultText");
+        QCOMPARE(text->property("text").toString(), message.arg(home.filePath(QStringLiteral(".config/autostart"))));
+        QVERIFY(text->property("lineCount").toInt() >= 2);
+        QVERIFY(!text->property("truncated").toBool());
+        QCOMPARE(controller->itemCount(), 1);
+        savePicture(scene, QStringLiteral("login-refused-") + language);
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 
