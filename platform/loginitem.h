@@ -22,6 +22,16 @@ enum class LoginItemStatus {
     NotFound,         // the helper to register does not exist
 };
 
+// Why the helper is not among the login items although it should be: what
+// the interface tells the user (the service's own message goes to the log).
+enum class LoginItemRefusal {
+    NotRegistered,    // no registration has been made
+    Refused,          // the service refused and gave no reason this program can name
+    HelperNotFound,   // the helper is not where the service looks (moved, a translocated copy)
+    InvalidSignature, // its signature is not valid, or not of this program's developer team
+    TurnedOff,        // the user turned it off in the system's settings
+};
+
 class LoginItemService
 {
 public:
@@ -31,6 +41,9 @@ public:
     // Both return false with a readable reason in `error` when they fail.
     virtual bool registerItem(QString *error) = 0;
     virtual bool unregisterItem(QString *error) = 0;
+    // Why the last registerItem() that failed was refused, as far as the
+    // service tells (Refused when it tells nothing more; status() may).
+    virtual LoginItemRefusal lastRefusal() const { return LoginItemRefusal::Refused; }
 
     // The service of this system for `identifier`, whose program is the
     // executable at `executablePath`.

@@ -38,12 +38,17 @@ public:
     {
         @autoreleasepool {
             NSError *failure = nil;
-            if ([service() registerAndReturnError:&failure])
+            if ([service() registerAndReturnError:&failure]) {
+                m_lastRefusal = LoginItemRefusal::Refused;
                 return true;
+            }
+            m_lastRefusal = refusalOf(failure);
             report(failure, error);
             return false;
         }
     }
+
+    LoginItemRefusal lastRefusal() const override { return m_lastRefusal; }
 
     bool unregisterItem(QString *error) override
     {
@@ -64,6 +69,29 @@ private:
         return [SMAppService loginItemServiceWithIdentifier:m_identifier.toNSString()];
     }
 
+    // The service's own codes (SMErrors.h) that name a reason the user can
+    // act on. The generic domains number other things: their codes say
+    // nothing here.
+    static LoginItemRefusal refusalOf(NSError *failure)
+    {
+        if (!failure || [failure.domain isEqualToString:NSPOSIXErrorDomain]
+            || [failure.domain isEqualToString:NSOSStatusErrorDomain]
+            || [failure.domain isEqualToString:NSCocoaErrorDomain])
+            return LoginItemRefusal::Refused;
+        switch (failure.code) {
+        case kSMErrorInvalidSignature:
+            return LoginItemRefusal::InvalidSignature;
+        case kSMErrorLaunchDeniedByUser:
+            return LoginItemRefusal::TurnedOff;
+        case kSMErrorJobNotFound:
+        case kSMErrorJobPlistNotFound:
+        case kSMErrorToolNotValid:
+            return LoginItemRefusal::HelperNotFound;
+        default:
+            return LoginItemRefusal::Refused;
+        }
+    }
+
     static void report(NSError *failure, QString *error)
     {
         if (!error)
@@ -73,6 +101,7 @@ private:
     }
 
     QString m_identifier;
+    LoginItemRefusal m_lastRefusal = LoginItemRefusal::Refused;
 };
 
 } // namespace

@@ -154,8 +154,9 @@ void SystemMenuBarHelperPlatform::schedule(int milliseconds, std::function<void(
 
 // ---- the controller -------------------------------------------------------
 
-MenuBarHelperController::MenuBarHelperController(MenuBarHelperPlatform &platform)
-    : m_platform(platform)
+MenuBarHelperController::MenuBarHelperController(MenuBarHelperPlatform &platform, QObject *parent)
+    : QObject(parent)
+    , m_platform(platform)
 {
 }
 
@@ -219,6 +220,7 @@ void MenuBarHelperController::apply()
     m_lastApplied = Applied{enabled, now};
 
     LoginItemService &loginItem = m_platform.loginItem();
+    m_refusal.reset();
     if (!enabled) {
         if (loginItem.status() == LoginItemStatus::Enabled) {
             QString ignored;
@@ -226,16 +228,45 @@ void MenuBarHelperController::apply()
         }
         for (const HelperInstance &instance : m_platform.runningHelpers())
             m_platform.requestQuit(instance);
+        emit loginItemChanged();
         return;
     }
 
     if (loginItem.status() != LoginItemStatus::Enabled) {
         QString error;
-        if (!loginItem.registerItem(&error))
+        if (!loginItem.registerItem(&error)) {
+            m_refusal = loginItem.lastRefusal();
             qCWarning(lcTidora).noquote()
                 << QStringLiteral("Tidora Ridar: registrazione dell'app della barra dei menu non riuscita: %1").arg(error);
+        }
     }
     startHelper();
+    emit loginItemChanged();
+}
+
+std::optional<LoginItemRefusal> MenuBarHelperController::loginItemRefusal()
+{
+    if (!isHelperEmbedded() || !storedEnabled() || m_applyPending)
+        return std::nullopt;
+    std::optional<LoginItemRefusal> reported;
+    switch (m_platform.loginItem().status()) {
+    case LoginItemStatus::Enabled:
+        return std::nullopt;
+    case LoginItemStatus::NotFound:
+        reported = LoginItemRefusal::HelperNotFound;
+        break;
+    case LoginItemStatus::RequiresApproval:
+        reported = LoginItemRefusal::TurnedOff;
+        break;
+    case LoginItemStatus::NotRegistered:
+        break;
+    }
+    // The reason the service gave first; where it gave none, what it reports now.
+    if (m_refusal && *m_refusal != LoginItemRefusal::Refused)
+        return m_refusal;
+    if (reported)
+        return reported;
+    return m_refusal.value_or(LoginItemRefusal::NotRegistered);
 }
 
 bool MenuBarHelperController::isAtHome(const HelperInstance &instance) const

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -88,8 +89,10 @@ private:
 // stopped while it is off. When the menu-bar program is missing from the
 // bundle nothing here acts (the main program then shows its own panel).
 // Main thread only.
-class MenuBarHelperController
+class MenuBarHelperController : public QObject
 {
+    Q_OBJECT
+
 public:
     static constexpr const char *helperBundleIdentifier = HelperSocket::menuBarHelperIdentifier;
     static constexpr const char *defaultsKey = "menuBarExtraEnabled";
@@ -102,7 +105,7 @@ public:
     static constexpr int startDelayMs = 500;
     static constexpr int restartDelayMs = 800;
 
-    explicit MenuBarHelperController(MenuBarHelperPlatform &platform);
+    explicit MenuBarHelperController(MenuBarHelperPlatform &platform, QObject *parent = nullptr);
 
     // The controller of this process, on the system's platform.
     static MenuBarHelperController &shared();
@@ -129,6 +132,18 @@ public:
     // Whether a change put off by apply() is waiting to be applied.
     bool hasPendingApply() const { return m_applyPending; }
 
+    // Why the menu-bar program is not among the login items while the
+    // preference says it should be, as the login-item service reports it
+    // now (the reason of the last refused registration where the service
+    // told one). None when it is registered, when the preference is off,
+    // while a change is on its way, and when the bundle has no menu-bar
+    // program (the main program then shows its own panel).
+    std::optional<LoginItemRefusal> loginItemRefusal();
+
+signals:
+    // apply() acted: the login item may have changed.
+    void loginItemChanged();
+
 private:
     struct Applied {
         bool enabled = false;
@@ -141,4 +156,7 @@ private:
     MenuBarHelperPlatform &m_platform;
     std::optional<Applied> m_lastApplied;
     bool m_applyPending = false;
+    // What the service told of the last registration it refused; none
+    // after one it took, or after turning the item off.
+    std::optional<LoginItemRefusal> m_refusal;
 };

@@ -5,7 +5,8 @@ import Tidora.App
 import Tidora.Ui
 
 // The settings form (440 by 700): the sound effects with their switches,
-// volumes and ▶︎ buttons, the menu-bar item, the interface language with the
+// volumes and ▶︎ buttons, the menu-bar item (with the reason the system gave
+// when it would not start it at login), the interface language with the
 // restart notice, and the legal documents with the date of acceptance.
 // Every control writes its preference at once.
 //   ImpostazioniView {}                       (this program's settings)
@@ -115,6 +116,15 @@ Item {
                     text: view.controller.menuBarTitle
                     checked: view.controller.menuBarExtraEnabled
                     onToggled: view.controller.menuBarExtraEnabled = checked
+                }
+                // Why the menu-bar program is not among the login items
+                // although the switch was turned on.
+                WarningCallout {
+                    objectName: "menuBarReason"
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 2
+                    visible: view.controller.menuBarReason !== ""
+                    text: view.controller.menuBarReason
                 }
             }
 

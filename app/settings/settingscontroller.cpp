@@ -155,10 +155,12 @@ SettingsController::Actions SettingsController::Actions::system()
         if (const std::optional<SoundPlayer::Effect> known = SoundPlayer::effectFromRawValue(effect))
             SoundPlayer::preview(*known);
     };
-    return {preview, [] {
+    return {preview,
+            [] {
                 MenuBarHelperController::shared().apply();
                 MainMenuBarExtra::shared().sync();
-            }, [] { AppLanguage::relaunchApp(); }};
+            },
+            [] { AppLanguage::relaunchApp(); }, &MenuBarHelperController::shared()};
 }
 
 SettingsController::SettingsController(Actions actions, QObject *parent)
@@ -170,6 +172,14 @@ SettingsController::SettingsController(Actions actions, QObject *parent)
 {
     for (const QString &effect : SoundEffectRow::effectAllCases())
         m_rows << new SoundEffectRow(effect, m_actions.preview, this);
+    if (m_actions.menuBar) {
+        // A change put off by the control arrives later, without a click.
+        connect(m_actions.menuBar, &MenuBarHelperController::loginItemChanged, this, [this] {
+            if (!m_applyingMenuBar)
+                refreshMenuBar(false);
+        });
+    }
+    refreshMenuBar(false);
 }
 
 SettingsController::SettingsController(QObject *parent)
@@ -190,19 +200,51 @@ void SettingsController::setSoundsEnabled(bool enabled)
     emit soundsEnabledChanged();
 }
 
-bool SettingsController::menuBarExtraEnabled() const
-{
-    return MenuBarHelperController::storedEnabled();
-}
-
 void SettingsController::setMenuBarExtraEnabled(bool enabled)
 {
     if (enabled == menuBarExtraEnabled())
         return;
     writeValue(QString::fromLatin1(MenuBarHelperController::defaultsKey), enabled);
-    emit menuBarExtraEnabledChanged();
-    if (m_actions.applyMenuBar)
+    if (m_actions.applyMenuBar) {
+        m_applyingMenuBar = true;
         m_actions.applyMenuBar();
+        m_applyingMenuBar = false;
+    }
+    refreshMenuBar(true);
+}
+
+void SettingsController::refreshMenuBar(bool notify)
+{
+    const std::optional<LoginItemRefusal> refusal =
+        m_actions.menuBar ? m_actions.menuBar->loginItemRefusal() : std::nullopt;
+    const bool shownOn = MenuBarHelperController::storedEnabled() && !refusal;
+    const QString reason = refusal ? menuBarReasonText(*refusal) : QString();
+    if (!notify && shownOn == m_menuBarShownOn && reason == m_menuBarReason)
+        return;
+    m_menuBarShownOn = shownOn;
+    m_menuBarReason = reason;
+    emit menuBarExtraEnabledChanged();
+}
+
+QString SettingsController::menuBarReasonText(LoginItemRefusal refusal)
+{
+    switch (refusal) {
+    case LoginItemRefusal::NotRegistered:
+        return Tidora::tr("L'app della barra dei menu non è tra gli elementi di login: attiva l'interruttore per "
+                          "aggiungerla.");
+    case LoginItemRefusal::Refused:
+        break;
+    case LoginItemRefusal::HelperNotFound:
+        return Tidora::tr("Il sistema non trova l'app della barra dei menu dove la cerca: sposta Tidora Ridar nella "
+                          "cartella Applicazioni e riaprila.");
+    case LoginItemRefusal::InvalidSignature:
+        return Tidora::tr("Il sistema rifiuta la firma dell'app della barra dei menu, che non è quella di Tidora "
+                          "Ridar: reinstalla l'app.");
+    case LoginItemRefusal::TurnedOff:
+        return Tidora::tr("L'avvio al login è disattivato nelle impostazioni di sistema (Elementi login): riattivalo "
+                          "lì.");
+    }
+    return Tidora::tr("Il sistema non ha accettato l'app della barra dei menu tra gli elementi di login.");
 }
 
 QVariantList SettingsController::languages() const

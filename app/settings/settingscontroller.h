@@ -1,6 +1,7 @@
 #pragma once
 
 #include "applanguage.h"
+#include "loginitem.h"
 
 #include <QList>
 #include <QObject>
@@ -8,6 +9,8 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+
+class MenuBarHelperController;
 
 // One sound effect in the settings window: its own switch and its volume,
 // bound to the sound player's preference keys "<effect>SoundEnabled"
@@ -75,8 +78,12 @@ class SettingsController : public QObject
     // The effects section is usable only while the sounds are on.
     Q_PROPERTY(bool effectsEnabled READ effectsEnabled NOTIFY soundsEnabledChanged)
     Q_PROPERTY(QList<QObject *> soundEffects READ soundEffects CONSTANT)
+    // The menu-bar switch as the login-item service reports it: off while
+    // the menu-bar program should start at login but the service has not
+    // registered it, with the reason beside it (empty otherwise).
     Q_PROPERTY(bool menuBarExtraEnabled READ menuBarExtraEnabled WRITE setMenuBarExtraEnabled NOTIFY
                    menuBarExtraEnabledChanged)
+    Q_PROPERTY(QString menuBarReason READ menuBarReason NOTIFY menuBarExtraEnabledChanged)
     // [{ language, title }]: system, Italian, English.
     Q_PROPERTY(QVariantList languages READ languages CONSTANT)
     // The raw value chosen in the picker ("system", "it", "en").
@@ -113,6 +120,10 @@ public:
         std::function<void()> applyMenuBar;
         // Relaunches the program in the language just stored.
         std::function<void()> relaunch;
+        // The control of the menu-bar program, which tells what the
+        // login-item service made of it; none: the switch shows the
+        // stored preference.
+        MenuBarHelperController *menuBar = nullptr;
         // The sound player's preview, the menu-bar control and the relaunch
         // of this system.
         static Actions system();
@@ -127,9 +138,14 @@ public:
     bool effectsEnabled() const { return soundsEnabled(); }
     QList<QObject *> soundEffects() const { return m_rows; }
 
-    bool menuBarExtraEnabled() const;
-    // Stores the switch; a change of the value brings the menu-bar program in line.
+    bool menuBarExtraEnabled() const { return m_menuBarShownOn; }
+    // Stores the switch and brings the menu-bar program in line; the switch
+    // then shows what came of it. Turning on a switch shown off by a
+    // refusal tries the registration again.
     void setMenuBarExtraEnabled(bool enabled);
+    QString menuBarReason() const { return m_menuBarReason; }
+    // The reason shown beside the switch, in the interface language.
+    static QString menuBarReasonText(LoginItemRefusal refusal);
 
     QVariantList languages() const;
     QString language() const;
@@ -173,7 +189,15 @@ signals:
     void legalFooterChanged();
 
 private:
+    // Reads the menu-bar program's login item again; `notify`: tell the
+    // switch even when nothing changed (it moved under the user's click).
+    void refreshMenuBar(bool notify);
+
     Actions m_actions;
+    bool m_menuBarShownOn = true;
+    QString m_menuBarReason;
+    // The switch's own application is running: it reads the result itself.
+    bool m_applyingMenuBar = false;
     QList<QObject *> m_rows;
     AppLanguage::Language m_language;
     AppLanguage::Language m_languageAtLaunch;

@@ -87,5 +87,25 @@
         <source>Un'icona in alto a destra con processore, temperatura, RAM, rete e disco dal vivo, più «Svuota Cestino» a portata di clic. Resta attiva anche con l'app chiusa e parte da sola all'accensione del Mac.</source>
         <translation>An icon at the top right with live processor, temperature, RAM, network and disk, plus “Empty Trash” a click away. It stays active even when the app is closed and starts by itself when the Mac starts up.</translation>
     </message>
+    <message>
+        <source>L'app della barra dei menu non è tra gli elementi di login: attiva l'interruttore per aggiungerla.</source>
+        <translation>The menu bar app is not among the login items: turn the switch on to add it.</translation>
+    </message>
+    <message>
+        <source>Il sistema non trova l'app della barra dei menu dove la cerca: sposta Tidora Ridar nella cartella Applicazioni e riaprila.</source>
+        <translation>The system cannot find the menu bar app where it looks for it: move Tidora Ridar to the Applications folder and open it again.</translation>
+    </message>
+    <message>
+        <source>Il sistema rifiuta la firma dell'app della barra dei menu, che non è quella di Tidora Ridar: reinstalla l'app.</source>
+        <translation>The system rejects the menu bar app's signature, which is not Tidora Ridar's: reinstall the app.</translation>
+    </message>
+    <message>
+        <source>L'avvio al login è disattivato nelle impostazioni di sistema (Elementi login): riattivalo lì.</source>
+        <translation>Opening at login is turned off in System Settings (Login Items): turn it back on there.</translation>
+    </message>
+    <message>
+        <source>Il sistema non ha accettato l'app della barra dei menu tra gli elementi di login.</source>
+        <translation>The system did not accept the menu bar app as a login item.</translation>
+    </message>
 </context>
 </TS>

@@ -81,10 +81,11 @@ void MenuBarPanelHost::releaseHiddenPanel()
 bool MenuBarPanelHost::install()
 {
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        // Linux trays do not tint template images, and the palette of this
-        // program says nothing about the tray's colour: a mark that stands
-        // out on dark and light trays alike.
-        m_tray = std::make_unique<QSystemTrayIcon>(MenuBarIcon::trayIcon());
+        // The macOS menu bar tints a template image for light and dark bars
+        // and dims it with its other items. Linux trays tint nothing, and
+        // the palette of this program says nothing about the tray's colour:
+        // there, a mark that stands out on dark and light trays alike.
+        m_tray = std::make_unique<QSystemTrayIcon>(MenuBarIcon::trayIconFor(MenuBarIcon::thisTraySystem()));
         m_tray->setToolTip(MenuBarIcon::description());
         connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)

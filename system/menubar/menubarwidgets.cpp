@@ -143,6 +143,15 @@ QIcon trayIcon()
     return result;
 }
 
+QIcon trayIconFor(TraySystem system)
+{
+    if (system == TraySystem::otherTray)
+        return trayIcon();
+    QIcon result = icon(Qt::black);
+    result.setIsMask(true);
+    return result;
+}
+
 } // namespace MenuBarIcon
 
 MenuBarIconItem::MenuBarIconItem(QQuickItem *parent)

@@ -32,8 +32,8 @@ QString batteryAccessibleLabel(const BatteryStatus &status);
 // The program's mark as it stands in the menu bar (the system tray): an
 // S-shaped stroke from the upper right to the lower left with a small ring
 // beyond each end, on an 18 × 18 grid. Drawn, never a bitmap, so it is sharp
-// at every size; the tray has no template tinting on Linux, so the caller
-// gives the colour.
+// at every size; the caller gives the colour (trayIconFor: the tray's icon
+// for each system).
 namespace MenuBarIcon {
 
 inline constexpr double gridSize = 18.0;
@@ -54,6 +54,25 @@ QIcon icon(const QColor &color);
 void paintOutlined(QPainter &painter, const QRectF &target, const QColor &color, const QColor &outline);
 QImage trayImage(int pixelSize);
 QIcon trayIcon();
+
+// Where the icon stands.
+enum class TraySystem {
+    macMenuBar, // the macOS menu bar, which tints template images
+    otherTray,  // any other tray
+};
+// The system this program runs on.
+constexpr TraySystem thisTraySystem()
+{
+#if defined(Q_OS_MACOS)
+    return TraySystem::macMenuBar;
+#else
+    return TraySystem::otherTray;
+#endif
+}
+// The icon for `system`'s tray: on the macOS menu bar a template image (a
+// mask icon: black strokes on transparent, which the menu bar tints for
+// light and dark bars and dims with its other items); elsewhere trayIcon().
+QIcon trayIconFor(TraySystem system);
 
 } // namespace MenuBarIcon
 

@@ -37,6 +37,12 @@ helper = load('MenuBarInfo.plist.in')
 expect('MenuBarInfo.plist.in', helper, 'LSUIElement', lambda v: v is True, 'true')
 expect('MenuBarInfo.plist.in', helper, 'LSMinimumSystemVersion', lambda v: v == '13.0', '13.0')
 
+# Both bundles name the icon the build puts in their Resources
+# (MACOSX_BUNDLE_ICON_FILE, app/CMakeLists.txt and menubar/CMakeLists.txt).
+for name, values in (('Info.plist.in', main), ('MenuBarInfo.plist.in', helper)):
+    expect(name, values, 'CFBundleIconFile', lambda v: v == '${MACOSX_BUNDLE_ICON_FILE}',
+           'the icon the build names (${MACOSX_BUNDLE_ICON_FILE})')
+
 entitlements = load('TidoraClean.entitlements')
 expect('TidoraClean.entitlements', entitlements, 'com.apple.security.automation.apple-events',
        lambda v: v is True, 'true')

@@ -1,6 +1,7 @@
 #include "kitfonts.h"
 #include "symbols.h"
 
+#include <QFile>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -71,6 +72,26 @@ private slots:
         const QRawFont font = symbolFont();
         for (const QString &name : Symbols::names())
             QVERIFY2(font.supportsCharacter(Symbols::codePoint(name)), qPrintable(name));
+    }
+
+    // The copy of the font that the macOS bundles carry, where no package
+    // installs it: the family the kit asks for, a glyph for every symbol of
+    // the table, and its licence beside it.
+    void bundledFontHasEveryGlyph()
+    {
+        const QString folder = QStringLiteral(TIDORA_BUNDLED_FONTS);
+        const QRawFont font(folder + QStringLiteral("/MaterialIcons-Regular.ttf"), 24);
+        QVERIFY(font.isValid());
+        QCOMPARE(font.familyName(), KitFonts::symbolFamily());
+        for (const QString &name : Symbols::names())
+            QVERIFY2(font.supportsCharacter(Symbols::codePoint(name)), qPrintable(name));
+        QVERIFY(font.supportsCharacter(Symbols::fallbackCodePoint()));
+
+        QFile licence(folder + QStringLiteral("/MaterialIcons-LICENSE.txt"));
+        QVERIFY(licence.open(QIODevice::ReadOnly));
+        const QByteArray text = licence.readAll();
+        QVERIFY(text.contains("Apache License"));
+        QVERIFY(text.contains("Version 2.0"));
     }
 
     void unknownNameShowsTheNeutralGlyph()

@@ -1,7 +1,9 @@
 #include "appsettings.h"
+#include "fakemenubarplatform.h"
 #include "menubarhelpercontroller.h"
 #include "testsupport.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <algorithm>
@@ -9,102 +11,8 @@
 
 namespace {
 
-const QString helperPath = QStringLiteral("/Applications/TidoraClean.app/Contents/Library/LoginItems/TidoraCleanMenuBar.app");
-
-class FakeLoginItem : public LoginItemService
-{
-public:
-    LoginItemStatus current = LoginItemStatus::NotRegistered;
-    bool registrationFails = false;
-    int registrations = 0;
-    int unregistrations = 0;
-
-    LoginItemStatus status() const override { return current; }
-    bool registerItem(QString *error) override
-    {
-        ++registrations;
-        if (registrationFails) {
-            *error = QStringLiteral("Operation not permitted");
-            return false;
-        }
-        current = LoginItemStatus::Enabled;
-        return true;
-    }
-    bool unregisterItem(QString *) override
-    {
-        ++unregistrations;
-        current = LoginItemStatus::NotRegistered;
-        return true;
-    }
-};
-
-// A system with a clock the test moves by hand: scheduled actions run when
-// the clock passes their time. Quit requests end the instance at once;
-// opening the helper adds an instance started now from the embedded copy.
-class FakePlatform : public MenuBarHelperPlatform
-{
-public:
-    bool embedded = true;
-    std::optional<QDateTime> built;
-    FakeLoginItem login;
-    QList<HelperInstance> running;
-    QList<qint64> quitRequests;
-    int opens = 0;
-    bool openFails = false;
-    QDateTime clock = QDateTime(QDate(2026, 12, 1), QTime(10, 0));
-
-    struct Pending {
-        QDateTime at;
-        std::function<void()> action;
-    };
-    QList<Pending> pending;
-
-    void advance(int milliseconds)
-    {
-        const QDateTime end = clock.addMSecs(milliseconds);
-        for (;;) {
-            auto next = std::min_element(pending.begin(), pending.end(),
-                                         [](const Pending &a, const Pending &b) { return a.at < b.at; });
-            if (next == pending.end() || next->at > end)
-                break;
-            clock = next->at;
-            const std::function<void()> action = next->action;
-            pending.erase(next);
-            action();
-        }
-        clock = end;
-    }
-
-    QString helperPath() const override { return ::helperPath; }
-    QString helperExecutable() const override { return ::helperPath + QStringLiteral("/Contents/MacOS/TidoraCleanMenuBar"); }
-    bool exists(const QString &path) const override { return embedded && path == ::helperPath; }
-    std::optional<QDateTime> modificationDate(const QString &path) const override
-    {
-        return path == helperExecutable() ? built : std::nullopt;
-    }
-    LoginItemService &loginItem() override { return login; }
-    QList<HelperInstance> runningHelpers() override { return running; }
-    void requestQuit(const HelperInstance &instance) override
-    {
-        quitRequests << instance.pid;
-        running.removeIf([&](const HelperInstance &i) { return i.pid == instance.pid; });
-    }
-    bool openHelper(QString *error) override
-    {
-        ++opens;
-        if (openFails) {
-            *error = QStringLiteral("The application cannot be opened");
-            return false;
-        }
-        running << HelperInstance{1000 + opens, ::helperPath, clock};
-        return true;
-    }
-    QDateTime now() const override { return clock; }
-    void schedule(int milliseconds, std::function<void()> action) override
-    {
-        pending << Pending{clock.addMSecs(milliseconds), std::move(action)};
-    }
-};
+using FakeMenuBar::helperPath;
+using FakePlatform = FakeMenuBar::Platform;
 
 void storeEnabled(const QVariant &value)
 {
@@ -300,6 +208,87 @@ private slots:
         QCOMPARE(platform.login.registrations, 1);
         platform.advance(500);
         QCOMPARE(platform.opens, 1);
+    }
+
+    // What the settings' switch shows while the preference is on: the
+    // service's own report after the registration, with the reason it
+    // refused; the log line stays, and the helper is started all the same.
+    void refusedRegistrationIsReported_data()
+    {
+        QTest::addColumn<LoginItemStatus>("before");
+        QTest::addColumn<LoginItemRefusal>("told");
+        QTest::addColumn<LoginItemRefusal>("shown");
+        QTest::newRow("helper not where the service looks")
+            << LoginItemStatus::NotRegistered << LoginItemRefusal::HelperNotFound << LoginItemRefusal::HelperNotFound;
+        QTest::newRow("another team's signature")
+            << LoginItemStatus::NotRegistered << LoginItemRefusal::InvalidSignature << LoginItemRefusal::InvalidSignature;
+        QTest::newRow("translocated copy: the service finds no helper")
+            << LoginItemStatus::NotFound << LoginItemRefusal::Refused << LoginItemRefusal::HelperNotFound;
+        QTest::newRow("turned off in the system's settings")
+            << LoginItemStatus::RequiresApproval << LoginItemRefusal::Refused << LoginItemRefusal::TurnedOff;
+        QTest::newRow("denied by the user") << LoginItemStatus::NotRegistered << LoginItemRefusal::TurnedOff
+                                            << LoginItemRefusal::TurnedOff;
+        QTest::newRow("no reason given") << LoginItemStatus::NotRegistered << LoginItemRefusal::Refused
+                                         << LoginItemRefusal::Refused;
+    }
+    void refusedRegistrationIsReported()
+    {
+        QFETCH(LoginItemStatus, before);
+        QFETCH(LoginItemRefusal, told);
+        QFETCH(LoginItemRefusal, shown);
+        FakePlatform platform;
+        platform.login.current = before;
+        platform.login.registrationFails = true;
+        platform.login.refusal = told;
+        MenuBarHelperController controller(platform);
+        QSignalSpy changed(&controller, &MenuBarHelperController::loginItemChanged);
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Tidora Ridar: registrazione dell'app della barra dei menu non riuscita: "
+                             "Operation not permitted");
+        controller.apply();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(controller.loginItemRefusal(), std::optional<LoginItemRefusal>(shown));
+        platform.advance(500);
+        QCOMPARE(platform.opens, 1);
+
+        // Once the service takes it (the user moved or approved the
+        // program), the next application clears the reason.
+        platform.login.registrationFails = false;
+        platform.advance(2000);
+        controller.apply();
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(controller.loginItemRefusal(), std::nullopt);
+    }
+
+    void loginItemIsReportedOnlyWhileItShouldBeRegistered()
+    {
+        FakePlatform platform;
+        MenuBarHelperController controller(platform);
+        // Nothing applied yet in this process and no registration.
+        QCOMPARE(controller.loginItemRefusal(), std::optional(LoginItemRefusal::NotRegistered));
+        platform.login.current = LoginItemStatus::Enabled;
+        QCOMPARE(controller.loginItemRefusal(), std::nullopt);
+
+        // Turned off: nothing should be registered.
+        platform.login.current = LoginItemStatus::NotRegistered;
+        storeEnabled(false);
+        QCOMPARE(controller.loginItemRefusal(), std::nullopt);
+
+        // A change on its way (put off by apply()) is not a refusal.
+        storeEnabled(true);
+        controller.apply();
+        platform.advance(300);
+        storeEnabled(false);
+        controller.apply();
+        storeEnabled(true);
+        QVERIFY(controller.hasPendingApply());
+        platform.login.current = LoginItemStatus::NotRegistered;
+        QCOMPARE(controller.loginItemRefusal(), std::nullopt);
+
+        // Without the helper in the bundle the program shows its own panel.
+        platform.embedded = false;
+        platform.advance(1000);
+        QCOMPARE(controller.loginItemRefusal(), std::nullopt);
     }
 
     void startHelperKeepsOnlyACurrentCopyFromThisBundle_data()

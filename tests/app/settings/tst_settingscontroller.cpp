@@ -1,6 +1,7 @@
 #include "applanguage.h"
 #include "appsettings.h"
 #include "consentstore.h"
+#include "fakemenubarplatform.h"
 #include "menubarhelpercontroller.h"
 #include "settingscontroller.h"
 #include "systeminfoengine.h"
@@ -156,6 +157,87 @@ private slots:
         settings.setMenuBarExtraEnabled(true);
         QCOMPARE(MenuBarHelperController::storedEnabled(), true);
         QCOMPARE(calls.menuBarApplies, 2);
+    }
+
+    // The switch shows what the login-item service made of it: a refused
+    // registration leaves it off with the reason beside it, while the
+    // preference keeps the user's choice; turning it on again retries.
+    void menuBarSwitchShowsARefusal()
+    {
+        FakeMenuBar::Platform platform;
+        platform.login.registrationFails = true;
+        platform.login.refusal = LoginItemRefusal::InvalidSignature;
+        MenuBarHelperController helper(platform);
+        Calls calls;
+        SettingsController::Actions actions = recording(calls);
+        actions.applyMenuBar = [&] {
+            ++calls.menuBarApplies;
+            helper.apply();
+        };
+        actions.menuBar = &helper;
+        SettingsController settings(actions);
+        QSignalSpy changed(&settings, &SettingsController::menuBarExtraEnabledChanged);
+        // Nothing registered yet.
+        QVERIFY(!settings.menuBarExtraEnabled());
+        QCOMPARE(settings.menuBarReason(), SettingsController::menuBarReasonText(LoginItemRefusal::NotRegistered));
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Tidora Ridar: registrazione dell'app della barra dei menu non riuscita: "
+                             "Operation not permitted");
+        settings.setMenuBarExtraEnabled(true);
+        QCOMPARE(calls.menuBarApplies, 1);
+        QVERIFY(!settings.menuBarExtraEnabled());
+        QCOMPARE(settings.menuBarReason(),
+                 QStringLiteral("Il sistema rifiuta la firma dell'app della barra dei menu, che non è quella di "
+                                "Tidora Ridar: reinstalla l'app."));
+        QCOMPARE(changed.count(), 1); // the switch the user moved goes back
+        QVERIFY(MenuBarHelperController::storedEnabled());
+
+        // The program was reinstalled: turning the switch on registers it.
+        platform.login.registrationFails = false;
+        platform.advance(2000);
+        settings.setMenuBarExtraEnabled(true);
+        QVERIFY(settings.menuBarExtraEnabled());
+        QCOMPARE(settings.menuBarReason(), QString());
+
+        platform.advance(1000);
+        settings.setMenuBarExtraEnabled(false);
+        QVERIFY(!settings.menuBarExtraEnabled());
+        QCOMPARE(settings.menuBarReason(), QString());
+        QCOMPARE(platform.login.current, LoginItemStatus::NotRegistered);
+    }
+
+    // A change the control put off is applied later without a click: the
+    // switch follows what came of it.
+    void menuBarSwitchFollowsADeferredApplication()
+    {
+        FakeMenuBar::Platform platform;
+        MenuBarHelperController helper(platform);
+        Calls calls;
+        SettingsController::Actions actions = recording(calls);
+        actions.applyMenuBar = [&] { helper.apply(); };
+        actions.menuBar = &helper;
+        SettingsController settings(actions);
+        settings.setMenuBarExtraEnabled(true); // registered
+        QVERIFY(settings.menuBarExtraEnabled());
+        platform.advance(1500);
+        settings.setMenuBarExtraEnabled(false); // unregistered
+        QVERIFY(!settings.menuBarExtraEnabled());
+        platform.advance(300);
+        platform.login.registrationFails = true;
+        platform.login.refusal = LoginItemRefusal::HelperNotFound;
+        settings.setMenuBarExtraEnabled(true); // within a second: put off
+        QVERIFY(helper.hasPendingApply());
+        QVERIFY(settings.menuBarExtraEnabled()); // on its way
+        QSignalSpy changed(&settings, &SettingsController::menuBarExtraEnabledChanged);
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Tidora Ridar: registrazione dell'app della barra dei menu non riuscita: "
+                             "Operation not permitted");
+        platform.advance(700);
+        QVERIFY(!helper.hasPendingApply());
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!settings.menuBarExtraEnabled());
+        QCOMPARE(settings.menuBarReason(), SettingsController::menuBarReasonText(LoginItemRefusal::HelperNotFound));
     }
 
     void languagePicker()

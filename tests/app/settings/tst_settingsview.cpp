@@ -4,6 +4,7 @@
 #include "applanguage.h"
 #include "appsettings.h"
 #include "consentstore.h"
+#include "fakemenubarplatform.h"
 #include "keyboardtour.h"
 #include "quickscene.h"
 #include "settingscontroller.h"
@@ -205,6 +206,78 @@ private slots:
         } while (++presses < 60 && !menuBar->hasActiveFocus());
         QVERIFY(menuBar->hasActiveFocus());
         QVERIFY(ring->isVisible());
+    }
+
+    // A login-item service that refuses the menu-bar program: the switch
+    // the user turns on goes back off, with the reason beside it in the
+    // interface language; once the service takes it the reason goes.
+    void menuBarRefusalShowsItsReason_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("appearance");
+        QTest::addColumn<QString>("reason");
+        const QString italian = QStringLiteral("Il sistema non trova l'app della barra dei menu dove la cerca: sposta "
+                                               "Tidora Ridar nella cartella Applicazioni e riaprila.");
+        QTest::newRow("it-light") << "it" << int(AppTheme::Appearance::Light) << italian;
+        QTest::newRow("it-dark") << "it" << int(AppTheme::Appearance::Dark) << italian;
+        const QString english = QStringLiteral("The system cannot find the menu bar app where it looks for it: move "
+                                               "Tidora Ridar to the Applications folder and open it again.");
+        QTest::newRow("en-light") << "en" << int(AppTheme::Appearance::Light) << english;
+        QTest::newRow("en-dark") << "en" << int(AppTheme::Appearance::Dark) << english;
+    }
+    void menuBarRefusalShowsItsReason()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, appearance);
+        QFETCH(QString, reason);
+        AppLanguage::installInterfaceLanguageCode(language);
+        store(QStringLiteral("menuBarExtraEnabled"), false);
+        FakeMenuBar::Platform platform;
+        platform.login.registrationFails = true;
+        platform.login.refusal = LoginItemRefusal::HelperNotFound;
+        MenuBarHelperController helper(platform);
+        ViewCalls calls;
+        SettingsController::Actions actions = recordingViewActions(calls);
+        actions.applyMenuBar = [&helper] { helper.apply(); };
+        actions.menuBar = &helper;
+        SettingsController controller(actions);
+        QuickScene scene;
+        QuickScene::Options options;
+        options.appearance = AppTheme::Appearance(appearance);
+        QVERIFY2(load(scene, &controller, options), qPrintable(problemsOf(scene)));
+        scene.settle(100);
+        QQuickItem *menuBar = item(scene, "menuBarExtraEnabled");
+        QQuickItem *callout = item(scene, "menuBarReason");
+        QVERIFY(!menuBar->property("checked").toBool());
+        QVERIFY(!callout->isVisible());
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Tidora Ridar: registrazione dell'app della barra dei menu non riuscita: "
+                             "Operation not permitted");
+        scene.click(menuBar);
+        scene.settle(200);
+        QCOMPARE(AppSettings().value("menuBarExtraEnabled").toBool(), true);
+        QVERIFY(!menuBar->property("checked").toBool());
+        QVERIFY(callout->isVisible());
+        QCOMPARE(callout->property("text").toString(), reason);
+        // The whole reason shows: the callout is as tall as its wrapped text.
+        QVERIFY(callout->height() >= callout->implicitHeight());
+        QVERIFY(callout->height() > 30);
+        const QImage picture = scene.grab(100);
+        QVERIFY(QuickRender::distinctColours(picture) > 50);
+        picture.save(m_pictures + QStringLiteral("/settings-menubar-refused-%1.png")
+                                      .arg(QLatin1String(QTest::currentDataTag())));
+
+        // The program was moved where the service looks: turning the switch
+        // on again registers it.
+        platform.login.registrationFails = false;
+        platform.advance(2000);
+        scene.click(menuBar);
+        scene.settle(100);
+        QVERIFY(menuBar->property("checked").toBool());
+        QVERIFY(!callout->isVisible());
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(problemsOf(scene)));
+        AppLanguage::installInterfaceLanguageCode(QStringLiteral("it"));
     }
 
     void languagePicker()

@@ -328,6 +328,54 @@ private slots:
         picture.scaled(176, 176).save(folder + QStringLiteral("/tray-%1.png").arg(tray.name().mid(1)));
     }
 
+    // The macOS menu bar tints a template image itself (black on transparent:
+    // only the alpha counts), for light and dark bars, and dims it with the
+    // other items when the bar is inactive; Linux trays tint nothing and get
+    // the outlined white mark.
+    void trayIconForEachSystem_data()
+    {
+        QTest::addColumn<int>("system");
+        QTest::addColumn<bool>("mask");
+        QTest::addColumn<QColor>("ink");
+        QTest::newRow("macOS menu bar") << int(MenuBarIcon::TraySystem::macMenuBar) << true << QColor(Qt::black);
+        QTest::newRow("other trays") << int(MenuBarIcon::TraySystem::otherTray) << false << QColor(Qt::white);
+    }
+    void trayIconForEachSystem()
+    {
+        QFETCH(int, system);
+        QFETCH(bool, mask);
+        QFETCH(QColor, ink);
+        const QIcon icon = MenuBarIcon::trayIconFor(MenuBarIcon::TraySystem(system));
+        QCOMPARE(icon.isMask(), mask);
+        QCOMPARE(icon.availableSizes().size(), 9);
+        for (const QSize &size : icon.availableSizes()) {
+            const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+            int inked = 0;
+            int otherColours = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (pixel.alpha() < 255)
+                        continue;
+                    inked += pixel.rgb() == ink.rgb();
+                    otherColours += pixel.rgb() != ink.rgb();
+                }
+            }
+            QVERIFY2(inked >= size.width() * size.height() / 40, qPrintable(QString::number(size.width())));
+            // A template holds nothing but black; the tray mark has its dark outline.
+            QCOMPARE(otherColours == 0, mask);
+        }
+    }
+
+    void traySystemOfThisProgram()
+    {
+#if defined(Q_OS_MACOS)
+        QCOMPARE(MenuBarIcon::thisTraySystem(), MenuBarIcon::TraySystem::macMenuBar);
+#else
+        QCOMPARE(MenuBarIcon::thisTraySystem(), MenuBarIcon::TraySystem::otherTray);
+#endif
+    }
+
     void panelPosition_data()
     {
         QTest::addColumn<QRect>("icon");
