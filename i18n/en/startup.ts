@@ -288,22 +288,6 @@
         <translation>“%1” cannot be moved to the Trash</translation>
     </message>
     <message>
-        <source>non hai il permesso di modificare la cartella %1</source>
-        <translation>you do not have permission to change the folder %1</translation>
-    </message>
-    <message>
-        <source>la cartella %1 è su un disco di sola lettura</source>
-        <translation>the folder %1 is on a read-only disk</translation>
-    </message>
-    <message>
-        <source>non c'è spazio libero per scrivere nella cartella %1</source>
-        <translation>there is no free space to write in the folder %1</translation>
-    </message>
-    <message>
-        <source>la cartella %1 non si lascia modificare</source>
-        <translation>the folder %1 cannot be changed</translation>
-    </message>
-    <message>
         <source>Gli agenti verranno spostati nel Cestino: su questo sistema non c'è launchctl per fermarli prima.</source>
         <translation>The agents will be moved to the Trash: this system has no launchctl to stop them first.</translation>
     </message>

@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <QtQml/QQmlExtensionPlugin>
 #ifndef TIDORA_IMPORTED_Tidora_StartupPlugin // once per compiler run
@@ -305,12 +306,13 @@ private slots:
         FakeTools tools;
         tools.add(QStringLiteral("launchctl"), "exit 0\n");
         LaunchAgents::RemovalServices services;
-        services.moveToTrash = [](const QString &path, QString *reason) {
+        services.moveToTrash = [](const QString &path, QString *reason, int *error) {
             if (path.endsWith(QStringLiteral("/com.pirrit.agent.plist"))) {
                 *reason = QStringLiteral("Operation not permitted");
+                *error = EPERM;
                 return false;
             }
-            return TrashService::moveItemToTrash(path, reason);
+            return TrashService::moveItemToTrash(path, reason, nullptr, error);
         };
         controller->setRemoval(ControlloMinacce::removal(services));
         controller->setServices(FakeCleaningModule::recordingServices(std::make_shared<FakeCleaningModule::Record>()));
