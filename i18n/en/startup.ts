@@ -256,18 +256,6 @@
         <translation>No launchctl here to stop them first</translation>
     </message>
     <message>
-        <source>L'elemento verrà spostato nel Cestino: su questo sistema non c'è launchctl per fermarlo prima.</source>
-        <translation>The item will be moved to the Trash: this system has no launchctl to stop it first.</translation>
-    </message>
-    <message>
-        <source>Gli elementi verranno spostati nel Cestino: su questo sistema non c'è launchctl per fermarli prima.</source>
-        <translation>The items will be moved to the Trash: this system has no launchctl to stop them first.</translation>
-    </message>
-    <message>
-        <source>L'agente verrà spostato nel Cestino: su questo sistema non c'è launchctl per fermarlo prima.</source>
-        <translation>The agent will be moved to the Trash: this system has no launchctl to stop it first.</translation>
-    </message>
-    <message>
         <source>Nessuna voce rimossa: %1</source>
         <translation>No items removed: %1</translation>
     </message>
@@ -288,8 +276,12 @@
         <translation>“%1” cannot be moved to the Trash</translation>
     </message>
     <message>
-        <source>Gli agenti verranno spostati nel Cestino: su questo sistema non c'è launchctl per fermarli prima.</source>
-        <translation>The agents will be moved to the Trash: this system has no launchctl to stop them first.</translation>
+        <source>Su questo sistema non c&apos;è launchctl per fermarlo prima.</source>
+        <translation>This system has no launchctl to stop it first.</translation>
+    </message>
+    <message>
+        <source>Su questo sistema non c&apos;è launchctl per fermarli prima.</source>
+        <translation>This system has no launchctl to stop them first.</translation>
     </message>
 </context>
 </TS>

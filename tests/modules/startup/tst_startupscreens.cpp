@@ -351,10 +351,10 @@ private slots:
         QTest::newRow("no launchctl")
             << false << "Spostato nel Cestino · Qui non c'è launchctl per fermarlo prima"
             << "Spostati nel Cestino · Qui non c'è launchctl per fermarli prima"
-            << "L'elemento verrà spostato nel Cestino: su questo sistema non c'è launchctl per fermarlo prima."
-            << "L'agente verrà spostato nel Cestino: su questo sistema non c'è launchctl per fermarlo prima."
-            << "Gli elementi verranno spostati nel Cestino: su questo sistema non c'è launchctl per fermarli prima."
-            << "Gli agenti verranno spostati nel Cestino: su questo sistema non c'è launchctl per fermarli prima.";
+            << "Su questo sistema non c'è launchctl per fermarlo prima."
+            << "Su questo sistema non c'è launchctl per fermarlo prima."
+            << "Su questo sistema non c'è launchctl per fermarli prima."
+            << "Su questo sistema non c'è launchctl per fermarli prima.";
     }
     void stopIsPromisedOnlyWithLaunchctl()
     {
@@ -385,7 +385,8 @@ private slots:
         QCOMPARE(threats.confirmMessageSuffix(), threatSuffix);
         QCOMPARE(agents.confirmMessageSuffix(), agentSuffix);
 
-        // The confirmation agrees with the number ticked: one, then two.
+        // The confirmation agrees with the number ticked: one, then two;
+        // it says once where they go.
         const auto ticked = [](CleaningModuleController &controller, int count) {
             QList<CleanableItem> items;
             for (int i = 0; i < count; ++i)
@@ -393,7 +394,10 @@ private slots:
                                                100, true);
             controller.state()->setCategories({CleanableCategory(QStringLiteral("Trovati"), QStringLiteral("app"),
                                                                  std::nullopt, items, true)});
-            return controller.confirmMessage();
+            const QString message = controller.confirmMessage();
+            const qsizetype said = message.count(QStringLiteral("verranno spostati nel Cestino"))
+                                   + message.count(QStringLiteral("verrà spostato nel Cestino"));
+            return said == 1 ? message : QStringLiteral("said %1 times: %2").arg(said).arg(message);
         };
         QVERIFY2(ticked(threats, 1).endsWith(threatSuffix), qPrintable(threats.confirmMessage()));
         QVERIFY2(ticked(threats, 2).endsWith(threatsSuffix), qPrintable(threats.confirmMessage()));
