@@ -283,5 +283,13 @@
         <source>Su questo sistema non c&apos;è launchctl per fermarli prima.</source>
         <translation>This system has no launchctl to stop them first.</translation>
     </message>
+    <message>
+        <source>Cartella autostart</source>
+        <translation>Autostart folder</translation>
+    </message>
+    <message>
+        <source>Stessa lista di %1</source>
+        <translation>Same list as %1</translation>
+    </message>
 </context>
 </TS>
