@@ -31,18 +31,41 @@ void logNotMoved(const QString &path, const QString &reason)
     qCWarning(lcTidora).noquote() << QStringLiteral("Tidora Ridar TrashService: %1 non spostato: %2").arg(path, reason);
 }
 
-// Moves one file or folder to the Trash; false with the reason when it did not go.
-bool moveOne(const QString &itemPath, QString *reason, TrashService::Placement *placement)
+#if defined(Q_OS_DARWIN)
+// The errno that keeps the item at `path` where it is, as far as the file
+// system shows it: the item missing, its folder not writable (or on a
+// read-only disk), the item locked; 0 when none of these holds.
+int refusalAt(const QString &path)
 {
+    const QByteArray item = QFile::encodeName(path);
+    struct stat status;
+    if (::lstat(item.constData(), &status) != 0)
+        return errno;
+    const QByteArray parent = QFile::encodeName(QFileInfo(path).path());
+    if (::access(parent.constData(), W_OK | X_OK) != 0)
+        return errno;
+    if (status.st_flags & (UF_IMMUTABLE | SF_IMMUTABLE | UF_APPEND | SF_APPEND))
+        return EPERM;
+    return 0;
+}
+#endif
+
+// Moves one file or folder to the Trash; false with the reason (and its
+// errno, 0 when unknown) when it did not go.
+bool moveOne(const QString &itemPath, QString *reason, TrashService::Placement *placement, int *error)
+{
+    *error = 0;
     const QString path = QDir::cleanPath(itemPath);
     if (path.isEmpty()) {
         *reason = QStringLiteral("percorso vuoto");
+        *error = EINVAL;
         return false;
     }
 #if defined(Q_OS_DARWIN)
     QFile file(path);
     if (!file.moveToTrash()) {
         *reason = file.errorString();
+        *error = refusalAt(path);
         return false;
     }
     if (placement)
@@ -52,6 +75,7 @@ bool moveOne(const QString &itemPath, QString *reason, TrashService::Placement *
     const FreedesktopTrash::MoveResult result = FreedesktopTrash::moveToTrash(path);
     if (!result.moved) {
         *reason = result.errorText;
+        *error = result.errorCode;
         return false;
     }
     const TrashService::Placement where{result.placement.originalPath, result.placement.trashedPath,
@@ -79,7 +103,8 @@ Outcome moveToTrashReportingFailures(const QList<CleanableItem> &items)
     Outcome outcome;
     for (const CleanableItem &item : items) {
         QString reason;
-        if (moveOne(item.path(), &reason, nullptr)) {
+        int error = 0;
+        if (moveOne(item.path(), &reason, nullptr, &error)) {
             ++outcome.movedCount;
             outcome.bytesFreed += item.sizeBytes;
         } else {
@@ -90,33 +115,20 @@ Outcome moveToTrashReportingFailures(const QList<CleanableItem> &items)
     return outcome;
 }
 
-bool moveItemToTrash(const QString &path, QString *reason, Placement *placement)
+bool moveItemToTrash(const QString &path, QString *reason, Placement *placement, int *error)
 {
     QString ignored;
-    return moveOne(path, reason ? reason : &ignored, placement);
+    int unused = 0;
+    return moveOne(path, reason ? reason : &ignored, placement, error ? error : &unused);
 }
 
 bool canMoveToTrash(const QString &path, QString *reason)
 {
 #if defined(Q_OS_DARWIN)
-    QString ignored;
-    QString &why = reason ? *reason : ignored;
-    const QByteArray item = QFile::encodeName(QDir::cleanPath(path));
-    struct stat status;
-    if (::lstat(item.constData(), &status) != 0) {
-        why = qt_error_string(errno);
-        return false;
-    }
-    const QByteArray parent = QFile::encodeName(QFileInfo(QDir::cleanPath(path)).path());
-    if (::access(parent.constData(), W_OK | X_OK) != 0) {
-        why = qt_error_string(errno);
-        return false;
-    }
-    if (status.st_flags & (UF_IMMUTABLE | SF_IMMUTABLE | UF_APPEND | SF_APPEND)) {
-        why = qt_error_string(EPERM);
-        return false;
-    }
-    return true;
+    const int error = refusalAt(QDir::cleanPath(path));
+    if (error != 0 && reason)
+        *reason = qt_error_string(error);
+    return error == 0;
 #else
     return FreedesktopTrash::canMove(path, reason);
 #endif

@@ -45,14 +45,19 @@ struct Placement
 
 // Moves the one file or folder at `path` to the Trash, as the walks above do
 // for each item (a symbolic link moves as the link); false with the reason in
-// `reason` when it stayed. Where it went lands in `placement` when given.
-// Nothing is written to the system log.
+// `reason` (the system's words, for the log) when it stayed, and in `error`
+// its errno (0 when the system gave none), from which RemovalReason says it
+// to the user. Where it went lands in `placement` when given. Nothing is
+// written to the system log.
 //
-// On macOS this is the file manager's own move to the Trash. Elsewhere it is
-// the freedesktop Trash (platform/freedesktoptrash.h): the home Trash for
-// items on the home's file system, the Trash at the top of any other mount,
-// never a copy between file systems.
-bool moveItemToTrash(const QString &path, QString *reason, Placement *placement = nullptr);
+// On macOS this is the file manager's own move to the Trash, which names no
+// errno: `error` is then what the file system shows after the refusal (the
+// item missing, its folder not writable or on a read-only disk, the item
+// locked), else 0. Elsewhere it is the freedesktop Trash
+// (platform/freedesktoptrash.h): the home Trash for items on the home's file
+// system, the Trash at the top of any other mount, never a copy between file
+// systems.
+bool moveItemToTrash(const QString &path, QString *reason, Placement *placement = nullptr, int *error = nullptr);
 
 // Whether the item at `path` could move to the Trash now (it exists, a Trash
 // takes it, and neither it nor its folder refuses), without moving anything;

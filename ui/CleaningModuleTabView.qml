@@ -231,6 +231,8 @@ Item {
 
             GlassCard {
                 objectName: "footer"
+                // A toast never lies over the selection line and its buttons.
+                ToastPlacement.neverCovered: true
                 Layout.fillWidth: true
                 padding: 16
                 tint: AppTheme.accent

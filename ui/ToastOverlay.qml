@@ -4,8 +4,9 @@ import Tidora.Ui
 // The toast of a screen over its content: place it over the whole screen
 // (anchors.fill) and give it the screen's ToastState. The card springs in
 // from the bottom edge, 26 points above it, and slides out fading (0.25 s);
-// where it would cover a control of the screen there, it stands higher, clear
-// of the controls (ToastPlacement), and moves when they move.
+// where it would cover a control or a text of the screen there, it stands
+// higher, clear of them (ToastPlacement), never over the screen's footer
+// (marked ToastPlacement.neverCovered: true), and moves when they move.
 Item {
     id: overlay
 

@@ -5,6 +5,7 @@
 #include "formatting.h"
 #include "l10n.h"
 #include "log.h"
+#include "removalreason.h"
 #include "scanprogress.h"
 #include "soundplayer.h"
 
@@ -324,7 +325,8 @@ RemovalOutcome moveToTrash(const QList<CleanableItem> &items)
     for (const CleanableItem &item : items) {
         const QString path = item.path();
         QString reason;
-        if (TrashService::moveItemToTrash(path, &reason)) {
+        int error = 0;
+        if (TrashService::moveItemToTrash(path, &reason, nullptr, &error)) {
             ++outcome.movedCount;
             outcome.bytesFreed += item.sizeBytes;
             continue;
@@ -332,9 +334,10 @@ RemovalOutcome moveToTrash(const QList<CleanableItem> &items)
         const QFileInfo info(path);
         if (!info.exists() && !info.isSymLink())
             continue; // gone meanwhile: nothing stays in place
+        // The system's words in the log, the user's language on the screen.
         qCWarning(lcTidora).noquote()
             << QStringLiteral("Tidora Ridar CleaningModuleTabView.removeSelected errore %1: %2").arg(path, reason);
-        outcome.failed.append(FailedItem{item, reason});
+        outcome.failed.append(FailedItem{item, RemovalReason::text(error)});
     }
     return outcome;
 }

@@ -46,7 +46,8 @@ using BlockingScan = std::function<QList<CleanableCategory>(const Progress &prog
 struct FailedItem
 {
     CleanableItem item;
-    // The remover's reason (the Trash service's error); may be empty.
+    // Why it stayed, in the interface language (RemovalReason for a
+    // refusal of the system); may be empty.
     QString reason;
     // Still in the list after the removal; false when its category left
     // the list (a group of duplicates down to its one kept copy).
@@ -89,9 +90,9 @@ struct RemovalOutcome
 using Removal = std::function<RemovalOutcome(const QList<CleanableItem> &items)>;
 
 // The default removal: each item to the Trash in turn
-// (TrashService::moveItemToTrash), with the Trash's error for each item that
-// stayed; an item already gone from its place is neither moved nor failed.
-// Each failure is written to the system log.
+// (TrashService::moveItemToTrash), with the reason for each item that stayed
+// (RemovalReason); an item already gone from its place is neither moved nor
+// failed. Each failure is written to the system log in the system's words.
 RemovalOutcome moveToTrash(const QList<CleanableItem> &items);
 
 // What a whole removal did, over every category.
@@ -279,7 +280,7 @@ public:
     const CleaningModule::Options &options() const { return m_options; }
     void setOptions(CleaningModule::Options options);
     void setScan(CleaningModule::Scan scan);
-    // Empty: TrashService::moveToTrash.
+    // Empty: CleaningModule::moveToTrash.
     void setRemoval(CleaningModule::Removal removal);
     void setServices(CleaningModule::Services services);
 

@@ -2,6 +2,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQml/qqml.h>
 
 #include <algorithm>
 #include <cmath>
@@ -129,9 +130,21 @@ QRectF toastTextRect(const QQuickItem *item)
     return QRectF(x, y, width, height);
 }
 
+bool toastNeverCovered(QQuickItem *item)
+{
+    // The engine's own factory, without making an attached object where
+    // QML made none.
+    const auto *attached = qobject_cast<ToastPlacementAttached *>(
+        qmlAttachedPropertiesObject(item, QQmlPrivate::attachedPropertiesFunc<ToastPlacement>(), false));
+    return attached && attached->neverCovered();
+}
+
 // `shown`: the part of the screen, in the overlay's coordinates, that the
-// lists and clipping items around `item` let show.
-void toastCollect(QQuickItem *item, QQuickItem *overlay, const QRectF &shown, ToastPlacement::Shown &found)
+// lists and clipping items around `item` let show; `inList`: whether one of
+// them is a list (its content scrolls, so a toast may lie over it for a
+// while).
+void toastCollect(QQuickItem *item, QQuickItem *overlay, const QRectF &shown, bool inList,
+                  ToastPlacement::Shown &found)
 {
     if (item == overlay || !item->isVisible() || item->opacity() <= 0)
         return;
@@ -139,21 +152,33 @@ void toastCollect(QQuickItem *item, QQuickItem *overlay, const QRectF &shown, To
     if (item->width() > 0 && item->height() > 0) {
         if (toastIsControl(item)) {
             const QRectF seen = bounds.intersected(shown);
-            if (!seen.isEmpty())
+            if (!seen.isEmpty()) {
                 found.controls.append(seen);
+                if (!inList)
+                    found.fixedControls.append(seen);
+            }
         } else if ((item->inherits("QQuickText") || item->inherits("QQuickTextEdit"))
                    && !item->property("text").toString().isEmpty()) {
             const QRectF seen = item->mapRectToItem(overlay, toastTextRect(item)).intersected(shown);
-            if (!seen.isEmpty())
+            if (!seen.isEmpty()) {
                 found.texts.append(seen);
+                if (!inList)
+                    found.fixedTexts.append(seen);
+            }
+        }
+        if (toastNeverCovered(item)) {
+            const QRectF whole = bounds.intersected(shown);
+            if (!whole.isEmpty())
+                found.neverCovered.append(whole);
         }
     }
     const QRectF inside = toastClips(item) ? shown.intersected(bounds) : shown;
     if (inside.isEmpty())
         return;
+    const bool childrenInList = inList || item->inherits("QQuickFlickable");
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children)
-        toastCollect(child, overlay, inside, found);
+        toastCollect(child, overlay, inside, childrenInList, found);
 }
 
 } // namespace
@@ -223,10 +248,19 @@ void ToastPlacement::update()
     if (m_active) {
         QQuickItem *screen = m_overlay->parentItem();
         const Shown shown = screen ? shownUnder(screen, m_overlay) : Shown();
-        if (const std::optional<double> clear = clearTop(area, m_cardSize, preferred, shown.controls + shown.texts))
-            top = *clear;
-        else
-            top = clearTop(area, m_cardSize, preferred, shown.controls).value_or(preferred);
+        // Clear of everything; else over the texts of lists only; else over
+        // list content only; else over no control; else anywhere but the
+        // footer.
+        const QList<QList<QRectF>> choices{shown.controls + shown.texts + shown.neverCovered,
+                                           shown.controls + shown.fixedTexts + shown.neverCovered,
+                                           shown.fixedControls + shown.fixedTexts + shown.neverCovered,
+                                           shown.controls + shown.neverCovered, shown.neverCovered};
+        for (const QList<QRectF> &obstacles : choices) {
+            if (const std::optional<double> clear = clearTop(area, m_cardSize, preferred, obstacles)) {
+                top = *clear;
+                break;
+            }
+        }
     }
     if (top == m_cardTop)
         return;
@@ -268,6 +302,19 @@ ToastPlacement::Shown ToastPlacement::shownUnder(QQuickItem *screen, QQuickItem 
     const QRectF shown = screen->mapRectToItem(overlay, QRectF(0, 0, screen->width(), screen->height()));
     const QList<QQuickItem *> children = screen->childItems();
     for (QQuickItem *child : children)
-        toastCollect(child, overlay, shown, found);
+        toastCollect(child, overlay, shown, false, found);
     return found;
+}
+
+ToastPlacementAttached *ToastPlacement::qmlAttachedProperties(QObject *object)
+{
+    return new ToastPlacementAttached(object);
+}
+
+void ToastPlacementAttached::setNeverCovered(bool value)
+{
+    if (m_neverCovered == value)
+        return;
+    m_neverCovered = value;
+    emit neverCoveredChanged();
 }

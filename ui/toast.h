@@ -127,19 +127,27 @@ private:
     double m_seconds = defaultSeconds;
 };
 
+class ToastPlacementAttached;
+
 // Where the card of a ToastOverlay lies: centred, `bottomMargin` above the
 // screen's bottom edge, unless it would cover a control or a text of the
 // screen there; then as far up as needed for it to cover none (8 points
-// away from each). Where no such place exists, the lowest place that covers
-// no control (texts may lie under it); where none exists either, its place
-// at the bottom. It follows the screen while `active` (a toast shown): each
-// frame the window draws, the screen is looked at again, so that a card
-// moves out of the way of a button that appears under it. QML: placed by
-// ToastOverlay.
+// away from each). A screen's footer (its selection line and its buttons,
+// marked `ToastPlacement.neverCovered: true`) is never covered. Where no
+// place is clear of everything, the lowest place that covers only texts of
+// lists; else the lowest place clear of what stays in place (outside the
+// lists: the footer, the headers), covering list content only; else the
+// lowest place clear of every control and the footer (other texts may lie
+// under it); else the lowest place clear of the footer alone; where none
+// exists either (the footer fills the screen), its place at the bottom. It
+// follows the screen while `active` (a toast shown): each frame the window
+// draws, the screen is looked at again, so that a card moves out of the way
+// of a button that appears under it. QML: placed by ToastOverlay.
 class ToastPlacement : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    QML_ATTACHED(ToastPlacementAttached)
 
     // The overlay over the screen (its parent is the screen whose controls
     // are kept uncovered).
@@ -169,6 +177,8 @@ public:
     // Looks at the screen's controls again.
     Q_INVOKABLE void update();
 
+    static ToastPlacementAttached *qmlAttachedProperties(QObject *object);
+
     // The top of a card of `card` size centred across `area`: `preferredTop`
     // when the card there is at least `gap` away from every rectangle of
     // `obstacles`, else the lowest top above them where it is (and not
@@ -178,11 +188,16 @@ public:
     // What is shown below `screen`, cut to the lists and clipping items it
     // lies in, in the coordinates of `overlay`, whose own items are left
     // out: the controls (buttons, fields, tab stops) and the texts (the
-    // part their letters take).
+    // part their letters take); of both, those that stay in place (outside
+    // every list, a Flickable); and the items marked never to be covered,
+    // whole.
     struct Shown
     {
         QList<QRectF> controls;
         QList<QRectF> texts;
+        QList<QRectF> fixedControls;
+        QList<QRectF> fixedTexts;
+        QList<QRectF> neverCovered;
     };
     static Shown shownUnder(QQuickItem *screen, QQuickItem *overlay);
 
@@ -199,4 +214,25 @@ private:
     bool m_active = false;
     double m_cardTop = 0;
     QMetaObject::Connection m_frames;
+};
+
+// ToastPlacement.neverCovered: true on an item (a screen's footer) keeps
+// every toast off it.
+class ToastPlacementAttached : public QObject
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(bool neverCovered READ neverCovered WRITE setNeverCovered NOTIFY neverCoveredChanged)
+
+public:
+    using QObject::QObject;
+
+    bool neverCovered() const { return m_neverCovered; }
+    void setNeverCovered(bool value);
+
+signals:
+    void neverCoveredChanged();
+
+private:
+    bool m_neverCovered = false;
 };

@@ -18,6 +18,19 @@ Item {
 
     signal settingsRequested()
 
+    // The rows' padding above and below their titles: 7 points, less (down
+    // to 3) where the list would not fit between the model header and the
+    // settings button, so that every row shows whole at the smallest window
+    // without scrolling.
+    readonly property real rowPadding: {
+        const count = rows.count
+        const first = count > 0 ? rows.itemAt(0) : null
+        if (!first)
+            return 7
+        const perRow = (scroll.availableHeight - list.y - (count - 1) * list.spacing) / count
+        return Math.max(3, Math.min(7, Math.floor((perRow - first.implicitContentHeight) / 2)))
+    }
+
     function selectAnimated(rawValue) {
         animatesSelection = true
         controller.selection = rawValue
@@ -135,6 +148,7 @@ Item {
                         title: modelData.title
                         symbol: modelData.icon
                         isSelected: sidebar.controller.selection === modelData.rawValue
+                        verticalPadding: sidebar.rowPadding
                         onClicked: sidebar.selectAnimated(modelData.rawValue)
                     }
                 }

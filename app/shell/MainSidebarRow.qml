@@ -17,8 +17,8 @@ T.AbstractButton {
     hoverEnabled: true
     leftPadding: 10
     rightPadding: 10
-    topPadding: 7
-    bottomPadding: 7
+    // Above and below the title; the sidebar gives less where it is short.
+    verticalPadding: 7
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
 

@@ -237,5 +237,9 @@
         <source>Impossibile mostrare %1: su questo sistema nessun gestore di file ha risposto.</source>
         <translation>Cannot show %1: no file manager answered on this system.</translation>
     </message>
+    <message>
+        <source>%1 spostata nel Cestino · %2 (si liberano svuotandolo)</source>
+        <translation>%1 moved to the Trash · %2 (freed when you empty it)</translation>
+    </message>
 </context>
 </TS>

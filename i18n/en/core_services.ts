@@ -19,5 +19,53 @@
         <source>[… output troppo lungo: %1 byte tralasciati …]</source>
         <translation>[… output too long: %1 bytes left out …]</translation>
     </message>
+    <message>
+        <source>non hai il permesso di modificarlo</source>
+        <translation>you do not have permission to change it</translation>
+    </message>
+    <message>
+        <source>è su un disco di sola lettura</source>
+        <translation>it is on a read-only disk</translation>
+    </message>
+    <message>
+        <source>non c&apos;è spazio libero sul disco</source>
+        <translation>there is no free space on the disk</translation>
+    </message>
+    <message>
+        <source>è in uso</source>
+        <translation>it is in use</translation>
+    </message>
+    <message>
+        <source>non è più al suo posto</source>
+        <translation>it is no longer in its place</translation>
+    </message>
+    <message>
+        <source>il sistema ha segnalato un errore</source>
+        <translation>the system reported an error</translation>
+    </message>
+    <message>
+        <source>non hai il permesso di modificare la cartella %1</source>
+        <translation>you do not have permission to change the folder %1</translation>
+    </message>
+    <message>
+        <source>la cartella %1 è su un disco di sola lettura</source>
+        <translation>the folder %1 is on a read-only disk</translation>
+    </message>
+    <message>
+        <source>non c&apos;è spazio libero per scrivere nella cartella %1</source>
+        <translation>there is no free space to write in the folder %1</translation>
+    </message>
+    <message>
+        <source>la cartella %1 è in uso</source>
+        <translation>the folder %1 is in use</translation>
+    </message>
+    <message>
+        <source>la cartella %1 non c&apos;è più</source>
+        <translation>the folder %1 is no longer there</translation>
+    </message>
+    <message>
+        <source>la cartella %1 non si lascia modificare</source>
+        <translation>the folder %1 cannot be changed</translation>
+    </message>
 </context>
 </TS>

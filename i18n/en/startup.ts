@@ -256,18 +256,6 @@
         <translation>No launchctl here to stop them first</translation>
     </message>
     <message>
-        <source>L'elemento verrà spostato nel Cestino: su questo sistema non c'è launchctl per fermarlo prima.</source>
-        <translation>The item will be moved to the Trash: this system has no launchctl to stop it first.</translation>
-    </message>
-    <message>
-        <source>Gli elementi verranno spostati nel Cestino: su questo sistema non c'è launchctl per fermarli prima.</source>
-        <translation>The items will be moved to the Trash: this system has no launchctl to stop them first.</translation>
-    </message>
-    <message>
-        <source>L'agente verrà spostato nel Cestino: su questo sistema non c'è launchctl per fermarlo prima.</source>
-        <translation>The agent will be moved to the Trash: this system has no launchctl to stop it first.</translation>
-    </message>
-    <message>
         <source>Nessuna voce rimossa: %1</source>
         <translation>No items removed: %1</translation>
     </message>
@@ -292,24 +280,20 @@
         <translation>“%1” cannot be moved to the Trash</translation>
     </message>
     <message>
-        <source>non hai il permesso di modificare la cartella %1</source>
-        <translation>you do not have permission to change the folder %1</translation>
+        <source>Su questo sistema non c&apos;è launchctl per fermarlo prima.</source>
+        <translation>This system has no launchctl to stop it first.</translation>
     </message>
     <message>
-        <source>la cartella %1 è su un disco di sola lettura</source>
-        <translation>the folder %1 is on a read-only disk</translation>
+        <source>Su questo sistema non c&apos;è launchctl per fermarli prima.</source>
+        <translation>This system has no launchctl to stop them first.</translation>
     </message>
     <message>
-        <source>non c'è spazio libero per scrivere nella cartella %1</source>
-        <translation>there is no free space to write in the folder %1</translation>
+        <source>Cartella autostart</source>
+        <translation>Autostart folder</translation>
     </message>
     <message>
-        <source>la cartella %1 non si lascia modificare</source>
-        <translation>the folder %1 cannot be changed</translation>
-    </message>
-    <message>
-        <source>Gli agenti verranno spostati nel Cestino: su questo sistema non c'è launchctl per fermarli prima.</source>
-        <translation>The agents will be moved to the Trash: this system has no launchctl to stop them first.</translation>
+        <source>Stessa lista di %1</source>
+        <translation>Same list as %1</translation>
     </message>
 </context>
 </TS>

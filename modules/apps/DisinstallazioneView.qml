@@ -345,6 +345,8 @@ Item {
 
             GlassCard {
                 objectName: "uninstallFooter"
+                // A toast never lies over the selection line and its buttons.
+                ToastPlacement.neverCovered: true
                 visible: residualsList.shown
                 Layout.fillWidth: true
                 padding: 16

@@ -112,6 +112,8 @@ ColumnLayout {
 
     GlassCard {
         objectName: "orphanFooter"
+        // A toast never lies over the selection line and its buttons.
+        ToastPlacement.neverCovered: true
         visible: list.shown
         Layout.fillWidth: true
         padding: 16

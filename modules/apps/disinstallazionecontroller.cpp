@@ -814,12 +814,16 @@ void DisinstallazioneController::reportUninstallOutcome(const InstalledApp &app,
         return;
     }
 
+    // The bundle is one of the items moved: anything more is its leftovers.
+    const bool leftoversMoved = outcome.movedCount > 1;
     if (nothingMoved && failed == 0)
         setResult(nothingThere, true);
-    else if (failed == 0)
+    else if (failed == 0 && leftoversMoved)
         setResult(Tidora::tr("%1 spostata nel Cestino con i suoi residui · %2 (si liberano svuotandolo)")
                       .arg(app.name, freed),
                   false);
+    else if (failed == 0)
+        setResult(Tidora::tr("%1 spostata nel Cestino · %2 (si liberano svuotandolo)").arg(app.name, freed), false);
     else
         setResult(Tidora::tr("%1 spostata nel Cestino · %2. %n residui non sono stati spostati (forse in uso): puoi "
                              "rimuoverli dal Finder.",

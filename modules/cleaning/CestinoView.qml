@@ -170,6 +170,8 @@ Item {
 
         GlassCard {
             objectName: "footer"
+            // A toast never lies over the selection line and its buttons.
+            ToastPlacement.neverCovered: true
             visible: controller.face === CestinoController.List
             Layout.fillWidth: true
             padding: 16

@@ -286,6 +286,8 @@ Item {
 
         GlassCard {
             objectName: "footer"
+            // A toast never lies over the selection line and its buttons.
+            ToastPlacement.neverCovered: true
             visible: controller.face === ScansioneSmartController.Results && list.count > 0
             Layout.fillWidth: true
             padding: 16

@@ -168,6 +168,8 @@ Item {
 
         GlassCard {
             objectName: "footer"
+            // A toast never lies over the selection line and its buttons.
+            ToastPlacement.neverCovered: true
             visible: controller.face === LoginItemsTabController.List
             Layout.fillWidth: true
             padding: 16

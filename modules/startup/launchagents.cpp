@@ -5,6 +5,7 @@
 #include "log.h"
 #include "privilegedcommandrunner.h"
 #include "propertylist.h"
+#include "removalreason.h"
 #include "tooltable.h"
 #include "trashservice.h"
 
@@ -107,16 +108,18 @@ RemovalOutcome unloadThenTrash(const QList<CleanableItem> &items, const QString 
     }
 
     // 2. Then every property list to the Trash.
-    const auto move = services.moveToTrash ? services.moveToTrash : [](const QString &path, QString *reason) {
-        return TrashService::moveItemToTrash(path, reason);
-    };
+    const auto move = services.moveToTrash ? services.moveToTrash
+                                           : [](const QString &path, QString *reason, int *error) {
+                                                 return TrashService::moveItemToTrash(path, reason, nullptr, error);
+                                             };
     for (qsizetype i = 0; i < items.size(); ++i) {
         const CleanableItem &item = items[i];
         const QString path = item.path();
         if (path.isEmpty() || !existsAtPath(path))
             continue; // gone already: neither moved nor failed
         QString reason;
-        if (move(path, &reason)) {
+        int error = 0;
+        if (move(path, &reason, &error)) {
             ++outcome.movedCount;
             outcome.bytesFreed += item.sizeBytes;
             continue;
@@ -125,7 +128,8 @@ RemovalOutcome unloadThenTrash(const QList<CleanableItem> &items, const QString 
             << QStringLiteral("Tidora Ridar TrashService: %1 non spostato: %2").arg(path, reason);
         // The agent no longer runs but its file stays: say so, so that the
         // user knows it will start again at the next login.
-        const QString shown = unloaded[i] ? Tidora::tr("fermato ma non spostato nel Cestino: %1").arg(reason) : reason;
+        const QString why = RemovalReason::text(error);
+        const QString shown = unloaded[i] ? Tidora::tr("fermato ma non spostato nel Cestino: %1").arg(why) : why;
         outcome.failed.append(FailedAgent{item, shown});
     }
     return outcome;

@@ -37,7 +37,7 @@ void sortByName(QList<CleanableItem> &items);
 struct FailedAgent
 {
     CleanableItem item;
-    QString reason;
+    QString reason; // in the interface language
 };
 
 // What a removal did.
@@ -52,9 +52,9 @@ struct RemovalOutcome
 // What a removal calls outside itself; tests replace the Trash.
 struct RemovalServices
 {
-    // Moves one file to the Trash; false with the reason
-    // (TrashService::moveItemToTrash by default).
-    std::function<bool(const QString &path, QString *reason)> moveToTrash;
+    // Moves one file to the Trash; false with the reason in the system's
+    // words and its errno (TrashService::moveItemToTrash by default).
+    std::function<bool(const QString &path, QString *reason, int *error)> moveToTrash;
     // The most one launchctl may take before it is given up.
     std::chrono::milliseconds unloadTimeLimit = std::chrono::minutes(2);
 };
@@ -70,8 +70,8 @@ bool canStopAgents();
 // "launchctl unload <file>" (waiting for it; a launchctl that fails or does
 // not start is passed over, the agent is still moved), then every property
 // list is moved to the Trash. An agent the Trash refused is reported in
-// `failed` with the Trash's reason (saying it was stopped when launchctl
-// unloaded it); one already gone from its place counts neither as moved nor
+// `failed` with the reason (RemovalReason; saying it was stopped when
+// launchctl unloaded it), the system's words going to the log; one already gone from its place counts neither as moved nor
 // as failed. `owner` names the engine in the system-log lines
 // ("Tidora Ridar <owner>.remove errore ...").
 RemovalOutcome unloadThenTrash(const QList<CleanableItem> &items, const QString &owner,

@@ -4,9 +4,11 @@
 #include "demodata.h"
 #include "demomode.h"
 #include "l10n.h"
+#include "loginitem.h"
 #include "systemsettingslink.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -61,11 +63,28 @@ QList<HeroFeature> unavailableFeatures()
     };
 }
 
+#if !defined(Q_OS_DARWIN)
+// `path` with the home folder written "~".
+QString homeRelative(const QString &path)
+{
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (home.size() > 1 && (path == home || path.startsWith(home + QLatin1Char('/'))))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
+}
+#endif
+
 QList<HeroFeature> emptyFeatures()
 {
     return {
+#if defined(Q_OS_DARWIN)
         HeroFeature(QStringLiteral("gearshape"), Tidora::tr("Impostazioni di Sistema"),
                     Tidora::tr("Stessa lista di Generali → Elementi di login")),
+#else
+        // The desktop starts what its autostart folders list: the user's one says where.
+        HeroFeature(QStringLiteral("folder"), Tidora::tr("Cartella autostart"),
+                    Tidora::tr("Stessa lista di %1").arg(homeRelative(XdgAutostartLoginItem::autostartFolder()))),
+#endif
         HeroFeature(QStringLiteral("app.badge"), Tidora::tr("Rimuove solo l'apertura automatica"),
                     Tidora::tr("L'app in sé non viene toccata")),
     };

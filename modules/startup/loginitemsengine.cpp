@@ -6,6 +6,7 @@
 #include "log.h"
 #include "loginitem.h"
 #include "privilegedcommandrunner.h"
+#include "removalreason.h"
 #include "trashservice.h"
 
 #include <QCollator>
@@ -405,18 +406,7 @@ QString trashReason(const QString &name)
 
 QString folderReason(int error, const QString &folder)
 {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return Tidora::tr("non hai il permesso di modificare la cartella %1").arg(folder);
-    case EROFS:
-        return Tidora::tr("la cartella %1 è su un disco di sola lettura").arg(folder);
-    case ENOSPC:
-    case EDQUOT:
-        return Tidora::tr("non c'è spazio libero per scrivere nella cartella %1").arg(folder);
-    default:
-        return Tidora::tr("la cartella %1 non si lascia modificare").arg(folder);
-    }
+    return RemovalReason::folderText(error, folder);
 }
 
 // An autostart file as read: its entry (not readable when it cannot be read

@@ -1,3 +1,4 @@
+#include "removalreason.h"
 #include "trashservice.h"
 #include "testsupport.h"
 
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <memory>
 
 #include <unistd.h>
@@ -193,6 +195,28 @@ private slots:
         QVERIFY(QFileInfo::exists(locked.path()));
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages.first().startsWith(QStringLiteral("Tidora Ridar TrashService: %1 non spostato: ").arg(locked.path())));
+    }
+
+    // A refusal names its errno, from which the user is told why in the
+    // interface language; the reason keeps the system's words for the log.
+    void refusalGivesItsErrno()
+    {
+        int error = 0;
+        QString reason;
+        const QString missing = m_home->filePath(QStringLiteral("non-c-e"));
+        QVERIFY(!TrashService::moveItemToTrash(missing, &reason, nullptr, &error));
+        QCOMPARE(error, ENOENT);
+        QCOMPARE(RemovalReason::causeOf(error), RemovalReason::Cause::notFound);
+        QVERIFY(!reason.isEmpty());
+
+        const CleanableItem locked = fileItem(QStringLiteral("bloccato"), 2);
+        ImmutableFlag flag(locked.path());
+        if (!flag.active())
+            QSKIP("cannot make a file immutable here (needs root and a file system with the flag)");
+        error = 0;
+        QVERIFY(!TrashService::moveItemToTrash(locked.path(), &reason, nullptr, &error));
+        QCOMPARE(RemovalReason::causeOf(error), RemovalReason::Cause::permission);
+        QVERIFY(QFileInfo::exists(locked.path()));
     }
 
     void movedItemCanBePutBack()

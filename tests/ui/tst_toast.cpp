@@ -205,6 +205,69 @@ private slots:
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join(u'\n')));
     }
 
+    // Where no place is clear of every control and text, the card never
+    // covers the footer (marked ToastPlacement.neverCovered): it stands just
+    // above it, over list content rather than over the screen's fixed texts,
+    // over texts rather than over controls, and over controls when nothing
+    // else is left above the footer.
+    void footerIsNeverCovered_data()
+    {
+        QTest::addColumn<int>("filler"); // what fills the screen between its title and its footer
+        QTest::newRow("a list of rows") << 0;
+        QTest::newRow("a fixed text") << 1;
+        QTest::newRow("fixed buttons") << 2;
+    }
+    void footerIsNeverCovered()
+    {
+        QFETCH(int, filler);
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = QSize(800, 400);
+        options.properties.insert(QStringLiteral("filler"), filler);
+        QVERIFY2(scene.loadSource(
+                     "import QtQuick\nimport Tidora.Ui\n"
+                     "Item {\n"
+                     "  id: screen\n"
+                     "  property alias toasts: toasts\n"
+                     "  property int filler: 0\n"
+                     "  ToastState { id: toasts }\n"
+                     "  Text { objectName: 'title'; x: 20; y: 12; text: 'Pulizia file inutili'; font.pixelSize: 20 }\n"
+                     "  Flickable { objectName: 'list'; visible: screen.filler === 0\n"
+                     "    y: 50; width: 800; height: 270; clip: true; contentHeight: rows.height\n"
+                     "    Column { id: rows; spacing: 4\n"
+                     "      Repeater { model: 12\n"
+                     "        PrimaryButton { x: 10; width: 780; height: 26; text: 'Library/Caches/app' + index } } } }\n"
+                     "  Text { objectName: 'paragraph'; visible: screen.filler === 1\n"
+                     "    x: 10; y: 50; width: 780; height: 270; wrapMode: Text.WordWrap\n"
+                     "    text: 'Cache, log e file temporanei, scelti uno per uno e mai eliminati per sempre. '.repeat(40) }\n"
+                     "  Column { objectName: 'buttons'; visible: screen.filler === 2; y: 50; spacing: 4\n"
+                     "    Repeater { model: 9\n"
+                     "      PrimaryButton { x: 10; width: 780; height: 26; text: 'Esegui ' + index } } }\n"
+                     "  Item { objectName: 'footer'; ToastPlacement.neverCovered: true\n"
+                     "    x: 10; y: 330; width: 780; height: 56\n"
+                     "    Text { x: 12; y: 18; text: 'Selezionati: 5 elementi · 11,6 MB' }\n"
+                     "    PrimaryButton { x: 600; y: 10; text: 'Sposta nel Cestino' } }\n"
+                     "  ToastOverlay { anchors.fill: parent; toastState: toasts; animated: false }\n"
+                     "}\n",
+                     options),
+                 qPrintable(scene.errors().join(u'\n')));
+        auto *state = scene.rootObject()->property("toasts").value<ToastState *>();
+        state->showFailure(QStringLiteral("Impossibile mostrare Foo: su questo sistema nessun gestore di file ha risposto."));
+        scene.settle();
+        QQuickItem *card = scene.findItem(QStringLiteral("toastCard"));
+        const auto rect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF footer = rect(scene.findItem(QStringLiteral("footer")));
+        // No place is clear of everything: the place at the bottom is over the footer.
+        const QRectF atTheBottom(card->x(), 400 - 26 - card->height(), card->width(), card->height());
+        QVERIFY(atTheBottom.intersects(footer));
+        QTRY_COMPARE(rect(card).bottom(), footer.top() - ToastPlacement::controlGap);
+        QVERIFY(!rect(card).intersects(footer));
+        QVERIFY(rect(card).top() > rect(scene.findItem(QStringLiteral("title"))).bottom());
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join(u'\n')));
+    }
+
     // The overlay: a success card without close button, a failure card with
     // one; a tap on the card closes it; long text wraps within 420 points.
     void overlay()

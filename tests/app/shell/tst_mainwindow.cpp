@@ -426,6 +426,65 @@ private slots:
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 
+    // At the smallest window, 900 × 600, with every module listed (the
+    // developer module too) and the last one selected, every row of the
+    // sidebar is whole, between the model header and the settings footer,
+    // in both appearances and both languages.
+    void sidebarFitsTheSmallestWindow_data()
+    {
+        screensFitTheDefaultWindow_data();
+    }
+    void sidebarFitsTheSmallestWindow()
+    {
+        QFETCH(int, appearance);
+        QFETCH(QString, language);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        FullDiskAccess access([] { return true; });
+        MainWindowController::Services everyModule = services(&access);
+        everyModule.isDeveloperMac = [] { return true; };
+        MainWindowController controller(everyModule);
+        QCOMPARE(controller.visibleModules().size(), 12);
+
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = QSize(900, 600);
+        options.appearance = AppTheme::Appearance(appearance);
+        QVERIFY2(scene.load(mainUrl, options), qPrintable(scene.errors().join('\n')));
+        QCOMPARE(scene.window()->size(), QSize(900, 600));
+        QQuickItem *root = scene.rootItem();
+        findItem(root, QStringLiteral("contentView"))->setProperty("controller", QVariant::fromValue(&controller));
+        controller.selectRawValue(rawValue(SweepoModule::ilMioMac));
+        scene.settle(300);
+
+        QQuickItem *sidebar = findItem(root, QStringLiteral("sidebar"));
+        QVERIFY(sidebar);
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const qreal top = sceneRect(findItem(sidebar, QStringLiteral("modelHeader"))).bottom();
+        const qreal bottom = sceneRect(findItem(sidebar, QStringLiteral("settingsButton"))).top();
+        QStringList cut = KeyboardTour::cutControls(sidebar);
+        for (SweepoModule module : controller.visibleModules()) {
+            QQuickItem *row = findItem(sidebar, QStringLiteral("moduleRow:") + rawValue(module));
+            QVERIFY(row);
+            const QRectF shown = sceneRect(row);
+            if (shown.top() < top - 0.5 || shown.bottom() > bottom + 0.5)
+                cut << QStringLiteral("%1 at %2–%3, not within %4–%5")
+                           .arg(rawValue(module))
+                           .arg(shown.top())
+                           .arg(shown.bottom())
+                           .arg(top)
+                           .arg(bottom);
+        }
+        QQuickItem *pill = findItem(sidebar, QStringLiteral("selectionPill"));
+        QCOMPARE(sceneRect(pill), sceneRect(findItem(sidebar, QStringLiteral("moduleRow:") + rawValue(SweepoModule::ilMioMac))));
+        scene.grab(100).save(ViewPictures::screensFolder() + QStringLiteral("/barra-laterale-900x600-%1.png").arg(tag));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
     void fullDiskAccessBannerStandsAboveItsModules()
     {
         bool granted = false;

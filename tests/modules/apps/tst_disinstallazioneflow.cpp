@@ -195,13 +195,28 @@ private slots:
                                    << QStringLiteral("Foo spostata nel Cestino con i suoi residui · %1 (si liberano svuotandolo)")
                                           .arg(freed5320)
                                    << false << false;
+        // Leftovers are named only when some moved.
         QTest::newRow("bundle alone") << QStringList() << QStringList()
                                       << QStringList{"/L/Caches/a", "/L/Preferences/b"} << 1
                                       << QString::fromUtf8(ActivityNames::actionDisinstallata) << "Foo: 1 elemento"
                                       << qint64(5000)
-                                      << QStringLiteral("Foo spostata nel Cestino con i suoi residui · %1 (si liberano svuotandolo)")
+                                      << QStringLiteral("Foo spostata nel Cestino · %1 (si liberano svuotandolo)")
                                              .arg(Formatting::byteCount(5000))
                                       << false << false;
+        QTest::newRow("leftovers gone before") << QStringList() << QStringList{"/L/Caches/a", "/L/Preferences/b"}
+                                               << QStringList() << 2
+                                               << QString::fromUtf8(ActivityNames::actionDisinstallata)
+                                               << "Foo: 1 elemento" << qint64(5000)
+                                               << QStringLiteral("Foo spostata nel Cestino · %1 (si liberano svuotandolo)")
+                                                      .arg(Formatting::byteCount(5000))
+                                               << false << false;
+        QTest::newRow("one leftover with it") << QStringList() << QStringList() << QStringList{"/L/Preferences/b"} << 2
+                                              << QString::fromUtf8(ActivityNames::actionDisinstallata)
+                                              << "Foo: 2 elementi" << qint64(5300)
+                                              << QStringLiteral("Foo spostata nel Cestino con i suoi residui · %1 (si "
+                                                                "liberano svuotandolo)")
+                                                     .arg(Formatting::byteCount(5300))
+                                              << false << false;
         // The bundle will not move: its data stay with it, nothing is logged.
         QTest::newRow("bundle refused") << QStringList{foo} << QStringList() << QStringList() << 1 << QString()
                                         << QString() << qint64(0)

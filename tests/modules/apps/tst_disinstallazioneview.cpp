@@ -339,6 +339,76 @@ private slots:
         DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());
     }
 
+    // Where the leftovers and the applications fill the screen, so that no
+    // place is clear of every control and text, the failure toast still
+    // leaves the footer ("Selezionati: 5 elementi · …" and its button)
+    // uncovered: it lies over the list instead.
+    void failureToastNeverCoversTheFooter_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("smallest window") << QSize(660, 520);
+        QTest::newRow("default window") << QSize(860, 610);
+    }
+    void failureToastNeverCoversTheFooter()
+    {
+        QFETCH(QSize, size);
+        FixtureHome home;
+        systemFolderIn(home);
+        // A long name: the toast takes three lines.
+        const QString foo = QStringLiteral("Foo Studio Professionale Edizione Completa");
+        makeBundle(home.filePath(QStringLiteral("Applications/Foo.app")),
+                   infoPlist({{"CFBundleName", foo}, {"CFBundleIdentifier", QStringLiteral("com.example.foo")}}),
+                   300000);
+        // Listed after Foo, and enough of them to fill the list.
+        for (int number = 1; number <= 12; ++number) {
+            const QString name = QStringLiteral("Zeta %1").arg(number, 2, 10, QLatin1Char('0'));
+            makeBundle(home.filePath(QStringLiteral("Applications/%1.app").arg(name)),
+                       infoPlist({{"CFBundleName", name},
+                                  {"CFBundleIdentifier", QStringLiteral("com.example.zeta%1").arg(number)}}),
+                       1000 * number);
+        }
+        home.file(QStringLiteral("Library/Caches/com.example.foo/cache.db"), 40000)
+            .file(QStringLiteral("Library/Application Support/com.example.foo/state"), 1200)
+            .file(QStringLiteral("Library/Preferences/com.example.foo.plist"), 700)
+            .file(QStringLiteral("Library/Logs/com.example.foo/foo.log"), 9000);
+        QVERIFY(home.ok());
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = size;
+        options.appearance = AppTheme::Appearance::Dark;
+        options.properties.insert(QStringLiteral("loadsOnAppear"), false);
+        QVERIFY2(scene.loadSource("import Tidora.Apps\nDisinstallazioneView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        DisinstallazioneController *controller = controllerOf(scene);
+        Disinstallazione::Services services = Disinstallazione::Services::standard();
+        services.revealInFinder = [](const QString &, const std::function<void()> &failed) { failed(); };
+        controller->setServices(services);
+        controller->loadApps();
+        QTRY_VERIFY(controller->appCount() == 13 && !controller->isMeasuringSizes());
+        QSignalSpy found(controller, &DisinstallazioneController::residualsFound);
+        QTRY_VERIFY(!rows(scene).isEmpty());
+        QCOMPARE(rows(scene)[0]->property("name").toString(), foo);
+        scene.click(rows(scene)[0]);
+        QTRY_COMPARE(found.size(), 1);
+        QVERIFY2(textOf(scene, "residualsSummary").startsWith(QStringLiteral("Selezionati: 5 elementi")),
+                 qPrintable(textOf(scene, "residualsSummary")));
+
+        scene.click(scene.findItem(QStringLiteral("revealButton")));
+        QTRY_VERIFY(isShown(scene, "toastCard"));
+        scene.settle(300);
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF card = sceneRect(scene.findItem(QStringLiteral("toastCard")));
+        const QRectF footer = sceneRect(scene.findItem(QStringLiteral("uninstallFooter")));
+        QVERIFY2(card.bottom() <= footer.top(),
+                 qPrintable(QStringLiteral("toast %1–%2, footer from %3").arg(card.top()).arg(card.bottom()).arg(footer.top())));
+        QVERIFY(card.top() >= 0);
+        savePicture(scene, QStringLiteral("applicazioni-avviso-piede-%1x%2").arg(size.width()).arg(size.height()));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());
+    }
+
     // With the keyboard alone: Tab reaches the search field, the three
     // segments of the order, the entry of removed applications' leftovers,
     // every application row in the list's order and the start card's

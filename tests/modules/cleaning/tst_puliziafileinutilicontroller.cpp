@@ -14,9 +14,14 @@
 #include "translations.h"
 #include "trashservice.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <atomic>
+
+#include <unistd.h>
 
 using JunkActivity = DockIconController::Activity;
 using JunkRecord = FakeCleaningModule::Record;
@@ -345,6 +350,75 @@ private slots:
                                          [&](const CleanableItem &item) { return item.url == refused.url; });
         QVERIFY(stayed != logsAfter->items.cend());
         QVERIFY(stayed->isSelected);
+    }
+
+    // A cache in a folder the user may not change (run as an unprivileged
+    // user): the result names the item that stayed with the reason in the
+    // interface language; the system's own words go to the log only.
+    void readOnlyFolderSaysWhyInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("line"); // %1: the item's name
+        QTest::newRow("it") << QStringLiteral("it")
+                            << QStringLiteral("1 elemento non è stato spostato e resta nell'elenco: %1 (non hai il "
+                                              "permesso di modificarlo).");
+        QTest::newRow("en") << QStringLiteral("en")
+                            << QStringLiteral("1 item was not moved and stays in the list: %1 (you do not have "
+                                              "permission to change it).");
+    }
+    void readOnlyFolderSaysWhyInTheInterfaceLanguage()
+    {
+#if defined(Q_OS_DARWIN)
+        QSKIP("the unprivileged file-system identity is Linux's");
+#else
+        QFETCH(QString, language);
+        QFETCH(QString, line);
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        FixtureHome home;
+        home.file(QStringLiteral("Library/Caches/com.example.editor/cache.db"), 40000).folder(QStringLiteral(".local/share"));
+        QVERIFY(home.ok());
+        const QString caches = home.filePath(QStringLiteral("Library/Caches"));
+        if (::geteuid() == 0) {
+            // Everything the unprivileged user's, but the folder it may not change.
+            QDirIterator walk(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                              QDirIterator::Subdirectories);
+            QStringList paths{home.path()};
+            while (walk.hasNext())
+                paths << walk.next();
+            for (const QString &path : std::as_const(paths))
+                QCOMPARE(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        }
+        QVERIFY(QFile::setPermissions(caches, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                  | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                  | QFileDevice::ExeOther));
+        const auto writable = qScopeGuard([&caches] {
+            QFile::setPermissions(caches, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+
+        JunkScreen screen;
+        auto unprivileged = std::make_shared<std::atomic<bool>>(true);
+        screen.controller.setRemoval([unprivileged](const QList<CleanableItem> &items) {
+            const UnprivilegedThreadAccess access;
+            if (!access.active())
+                *unprivileged = false;
+            return CleaningModule::moveToTrash(items);
+        });
+        QVERIFY(screen.scan());
+        const QString item = home.filePath(QStringLiteral("Library/Caches/com.example.editor"));
+        tickOnlyPaths(screen.state(), {item});
+        QCOMPARE(screen.state()->selectedCount(), 1);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("removeSelected errore .*com\\.example\\.editor: .*"
+                                                               "Permission denied")));
+        QVERIFY(screen.remove());
+        if (!*unprivileged)
+            QSKIP("this process may not take an unprivileged identity");
+        QVERIFY(QFileInfo::exists(item));
+        const QString message = screen.state()->lastResultMessage().value_or(QString());
+        QVERIFY2(message.endsWith(QLatin1Char('\n') + line.arg(QStringLiteral("com.example.editor"))), qPrintable(message));
+        QVERIFY2(!message.contains(QLatin1String("denied")), qPrintable(message));
+#endif
     }
 
     // Showcase: the samples at once, no scan, no progress; a removal acts

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <cerrno>
+
 #include <plist/plist.h>
 
 namespace {
@@ -177,8 +179,8 @@ private slots:
         QCOMPARE(findings[0].sizeBytes, linkSize);
 
         LaunchAgents::RemovalServices services;
-        services.moveToTrash = [](const QString &path, QString *reason) {
-            return TrashService::moveItemToTrash(path, reason);
+        services.moveToTrash = [](const QString &path, QString *reason, int *error) {
+            return TrashService::moveItemToTrash(path, reason, nullptr, error);
         };
         const LaunchAgents::RemovalOutcome outcome = ControlloMinacceEngine::remove(findings, services);
         QCOMPARE(outcome.movedCount, 1);
@@ -395,13 +397,13 @@ private slots:
         QTest::newRow("all moved") << true << none << none << 3 << none;
         QTest::newRow("trash refuses a stopped agent")
             << true << QStringList{QStringLiteral("b.plist")} << none << 2
-            << QStringList{QStringLiteral("b: fermato ma non spostato nel Cestino: Operation not permitted")};
+            << QStringList{QStringLiteral("b: fermato ma non spostato nel Cestino: non hai il permesso di modificarlo")};
         QTest::newRow("trash refuses an agent launchctl failed on")
             << true << QStringList{QStringLiteral("notloaded.plist")} << none << 2
-            << QStringList{QStringLiteral("notloaded: Operation not permitted")};
+            << QStringList{QStringLiteral("notloaded: non hai il permesso di modificarlo")};
         QTest::newRow("no launchctl on this system")
             << false << QStringList{QStringLiteral("b.plist")} << none << 2
-            << QStringList{QStringLiteral("b: Operation not permitted")};
+            << QStringList{QStringLiteral("b: non hai il permesso di modificarlo")};
         QTest::newRow("vanished before") << true << none << QStringList{QStringLiteral("b.plist")} << 2 << none;
     }
 
@@ -424,12 +426,13 @@ private slots:
             QVERIFY(QFile::remove(home.filePath(QStringLiteral("Library/LaunchDaemons/") + file)));
 
         LaunchAgents::RemovalServices services;
-        services.moveToTrash = [refused](const QString &path, QString *reason) {
+        services.moveToTrash = [refused](const QString &path, QString *reason, int *error) {
             if (refused.contains(QFileInfo(path).fileName())) {
                 *reason = QStringLiteral("Operation not permitted");
+                *error = EPERM;
                 return false;
             }
-            return TrashService::moveItemToTrash(path, reason);
+            return TrashService::moveItemToTrash(path, reason, nullptr, error);
         };
         const LaunchAgents::RemovalOutcome outcome = ControlloMinacceEngine::remove(items, services);
         QCOMPARE(outcome.movedCount, moved);

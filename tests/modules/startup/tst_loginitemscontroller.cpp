@@ -211,6 +211,47 @@ private slots:
         QVERIFY(!controller.isUnavailable());
     }
 
+    // The empty card names where the same list lives on this system: System
+    // Settings on macOS, the user's autostart folder elsewhere (never a
+    // settings pane this system lacks), in the interface language.
+    void emptyCardNamesWhereTheListLives_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("line"); // "title · subtitle" of the first feature
+        QTest::addColumn<QStringList>("absent");
+#if defined(Q_OS_DARWIN)
+        QTest::newRow("it") << QStringLiteral("it")
+                            << QStringLiteral("Impostazioni di Sistema · Stessa lista di Generali → Elementi di login")
+                            << QStringList();
+        QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("System Settings · Same list as General → Login Items")
+                            << QStringList();
+#else
+        QTest::newRow("it") << QStringLiteral("it")
+                            << QStringLiteral("Cartella autostart · Stessa lista di ~/.config/autostart")
+                            << QStringList{QStringLiteral("Impostazioni di Sistema"), QStringLiteral("Elementi di login")};
+        QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("Autostart folder · Same list as ~/.config/autostart")
+                            << QStringList{QStringLiteral("System Settings"), QStringLiteral("Login Items")};
+#endif
+    }
+    void emptyCardNamesWhereTheListLives()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, line);
+        QFETCH(QStringList, absent);
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        const ScopedHome home;
+        const QList<HeroFeature> features = LoginItemsTab::emptyFeatures();
+        QCOMPARE(features.size(), 2);
+        QCOMPARE(features[0].title + QStringLiteral(" · ") + features[0].subtitle, line);
+        for (const HeroFeature &feature : features) {
+            for (const QString &text : absent) {
+                QVERIFY2(!feature.title.contains(text) && !feature.subtitle.contains(text),
+                         qPrintable(feature.title + QStringLiteral(" · ") + feature.subtitle));
+            }
+        }
+    }
+
     void removingTwoOfThree()
     {
         auto world = std::make_shared<World>();

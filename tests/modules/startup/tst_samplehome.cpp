@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cerrno>
+
 namespace {
 
 const QString script = QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../../scripts/sample-home.d/30-startup");
@@ -136,12 +138,13 @@ private slots:
         auto record = std::make_shared<FakeCleaningModule::Record>();
         controller.setServices(FakeCleaningModule::recordingServices(record));
         LaunchAgents::RemovalServices services;
-        services.moveToTrash = [](const QString &path, QString *reason) {
+        services.moveToTrash = [](const QString &path, QString *reason, int *error) {
             if (QFileInfo(path).fileName() == QStringLiteral("com.pirrit.agent.plist")) {
                 *reason = QStringLiteral("Operation not permitted");
+                *error = EPERM;
                 return false;
             }
-            return TrashService::moveItemToTrash(path, reason);
+            return TrashService::moveItemToTrash(path, reason, nullptr, error);
         };
         controller.setRemoval(ControlloMinacce::removal(services));
         QVERIFY(scan(controller));
@@ -154,7 +157,7 @@ private slots:
         QCOMPARE(controller.state()->selectedCount(), 1); // still ticked: one click tries again
         QVERIFY(controller.resultIsWarning());
         QVERIFY2(controller.resultMessage().contains(
-                     stayed + QStringLiteral(" (fermato ma non spostato nel Cestino: Operation not permitted)")),
+                     stayed + QStringLiteral(" (fermato ma non spostato nel Cestino: non hai il permesso di modificarlo)")),
                  qPrintable(controller.resultMessage()));
         QCOMPARE(controller.lastRemoval().movedCount, 1);
         QCOMPARE(controller.lastRemoval().failed.size(), 1);

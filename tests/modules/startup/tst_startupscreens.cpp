@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <QtQml/QQmlExtensionPlugin>
 #ifndef TIDORA_IMPORTED_Tidora_StartupPlugin // once per compiler run
@@ -349,12 +350,13 @@ private slots:
         FakeTools tools;
         tools.add(QStringLiteral("launchctl"), "exit 0\n");
         LaunchAgents::RemovalServices services;
-        services.moveToTrash = [](const QString &path, QString *reason) {
+        services.moveToTrash = [](const QString &path, QString *reason, int *error) {
             if (path.endsWith(QStringLiteral("/com.pirrit.agent.plist"))) {
                 *reason = QStringLiteral("Operation not permitted");
+                *error = EPERM;
                 return false;
             }
-            return TrashService::moveItemToTrash(path, reason);
+            return TrashService::moveItemToTrash(path, reason, nullptr, error);
         };
         controller->setRemoval(ControlloMinacce::removal(services));
         controller->setServices(FakeCleaningModule::recordingServices(std::make_shared<FakeCleaningModule::Record>()));
@@ -393,10 +395,10 @@ private slots:
         QTest::newRow("no launchctl")
             << false << "Spostato nel Cestino · Qui non c'è launchctl per fermarlo prima"
             << "Spostati nel Cestino · Qui non c'è launchctl per fermarli prima"
-            << "L'elemento verrà spostato nel Cestino: su questo sistema non c'è launchctl per fermarlo prima."
-            << "L'agente verrà spostato nel Cestino: su questo sistema non c'è launchctl per fermarlo prima."
-            << "Gli elementi verranno spostati nel Cestino: su questo sistema non c'è launchctl per fermarli prima."
-            << "Gli agenti verranno spostati nel Cestino: su questo sistema non c'è launchctl per fermarli prima.";
+            << "Su questo sistema non c'è launchctl per fermarlo prima."
+            << "Su questo sistema non c'è launchctl per fermarlo prima."
+            << "Su questo sistema non c'è launchctl per fermarli prima."
+            << "Su questo sistema non c'è launchctl per fermarli prima.";
     }
     void stopIsPromisedOnlyWithLaunchctl()
     {
@@ -427,7 +429,8 @@ private slots:
         QCOMPARE(threats.confirmMessageSuffix(), threatSuffix);
         QCOMPARE(agents.confirmMessageSuffix(), agentSuffix);
 
-        // The confirmation agrees with the number ticked: one, then two.
+        // The confirmation agrees with the number ticked: one, then two;
+        // it says once where they go.
         const auto ticked = [](CleaningModuleController &controller, int count) {
             QList<CleanableItem> items;
             for (int i = 0; i < count; ++i)
@@ -435,7 +438,10 @@ private slots:
                                                100, true);
             controller.state()->setCategories({CleanableCategory(QStringLiteral("Trovati"), QStringLiteral("app"),
                                                                  std::nullopt, items, true)});
-            return controller.confirmMessage();
+            const QString message = controller.confirmMessage();
+            const qsizetype said = message.count(QStringLiteral("verranno spostati nel Cestino"))
+                                   + message.count(QStringLiteral("verrà spostato nel Cestino"));
+            return said == 1 ? message : QStringLiteral("said %1 times: %2").arg(said).arg(message);
         };
         QVERIFY2(ticked(threats, 1).endsWith(threatSuffix), qPrintable(threats.confirmMessage()));
         QVERIFY2(ticked(threats, 2).endsWith(threatsSuffix), qPrintable(threats.confirmMessage()));

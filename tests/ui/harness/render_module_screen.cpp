@@ -14,6 +14,7 @@
 // an initial property, drive the controller, grab.
 #include "fakecleaningmodule.h"
 #include "quickscene.h"
+#include "removalreason.h"
 #include "translations.h"
 
 #include <QCommandLineParser>
@@ -121,7 +122,7 @@ QList<Picture> pictures()
                  CleaningModule::RemovalOutcome outcome;
                  for (const CleanableItem &item : items) {
                      if (outcome.failed.isEmpty()) {
-                         outcome.failed.append({item, QStringLiteral("Operation not permitted")});
+                         outcome.failed.append({item, RemovalReason::text(RemovalReason::Cause::permission)});
                      } else {
                          ++outcome.movedCount;
                          outcome.bytesFreed += item.sizeBytes;
