@@ -2,6 +2,7 @@
 
 #include "appupdateinfo.h"
 #include "directdownload.h"
+#include "stoprequest.h"
 #include "updatesourceenvironment.h"
 
 #include <QByteArray>
@@ -11,7 +12,6 @@
 #include <QUrl>
 
 #include <optional>
-#include "stoprequest.h"
 #include <utility>
 #include <vector>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "architecturesupport.h"
+#include "stoprequest.h"
 #include "updatehttpclient.h"
 
 #include <QDateTime>
@@ -11,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include "stoprequest.h"
 
 class QSettings;
 

@@ -2,6 +2,7 @@
 
 #include "appupdateinfo.h"
 #include "directdownload.h"
+#include "stoprequest.h"
 #include "updatesourceenvironment.h"
 
 #include <QByteArray>
@@ -13,7 +14,6 @@
 #include <functional>
 #include <optional>
 #include <utility>
-#include "stoprequest.h"
 
 namespace AppUpdatesEngine {
 
