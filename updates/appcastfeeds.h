@@ -62,8 +62,8 @@ public:
     static constexpr int maximumDepth = 256;
     static constexpr qsizetype maximumTagLength = 64 * 1024;
     static constexpr int maximumAttributes = 64;
-    static constexpr qsizetype maximumAddressLength = 8 * 1024;
-    static constexpr qsizetype maximumSystemVersionLength = 32;
+    static constexpr qsizetype maximumAddressLength = UpdateSources::maximumAddressLength;
+    static constexpr qsizetype maximumSystemVersionLength = UpdateSources::maximumSystemVersionLength;
     static constexpr qsizetype maximumInstallationTypeLength = 64;
     static constexpr qsizetype maximumSignatureLength = 256;
 
