@@ -4,6 +4,7 @@
 #include "appupdatesengine.h"
 #include "modulerecords.h"
 #include "observablestate.h"
+#include "stoprequest.h"
 #include "updateinstallcoordinator.h"
 
 #include <QDateTime>
@@ -15,7 +16,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include "stoprequest.h"
 
 class ActivityLogger;
 

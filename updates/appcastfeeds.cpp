@@ -108,6 +108,40 @@ std::optional<QString> declaredEncoding(QStringView text)
     return std::nullopt;
 }
 
+// The characters of `feed`, decoded as AppcastParser::decodedText() tells.
+std::optional<QString> decodedCharacters(QByteArrayView feed)
+{
+    // A byte-order mark, or the zero bytes around the first "<" of UTF-16 and
+    // UTF-32, decide; a declaration cannot change them.
+    const std::optional<QStringConverter::Encoding> shown = QStringConverter::encodingForData(feed, u'<');
+    if (shown && *shown != QStringConverter::Utf8)
+        return QString(QStringDecoder(*shown).decode(feed));
+    QString text = QStringDecoder(QStringConverter::Utf8).decode(feed);
+    if (shown)
+        return text; // a UTF-8 byte-order mark
+    const std::optional<QString> declared = declaredEncoding(text);
+    if (!declared || QStringConverter::encodingForName(declared->toLatin1().constData()) == QStringConverter::Utf8)
+        return text;
+    QStringDecoder decoder(declared->toLatin1().constData());
+    if (!decoder.isValid())
+        return std::nullopt;
+    return QString(decoder.decode(feed));
+}
+
+bool holdsUnpairedSurrogate(QStringView text)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate())
+            continue;
+        if (c.isLowSurrogate() || i + 1 == size || !text.at(i + 1).isLowSurrogate())
+            return true;
+        ++i;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<qint64> AppcastParser::parseLength(QStringView text)
@@ -153,21 +187,18 @@ std::optional<QUrl> AppcastParser::resolved(const std::optional<QUrl> &url) cons
 
 std::optional<QString> AppcastParser::decodedText(QByteArrayView feed)
 {
-    // A byte-order mark, or the zero bytes around the first "<" of UTF-16 and
-    // UTF-32, decide; a declaration cannot change them.
-    const std::optional<QStringConverter::Encoding> shown = QStringConverter::encodingForData(feed, u'<');
-    if (shown && *shown != QStringConverter::Utf8)
-        return QString(QStringDecoder(*shown).decode(feed));
-    QString text = QStringDecoder(QStringConverter::Utf8).decode(feed);
-    if (shown)
-        return text; // a UTF-8 byte-order mark
-    const std::optional<QString> declared = declaredEncoding(text);
-    if (!declared || QStringConverter::encodingForName(declared->toLatin1().constData()) == QStringConverter::Utf8)
-        return text;
-    QStringDecoder decoder(declared->toLatin1().constData());
-    if (!decoder.isValid())
+    // The reader is handed the text and reads its UTF-8 form, in which a
+    // surrogate that is not half of a pair becomes another character ("?"):
+    // the bounds would be checked on other characters than the reader reads
+    // ("<?x \uD800>" ends a processing instruction for the one and not for
+    // the other). Such a surrogate is no XML character, so a text holding one
+    // is refused; any other text reads back from its UTF-8 form unchanged.
+    // The decoders of UTF-16 and UTF-32, and those of encodings a feed may
+    // declare (CESU-8, UTF-7), let such surrogates through.
+    std::optional<QString> text = decodedCharacters(feed);
+    if (text && holdsUnpairedSurrogate(*text))
         return std::nullopt;
-    return QString(decoder.decode(feed));
+    return text;
 }
 
 bool AppcastParser::tagsWithinBounds(QByteArrayView feed)
@@ -178,6 +209,9 @@ bool AppcastParser::tagsWithinBounds(QByteArrayView feed)
 
 bool AppcastParser::tagsWithinBounds(QStringView text)
 {
+    // The reader would read other characters than these (see decodedText()).
+    if (holdsUnpairedSurrogate(text))
+        return false;
     const qsizetype size = text.size();
     qsizetype at = 0;
     // Sections whose text may hold "<" and ">" freely, and how each ends.

@@ -2,6 +2,7 @@
 
 #include "appupdateinfo.h"
 #include "directdownload.h"
+#include "stoprequest.h"
 #include "updatesourceenvironment.h"
 
 #include <QByteArray>
@@ -11,7 +12,6 @@
 #include <QUrl>
 
 #include <optional>
-#include "stoprequest.h"
 #include <utility>
 #include <vector>
 
@@ -45,22 +45,25 @@ namespace AppUpdatesEngine {
 // one its byte-order mark names, else the one its first characters show
 // (UTF-16 or UTF-32 without a mark), else the one its declaration names,
 // else UTF-8; a declared encoding that cannot be decoded makes the feed
-// unreadable. It is not readable either when it declares a document type (a
-// feed needs none; internal entities can expand a small document into
-// gigabytes, and the reader compares each attribute definition with every
-// earlier one), nests elements deeper than maximumDepth, or holds a tag
-// longer than maximumTagLength characters or with more than
-// maximumAttributes attributes (the XML reader's time grows with the square
-// of one tag's attributes; real feeds put a dozen on a tag). Text is kept
-// only for the elements that are read, and only until the next tag.
+// unreadable, and so does a decoded text that holds a surrogate that is not
+// half of a pair (no XML character; the reader, handed the text, would read
+// another character in its place). It is not readable either when it
+// declares a document type (a feed needs none; internal entities can expand
+// a small document into gigabytes, and the reader compares each attribute
+// definition with every earlier one), nests elements deeper than
+// maximumDepth, or holds a tag longer than maximumTagLength characters or
+// with more than maximumAttributes attributes (the XML reader's time grows
+// with the square of one tag's attributes; real feeds put a dozen on a tag).
+// Text is kept only for the elements that are read, and only until the next
+// tag.
 class AppcastParser
 {
 public:
     static constexpr int maximumDepth = 256;
     static constexpr qsizetype maximumTagLength = 64 * 1024;
     static constexpr int maximumAttributes = 64;
-    static constexpr qsizetype maximumAddressLength = 8 * 1024;
-    static constexpr qsizetype maximumSystemVersionLength = 32;
+    static constexpr qsizetype maximumAddressLength = UpdateSources::maximumAddressLength;
+    static constexpr qsizetype maximumSystemVersionLength = UpdateSources::maximumSystemVersionLength;
     static constexpr qsizetype maximumInstallationTypeLength = 64;
     static constexpr qsizetype maximumSignatureLength = 256;
 
@@ -86,15 +89,18 @@ public:
                                             const StopToken &stop = {});
 
     // The text the XML reader reads of `feed`: decoded as told above; none
-    // when its declared encoding cannot be decoded.
+    // when its declared encoding cannot be decoded or the text holds an
+    // unpaired surrogate. The reader reads such a text's UTF-8 form, which
+    // gives back these very characters.
     static std::optional<QString> decodedText(QByteArrayView feed);
 
     // Whether every tag of `text` (from "<" to its ">", quoted attribute
     // values included; comments, CDATA sections and processing instructions
     // are no tags) is within maximumTagLength and maximumAttributes, and it
     // holds no document type (any other "<!" than a comment or a CDATA
-    // section). One pass. The bytes of a feed are decoded first
-    // (decodedText()); one that cannot be is not within bounds.
+    // section). One pass. A text with an unpaired surrogate is not within
+    // bounds. The bytes of a feed are decoded first (decodedText()); one that
+    // cannot be is not within bounds.
     static bool tagsWithinBounds(QStringView text);
     static bool tagsWithinBounds(QByteArrayView feed);
 

@@ -1,5 +1,7 @@
 #include "appstorelookup.h"
 
+#include "versionnumbers.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -52,19 +54,27 @@ std::optional<StoreAnswers> readAppStoreAnswer(const QByteArray &body)
         const QJsonValue version = result.value(QLatin1String("version"));
         if (!bundleId.isString() || !version.isString())
             continue;
-
+        // Values beyond their bounds, as in a feed: a version too long to be
+        // one is no version, and a minimum system version too long to judge
+        // leaves the result out; a page address too long is no address.
         StoreEntry entry;
         entry.version = version.toString();
+        if (entry.version.size() > maximumVersionLength)
+            continue;
+        const QJsonValue minimumOS = result.value(QLatin1String("minimumOsVersion"));
+        if (minimumOS.isString()) {
+            entry.minimumOS = minimumOS.toString();
+            if (entry.minimumOS->size() > UpdateSources::maximumSystemVersionLength)
+                continue;
+        }
         const QJsonValue page = result.value(QLatin1String("trackViewUrl"));
-        if (page.isString()) {
+        if (page.isString() && page.toString().size() <= UpdateSources::maximumAddressLength) {
             QString text = page.toString();
             text.replace(QLatin1String("https://"), QLatin1String("macappstore://"));
-            entry.link = UpdateSources::urlFromText(text);
+            if (text.size() <= UpdateSources::maximumAddressLength)
+                entry.link = UpdateSources::urlFromText(text);
         }
         entry.isMacNative = result.value(QLatin1String("kind")).toString() == QLatin1String("mac-software");
-        const QJsonValue minimumOS = result.value(QLatin1String("minimumOsVersion"));
-        if (minimumOS.isString())
-            entry.minimumOS = minimumOS.toString();
         answers.insert(bundleId.toString(), entry);
     }
     return answers;

@@ -38,7 +38,12 @@ QUrl appStoreLookupAddress(const QStringList &bundleIdentifiers, const UpdateSou
 // The answer's records: a JSON object whose "results" is an array of
 // objects; each with a text "bundleId" and a text "version" gives a record
 // (a later one replacing an earlier one for the same identifier), others are
-// skipped. Anything else (not JSON, another shape, one element of "results"
+// skipped. Values are bounded as a feed's are: a version longer than
+// maximumVersionLength is no version (the result is skipped), a
+// "minimumOsVersion" longer than UpdateSources::maximumSystemVersionLength
+// leaves the result out, and a "trackViewUrl" longer than
+// UpdateSources::maximumAddressLength (as written, and once rewritten) gives
+// no link. Anything else (not JSON, another shape, one element of "results"
 // that is not an object) gives no records at all.
 StoreAnswers parseAppStoreAnswer(const QByteArray &body);
 // The same, telling an answer of another shape (none) from one that names

@@ -212,7 +212,7 @@ Results check(const QList<InstalledApp> &apps, const Progress &progress, const U
     bool catalogueFailed = false;
     if (!catalogueCandidates.isEmpty()) {
         report(Tidora::tr("Consulto il catalogo pubblico delle versioni…"), 0.8);
-        const std::optional<HomebrewCaskIndex> index = HomebrewCaskIndex::load(client, environment);
+        const std::optional<HomebrewCaskIndex> index = HomebrewCaskIndex::load(client, environment, stop);
         if (stop.stopRequested())
             return results;
         catalogueFailed = !index.has_value();

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "appupdateinfo.h"
+#include "stoprequest.h"
 #include "updatesourceenvironment.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
-#include "stoprequest.h"
 
 // The update check of the "Aggiornamenti app" module: for every installed
 // application it picks the one kind of source that can tell its latest

@@ -49,6 +49,14 @@ std::optional<QString> textOf(const QJsonObject &object, QLatin1String key)
     return value.toString();
 }
 
+// An address as the index writes it; none when it is too long to be one.
+std::optional<QUrl> boundedAddress(const QString &text)
+{
+    if (text.size() > UpdateSources::maximumAddressLength)
+        return std::nullopt;
+    return UpdateSources::urlFromText(text);
+}
+
 qint64 majorVersion(const QString &systemVersion)
 {
     return AppUpdatesEngine::versionComponents(systemVersion).value(0);
@@ -75,27 +83,227 @@ std::optional<QDateTime> internetDateTime(const QString &text)
     return date;
 }
 
-QJsonObject caskObject(const HomebrewCaskIndex::Cask &cask)
+// What keeping `cask` under `key` counts against
+// HomebrewCaskIndex::maximumKeptCharacters: the same for a fresh reduction
+// and for the cache file written from it.
+qsizetype keptCharacters(const QString &key, const HomebrewCaskIndex::Cask &cask)
 {
-    QJsonObject object;
-    object.insert(QLatin1String("token"), cask.token);
-    if (cask.version)
-        object.insert(QLatin1String("version"), *cask.version);
-    if (cask.homepage)
-        object.insert(QLatin1String("homepage"), cask.homepage->toString(QUrl::FullyEncoded));
-    if (cask.downloadURL)
-        object.insert(QLatin1String("downloadURL"), cask.downloadURL->toString(QUrl::FullyEncoded));
-    if (cask.sha256)
-        object.insert(QLatin1String("sha256"), *cask.sha256);
-    return object;
+    return key.size() + cask.token.size() + (cask.version ? cask.version->size() : 0)
+           + (cask.homepage ? cask.homepage->toString().size() : 0)
+           + (cask.downloadURL ? cask.downloadURL->toString().size() : 0) + (cask.sha256 ? cask.sha256->size() : 0)
+           + HomebrewCaskIndex::keptEntryOverhead;
 }
 
-QJsonObject caskMap(const QHash<QString, HomebrewCaskIndex::Cask> &map)
+bool isJsonSpace(char c)
 {
-    QJsonObject object;
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        object.insert(it.key(), caskObject(it.value()));
-    return object;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The structure of one JSON document, read a value at a time: the syntax
+// between values (brackets, colons, commas, nothing after the end) is checked
+// here, and each value handed on is read by the JSON parser alone, so that
+// no more than one value (one cask) is ever parsed at a time. What the
+// parser accepts piece by piece is what it accepts whole.
+class JsonScanner
+{
+public:
+    explicit JsonScanner(QByteArrayView text)
+        : m_text(text)
+    {
+        if (m_text.startsWith("\xEF\xBB\xBF")) // as the parser allows
+            m_at = 3;
+    }
+
+    // Past white space and `c` when `c` comes next.
+    bool take(char c)
+    {
+        skipSpace();
+        if (m_at >= m_text.size() || m_text.at(m_at) != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    // Whether only white space is left.
+    bool atEnd()
+    {
+        skipSpace();
+        return m_at == m_text.size();
+    }
+
+    // The text of the next value, `depth` containers deep in the document;
+    // none when it is longer than `maximumBytes`, nests deeper than the
+    // parser reads a document, or its brackets or quotes do not close. Only
+    // its extent is found here.
+    std::optional<QByteArrayView> value(int depth, qsizetype maximumBytes)
+    {
+        skipSpace();
+        const char *data = m_text.data();
+        const qsizetype size = m_text.size();
+        const qsizetype begin = m_at;
+        qsizetype at = begin;
+        int open = 0;
+        do {
+            if (at >= size || at - begin >= maximumBytes)
+                return std::nullopt;
+            const char c = data[at++];
+            if (c == '"') {
+                // To the closing quote; a backslash takes the next byte with it.
+                while (true) {
+                    if (at >= size)
+                        return std::nullopt;
+                    const char inside = data[at++];
+                    if (inside == '"')
+                        break;
+                    if (inside == '\\')
+                        ++at;
+                }
+            } else if (c == '{' || c == '[') {
+                if (depth + ++open > maximumNesting)
+                    return std::nullopt;
+            } else if (c == '}' || c == ']') {
+                if (--open < 0)
+                    return std::nullopt;
+            } else if (open == 0) {
+                // A number or a word, to the character that ends it.
+                while (at < size && !endsWord(data[at]))
+                    ++at;
+            }
+        } while (open > 0);
+        if (at - begin > maximumBytes)
+            return std::nullopt;
+        m_at = at;
+        return m_text.sliced(begin, at - begin);
+    }
+
+private:
+    // The deepest nesting the JSON parser reads.
+    static constexpr int maximumNesting = 1024;
+
+    static bool endsWord(char c)
+    {
+        return isJsonSpace(c) || c == ',' || c == ':' || c == ']' || c == '}' || c == '[' || c == '{' || c == '"';
+    }
+
+    void skipSpace()
+    {
+        while (m_at < m_text.size() && isJsonSpace(m_text.at(m_at)))
+            ++m_at;
+    }
+
+    QByteArrayView m_text;
+    qsizetype m_at = 0;
+};
+
+// One value's text as the JSON parser reads it; none when it is not one.
+std::optional<QJsonValue> parsedValue(const std::optional<QByteArrayView> &text)
+{
+    if (!text)
+        return std::nullopt;
+    // A text of printable ASCII characters without escapes (a stored key,
+    // as a rule) reads as itself.
+    if (text->size() >= 2 && text->startsWith('"') && text->endsWith('"')) {
+        const QByteArrayView inside = text->sliced(1, text->size() - 2);
+        if (std::all_of(inside.begin(), inside.end(),
+                        [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; })) {
+            return QJsonValue(QString::fromLatin1(inside));
+        }
+    }
+    QJsonParseError error;
+    if (text->startsWith('{') || text->startsWith('[')) {
+        const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray::fromRawData(text->data(), text->size()), &error);
+        if (error.error != QJsonParseError::NoError)
+            return std::nullopt;
+        return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+    }
+    // A text, number or word, read as the one element of an array.
+    QByteArray wrapped;
+    wrapped.reserve(text->size() + 2);
+    wrapped.append('[').append(*text).append(']');
+    const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
+    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+        return std::nullopt;
+    return document.array().first();
+}
+
+// The next value's text as an object, or none.
+std::optional<QJsonObject> objectValue(JsonScanner &scanner, int depth)
+{
+    const std::optional<QByteArrayView> text = scanner.value(depth, HomebrewCaskIndex::maximumCaskBytes);
+    if (!text || !text->startsWith('{'))
+        return std::nullopt;
+    const std::optional<QJsonValue> value = parsedValue(text);
+    if (!value)
+        return std::nullopt;
+    return value->toObject();
+}
+
+// The JSON text of `text`, quotes included, as the JSON writer escapes it.
+void appendJsonText(QByteArray &out, const QString &text)
+{
+    static constexpr char hexDigits[] = "0123456789abcdef";
+    out += '"';
+    const QByteArray bytes = text.toUtf8();
+    for (const char c : bytes) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                out += "\\u00";
+                out += hexDigits[(c >> 4) & 0xF];
+                out += hexDigits[c & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+// A stored cask: its keys in alphabetical order, absent values left out.
+void appendCask(QByteArray &out, const HomebrewCaskIndex::Cask &cask)
+{
+    char separator = '{';
+    const auto field = [&](const char *key, const QString &value) {
+        out += separator;
+        separator = ',';
+        appendJsonText(out, QString::fromLatin1(key));
+        out += ':';
+        appendJsonText(out, value);
+    };
+    if (cask.downloadURL)
+        field("downloadURL", cask.downloadURL->toString(QUrl::FullyEncoded));
+    if (cask.homepage)
+        field("homepage", cask.homepage->toString(QUrl::FullyEncoded));
+    if (cask.sha256)
+        field("sha256", *cask.sha256);
+    field("token", cask.token);
+    if (cask.version)
+        field("version", *cask.version);
+    out += '}';
+}
+
+// A map of casks, its keys in order: written in one pass, however large.
+void appendCaskMap(QByteArray &out, const QHash<QString, HomebrewCaskIndex::Cask> &map)
+{
+    QStringList keys = map.keys();
+    std::sort(keys.begin(), keys.end());
+    out += '{';
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendJsonText(out, keys.at(i));
+        out += ':';
+        appendCask(out, map.value(keys.at(i)));
+    }
+    out += '}';
 }
 
 // An optional field of a stored cask: absent or null gives none; another
@@ -122,29 +330,41 @@ bool optionalUrl(const QJsonObject &object, QLatin1String key, std::optional<QUr
     return out.has_value();
 }
 
-std::optional<QHash<QString, HomebrewCaskIndex::Cask>> decodeMap(const QJsonValue &value)
+// A map of the cache file, read one cask at a time (`depth`: its own
+// nesting in the file); none when it is not an object of stored casks or
+// keeps more than a fresh reduction may (`kept` counts across both maps).
+std::optional<QHash<QString, HomebrewCaskIndex::Cask>> decodeMap(JsonScanner &scanner, int depth, qsizetype &kept)
 {
-    if (!value.isObject())
+    if (!scanner.take('{'))
         return std::nullopt;
-    const QJsonObject object = value.toObject();
     QHash<QString, HomebrewCaskIndex::Cask> map;
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        if (!it.value().isObject())
+    if (scanner.take('}'))
+        return map;
+    do {
+        const std::optional<QJsonValue> key = parsedValue(scanner.value(depth + 1, HomebrewCaskIndex::maximumCaskBytes));
+        if (!key || !key->isString() || !scanner.take(':'))
             return std::nullopt;
-        const QJsonObject stored = it.value().toObject();
+        const std::optional<QJsonObject> stored = objectValue(scanner, depth + 1);
+        if (!stored)
+            return std::nullopt;
         HomebrewCaskIndex::Cask cask;
-        const QJsonValue token = stored.value(QLatin1String("token"));
+        const QJsonValue token = stored->value(QLatin1String("token"));
         if (!token.isString())
             return std::nullopt;
         cask.token = token.toString();
-        if (!optionalText(stored, QLatin1String("version"), cask.version)
-            || !optionalUrl(stored, QLatin1String("homepage"), cask.homepage)
-            || !optionalUrl(stored, QLatin1String("downloadURL"), cask.downloadURL)
-            || !optionalText(stored, QLatin1String("sha256"), cask.sha256)) {
+        if (!optionalText(*stored, QLatin1String("version"), cask.version)
+            || !optionalUrl(*stored, QLatin1String("homepage"), cask.homepage)
+            || !optionalUrl(*stored, QLatin1String("downloadURL"), cask.downloadURL)
+            || !optionalText(*stored, QLatin1String("sha256"), cask.sha256)) {
             return std::nullopt;
         }
-        map.insert(it.key(), cask);
-    }
+        kept += keptCharacters(key->toString(), cask);
+        if (kept > HomebrewCaskIndex::maximumKeptCharacters)
+            return std::nullopt;
+        map.insert(key->toString(), cask);
+    } while (scanner.take(','));
+    if (!scanner.take('}'))
+        return std::nullopt;
     return map;
 }
 
@@ -258,12 +478,14 @@ HomebrewCaskIndex::DownloadInfo HomebrewCaskIndex::downloadInfo(const QJsonObjec
         const std::optional<QString> address = url ? url : baseURL;
         digest = sha ? sha : baseDigest;
         if (address)
-            info.url = UpdateSources::urlFromText(*address);
+            info.url = boundedAddress(*address);
     } else {
-        if (baseURL && mentionsForeignArchitecture(*baseURL, host))
+        if (baseURL && baseURL->size() <= UpdateSources::maximumAddressLength
+            && mentionsForeignArchitecture(*baseURL, host)) {
             return info;
+        }
         if (baseURL)
-            info.url = UpdateSources::urlFromText(*baseURL);
+            info.url = boundedAddress(*baseURL);
         digest = baseDigest;
     }
     info.sha256 = usableDigest(digest);
@@ -271,67 +493,84 @@ HomebrewCaskIndex::DownloadInfo HomebrewCaskIndex::downloadInfo(const QJsonObjec
 }
 
 std::optional<HomebrewCaskIndex::Cache> HomebrewCaskIndex::parse(const QByteArray &index, const QDateTime &now,
-                                                                 const QString &systemVersion, MacArchitecture host)
+                                                                 const QString &systemVersion, MacArchitecture host,
+                                                                 const StopToken &stop)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(index, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
+    JsonScanner scanner(index);
+    if (!scanner.take('['))
         return std::nullopt;
-    const QJsonArray casks = document.array();
-    for (const QJsonValue &value : casks) {
-        if (!value.isObject())
-            return std::nullopt;
-    }
-
     Cache result;
     result.fetchedAt = now;
     result.resolvedFor = resolvedForKey(systemVersion, host);
-    for (const QJsonValue &value : casks) {
-        const QJsonObject object = value.toObject();
-        const std::optional<QString> token = textOf(object, QLatin1String("token"));
-        if (!token)
-            continue;
-        Cask cask;
-        cask.token = *token;
-        if (const std::optional<QString> version = textOf(object, QLatin1String("version")))
-            cask.version = normalizedVersion(*version);
-        const DownloadInfo download = downloadInfo(object, systemVersion, host);
-        cask.downloadURL = download.url;
-        cask.sha256 = download.sha256;
-        if (const std::optional<QString> homepage = textOf(object, QLatin1String("homepage")))
-            cask.homepage = UpdateSources::urlFromText(*homepage);
+    qsizetype kept = 0;
+    // Files the cask under a key it is the first to claim; false once the
+    // index would keep more than it may.
+    const auto file = [&](QHash<QString, Cask> &map, const QString &key, const Cask &cask) {
+        if (map.contains(key))
+            return true;
+        kept += keptCharacters(key, cask);
+        if (kept > maximumKeptCharacters)
+            return false;
+        map.insert(key, cask);
+        return true;
+    };
 
-        const QJsonValue artifacts = object.value(QLatin1String("artifacts"));
-        if (artifacts.isArray()) {
-            const QJsonArray list = artifacts.toArray();
-            const bool allObjects =
-                std::all_of(list.begin(), list.end(), [](const QJsonValue &artifact) { return artifact.isObject(); });
-            if (allObjects) {
-                for (const QJsonValue &artifact : list) {
-                    const QJsonValue app = artifact.toObject().value(QLatin1String("app"));
-                    if (!app.isArray() || app.toArray().isEmpty() || !app.toArray().first().isString())
-                        continue;
-                    const QString key = app.toArray().first().toString().toLower();
-                    if (!result.byAppFile.contains(key))
-                        result.byAppFile.insert(key, cask);
+    if (!scanner.take(']')) {
+        do {
+            if (stop.stopRequested())
+                return std::nullopt;
+            const std::optional<QJsonObject> object = objectValue(scanner, 1);
+            if (!object)
+                return std::nullopt;
+            const std::optional<QString> token = textOf(*object, QLatin1String("token"));
+            if (!token)
+                continue;
+            Cask cask;
+            cask.token = *token;
+            if (const std::optional<QString> version = textOf(*object, QLatin1String("version"));
+                version && version->size() <= AppUpdatesEngine::maximumVersionLength) {
+                cask.version = normalizedVersion(*version);
+            }
+            const DownloadInfo download = downloadInfo(*object, systemVersion, host);
+            cask.downloadURL = download.url;
+            cask.sha256 = download.sha256;
+            if (const std::optional<QString> homepage = textOf(*object, QLatin1String("homepage")))
+                cask.homepage = boundedAddress(*homepage);
+
+            const QJsonValue artifacts = object->value(QLatin1String("artifacts"));
+            if (artifacts.isArray()) {
+                const QJsonArray list = artifacts.toArray();
+                const bool allObjects = std::all_of(list.begin(), list.end(),
+                                                    [](const QJsonValue &artifact) { return artifact.isObject(); });
+                if (allObjects) {
+                    for (const QJsonValue &artifact : list) {
+                        const QJsonValue app = artifact.toObject().value(QLatin1String("app"));
+                        if (!app.isArray() || app.toArray().isEmpty() || !app.toArray().first().isString())
+                            continue;
+                        if (!file(result.byAppFile, app.toArray().first().toString().toLower(), cask))
+                            return std::nullopt;
+                    }
                 }
             }
-        }
 
-        const QJsonValue names = object.value(QLatin1String("name"));
-        if (names.isArray()) {
-            const QJsonArray list = names.toArray();
-            const bool allTexts =
-                std::all_of(list.begin(), list.end(), [](const QJsonValue &name) { return name.isString(); });
-            if (allTexts) {
-                for (const QJsonValue &name : list) {
-                    const QString key = name.toString().toLower();
-                    if (!result.byName.contains(key))
-                        result.byName.insert(key, cask);
+            const QJsonValue names = object->value(QLatin1String("name"));
+            if (names.isArray()) {
+                const QJsonArray list = names.toArray();
+                const bool allTexts =
+                    std::all_of(list.begin(), list.end(), [](const QJsonValue &name) { return name.isString(); });
+                if (allTexts) {
+                    for (const QJsonValue &name : list) {
+                        if (!file(result.byName, name.toString().toLower(), cask))
+                            return std::nullopt;
+                    }
                 }
             }
-        }
+        } while (scanner.take(','));
+        if (!scanner.take(']'))
+            return std::nullopt;
     }
+    if (!scanner.atEnd())
+        return std::nullopt;
     return result;
 }
 
@@ -346,31 +585,61 @@ bool HomebrewCaskIndex::isYoung(const Cache &cache, const QDateTime &now)
 
 QByteArray HomebrewCaskIndex::encode(const Cache &cache)
 {
-    QJsonObject object;
-    object.insert(QLatin1String("fetchedAt"), cache.fetchedAt.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")));
-    object.insert(QLatin1String("resolvedFor"), cache.resolvedFor);
-    object.insert(QLatin1String("byAppFile"), caskMap(cache.byAppFile));
-    object.insert(QLatin1String("byName"), caskMap(cache.byName));
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    // Written by hand in one pass, the keys in order: a JSON object made key
+    // by key costs time in the square of its keys.
+    QByteArray out = "{\"byAppFile\":";
+    appendCaskMap(out, cache.byAppFile);
+    out += ",\"byName\":";
+    appendCaskMap(out, cache.byName);
+    out += ",\"fetchedAt\":";
+    appendJsonText(out, cache.fetchedAt.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")));
+    out += ",\"resolvedFor\":";
+    appendJsonText(out, cache.resolvedFor);
+    out += '}';
+    return out;
 }
 
 std::optional<HomebrewCaskIndex::Cache> HomebrewCaskIndex::decode(const QByteArray &json)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    // Read one stored cask at a time, and no more of them than a fresh
+    // reduction keeps, whatever the file holds.
+    JsonScanner scanner(json);
+    if (!scanner.take('{'))
         return std::nullopt;
-    const QJsonObject object = document.object();
-    const QJsonValue fetchedAt = object.value(QLatin1String("fetchedAt"));
-    const QJsonValue resolvedFor = object.value(QLatin1String("resolvedFor"));
-    if (!fetchedAt.isString() || !resolvedFor.isString())
+    QJsonValue fetchedAt;
+    QJsonValue resolvedFor;
+    std::optional<QHash<QString, Cask>> byAppFile;
+    std::optional<QHash<QString, Cask>> byName;
+    qsizetype kept = 0;
+    if (!scanner.take('}')) {
+        do {
+            const std::optional<QJsonValue> key = parsedValue(scanner.value(1, maximumCaskBytes));
+            if (!key || !key->isString() || !scanner.take(':'))
+                return std::nullopt;
+            const QString name = key->toString();
+            if (name == QLatin1String("byAppFile") || name == QLatin1String("byName")) {
+                std::optional<QHash<QString, Cask>> &map = name == QLatin1String("byAppFile") ? byAppFile : byName;
+                map.reset();
+                map = decodeMap(scanner, 1, kept);
+                if (!map)
+                    return std::nullopt;
+                continue;
+            }
+            const std::optional<QJsonValue> value = parsedValue(scanner.value(1, maximumCaskBytes));
+            if (!value)
+                return std::nullopt;
+            if (name == QLatin1String("fetchedAt"))
+                fetchedAt = *value;
+            else if (name == QLatin1String("resolvedFor"))
+                resolvedFor = *value;
+        } while (scanner.take(','));
+        if (!scanner.take('}'))
+            return std::nullopt;
+    }
+    if (!scanner.atEnd() || !fetchedAt.isString() || !resolvedFor.isString() || !byAppFile || !byName)
         return std::nullopt;
     const std::optional<QDateTime> date = internetDateTime(fetchedAt.toString());
     if (!date)
-        return std::nullopt;
-    std::optional<QHash<QString, Cask>> byAppFile = decodeMap(object.value(QLatin1String("byAppFile")));
-    std::optional<QHash<QString, Cask>> byName = decodeMap(object.value(QLatin1String("byName")));
-    if (!byAppFile || !byName)
         return std::nullopt;
     Cache cache;
     cache.fetchedAt = *date;
@@ -400,7 +669,8 @@ bool HomebrewCaskIndex::save(const Cache &cache, const QString &path)
 }
 
 std::optional<HomebrewCaskIndex::Cache> HomebrewCaskIndex::download(UpdateHttpClient &client,
-                                                                    const UpdateSourceEnvironment &environment)
+                                                                    const UpdateSourceEnvironment &environment,
+                                                                    const StopToken &stop)
 {
     const QUrl address = UpdateSources::serviceAddress(environment.addresses.caskIndex, QStringLiteral("/api/cask.json"));
     if (!address.isValid())
@@ -408,11 +678,12 @@ std::optional<HomebrewCaskIndex::Cache> HomebrewCaskIndex::download(UpdateHttpCl
     const UpdateHttpClient::Response response = client.get(environment.caskIndexLimits.request(address));
     if (!response.received())
         return std::nullopt;
-    return parse(response.body, environment.now(), environment.macOSVersion(), environment.architecture);
+    return parse(response.body, environment.now(), environment.macOSVersion(), environment.architecture, stop);
 }
 
 std::optional<HomebrewCaskIndex> HomebrewCaskIndex::load(UpdateHttpClient &client,
-                                                         const UpdateSourceEnvironment &environment)
+                                                         const UpdateSourceEnvironment &environment,
+                                                         const StopToken &stop)
 {
     const QString path = environment.caskCachePath();
     std::optional<Cache> stored = readCache(path);
@@ -421,7 +692,7 @@ std::optional<HomebrewCaskIndex> HomebrewCaskIndex::load(UpdateHttpClient &clien
     if (stored && isYoung(*stored, environment.now()))
         return HomebrewCaskIndex{*stored};
 
-    if (std::optional<Cache> fresh = download(client, environment)) {
+    if (std::optional<Cache> fresh = download(client, environment, stop)) {
         save(*fresh, path); // a failed save still gives the fresh index
         return HomebrewCaskIndex{std::move(*fresh)};
     }

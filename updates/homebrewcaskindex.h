@@ -1,6 +1,7 @@
 #pragma once
 
 #include "architecturesupport.h"
+#include "stoprequest.h"
 #include "updatesourceenvironment.h"
 
 #include <QByteArray>
@@ -52,6 +53,20 @@ struct HomebrewCaskIndex
     static constexpr const char *cacheFileName = "homebrew-casks.json";
     static constexpr qint64 maximumAgeSeconds = 86400;
 
+    // Bounds of reading an index, whatever its size under the download cap:
+    // it is read one cask object at a time and only what is kept of each
+    // stays, so reading holds the bytes, one cask and what is kept. A cask
+    // object longer than maximumCaskBytes makes the index unreadable (real
+    // ones are far smaller), and so does an index that would keep more than
+    // maximumKeptCharacters, each filing of a cask under a key counting the
+    // key, the cask's texts and keptEntryOverhead (several times what the
+    // real index keeps). As in a feed, a version longer than
+    // AppUpdatesEngine::maximumVersionLength is no version and an address
+    // longer than UpdateSources::maximumAddressLength no address.
+    static constexpr qsizetype maximumCaskBytes = 1024 * 1024;
+    static constexpr qsizetype maximumKeptCharacters = 32 * 1024 * 1024;
+    static constexpr qsizetype keptEntryOverhead = 128;
+
     Cache cache;
 
     // The cask filed under the lowercased text; nothing else is trimmed.
@@ -60,19 +75,27 @@ struct HomebrewCaskIndex
 
     // The index for this Mac: the cache file when it was made for this Mac
     // and is young; else a fresh download, saved; else the cache file made
-    // for this Mac whatever its age; else none. Blocking.
+    // for this Mac whatever its age; else none. Blocking; once `stop` is
+    // requested a reduction under way ends before its next cask, giving no
+    // fresh index and saving nothing (a download is the caller's to abort:
+    // AbortOnStop).
     static std::optional<HomebrewCaskIndex> load(const UpdateSourceEnvironment &environment);
-    static std::optional<HomebrewCaskIndex> load(UpdateHttpClient &client, const UpdateSourceEnvironment &environment);
+    static std::optional<HomebrewCaskIndex> load(UpdateHttpClient &client, const UpdateSourceEnvironment &environment,
+                                                 const StopToken &stop = {});
 
     // Fetches "/api/cask.json" below the index address (whatever the HTTP
-    // status) and reduces it; none on any failure. Blocking.
-    static std::optional<Cache> download(UpdateHttpClient &client, const UpdateSourceEnvironment &environment);
+    // status) and reduces it; none on any failure or once `stop` is
+    // requested. Blocking.
+    static std::optional<Cache> download(UpdateHttpClient &client, const UpdateSourceEnvironment &environment,
+                                         const StopToken &stop = {});
 
     // Reduces the index's bytes (a JSON array of cask objects) for the Mac
-    // running `systemVersion` on `host`; none when they are not such an array.
-    // The first cask that claims a file name or a name keeps it.
+    // running `systemVersion` on `host`; none when they are not such an array,
+    // are beyond the bounds above, or as soon as `stop` is requested (looked
+    // at before each cask). The first cask that claims a file name or a name
+    // keeps it.
     static std::optional<Cache> parse(const QByteArray &index, const QDateTime &now, const QString &systemVersion,
-                                      MacArchitecture host);
+                                      MacArchitecture host, const StopToken &stop = {});
 
     // The download address and digest of one cask object for that Mac: the
     // variation for this system and architecture when the cask has one,
@@ -105,9 +128,12 @@ struct HomebrewCaskIndex
     // was wrong when the file was written must not keep it forever).
     static bool isYoung(const Cache &cache, const QDateTime &now);
 
-    // The cache file's JSON (compact) and back; decode gives none when a
-    // required key is missing, a value has the wrong type or the date is not
-    // an internet date-time.
+    // The cache file's JSON (compact, keys in order, written in one pass) and
+    // back; decode gives none when a required key is missing, a value has the
+    // wrong type, the date is not an internet date-time, or the file holds
+    // more than a reduction keeps (maximumKeptCharacters, counted alike; a
+    // stored cask, as any other value, within maximumCaskBytes). Both maps
+    // are read one stored cask at a time.
     static QByteArray encode(const Cache &cache);
     static std::optional<Cache> decode(const QByteArray &json);
 

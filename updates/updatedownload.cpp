@@ -15,6 +15,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QUuid>
 
@@ -122,6 +123,24 @@ void removeContents(int top)
         levels.pop_back();
     }
     ::close(current);
+}
+
+// An address from outside as a failure names it: whole up to
+// technicalDetailLength user-perceived characters, like any reason shown
+// with the failure; a longer one (a server's Location may be of any length)
+// is cut after one character fewer and ends in an ellipsis.
+QString shownAddress(const QString &address)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, address);
+    qsizetype characters = 0;
+    qsizetype cut = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        if (++characters == technicalDetailLength - 1)
+            cut = end;
+        if (characters > technicalDetailLength)
+            return address.first(cut) + QChar(0x2026);
+    }
+    return address;
 }
 
 } // namespace
@@ -413,7 +432,7 @@ DownloadResult downloadArchive(const DirectDownload &download, const QString &wo
     if (error == QNetworkReply::InsecureRedirectError
         || (statusCode >= 300 && statusCode <= 399 && !location.isEmpty()
             && target.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)) {
-        insecureRedirect = target.isValid() && !target.isEmpty() ? target.toString(QUrl::FullyEncoded)
+        insecureRedirect = target.isValid() && !target.isEmpty() ? shownAddress(target.toString(QUrl::FullyEncoded))
                                                                  : Tidora::tr("indirizzo sconosciuto");
     }
     delete reply;

@@ -69,10 +69,12 @@ Preparation prepareArchive(const DirectDownload &download, const InstalledApp &a
 
 // The download alone, into `workFolder`: up to maximumRedirects redirects,
 // https only (a redirect elsewhere, http, file: or data: alike:
-// redirectedToInsecureURL with its address; more: downloadFailed "troppi
-// reindirizzamenti"), status 200 to 299, the archive saved under
-// archiveFileName() with its kind told by archiveKind(), the published
-// length checked. A published length above `maximumBytes` is refused before
+// redirectedToInsecureURL with its address, cut to technicalDetailLength
+// user-perceived characters with an ellipsis when longer; more:
+// downloadFailed "troppi reindirizzamenti"), status 200 to 299, the archive
+// saved under archiveFileName() with its kind told by archiveKind(), the
+// published length checked. A published length above `maximumBytes` is
+// refused before
 // anything is fetched, and without one an announced Content-Length above it
 // as soon as the headers arrive (downloadFailed). A failed transfer is
 // downloadFailed with networkFailureText(). A body that goes past

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "architecturesupport.h"
+#include "stoprequest.h"
 #include "updatehttpclient.h"
 
 #include <QDateTime>
@@ -11,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include "stoprequest.h"
 
 class QSettings;
 
@@ -119,6 +119,14 @@ private:
 };
 
 namespace UpdateSources {
+
+// Bounds of the values the sources give (a version text is bounded by
+// AppUpdatesEngine::maximumVersionLength): an address longer than
+// maximumAddressLength is no usable address; a minimum system version (a
+// short dotted number) longer than maximumSystemVersionLength cannot be
+// judged, and what asks for it is left out.
+inline constexpr qsizetype maximumAddressLength = 8 * 1024;
+inline constexpr qsizetype maximumSystemVersionLength = 32;
 
 // The region of a locale identifier, lowercased: the part after the language
 // (and an optional four-letter script) made of two letters or three digits

@@ -100,7 +100,7 @@ std::optional<QString> pickChromeRelease(const QByteArray &answer)
     for (const QJsonValue &value : list) {
         const QJsonObject release = value.toObject();
         const QJsonValue version = release.value(QLatin1String("version"));
-        if (!version.isString())
+        if (!version.isString() || version.toString().size() > maximumVersionLength)
             continue;
         const QJsonValue serving = release.value(QLatin1String("serving"));
         if (serving.isObject() && serving.toObject().contains(QLatin1String("endTime")))
@@ -128,7 +128,7 @@ std::optional<QString> readFirefoxVersion(const QByteArray &answer)
     if (!json || !json->isObject())
         return std::nullopt;
     const QJsonValue version = json->toObject().value(QLatin1String("LATEST_FIREFOX_VERSION"));
-    if (!version.isString())
+    if (!version.isString() || version.toString().size() > maximumVersionLength)
         return std::nullopt;
     return version.toString();
 }

@@ -2,6 +2,7 @@
 
 #include "appupdateinfo.h"
 #include "directdownload.h"
+#include "stoprequest.h"
 #include "updatesourceenvironment.h"
 
 #include <QByteArray>
@@ -13,7 +14,6 @@
 #include <functional>
 #include <optional>
 #include <utility>
-#include "stoprequest.h"
 
 namespace AppUpdatesEngine {
 
@@ -54,9 +54,11 @@ QUrl firefoxVersionAddress(const UpdateSourceEnvironment &environment);
 // The current Chrome release of a release list: among releases with a text
 // "version" whose "serving" has no "endTime", the greatest "fraction" (0
 // when not a number), then the newest version, then the earliest in the
-// list. None for anything else.
+// list. None for anything else. A version longer than maximumVersionLength
+// is no version, as in a feed: its release is skipped.
 std::optional<QString> pickChromeRelease(const QByteArray &answer);
-// "LATEST_FIREFOX_VERSION" of the answer's object when it is text.
+// "LATEST_FIREFOX_VERSION" of the answer's object when it is text no longer
+// than maximumVersionLength.
 std::optional<QString> readFirefoxVersion(const QByteArray &answer);
 
 // Blocking fetchers of the two services.

@@ -83,6 +83,56 @@ QString feedHidingAttributes(const QString &hiding)
                                           + attributes + QStringLiteral("/></item></channel>"));
 }
 
+// UTF-16 code units written as they are, in `width` bytes each (2: UTF-16LE,
+// 4: UTF-32LE), after the byte-order mark: a lone surrogate stays one.
+QByteArray unitsLittleEndian(const QString &text, int width)
+{
+    QByteArray bytes;
+    bytes.reserve((text.size() + 1) * width);
+    const auto put = [&bytes, width](char16_t unit) {
+        bytes += char(unit & 0xFF);
+        bytes += char(unit >> 8);
+        if (width == 4)
+            bytes += QByteArray(2, '\0');
+    };
+    put(0xFEFF);
+    for (const QChar c : text)
+        put(c.unicode());
+    return bytes;
+}
+
+// A feed with one usable item (1.0) and, behind the processing instruction
+// "<?x " `surrogate` ">" that an unpaired surrogate turns into "<?x ?>" for
+// the XML reader, what the pass over the decoded text takes for the inside
+// of that instruction until the later "<?y ?>": an item 9.9 whose enclosure
+// carries 62,500 attributes (about 690,000 characters), or, before the
+// document element, a document type of `definitions` attribute definitions.
+QString feedHidingBehindSurrogate(const QString &surrogate, const QString &declaration = QString(),
+                                  int definitions = 0)
+{
+    QString hidden;
+    if (definitions > 0) {
+        hidden = QStringLiteral("<!DOCTYPE rss [");
+        for (int i = 0; i < definitions; ++i)
+            hidden += QStringLiteral("<!ATTLIST a x%1 CDATA \"v\">").arg(i);
+        hidden += QStringLiteral("]>");
+        return QStringLiteral("<?xml version=\"1.0\"%1?><?x %2>%3<?y ?>")
+                   .arg(declaration, surrogate, hidden)
+               + QString::fromUtf8(feed(item("1.0", "https://e.org/1.zip")).sliced(22));
+    }
+    QString attributes;
+    for (int i = 0; i < 62'500; ++i)
+        attributes += QStringLiteral(" a%1=\"\"").arg(i);
+    hidden = QStringLiteral("<item><sparkle:shortVersionString>9.9</sparkle:shortVersionString>"
+                            "<enclosure url=\"https://e.org/9.zip\"")
+             + attributes + QStringLiteral("/></item>");
+    return QString::fromUtf8(feed(item("1.0", "https://e.org/1.zip")))
+        .replace(QStringLiteral("<?xml version=\"1.0\"?>"),
+                 QStringLiteral("<?xml version=\"1.0\"%1?>").arg(declaration))
+        .replace(QStringLiteral("</channel>"),
+                 QStringLiteral("<?x ") + surrogate + QStringLiteral(">") + hidden + QStringLiteral("<?y ?></channel>"));
+}
+
 Candidate candidate(const QString &name, const QString &version, std::optional<QUrl> feedURL)
 {
     Candidate c;
@@ -456,6 +506,28 @@ private slots:
         QTest::newRow("UTF-16BE hiding 62,500 attributes")
             << encodedFeed(feedHidingAttributes(QStringLiteral("\u3C21\u2D2D")), QStringConverter::Utf16BE)
             << std::optional<Entry>() << false;
+        // An unpaired surrogate, which each of these decoders lets through,
+        // is no XML character: the feed is refused, and the item the pass
+        // did not see is never read.
+        const QString surrogate(QChar(0xD800));
+        QTest::newRow("UTF-16 hiding an item behind an unpaired surrogate")
+            << unitsLittleEndian(feedHidingBehindSurrogate(surrogate), 2) << std::optional<Entry>() << false;
+        QTest::newRow("UTF-32 hiding an item behind an unpaired surrogate")
+            << unitsLittleEndian(feedHidingBehindSurrogate(surrogate), 4) << std::optional<Entry>() << false;
+        QTest::newRow("CESU-8 hiding a document type behind an unpaired surrogate")
+            << feedHidingBehindSurrogate(QStringLiteral("@"), QStringLiteral(" encoding=\"CESU-8\""), 20'000)
+                   .toUtf8()
+                   .replace('@', "\xED\xA0\x80")
+            << std::optional<Entry>() << false;
+        QTest::newRow("UTF-7 hiding an item behind an unpaired surrogate")
+            << feedHidingBehindSurrogate(QStringLiteral("+2AA-"), QStringLiteral(" encoding=\"UTF-7\"")).toUtf8()
+            << std::optional<Entry>() << false;
+        // Surrogates in pairs are characters like any other.
+        const QString paired = QString::fromUtf8(feed(item("2.0", "https://e.org/2.zip")))
+                                   .replace(QStringLiteral("<title>T"), QStringLiteral("<title>\U0001F680"));
+        QTest::newRow("UTF-16 with a character beyond the first plane") << unitsLittleEndian(paired, 2) << two << true;
+        QTest::newRow("UTF-32 with a character beyond the first plane")
+            << encodedFeed(paired, QStringConverter::Utf32LE) << two << true;
     }
 
     void encodings()
@@ -463,8 +535,12 @@ private slots:
         QFETCH(QByteArray, document);
         QFETCH(std::optional<Entry>, expected);
         QFETCH(bool, withinBounds);
-        QCOMPARE(AppcastParser::tagsWithinBounds(document), withinBounds);
+        QElapsedTimer timer;
+        timer.start();
         QCOMPARE(AppcastParser::newestEntry(document), expected);
+        QCOMPARE(AppcastParser::tagsWithinBounds(document), withinBounds);
+        // A generous bound that only guards the suite: bench_appcast measures.
+        QVERIFY2(timer.elapsed() < 2'000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
     }
 
     // Every value kept from a feed is bounded: beyond its bound an address

@@ -1,5 +1,6 @@
 #include "appstorelookup.h"
 #include "localhttpserver.h"
+#include "versionnumbers.h"
 
 #include <QFile>
 #include <QtTest>
@@ -115,6 +116,32 @@ private slots:
                                          << QString();
         QTest::newRow("bundle identifier a number") << QByteArray("{\"bundleId\":5,\"version\":\"1\"}") << false
                                                     << false << QString();
+        // Values bounded as a feed's: beyond its bound a version is none and a
+        // minimum system version leaves the result out; a page is no page.
+        const auto withField = [](const char *field, const QByteArray &value) {
+            return QByteArray("{\"bundleId\":\"a\",\"version\":\"1\",\"kind\":\"mac-software\",\"") + field
+                   + "\":\"" + value + "\"}";
+        };
+        const QByteArray page = "https://apps.apple.com/it/app/a/id1?p=";
+        const QByteArray longestPage = page + QByteArray(UpdateSources::maximumAddressLength - page.size() - 6, 'p');
+        QTest::newRow("a version of 15 MB") << withField("version", QByteArray(15 * 1024 * 1024, '9')).replace(
+            "\"version\":\"1\",", "") << false << false << QString();
+        QTest::newRow("a version at its bound")
+            << withField("version", "1." + QByteArray(AppUpdatesEngine::maximumVersionLength - 2, '0'))
+                   .replace("\"version\":\"1\",", "")
+            << true << true << QString();
+        QTest::newRow("a minimum system version of 100 KB")
+            << withField("minimumOsVersion", QByteArray(100 * 1024, '9')) << false << false << QString();
+        QTest::newRow("a minimum system version at its bound")
+            << withField("minimumOsVersion", QByteArray(UpdateSources::maximumSystemVersionLength, '9')) << true << true
+            << QString();
+        QTest::newRow("a page of 100 KB") << withField("trackViewUrl", page + QByteArray(100 * 1024, 'p')) << true
+                                          << true << QString();
+        QTest::newRow("a page at its bound once rewritten")
+            << withField("trackViewUrl", longestPage) << true << true
+            << QString::fromLatin1("macappstore" + longestPage.sliced(5));
+        QTest::newRow("a page past its bound once rewritten")
+            << withField("trackViewUrl", longestPage + "p") << true << true << QString();
     }
 
     void resultFields()

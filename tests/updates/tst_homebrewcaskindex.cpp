@@ -157,6 +157,49 @@ private slots:
         QVERIFY(!HomebrewCaskIndex::parse(bytes, noon, QStringLiteral("15.0.0"), MacArchitecture::intel));
     }
 
+    // The index is read one cask at a time, yet whether its bytes are an
+    // array of objects is told as a reading of the whole document tells it.
+    void arrayOfObjects_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray a = "{\"token\":\"a\",\"name\":[\"A\"]}";
+        QTest::newRow("empty") << QByteArray("[]");
+        QTest::newRow("white space around") << " \r\n\t[ " + a + " ,\n" + a + " ]\n ";
+        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF[" + a + "]";
+        QTest::newRow("brackets and quotes inside texts")
+            << QByteArray("[{\"token\":\"}]\\\"[{\",\"name\":[\"]\\\\\"]}]");
+        QTest::newRow("a comma too many") << "[" + a + ",]";
+        QTest::newRow("no comma") << "[" + a + " " + a + "]";
+        QTest::newRow("something after the end") << "[" + a + "]x";
+        QTest::newRow("a second array") << "[" + a + "][]";
+        QTest::newRow("not closed") << "[" + a;
+        QTest::newRow("a text cut short") << QByteArray("[{\"token\":\"a}]");
+        QTest::newRow("brackets that do not match") << QByteArray("[{\"token\":[\"a\"}]]");
+        QTest::newRow("an array element") << "[" + a + ",[]]";
+        QTest::newRow("a bare word element") << "[" + a + ",true]";
+        QTest::newRow("a control character in a text") << QByteArray("[{\"token\":\"a\nb\"}]");
+        QTest::newRow("bytes that are not UTF-8") << QByteArray("[{\"token\":\"a\xFF\"}]");
+        QTest::newRow("an escaped character") << QByteArray("[{\"token\":\"caf\\u00e9\",\"name\":[\"Caf\\u00e9\"]}]");
+        QTest::newRow("a byte-order mark inside") << "[\xEF\xBB\xBF" + a + "]";
+        for (const int depth : {1022, 1023, 1024}) {
+            QTest::newRow(qPrintable(QStringLiteral("nested %1 deep inside a cask").arg(depth)))
+                << "[{\"x\":" + QByteArray("[").repeated(depth) + QByteArray("]").repeated(depth) + "}]";
+        }
+    }
+
+    void arrayOfObjects()
+    {
+        QFETCH(QByteArray, bytes);
+        QJsonParseError error;
+        const QJsonDocument whole = QJsonDocument::fromJson(bytes, &error);
+        const QJsonArray elements = whole.array();
+        const bool expected = error.error == QJsonParseError::NoError && whole.isArray()
+                              && std::all_of(elements.begin(), elements.end(),
+                                             [](const QJsonValue &element) { return element.isObject(); });
+        QCOMPARE(HomebrewCaskIndex::parse(bytes, noon, QStringLiteral("15.0.0"), MacArchitecture::intel).has_value(),
+                 expected);
+    }
+
     void normalizedVersion_data()
     {
         QTest::addColumn<QString>("version");
@@ -369,6 +412,53 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QVERIFY(!HomebrewCaskIndex::decode(json));
+    }
+
+    // The cache file is read one stored cask at a time, as a reading of the
+    // whole document would read it.
+    void cacheFileSyntax_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("usable");
+        const QByteArray date = "\"fetchedAt\":\"2024-05-06T12:00:00Z\"";
+        const QByteArray system = "\"resolvedFor\":\"sequoia-Intel\"";
+        const QByteArray maps = "\"byAppFile\":{\"a.app\":{\"token\":\"a\"}},\"byName\":{}";
+        QTest::newRow("keys in another order") << "{" + system + "," + maps + "," + date + "}" << true;
+        QTest::newRow("white space and a byte-order mark")
+            << "\xEF\xBB\xBF \n{ " + date + " ,\t" + system + " , \"byAppFile\" : { \"a.app\" : {\"token\":\"a\"} } ,"
+                   "\"byName\":{ } }\r\n"
+            << true;
+        QTest::newRow("another key of any kind") << "{" + date + ",\"x\":[1,{\"y\":null}]," + system + "," + maps + "}"
+                                                 << true;
+        QTest::newRow("escapes in a key") << "{" + date + "," + system
+                                                 + ",\"byAppFile\":{\"caf\\u00e9 \\\"x\\\".app\":{\"token\":\"a\"}},"
+                                                   "\"byName\":{}}"
+                                          << true;
+        QTest::newRow("something after the end") << "{" + date + "," + system + "," + maps + "}x" << false;
+        QTest::newRow("no comma between keys") << "{" + date + " " + system + "," + maps + "}" << false;
+        QTest::newRow("a map that is an array") << "{" + date + "," + system + ",\"byAppFile\":[],\"byName\":{}}"
+                                                << false;
+        QTest::newRow("a stored cask that is a text")
+            << "{" + date + "," + system + ",\"byAppFile\":{\"a.app\":\"a\"},\"byName\":{}}" << false;
+        QTest::newRow("a key that is no text") << "{" + date + "," + system + ",\"byAppFile\":{1:{\"token\":\"a\"}},"
+                                                  "\"byName\":{}}"
+                                               << false;
+        QTest::newRow("a word that is not one") << "{" + date + "," + system + ",\"x\":nul," + maps + "}" << false;
+        QTest::newRow("cut inside a map") << "{" + date + "," + system + ",\"byAppFile\":{\"a.app\":{\"token\":\"a\"}"
+                                          << false;
+    }
+
+    void cacheFileSyntax()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, usable);
+        const std::optional<Cache> cache = HomebrewCaskIndex::decode(json);
+        QCOMPARE(cache.has_value(), usable);
+        if (!cache)
+            return;
+        QCOMPARE(cache->fetchedAt, noon);
+        QCOMPARE(cache->byAppFile.size(), 1);
+        QCOMPARE(cache->byAppFile.cbegin()->token, QStringLiteral("a"));
     }
 
     void readsOffsetsAndFractions()

@@ -337,6 +337,35 @@ private slots:
         QVERIFY(workFolders().isEmpty());
     }
 
+    // A refused address of any length is named as other outside text is
+    // shown with a failure: within technicalDetailLength user-perceived
+    // characters, its start kept and an ellipsis at the end.
+    void longRefusedAddressesShortened_data()
+    {
+        QTest::addColumn<QByteArray>("location");
+        // The network layer reads a header line of up to 100 KB.
+        QTest::newRow("90 KB of plain http") << "http://127.0.0.1:9/" + QByteArray(90 * 1024, 'a') + "/App.zip";
+        QTest::newRow("90 KB of data") << "data:application/zip," + QByteArray(90 * 1024, 'P');
+    }
+
+    void longRefusedAddressesShortened()
+    {
+        QFETCH(QByteArray, location);
+        FakeTools tools;
+        macTools(tools);
+        m_server.setRoute("/far", HttpRoute::redirect(location));
+        const auto refused = prepare(download("/far"), installedApp(), settings());
+        QVERIFY(refused.failure);
+        QCOMPARE(refused.failure->kind, Failure::Kind::redirectedToInsecureURL);
+        const QString shown = refused.failure->text;
+        QCOMPARE(UpdateInstaller::userPerceivedLength(shown), UpdateInstaller::technicalDetailLength);
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY2(QUrl::fromEncoded(location).toString(QUrl::FullyEncoded).startsWith(shown.chopped(1)),
+                 qPrintable(shown));
+        QVERIFY(refused.failure->errorDescription().size() < 400);
+        QVERIFY(workFolders().isEmpty());
+    }
+
     // What went wrong with the network, told in the interface language.
     void networkFailuresInTheInterfaceLanguage_data()
     {

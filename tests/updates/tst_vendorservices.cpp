@@ -1,6 +1,7 @@
 #include "localhttpserver.h"
 #include "updatemetatypes.h"
 #include "vendorservices.h"
+#include "versionnumbers.h"
 
 #include <QFile>
 #include <QtTest>
@@ -106,6 +107,15 @@ private slots:
                                                          << std::optional<QString>();
         QTest::newRow("top level an array") << QByteArray("[" + release("120.0", "1") + "]") << std::optional<QString>();
         QTest::newRow("HTML") << QByteArray("<html><body>Error 404</body></html>") << std::optional<QString>();
+        // A version too long to be one is none, as in a feed: its release is skipped.
+        const QByteArray longest = "121." + QByteArray(AppUpdatesEngine::maximumVersionLength - 4, '0');
+        QTest::newRow("a version of 1 MB is skipped")
+            << releases({release(QByteArray(1024 * 1024, '9').constData(), "1"), release("120.0.6099.109", "0.5")})
+            << std::optional<QString>(QStringLiteral("120.0.6099.109"));
+        QTest::newRow("a version at its bound") << releases({release(longest.constData(), "1")})
+                                                << std::optional<QString>(QString::fromLatin1(longest));
+        QTest::newRow("a version past its bound") << releases({release((longest + '0').constData(), "1")})
+                                                  << std::optional<QString>();
     }
 
     void chromeRelease()
@@ -125,6 +135,13 @@ private slots:
         QTest::newRow("missing") << QByteArray("{\"FIREFOX_ESR\":\"115.10.0esr\"}") << std::optional<QString>();
         QTest::newRow("an array") << QByteArray("[\"125.0\"]") << std::optional<QString>();
         QTest::newRow("not JSON") << QByteArray("LATEST_FIREFOX_VERSION=125.0") << std::optional<QString>();
+        const QByteArray longest = "126." + QByteArray(AppUpdatesEngine::maximumVersionLength - 4, '0');
+        const auto latest = [](const QByteArray &version) {
+            return "{\"LATEST_FIREFOX_VERSION\":\"" + version + "\"}";
+        };
+        QTest::newRow("a version of 3 MB") << latest(QByteArray(3 * 1024 * 1024, '9')) << std::optional<QString>();
+        QTest::newRow("a version at its bound") << latest(longest) << std::optional<QString>(QString::fromLatin1(longest));
+        QTest::newRow("a version past its bound") << latest(longest + '0') << std::optional<QString>();
     }
 
     void firefoxVersion()
