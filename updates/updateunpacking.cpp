@@ -599,6 +599,8 @@ QString shellQuoted(const QString &path)
 
 #include "disinstallazioneengine.h"
 #include "filetime.h"
+#include "log.h"
+#include "removalreason.h"
 #include "tooltable.h"
 #include "trashservice.h"
 
@@ -1032,11 +1034,15 @@ Replacement replaceApp(const InstalledApp &app, const QString &newAppPath, const
 #endif
     TrashService::Placement placement;
     QString trashError;
-    if (!TrashService::moveItemToTrash(installed, &trashError, &placement)) {
+    int trashErrno = 0;
+    if (!TrashService::moveItemToTrash(installed, &trashError, &placement, &trashErrno)) {
         removeItem(staging);
-        return replaceAsAdministrator(
-            installed, newAppPath, team,
-            Failure::installFailed(trashError.isEmpty() ? Tidora::tr("copia non riuscita") : trashError));
+        // The system's words in the log, the user's language in the failure.
+        qCWarning(lcTidora).noquote()
+            << QStringLiteral("Tidora Ridar UpdateInstaller.replaceApp errore %1: %2").arg(installed, trashError);
+        return replaceAsAdministrator(installed, newAppPath, team,
+                                      Failure::installFailed(Tidora::tr("%1 non è andata nel Cestino (%2)")
+                                                                 .arg(app.name, RemovalReason::text(trashErrno))));
     }
     QString moveError;
     if (moveIntoPlace(staging, installed, &moveError)) {

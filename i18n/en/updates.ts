@@ -757,5 +757,9 @@
         <source>l'estrazione dell'archivio ha richiesto troppo tempo</source>
         <translation>unpacking the archive took too long</translation>
     </message>
+    <message>
+        <source>%1 non è andata nel Cestino (%2)</source>
+        <translation>%1 did not go to the Trash (%2)</translation>
+    </message>
 </context>
 </TS>

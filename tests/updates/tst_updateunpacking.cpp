@@ -2,13 +2,17 @@
 // below the extraction folder, without devices, FIFOs, hard links or
 // set-user bits, within the caps; finding the application or the package in
 // what was unpacked; quoting paths for a shell line.
+#include "fixturehome.h"
 #include "testsupport.h"
+#include "translations.h"
 #include "trashservice.h"
 #include "updatedownload.h"
 #include "runningbundles.h"
 #include "updateunpacking.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -1337,6 +1341,76 @@ private slots:
         QVERIFY(QFileInfo::exists(installed + "/Contents/old.txt"));
         QCOMPARE(QDir(QDir::homePath() + "/Downloads").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"Editor.app"});
+    }
+
+    // The installed copy may not be moved (a folder of another user's) and
+    // no administrator can take over (it lies outside the application
+    // folders): the failure says why in the interface language, and the
+    // system's own words go to the log.
+    void installedCopyThatStaysSaysWhy_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("Italian") << "it" << "Installazione non riuscita: Editor non è andata nel Cestino "
+                                            "(non hai il permesso di modificarlo)";
+        QTest::newRow("English") << "en" << "Installation failed: Editor did not go to the Trash "
+                                            "(you do not have permission to change it)";
+    }
+
+    void installedCopyThatStaysSaysWhy()
+    {
+#if !defined(Q_OS_LINUX)
+        QSKIP("needs a thread with an unprivileged identity");
+#else
+        QFETCH(QString, language);
+        QFETCH(QString, reason);
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        ScopedHome home;
+        const QString downloads = QDir::homePath() + QStringLiteral("/Downloads");
+        const QString installed = downloads + QStringLiteral("/Editor.app");
+        QVERIFY(writeFile(installed + "/Contents/old.txt", "old"));
+        const QString fresh = QDir::homePath() + QStringLiteral("/work/Editor.app");
+        QVERIFY(writeFile(fresh + "/Contents/new.txt", "new"));
+        if (::geteuid() == 0) {
+            // Everything the unprivileged user's but the installed copy: a
+            // folder it may not move, in a folder it may change.
+            QStringList paths{home.path()};
+            QDirIterator walk(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                              QDirIterator::Subdirectories);
+            while (walk.hasNext()) {
+                const QString path = walk.next();
+                if (!path.startsWith(installed))
+                    paths << path;
+            }
+            for (const QString &path : std::as_const(paths))
+                QCOMPARE(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        }
+        const InstalledApp bundleApp(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
+                                     QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false,
+                                     std::nullopt);
+        UpdateInstaller::ReplacementHooks hooks;
+        hooks.quitRunningApp = [](const InstalledApp &) -> std::optional<Failure> { return std::nullopt; };
+        hooks.folderWritable = [](const QString &) { return true; };
+
+        std::optional<Failure> failure;
+        bool unprivileged = true;
+        {
+            const UnprivilegedThreadAccess access;
+            unprivileged = access.active();
+            if (unprivileged) {
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Editor\\.app: .*denied")));
+                failure = UpdateInstaller::replaceApp(bundleApp, fresh, hooks).failure;
+            }
+        }
+        if (!unprivileged)
+            QSKIP("this process may not take an unprivileged identity");
+        QVERIFY(failure);
+        QCOMPARE(failure->errorDescription(), reason);
+        QVERIFY(QFileInfo::exists(installed + "/Contents/old.txt"));
+        QCOMPARE(QDir(downloads).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Editor.app"});
+#endif
     }
 
     void quoting_data()
