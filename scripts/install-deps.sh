@@ -36,6 +36,9 @@ PACKAGES=(
   jdupes rmlint
   # feed parser benchmark peer (xmllint)
   libxml2-utils
+  # the compile check against LLVM's standard library, the one macOS ships
+  # (scripts/check-libcxx.sh)
+  clang-19 libc++-19-dev libc++abi-19-dev
 )
 
 missing=()
