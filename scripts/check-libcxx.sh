@@ -6,10 +6,10 @@
 # On macOS the programs are built with Apple's clang and libc++, not GCC and
 # libstdc++: code that the Linux builds accept can fail there. This check
 # compiles every C++ file of the programs and their libraries (not the tests,
-# the benchmarks or the .mm files; the files Qt's generators write only where
-# they come along) with clang 19 and libc++ 19 from Debian (clang-19,
-# libc++-19-dev), objects only, nothing linked, with -Wall -Wextra -Werror, in
-# a build folder of its own, build-libcxx/. Besides that it:
+# the benchmarks, the .mm files or the files Qt's generators write) with clang
+# 19 and libc++ 19 from Debian (clang-19, libc++-19-dev), objects only,
+# nothing linked, with -Wall -Wextra -Werror, in a build folder of its own,
+# build-libcxx/. Besides that it:
 # - declares unavailable, in a header forced into every file, the library
 #   functions that Apple's libc++ makes available only after macOS 13.0 where
 #   the argument types tell them apart (floating-point to_chars/from_chars),
@@ -26,34 +26,9 @@
 # The work the compiler repeats is shared: the Qt headers are compiled once
 # into the precompiled header every library reuses (tidora_pch), the files of a
 # library are compiled in batches (the unity build), and the compiler cache
-# keeps the objects between runs and clones, as in scripts/build.sh.
+# keeps the objects between runs and clones, as in scripts/build.sh. Of the
+# build only the precompiled header and moc run; no library is put together.
 set -euo pipefail
-
-if [ "${1:-}" = --keep-going ]; then
-  # Run by the build in build-libcxx/ as the compiler launcher, with one
-  # compile command. When it fails, its object is noted in keep-going.failed
-  # and an empty one is compiled in its place, so that the libraries above it
-  # are compiled too (their Qt code generators wait for the libraries they
-  # link); the check reports the errors and removes those objects afterwards.
-  shift
-  status=0
-  "$@" || status=$?
-  [ "$status" -eq 0 ] && exit 0
-  args=("$@")
-  out= input=
-  for ((i = 0; i < ${#args[@]}; i++)); do
-    case ${args[i]} in
-      -o) out=${args[i + 1]} ;;
-      -c) input=$((i + 1)) ;;
-      -emit-pch) exit "$status" ;; # nothing goes on without the precompiled header
-    esac
-  done
-  [ -n "$out" ] && [ -n "$input" ] || exit "$status"
-  args[input]=$PWD/keep-going-empty.cpp
-  "${args[@]}" >/dev/null 2>&1 || exit "$status"
-  echo "$out" >>keep-going.failed
-  exit 0
-fi
 
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -222,19 +197,34 @@ fi
 cat "$dir/names.log"
 
 # ---- Compiling --------------------------------------------------------------
-launcher=
+ccache_env=()
 if command -v ccache >/dev/null; then
   # As scripts/build.sh: shared between worktrees and clones.
-  launcher="env;CCACHE_BASEDIR=$root;CCACHE_NOHASHDIR=1;CCACHE_DEPEND=1;CCACHE_STATSLOG=$root/$dir/ccache-stats.log"
-  launcher+=";CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;ccache"
+  ccache_env=(CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 CCACHE_STATSLOG="$root/$dir/ccache-stats.log"
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime)
 fi
-launcher="$root/scripts/check-libcxx.sh;--keep-going${launcher:+;$launcher}"
+launcher=
+[ ${#ccache_env[@]} -gt 0 ] && launcher="env;$(IFS=';'; echo "${ccache_env[*]}");ccache"
+# Qt's code generator of a library (moc) waits, by CMake's default, for the
+# libraries it links, that is for every object of theirs, those made of
+# generated code too; here it waits for nothing: the objects of our files
+# need only the code generated for their own library.
+cat >"$dir/project-include.cmake.new" <<'EOF'
+# Written by scripts/check-libcxx.sh: read after project().
+set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
+EOF
+if cmp -s "$dir/project-include.cmake.new" "$dir/project-include.cmake"; then
+  rm "$dir/project-include.cmake.new"
+else
+  mv "$dir/project-include.cmake.new" "$dir/project-include.cmake"
+fi
 # The tests and benchmarks are configured (for their compiler options) but
 # not compiled. TIDORA_TOOL_OVERRIDE as in scripts/build.sh, which the tests
 # need to be configured without a warning.
 configure=(cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_COMPILER="$cxx"
   "-DCMAKE_CXX_FLAGS=-stdlib=libc++ -include $root/$header"
   -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+  -DCMAKE_PROJECT_INCLUDE="$root/$dir/project-include.cmake"
   -DTIDORA_WERROR=ON -DTIDORA_TOOL_OVERRIDE=ON -DTIDORA_BUILD_TESTS=ON -DTIDORA_BUILD_BENCH=ON)
 # A build folder configured with these settings reconfigures itself when a
 # CMakeLists.txt changes; CMake runs here only when the settings do.
@@ -243,16 +233,44 @@ if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/configure.args" 2>/dev/null)" !
   echo "${configure[*]}" >"$dir/configure.args"
 fi
 
-# The objects of our own files: each file of ours outside tests/ and bench/,
-# and each unity batch made of such files (not the batches of QML code).
-objects=$(python3 - "$root" "$dir" <<'EOF'
-import json, os, re, shlex, sys
-root, build = sys.argv[1], os.path.abspath(sys.argv[2])
+# As scripts/build.sh: the files Qt's generators write stay the same from one
+# run to the next, so that the compiler cache serves them.
+export QT_HASH_SEED=0
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 0)
+export SOURCE_DATE_EPOCH
+rm -f "$dir/ccache-stats.log"
+# The objects of our own files in the programs and their libraries: each file
+# of ours outside tests/ and bench/, and each unity batch made of such files
+# (not the batches of QML code), of a target outside tests/ and bench/. The
+# build makes the precompiled header and runs moc for their targets (ninja
+# first brings the build folder up to date with the CMakeLists.txt files);
+# then each object is compiled on its own, all of them whatever fails, so
+# that every error shows in one run.
+if ! env "${ccache_env[@]}" python3 - "$root" "$dir" "$jobs" ${launcher:+ccache} 2>&1 <<'EOF' | tee "$dir/compile.log"
+import concurrent.futures, json, os, re, shlex, subprocess, sys
+root, build, jobs = sys.argv[1], os.path.abspath(sys.argv[2]), int(sys.argv[3])
+wrapper = sys.argv[4:]
+build_rel = os.path.relpath(build, root) + '/'
+
 def ours(path):
-    rel = os.path.relpath(path, root)
-    return not rel.startswith(('..', 'tests/', 'bench/', os.path.relpath(build, root) + '/'))
+    return not os.path.relpath(path, root).startswith(('..', 'tests/', 'bench/', build_rel))
+
+def ninja(*targets):
+    run = subprocess.run(['ninja', '-C', build, '--quiet', *targets], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    # lrelease's notes on the translations it writes are left out.
+    noise = re.compile(r"^(Updating '.*\.qm'\.\.\.|    (Generated|Ignored) [0-9]+ .*)$")
+    print(''.join(l for l in run.stdout.splitlines(True) if not noise.match(l)), end='', flush=True)
+    return run.returncode == 0
+
+ninja('build.ninja')
+units = []
 for entry in json.load(open(os.path.join(build, 'compile_commands.json'))):
     source = entry['file']
+    args = shlex.split(entry['command'])
+    output = os.path.relpath(os.path.join(entry['directory'], args[args.index('-o') + 1]), build)
+    target = re.match(r'(?:.*/)?CMakeFiles/([^/]+)\.dir/', output)
+    if output.startswith(('tests/', 'bench/')) or not target:
+        continue
     if source.startswith(build + '/'):
         if '/Unity/' not in source:
             continue
@@ -261,26 +279,29 @@ for entry in json.load(open(os.path.join(build, 'compile_commands.json'))):
             continue
     elif not ours(source):
         continue
-    args = shlex.split(entry['command'])
-    print(os.path.relpath(os.path.join(entry['directory'], args[args.index('-o') + 1]), build))
-EOF
-)
+    units.append((entry['directory'], args, os.path.relpath(source, root), target.group(1)))
 
-# As scripts/build.sh: the files Qt's generators write stay the same from one
-# run to the next, so that the compiler cache serves them.
-export QT_HASH_SEED=0
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 0)
-export SOURCE_DATE_EPOCH
-rm -f "$dir/ccache-stats.log" "$dir/keep-going.failed"
-: >"$dir/keep-going-empty.cpp"
-# shellcheck disable=SC2086 # one object per word
-if ! ninja -C "$dir" --quiet -k 0 -j"$jobs" $objects 2>&1 | tee "$dir/compile.log"; then
+pch = [os.path.relpath(a[a.index('-include-pch') + 2], build) for _, a, _, _ in units if '-include-pch' in a]
+if not ninja(*sorted(set(pch)), *sorted({t + '_autogen' for _, _, _, t in units})):
+    sys.exit(1)
+
+def compile(unit):
+    directory, args, source, _ = unit
+    run = subprocess.run(wrapper + args, cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    return source, run.returncode, run.stdout
+
+failed = 0
+with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+    for source, status, output in pool.map(compile, units):
+        print(output, end='', flush=True)
+        if status != 0:
+            failed += 1
+            print(f'FAILED: {source}', flush=True)
+print(f'check-libcxx: {len(units)} files compiled, {failed} failed', flush=True)
+sys.exit(1 if failed else 0)
+EOF
+then
   failed=1
-fi
-if [ -s "$dir/keep-going.failed" ]; then
-  failed=1
-  # Compiled again next time.
-  (cd "$dir" && xargs rm -f <keep-going.failed)
 fi
 
 # ---- Compiler options -------------------------------------------------------
@@ -328,7 +349,7 @@ cat "$dir/options.log"
 if [ "$failed" -ne 0 ]; then
   echo
   echo "check-libcxx: errors (file and line):"
-  grep -hE '^[^ ]+:[0-9]+(:[0-9]+)?: error:|^[^ ]+: error: the compiler options' "${logs[@]}" 2>/dev/null | sort -u || true
+  grep -hE '^[^ ]+:[0-9]+(:[0-9]+)?: (fatal )?error:|^[^ ]+: error: the compiler options|^FAILED:' "${logs[@]}" 2>/dev/null | sort -u || true
   echo "check-libcxx: FAILED (the whole output is in $dir/names.log, compile.log and options.log)"
   exit 1
 fi
