@@ -27,7 +27,8 @@
 # into the precompiled header every library reuses (tidora_pch), the files of a
 # library are compiled in batches (the unity build), and the compiler cache
 # keeps the objects between runs and clones, as in scripts/build.sh. Of the
-# build only the precompiled header and moc run; no library is put together.
+# build only the precompiled header is made (and moc's output that a file
+# includes); no library is put together.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -222,7 +223,7 @@ fi
 # not compiled. TIDORA_TOOL_OVERRIDE as in scripts/build.sh, which the tests
 # need to be configured without a warning.
 configure=(cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_COMPILER="$cxx"
-  "-DCMAKE_CXX_FLAGS=-stdlib=libc++ -include $root/$header"
+  "-DCMAKE_CXX_FLAGS=-stdlib=libc++ -include $root/$header -Xclang -fno-pch-timestamp"
   -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
   -DCMAKE_PROJECT_INCLUDE="$root/$dir/project-include.cmake"
   -DTIDORA_WERROR=ON -DTIDORA_TOOL_OVERRIDE=ON -DTIDORA_BUILD_TESTS=ON -DTIDORA_BUILD_BENCH=ON)
@@ -242,10 +243,10 @@ rm -f "$dir/ccache-stats.log"
 # The objects of our own files in the programs and their libraries: each file
 # of ours outside tests/ and bench/, and each unity batch made of such files
 # (not the batches of QML code), of a target outside tests/ and bench/. The
-# build makes the precompiled header and runs moc for their targets (ninja
-# first brings the build folder up to date with the CMakeLists.txt files);
-# then each object is compiled on its own, all of them whatever fails, so
-# that every error shows in one run.
+# build makes the precompiled header, and runs moc only for a target with a
+# file that includes moc's output (ninja first brings the build folder up to
+# date with the CMakeLists.txt files); then each object is compiled on its
+# own, all of them whatever fails, so that every error shows in one run.
 if ! env "${ccache_env[@]}" python3 - "$root" "$dir" "$jobs" ${launcher:+ccache} 2>&1 <<'EOF' | tee "$dir/compile.log"
 import concurrent.futures, json, os, re, shlex, subprocess, sys
 root, build, jobs = sys.argv[1], os.path.abspath(sys.argv[2]), int(sys.argv[3])
@@ -281,8 +282,15 @@ for entry in json.load(open(os.path.join(build, 'compile_commands.json'))):
         continue
     units.append((entry['directory'], args, os.path.relpath(source, root), target.group(1)))
 
-pch = [os.path.relpath(a[a.index('-include-pch') + 2], build) for _, a, _, _ in units if '-include-pch' in a]
-if not ninja(*sorted(set(pch)), *sorted({t + '_autogen' for _, _, _, t in units})):
+# The precompiled header, and moc's output where a file of ours includes it.
+needed = {os.path.relpath(a[a.index('-include-pch') + 2], build) for _, a, _, _ in units if '-include-pch' in a}
+includes_moc = re.compile(r'^\s*#\s*include\s*"(moc_[^"]*|[^"]*\.moc)"', re.M)
+for _, args, source, target in units:
+    path = os.path.join(root, source)
+    files = re.findall(r'#include "([^"]+)"', open(path).read()) if '/Unity/' in source else [path]
+    if any(includes_moc.search(open(f, errors='replace').read()) for f in files):
+        needed.add(target + '_autogen')
+if not ninja(*sorted(needed)):
     sys.exit(1)
 
 def compile(unit):
