@@ -125,7 +125,7 @@ int main(int argc, char *argv[])
     });
     QObject::connect(&instance, &SingleInstance::requestReceived, &urlHandler, &MainAppURLHandler::receive);
     // Links the system delivers (macOS: from the helper or a browser).
-    app.installEventFilter(&urlHandler);
+    urlHandler.listen(&app);
     // The request this start was given, once the window is up.
     QTimer::singleShot(0, &urlHandler, [&urlHandler, request] { urlHandler.receive(request); });
 

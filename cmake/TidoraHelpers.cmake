@@ -167,7 +167,9 @@ set(TIDORA_TEST_ENV
 # from those of the other test files of its folder, or the file is kept out
 # with the source property SKIP_UNITY_BUILD_INCLUSION. In a batch each file
 # counts as included, so GCC's warning about a class in a header holding a
-# member of a file-local type (-Wsubobject-linkage) does not apply there.
+# member of a file-local type (-Wsubobject-linkage) does not apply there; it
+# is turned off for GCC only (clang knows no such option, and with -Werror
+# stops on an option it does not know).
 # Usage: tidora_test_folder(LIBS lib... [SUPPORT support.cpp...] [TIMEOUT s])
 function(tidora_test_folder)
     cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;SUPPORT" ${ARGN})
@@ -184,7 +186,7 @@ function(tidora_test_folder)
     tidora_warnings(${_exe})
     if(TIDORA_UNITY)
         set_target_properties(${_exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TIDORA_UNITY_BATCH})
-        target_compile_options(${_exe} PRIVATE -Wno-subobject-linkage)
+        target_compile_options(${_exe} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     endif()
     foreach(_test ${_tests})
         get_filename_component(_base ${_test} NAME_WE)

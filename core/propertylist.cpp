@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -613,16 +613,80 @@ std::optional<qint64> integerFromText(QStringView text)
     return qint64(magnitude);
 }
 
+bool equalsIgnoringCase(QByteArrayView text, QByteArrayView lowerCaseWord)
+{
+    if (text.size() != lowerCaseWord.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != lowerCaseWord.at(i))
+            return false;
+    }
+    return true;
+}
+
+bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A real in the C locale's notation, after blanks around it and one '+'
+// before it are dropped: an optional '-', then digits with an optional
+// decimal point (a digit on at least one side) and an optional exponent
+// ('e' or 'E', an optional sign, digits); or "inf", "infinity", "nan" or
+// "nan(" letters, digits and '_' ")", in any letter case. A number beyond
+// the range of a double, or one that is not zero but rounds to zero, is
+// refused; the others are rounded to the nearest double.
 std::optional<double> realFromText(QStringView text)
 {
     QByteArray latin = text.trimmed().toLatin1();
     if (latin.startsWith('+'))
         latin.remove(0, 1);
-    if (latin.isEmpty())
+    const bool negative = latin.startsWith('-');
+    const QByteArrayView body = QByteArrayView(latin).sliced(negative ? 1 : 0);
+    const double sign = negative ? -1.0 : 1.0;
+    if (equalsIgnoringCase(body, "inf") || equalsIgnoringCase(body, "infinity"))
+        return sign * std::numeric_limits<double>::infinity();
+    if (body.size() >= 3 && equalsIgnoringCase(body.first(3), "nan")) {
+        const QByteArrayView tail = body.sliced(3);
+        if (!tail.isEmpty()) {
+            if (tail.size() < 2 || tail.front() != '(' || tail.back() != ')')
+                return std::nullopt;
+            for (const char c : tail.sliced(1, tail.size() - 2)) {
+                if (!isAsciiDigit(c) && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && c != '_')
+                    return std::nullopt;
+            }
+        }
+        return std::copysign(std::numeric_limits<double>::quiet_NaN(), sign);
+    }
+
+    qsizetype at = 0;
+    qsizetype digits = 0;
+    for (; at < body.size() && isAsciiDigit(body.at(at)); ++at)
+        ++digits;
+    if (at < body.size() && body.at(at) == '.')
+        ++at;
+    for (; at < body.size() && isAsciiDigit(body.at(at)); ++at)
+        ++digits;
+    if (digits == 0)
         return std::nullopt;
-    double value = 0;
-    const std::from_chars_result result = std::from_chars(latin.cbegin(), latin.cend(), value);
-    if (result.ec != std::errc() || result.ptr != latin.cend())
+    if (at < body.size() && (body.at(at) == 'e' || body.at(at) == 'E')) {
+        ++at;
+        if (at < body.size() && (body.at(at) == '+' || body.at(at) == '-'))
+            ++at;
+        if (at == body.size() || !isAsciiDigit(body.at(at)))
+            return std::nullopt;
+        while (at < body.size() && isAsciiDigit(body.at(at)))
+            ++at;
+    }
+    if (at != body.size())
+        return std::nullopt;
+    // Qt's reading of a number is the same in every locale, rounds to the
+    // nearest double and fails beyond the range and on a number that would
+    // round to zero.
+    bool ok = false;
+    const double value = latin.toDouble(&ok);
+    if (!ok)
         return std::nullopt;
     return value;
 }

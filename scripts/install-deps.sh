@@ -38,6 +38,9 @@ PACKAGES=(
   libxml2-utils
   # GLib's own reading of desktop files, the tests' oracle for the login items (tests only)
   libglib2.0-dev
+  # the compile check against LLVM's standard library, the one macOS ships
+  # (scripts/check-libcxx.sh)
+  clang-19 libc++-19-dev libc++abi-19-dev
 )
 
 missing=()

@@ -2,6 +2,8 @@
 
 #include "appupdater.h"
 
+#include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFileOpenEvent>
 #include <QUrl>
 
@@ -149,14 +151,35 @@ void MainAppURLHandler::receive(const QString &url)
     }
 }
 
+MainAppURLHandler::~MainAppURLHandler()
+{
+    if (m_isSchemeHandler)
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+void MainAppURLHandler::listen(QCoreApplication *application)
+{
+    application->installEventFilter(this);
+    QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "receiveLink");
+    m_isSchemeHandler = true;
+}
+
+bool MainAppURLHandler::takeLink(const QUrl &url)
+{
+    if (url.isLocalFile() || !url.isValid())
+        return false;
+    receive(url.toString(QUrl::FullyEncoded));
+    return true;
+}
+
+void MainAppURLHandler::receiveLink(const QUrl &url)
+{
+    takeLink(url);
+}
+
 bool MainAppURLHandler::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FileOpen) {
-        const QUrl url = static_cast<QFileOpenEvent *>(event)->url();
-        if (!url.isLocalFile() && url.isValid()) {
-            receive(url.toString(QUrl::FullyEncoded));
-            return true;
-        }
-    }
+    if (event->type() == QEvent::FileOpen && takeLink(static_cast<QFileOpenEvent *>(event)->url()))
+        return true;
     return QObject::eventFilter(watched, event);
 }

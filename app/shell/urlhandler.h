@@ -2,11 +2,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 class AppUpdater;
+class QCoreApplication;
 
 // The receiver of the "tidoraclean" URL scheme, through which the menu-bar
 // program (and any other program) brings the main program forward, opens its
@@ -50,20 +52,36 @@ public:
 
     explicit MainAppURLHandler(QObject *parent = nullptr); // with AppUpdater::shared()
     MainAppURLHandler(AppUpdater *updater, QObject *parent);
+    ~MainAppURLHandler() override;
 
     // Carries out handleURL(url): activateRequested(), then
     // openSettingsRequested() or a check of the updater.
     Q_INVOKABLE void receive(const QString &url);
 
-    // Installed on the application object: a link the system delivers as a
-    // file-open event (how macOS hands over "tidoraclean://…" opened by the
-    // helper or a browser) goes to receive(). Other events pass on.
+    // Takes the links the system hands over ("tidoraclean://…" opened by the
+    // helper or a browser) on both roads Qt uses, until this object is
+    // destroyed: file-open events on `application` (eventFilter) and Qt's
+    // handler of the scheme (QDesktopServices::setUrlHandler; on macOS Qt
+    // 6.8.0 to 6.8.2 deliver links only there). Both go to receive().
+    void listen(QCoreApplication *application);
+
+    // A link delivered as a file-open event goes to receive(). Other events
+    // pass on.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     void activateRequested();
     void openSettingsRequested();
 
+private slots:
+    // The scheme's handler (QDesktopServices calls it by name).
+    void receiveLink(const QUrl &url);
+
 private:
+    // receive() of a delivered link; false, doing nothing, for a local file
+    // or an invalid URL.
+    bool takeLink(const QUrl &url);
+
     AppUpdater *m_updater;
+    bool m_isSchemeHandler = false;
 };

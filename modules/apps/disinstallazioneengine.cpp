@@ -20,6 +20,7 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -124,7 +125,7 @@ QCollator nameCollator()
 // 1 January 2001 00:00:00 UTC, the reference of the file's dates.
 qint64 referenceMSecs()
 {
-    static const qint64 reference = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    static const qint64 reference = QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
     return reference;
 }
 
@@ -139,7 +140,7 @@ std::optional<QDateTime> dateFromSecondsSinceReference(double seconds)
     constexpr double limit = 10000.0 * 366 * 24 * 3600;
     if (!std::isfinite(seconds) || std::fabs(seconds) > limit)
         return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(referenceMSecs() + std::llround(seconds * 1000.0), Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(referenceMSecs() + std::llround(seconds * 1000.0), QTimeZone::utc());
 }
 
 // An integer of the JSON text: a number without a fraction within the range of qint64.
@@ -408,7 +409,7 @@ std::optional<QDateTime> modificationDate(const QString &path)
     struct stat st;
     if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(FileTime::modifiedMilliseconds(st), Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(FileTime::modifiedMilliseconds(st), QTimeZone::utc());
 }
 
 qint64 folderSize(const QString &path)

@@ -5,6 +5,7 @@
 #include "tooltable.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
 
 #include <chrono>
 
@@ -58,7 +59,7 @@ std::optional<QDateTime> parse(const QString &rawValue)
     if (!date.isValid() || !time.isValid() || number(8) > 23 || number(9) > 59)
         return std::nullopt;
     const int offsetSeconds = (match.captured(7) == QLatin1String("-") ? -1 : 1) * offsetMinutes * 60;
-    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    return QDateTime(date, time, QTimeZone::utc()).addSecs(-offsetSeconds);
 }
 
 QList<std::optional<QDateTime>> fromSpotlight(const QStringList &paths)

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QTimeZone>
 #include <QUuid>
 
 #include <cstring>
@@ -58,7 +59,7 @@ std::optional<QList<Entry>> listEntries(const QString &folder)
             item.isDirectory = S_ISDIR(info.st_mode);
             item.isSymLink = S_ISLNK(info.st_mode);
             const qint64 msecs = FileTime::modifiedMilliseconds(info);
-            item.modified = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+            item.modified = QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone::utc());
         }
         entries.push_back(std::move(item));
     }

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <condition_variable>
@@ -440,7 +441,7 @@ QDateTime creationDate(const QString &path, const Services &services)
             return *date;
     }
     // Later than any date a file system gives.
-    return QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC);
+    return QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), QTimeZone::utc());
 }
 
 CleanableItem makeDuplicateItem(const QString &path, const QString &home, const QString &keptPath)

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -408,7 +409,7 @@ QList<CleanableCategory> scanLargeFilesIn(const QString &home, const Progress &p
 QDateTime oldFileCutoff(const QDateTime &now)
 {
     if (!now.isValid())
-        return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC); // nothing is older
+        return QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc()); // nothing is older
     return now.addDays(-oldFileAgeDays);
 }
 

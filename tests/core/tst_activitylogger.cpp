@@ -137,6 +137,45 @@ private slots:
         QCOMPARE(ActivityLogFormat::decode(bytes)->first().date, date);
     }
 
+    // A date another writer wrote in any form is written back without
+    // exponent, in the fewest digits that read back as the same number (of
+    // those, the nearest), or with every digit of a whole number that needs
+    // no fraction to read back.
+    void foreignDatesWrittenBackExactly_data()
+    {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QByteArray>("rewritten");
+        QTest::newRow("fraction") << QByteArray("756123456.1234567") << QByteArray("756123456.1234567");
+        QTest::newRow("fewest digits") << QByteArray("4.35") << QByteArray("4.35");
+        QTest::newRow("seventeen digits") << QByteArray("0.30000000000000004") << QByteArray("0.30000000000000004");
+        QTest::newRow("nearest of the shortest") << QByteArray("123456789.12345678") << QByteArray("123456789.12345678");
+        QTest::newRow("exponent") << QByteArray("1E2") << QByteArray("100");
+        QTest::newRow("negative with exponent") << QByteArray("-2.5E+3") << QByteArray("-2500");
+        QTest::newRow("small") << QByteArray("2.5e-5") << QByteArray("0.000025");
+        QTest::newRow("small, negative") << QByteArray("-1e-7") << QByteArray("-0.0000001");
+        QTest::newRow("smallest above zero") << QByteArray("5e-324") << "0." + QByteArray(323, '0') + "5";
+        QTest::newRow("zero with a fraction") << QByteArray("0.0") << QByteArray("0");
+        QTest::newRow("whole, 2^53 + 1") << QByteArray("9007199254740993") << QByteArray("9007199254740992");
+        QTest::newRow("whole, 10^21") << QByteArray("1e21") << QByteArray("1000000000000000000000");
+        QTest::newRow("whole, every digit") << QByteArray("1e23") << QByteArray("99999999999999991611392");
+        QTest::newRow("whole, 2^70") << QByteArray("1180591620717411303424") << QByteArray("1180591620717411303424");
+    }
+
+    void foreignDatesWrittenBackExactly()
+    {
+        QFETCH(QByteArray, written);
+        QFETCH(QByteArray, rewritten);
+        const QByteArray head = "[{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"date\":";
+        writeFile(logPath(), head + written + ",\"moduleName\":\"M\",\"action\":\"A\",\"details\":\"d\",\"bytesFreed\":0}]");
+        const auto logger = makeLogger();
+        QCOMPARE(logger->load().size(), 1);
+        logger->log(QStringLiteral("M"), QStringLiteral("A"), QStringLiteral("x"), 0);
+        logger->waitForPendingWrites();
+        const QByteArray bytes = readAll(logPath());
+        QVERIFY2(bytes.startsWith(head + rewritten + ",\"moduleName\":\"M\""), bytes.constData());
+        QCOMPARE(logger->load().size(), 2);
+    }
+
     // A log written by another implementation of the format reads back, and
     // an append keeps its entries to the last digit.
     void foreignLogReadsBackUnchanged()

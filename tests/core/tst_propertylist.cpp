@@ -11,7 +11,10 @@
 
 #include <plist/plist.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 #include <fcntl.h>
@@ -441,6 +444,95 @@ private slots:
         QFETCH(QByteArray, data);
         QFETCH(QVariant, expected);
         QCOMPARE(PropertyList::fromData(data), expected);
+    }
+
+    // The texts a <real> may hold: a number in the C locale's notation with
+    // blanks around it and one '+' before it, "inf" and "nan" in any letter
+    // case; every other text, and a number beyond a double's range or one
+    // that rounds to zero, makes the list unreadable. The value is the
+    // nearest double.
+    void realTexts_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<double>("value");
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("fraction") << QByteArray("0.1") << true << 0.1;
+        QTest::newRow("point first") << QByteArray(".5") << true << 0.5;
+        QTest::newRow("point last") << QByteArray("5.") << true << 5.0;
+        QTest::newRow("minus, point first") << QByteArray("-.5") << true << -0.5;
+        QTest::newRow("leading zeros") << QByteArray("00012") << true << 12.0;
+        QTest::newRow("minus zero") << QByteArray("-0") << true << -0.0;
+        QTest::newRow("exponent") << QByteArray("1e5") << true << 1e5;
+        QTest::newRow("exponent with sign") << QByteArray("1E+05") << true << 1e5;
+        QTest::newRow("negative exponent") << QByteArray("2.5e-3") << true << 2.5e-3;
+        QTest::newRow("zero with a huge exponent") << QByteArray("0e999999") << true << 0.0;
+        QTest::newRow("blanks around") << QByteArray(" \t\n 7 \n") << true << 7.0;
+        QTest::newRow("no-break space around") << QByteArray("&#xA0;7&#x2003;") << true << 7.0;
+        QTest::newRow("plus") << QByteArray("+2") << true << 2.0;
+        QTest::newRow("plus then minus") << QByteArray("+-1") << true << -1.0;
+        QTest::newRow("inf") << QByteArray("inf") << true << inf;
+        QTest::newRow("Infinity, minus") << QByteArray("-Infinity") << true << -inf;
+        QTest::newRow("INF, plus") << QByteArray("+INF") << true << inf;
+        QTest::newRow("nan") << QByteArray("nan") << true << nan;
+        QTest::newRow("NaN, minus") << QByteArray("-NaN") << true << -nan;
+        QTest::newRow("nan with a tail") << QByteArray("nan(0x7_ff)") << true << nan;
+        QTest::newRow("nan with an empty tail") << QByteArray("nan()") << true << nan;
+        QTest::newRow("largest") << QByteArray("1.7976931348623158e308") << true << 1.7976931348623157e308;
+        QTest::newRow("smallest above zero") << QByteArray("3e-324") << true << 4.9406564584124654e-324;
+        QTest::newRow("subnormal") << QByteArray("1e-310") << true << 1e-310;
+        QTest::newRow("halfway, to even") << QByteArray("9007199254740993") << true << 9007199254740992.0;
+        QTest::newRow("just above halfway")
+            << QByteArray("1.00000000000000011102230246251565404236316680908203126") << true << 1.0000000000000002;
+        QTest::newRow("hard to round") << QByteArray("2.2250738585072011e-308") << true << 2.2250738585072011e-308;
+
+        QTest::newRow("empty") << QByteArray("") << false << 0.0;
+        QTest::newRow("blank") << QByteArray("  ") << false << 0.0;
+        QTest::newRow("point alone") << QByteArray(".") << false << 0.0;
+        QTest::newRow("minus alone") << QByteArray("-") << false << 0.0;
+        QTest::newRow("two pluses") << QByteArray("++1") << false << 0.0;
+        QTest::newRow("minus then plus") << QByteArray("-+1") << false << 0.0;
+        QTest::newRow("two minuses") << QByteArray("--1") << false << 0.0;
+        QTest::newRow("exponent without digits") << QByteArray("1e") << false << 0.0;
+        QTest::newRow("exponent with a sign only") << QByteArray("1e+") << false << 0.0;
+        QTest::newRow("exponent alone") << QByteArray("e5") << false << 0.0;
+        QTest::newRow("fractional exponent") << QByteArray("1e5.5") << false << 0.0;
+        QTest::newRow("hexadecimal") << QByteArray("0x10") << false << 0.0;
+        QTest::newRow("hexadecimal float") << QByteArray("0x1p3") << false << 0.0;
+        QTest::newRow("decimal comma") << QByteArray("1,5") << false << 0.0;
+        QTest::newRow("space inside") << QByteArray("1 000") << false << 0.0;
+        QTest::newRow("digit separator") << QByteArray("1_000") << false << 0.0;
+        QTest::newRow("type suffix") << QByteArray("1.0f") << false << 0.0;
+        QTest::newRow("other digits") << QByteArray("\xd9\xa1\xd9\xa2") << false << 0.0;
+        QTest::newRow("inf cut short") << QByteArray("infin") << false << 0.0;
+        QTest::newRow("nan with letters after") << QByteArray("nanx") << false << 0.0;
+        QTest::newRow("nan with an open tail") << QByteArray("nan(") << false << 0.0;
+        QTest::newRow("nan with a space in its tail") << QByteArray("nan(a b)") << false << 0.0;
+        QTest::newRow("too large") << QByteArray("1.7976931348623159e308") << false << 0.0;
+        QTest::newRow("too large, negative") << QByteArray("-1e400") << false << 0.0;
+        QTest::newRow("rounds to zero") << QByteArray("2e-324") << false << 0.0;
+        QTest::newRow("far below the smallest") << QByteArray("1e-400") << false << 0.0;
+    }
+
+    void realTexts()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, readable);
+        QFETCH(double, value);
+        const QVariant read = PropertyList::fromData(xmlPlist("<real>" + text + "</real>"));
+        if (!readable) {
+            QVERIFY(!read.isValid());
+            return;
+        }
+        QCOMPARE(read.typeId(), QMetaType::Double);
+        const double got = read.toDouble();
+        if (std::isnan(value)) {
+            QVERIFY(std::isnan(got));
+            QCOMPARE(std::signbit(got), std::signbit(value));
+        } else {
+            QCOMPARE(std::bit_cast<quint64>(got), std::bit_cast<quint64>(value));
+        }
     }
 
     // Strings keep every character as written: noncharacters and private-use

@@ -2,6 +2,7 @@
 #include "fakeupdater.h"
 #include "urlhandler.h"
 
+#include <QDesktopServices>
 #include <QFileOpenEvent>
 #include <QSignalSpy>
 #include <QtTest>
@@ -113,6 +114,42 @@ private slots:
         QCOMPARE(activated.count(), 2);
         QCOMPARE(settings.count(), 1);
         QCoreApplication::instance()->removeEventFilter(&handler);
+    }
+
+    // Once listening, the handler takes links on both roads: Qt's handler of
+    // the scheme (QDesktopServices, the only road on macOS with some Qt
+    // versions) and file-open events, each link once; other schemes are not
+    // its. A destroyed handler is no longer the scheme's.
+    void listensOnBothRoads()
+    {
+        auto *fake = new FakeSoftwareUpdater;
+        AppUpdater updater{std::unique_ptr<SoftwareUpdater>(fake)};
+        {
+            MainAppURLHandler handler(&updater, nullptr);
+            handler.listen(QCoreApplication::instance());
+            QSignalSpy activated(&handler, &MainAppURLHandler::activateRequested);
+            QSignalSpy settings(&handler, &MainAppURLHandler::openSettingsRequested);
+
+            QVERIFY(QDesktopServices::openUrl(QUrl(QStringLiteral("tidoraclean://impostazioni"))));
+            QCOMPARE(activated.count(), 1);
+            QCOMPARE(settings.count(), 1);
+            QVERIFY(QDesktopServices::openUrl(QUrl(QStringLiteral("tidoraclean://aggiornamenti?subito=1"))));
+            QCOMPARE(activated.count(), 2);
+            QCOMPARE(fake->checks, 1);
+            QVERIFY(QDesktopServices::openUrl(QUrl(QStringLiteral("tidoraclean://apri"))));
+            QCOMPARE(activated.count(), 3);
+            QCOMPARE(settings.count(), 1);
+
+            QFileOpenEvent link(QUrl(QStringLiteral("tidoraclean://impostazioni")));
+            QCoreApplication::sendEvent(QCoreApplication::instance(), &link);
+            QCOMPARE(activated.count(), 4);
+            QCOMPARE(settings.count(), 2);
+
+            QDesktopServices::openUrl(QUrl(QStringLiteral("https://example.com/impostazioni")));
+            QCOMPARE(activated.count(), 4);
+        }
+        QDesktopServices::openUrl(QUrl(QStringLiteral("tidoraclean://aggiornamenti")));
+        QCOMPARE(fake->checks, 1);
     }
 
     void updatesHostWithoutFrameworkSaysSo()

@@ -1,0 +1,364 @@
+#!/usr/bin/env bash
+# Compiles the programs' C++ against LLVM's standard library, the one macOS
+# ships, and refuses what macOS 13.0 lacks.
+#   scripts/check-libcxx.sh
+#
+# On macOS the programs are built with Apple's clang and libc++, not GCC and
+# libstdc++: code that the Linux builds accept can fail there. This check
+# compiles every C++ file of the programs and their libraries (not the tests,
+# the benchmarks, the .mm files or the files Qt's generators write) with clang
+# 19 and libc++ 19 from Debian (clang-19, libc++-19-dev), objects only,
+# nothing linked, with -Wall -Wextra -Werror, in a build folder of its own,
+# build-libcxx/. Besides that it:
+# - declares unavailable, in a header forced into every file, the library
+#   functions that Apple's libc++ makes available only after macOS 13.0 where
+#   the argument types tell them apart (floating-point to_chars/from_chars),
+#   and refuses by name those that the compiler cannot catch here (the table
+#   below), each with the macOS version that brings it;
+# - refuses by name the calls that Homebrew's Qt (6.9 and later) deprecates,
+#   which stop a build with -Werror there;
+# - tries every set of compiler options of the project (the tests' and the
+#   benchmarks' too) on an empty file with clang and -Werror, so that an option
+#   only GCC knows is found.
+# Each error is printed with its file and line; the exit status is 1 when
+# there is one, 2 when the tools are missing (scripts/install-deps.sh).
+#
+# The work the compiler repeats is shared: the Qt headers are compiled once
+# into the precompiled header every library reuses (tidora_pch), the files of a
+# library are compiled in batches (the unity build), and the compiler cache
+# keeps the objects between runs and clones, as in scripts/build.sh. Of the
+# build only the precompiled header is made (and moc's output that a file
+# includes); no library is put together.
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+root=$PWD
+dir=build-libcxx
+jobs=${JOBS:-$(nproc)}
+cxx=clang++-19
+
+missing=()
+for tool in "$cxx" cmake ninja python3; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+[ -f /usr/lib/llvm-19/include/c++/v1/version ] || missing+=(libc++-19-dev)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "check-libcxx: missing ${missing[*]}: run scripts/install-deps.sh" >&2
+  exit 2
+fi
+mkdir -p "$dir"
+
+# ---- What Apple's libc++ brings only after macOS 13.0 --------------------
+#
+# Apple's headers mark each part of the library that lives in its shared
+# library with the macOS version whose system library has it (libc++'s
+# __configuration/availability.h); a program whose oldest macOS is 13.0 may
+# use none of them. Debian's libc++ carries no such marks, so here:
+#
+#   floating-point std::to_chars (also reached by std::format,
+#   std::format_to, std::vformat … of a float, double or long double)    13.3
+#   floating-point std::from_chars (not in libc++ before LLVM 20)        26.0
+#       declared unavailable in the header below: the compiler tells the
+#       floating-point overloads from the integer ones, which are fine.
+#   std::pmr: memory resources, polymorphic_allocator, the pmr
+#   containers (<memory_resource>)                                       14.0
+#       by name: Apple's headers leave it unmarked, so a Mac build passes
+#       and the program fails to load on an older system.
+#   std::print, std::println, std::vprint_unicode … (<print>)            15.0
+#   the time-zone database: std::chrono::get_tzdb, locate_zone,
+#   current_zone, zoned_time, time_zone, tzdb …                          15.4
+#       by name.
+#   std::stop_token, std::stop_source, std::stop_callback, std::jthread
+#   (<stop_token>); parallel algorithms (<execution>, std::execution::par …)
+#       by name: libc++ keeps them behind -fexperimental-library up to
+#       LLVM 19, the version Apple's current compiler is built on. (Their
+#       availability mark, 11.0, like atomic wait/notify, barrier, latch and
+#       counting_semaphore, is no bar.)
+#
+# The rest of Apple's marks are no bar at 13.0 (filesystem 10.15,
+# bad_optional_access and the like 10.13) or need nothing from the code (the
+# headers fall back by themselves for verbose_abort, 13.3, make_exception_ptr,
+# 15.0, and the key functions of bad_function_call and bad_expected_access,
+# 15.4).
+header=$dir/apple-availability.h
+cat >"$header.new" <<'EOF'
+// Written by scripts/check-libcxx.sh: the library functions that Apple's
+// libc++ makes available only after macOS 13.0, declared unavailable so that
+// a call with floating-point arguments fails here as it does on a Mac.
+#pragma once
+#ifdef __cplusplus
+#include <charconv>
+_LIBCPP_BEGIN_NAMESPACE_STD
+#define TIDORA_MACOS(version) __attribute__((unavailable("only from macOS " version "; the programs run on macOS 13.0")))
+TIDORA_MACOS("13.3") to_chars_result to_chars(char *, char *, float);
+TIDORA_MACOS("13.3") to_chars_result to_chars(char *, char *, double);
+TIDORA_MACOS("13.3") to_chars_result to_chars(char *, char *, long double);
+TIDORA_MACOS("13.3") to_chars_result to_chars(char *, char *, float, chars_format);
+TIDORA_MACOS("13.3") to_chars_result to_chars(char *, char *, double, chars_format);
+TIDORA_MACOS("13.3") to_chars_result to_chars(char *, char *, long double, chars_format);
+TIDORA_MACOS("13.3") to_chars_result to_chars(char *, char *, float, chars_format, int);
+TIDORA_MACOS("13.3") to_chars_result to_chars(char *, char *, double, chars_format, int);
+TIDORA_MACOS("13.3") to_chars_result to_chars(char *, char *, long double, chars_format, int);
+#if _LIBCPP_VERSION < 200000
+// libc++ 19 has no floating-point from_chars at all; a call picks the
+// integer overloads and fails with "call to deleted function". These name
+// the reason instead.
+TIDORA_MACOS("26.0") from_chars_result from_chars(const char *, const char *, float &);
+TIDORA_MACOS("26.0") from_chars_result from_chars(const char *, const char *, double &);
+TIDORA_MACOS("26.0") from_chars_result from_chars(const char *, const char *, long double &);
+TIDORA_MACOS("26.0") from_chars_result from_chars(const char *, const char *, float &, chars_format);
+TIDORA_MACOS("26.0") from_chars_result from_chars(const char *, const char *, double &, chars_format);
+TIDORA_MACOS("26.0") from_chars_result from_chars(const char *, const char *, long double &, chars_format);
+#endif
+#undef TIDORA_MACOS
+_LIBCPP_END_NAMESPACE_STD
+#endif
+EOF
+# Rewritten only when it changes: every object depends on it.
+if cmp -s "$header.new" "$header"; then rm "$header.new"; else mv "$header.new" "$header"; fi
+
+# Refused by name: <regular expression>|<why>. Comments and string literals
+# are not searched.
+refusals=$(cat <<'EOF'
+\bstd::pmr\b|#\s*include\s*<memory_resource>|std::pmr is in Apple's libc++ only from macOS 14.0 (unmarked: a Mac build passes, the program fails to load)
+\bstd::(print|println|vprint_unicode|vprint_nonunicode)\b|#\s*include\s*<print>|std::print is in Apple's libc++ only from macOS 15.0
+\b(get_tzdb|get_tzdb_list|reload_tzdb|locate_zone|current_zone|zoned_time)\b|\bchrono::(tzdb|tzdb_list|time_zone|time_zone_link|remote_version|nonexistent_local_time|ambiguous_local_time)\b|the time-zone database is in Apple's libc++ only from macOS 15.4
+\bstd::(stop_token|stop_source|stop_callback|jthread|nostopstate)\b|#\s*include\s*<stop_token>|std::stop_token and std::jthread are experimental in libc++ up to LLVM 19 (Apple's current compiler): use StopToken/StopSource (core/stoprequest.h)
+\bstd::execution\b|#\s*include\s*<execution>|parallel algorithms are experimental in libc++ up to LLVM 19 (Apple's current compiler)
+\bQt::(UTC|LocalTime|OffsetFromUTC|TimeZone)\b|\b(setTimeSpec|toTimeSpec|setOffsetFromUtc)\s*\(|Qt 6.9 deprecates the Qt::TimeSpec forms of QDateTime and QDate: use QTimeZone (QTimeZone::utc()) or no time spec for local time
+EOF
+)
+
+failed=0
+logs=("$dir/names.log" "$dir/compile.log" "$dir/options.log")
+rm -f "${logs[@]}"
+
+# ---- Names ------------------------------------------------------------------
+sources=$(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' '*.mm' ':!:tests/' ':!:bench/')
+if ! REFUSALS=$refusals python3 - $sources >"$dir/names.log" <<'EOF'
+import os, re, sys
+
+def code_only(text):
+    """The text with comments and string and character literals blanked, lines kept."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith('//', i):
+            j = text.find('\n', i)
+            i = n if j < 0 else j
+        elif text.startswith('/*', i):
+            j = text.find('*/', i + 2)
+            j = n if j < 0 else j + 2
+            out.append(re.sub(r'[^\n]', ' ', text[i:j]))
+            i = j
+        elif c == 'R' and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == '_')):
+            m = re.match(r'R"([^()\\\s]{0,16})\(', text[i:])
+            if not m:
+                out.append(c)
+                i += 1
+                continue
+            end = text.find(')' + m.group(1) + '"', i + m.end())
+            j = n if end < 0 else end + len(m.group(1)) + 2
+            out.append(re.sub(r'[^\n]', ' ', text[i:j]))
+            i = j
+        elif c == '"' or (c == "'" and not (i > 0 and text[i - 1].isalnum())):
+            j = i + 1
+            while j < n and text[j] != c and text[j] != '\n':
+                j += 2 if text[j] == '\\' else 1
+            j = min(j + 1, n)
+            out.append(re.sub(r'[^\n]', ' ', text[i:j]))
+            i = j
+        else:
+            out.append(c)
+            i += 1
+    return ''.join(out)
+
+rules = []
+for line in os.environ['REFUSALS'].splitlines():
+    pattern, why = line.rsplit('|', 1)
+    rules.append((re.compile(pattern), why))
+found = 0
+for path in sys.argv[1:]:
+    if not os.path.isfile(path):
+        continue
+    with open(path, encoding='utf-8', errors='replace') as f:
+        lines = code_only(f.read()).split('\n')
+    for number, line in enumerate(lines, 1):
+        for pattern, why in rules:
+            m = pattern.search(line)
+            if m:
+                print(f'{path}:{number}: error: {m.group(0).strip()}: {why}')
+                found += 1
+sys.exit(1 if found else 0)
+EOF
+then
+  failed=1
+fi
+cat "$dir/names.log"
+
+# ---- Compiling --------------------------------------------------------------
+ccache_env=()
+if command -v ccache >/dev/null; then
+  # As scripts/build.sh: shared between worktrees and clones.
+  ccache_env=(CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 CCACHE_STATSLOG="$root/$dir/ccache-stats.log"
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime)
+fi
+launcher=
+[ ${#ccache_env[@]} -gt 0 ] && launcher="env;$(IFS=';'; echo "${ccache_env[*]}");ccache"
+# Qt's code generator of a library (moc) waits, by CMake's default, for the
+# libraries it links, that is for every object of theirs, those made of
+# generated code too; here it waits for nothing: the objects of our files
+# need only the code generated for their own library.
+cat >"$dir/project-include.cmake.new" <<'EOF'
+# Written by scripts/check-libcxx.sh: read after project().
+set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
+EOF
+if cmp -s "$dir/project-include.cmake.new" "$dir/project-include.cmake"; then
+  rm "$dir/project-include.cmake.new"
+else
+  mv "$dir/project-include.cmake.new" "$dir/project-include.cmake"
+fi
+# The tests and benchmarks are configured (for their compiler options) but
+# not compiled. TIDORA_TOOL_OVERRIDE as in scripts/build.sh, which the tests
+# need to be configured without a warning.
+configure=(cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_COMPILER="$cxx"
+  "-DCMAKE_CXX_FLAGS=-stdlib=libc++ -include $root/$header -Xclang -fno-pch-timestamp"
+  -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+  -DCMAKE_PROJECT_INCLUDE="$root/$dir/project-include.cmake"
+  -DTIDORA_WERROR=ON -DTIDORA_TOOL_OVERRIDE=ON -DTIDORA_BUILD_TESTS=ON -DTIDORA_BUILD_BENCH=ON)
+# A build folder configured with these settings reconfigures itself when a
+# CMakeLists.txt changes; CMake runs here only when the settings do.
+if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/configure.args" 2>/dev/null)" != "${configure[*]}" ]; then
+  "${configure[@]}" >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; exit 1; }
+  echo "${configure[*]}" >"$dir/configure.args"
+fi
+
+# As scripts/build.sh: the files Qt's generators write stay the same from one
+# run to the next, so that the compiler cache serves them.
+export QT_HASH_SEED=0
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 0)
+export SOURCE_DATE_EPOCH
+rm -f "$dir/ccache-stats.log"
+# The objects of our own files in the programs and their libraries: each file
+# of ours outside tests/ and bench/, and each unity batch made of such files
+# (not the batches of QML code), of a target outside tests/ and bench/. The
+# build makes the precompiled header, and runs moc only for a target with a
+# file that includes moc's output (ninja first brings the build folder up to
+# date with the CMakeLists.txt files); then each object is compiled on its
+# own, all of them whatever fails, so that every error shows in one run.
+if ! env "${ccache_env[@]}" python3 - "$root" "$dir" "$jobs" ${launcher:+ccache} 2>&1 <<'EOF' | tee "$dir/compile.log"
+import concurrent.futures, json, os, re, shlex, subprocess, sys
+root, build, jobs = sys.argv[1], os.path.abspath(sys.argv[2]), int(sys.argv[3])
+wrapper = sys.argv[4:]
+build_rel = os.path.relpath(build, root) + '/'
+
+def ours(path):
+    return not os.path.relpath(path, root).startswith(('..', 'tests/', 'bench/', build_rel))
+
+def ninja(*targets):
+    run = subprocess.run(['ninja', '-C', build, '--quiet', *targets], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    # lrelease's notes on the translations it writes are left out.
+    noise = re.compile(r"^(Updating '.*\.qm'\.\.\.|    (Generated|Ignored) [0-9]+ .*)$")
+    print(''.join(l for l in run.stdout.splitlines(True) if not noise.match(l)), end='', flush=True)
+    return run.returncode == 0
+
+ninja('build.ninja')
+units = []
+for entry in json.load(open(os.path.join(build, 'compile_commands.json'))):
+    source = entry['file']
+    args = shlex.split(entry['command'])
+    output = os.path.relpath(os.path.join(entry['directory'], args[args.index('-o') + 1]), build)
+    target = re.match(r'(?:.*/)?CMakeFiles/([^/]+)\.dir/', output)
+    if output.startswith(('tests/', 'bench/')) or not target:
+        continue
+    if source.startswith(build + '/'):
+        if '/Unity/' not in source:
+            continue
+        included = re.findall(r'#include "([^"]+)"', open(source).read())
+        if not included or not all(ours(p) for p in included):
+            continue
+    elif not ours(source):
+        continue
+    units.append((entry['directory'], args, os.path.relpath(source, root), target.group(1)))
+
+# The precompiled header, and moc's output where a file of ours includes it.
+needed = {os.path.relpath(a[a.index('-include-pch') + 2], build) for _, a, _, _ in units if '-include-pch' in a}
+includes_moc = re.compile(r'^\s*#\s*include\s*"(moc_[^"]*|[^"]*\.moc)"', re.M)
+for _, args, source, target in units:
+    path = os.path.join(root, source)
+    files = re.findall(r'#include "([^"]+)"', open(path).read()) if '/Unity/' in source else [path]
+    if any(includes_moc.search(open(f, errors='replace').read()) for f in files):
+        needed.add(target + '_autogen')
+if not ninja(*sorted(needed)):
+    sys.exit(1)
+
+def compile(unit):
+    directory, args, source, _ = unit
+    run = subprocess.run(wrapper + args, cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    return source, run.returncode, run.stdout
+
+failed = 0
+with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+    for source, status, output in pool.map(compile, units):
+        print(output, end='', flush=True)
+        if status != 0:
+            failed += 1
+            print(f'FAILED: {source}', flush=True)
+print(f'check-libcxx: {len(units)} files compiled, {failed} failed', flush=True)
+sys.exit(1 if failed else 0)
+EOF
+then
+  failed=1
+fi
+
+# ---- Compiler options -------------------------------------------------------
+# Every distinct set of options of the project's compile commands (sources,
+# outputs, definitions, include folders and precompiled headers aside), tried
+# on an empty file.
+if ! python3 - "$dir" >"$dir/options.log" <<'EOF'
+import json, os, shlex, subprocess, sys
+build = sys.argv[1]
+with_value = {'-o', '-c', '-MT', '-MF', '-isystem', '-include', '-x'}
+sets = {}
+for entry in json.load(open(os.path.join(build, 'compile_commands.json'))):
+    args = shlex.split(entry['command'])
+    cxx, options, i = args[0], [], 1
+    while i < len(args):
+        a = args[i]
+        if a in with_value:
+            i += 2
+            continue
+        if a == '-Xclang':
+            i += 2  # -Xclang -include-pch -Xclang <file> and the like
+            continue
+        if not (a.startswith(('-D', '-I', '-MD')) or not a.startswith('-')):
+            options.append(a)
+        i += 1
+    # Named after a file of ours where one has these options.
+    example = os.path.relpath(entry['file'])
+    if tuple(options) not in sets or sets[tuple(options)].startswith(build + '/'):
+        sets[tuple(options)] = example
+failed = 0
+for options, example in sorted(sets.items()):
+    run = subprocess.run([cxx, *options, '-fsyntax-only', '-x', 'c++', '-'], input='', capture_output=True, text=True)
+    if run.returncode != 0:
+        failed += 1
+        print(f'{example}: error: the compiler options of this file fail with clang:')
+        print('    ' + ' '.join(options))
+        print(''.join('    ' + l + '\n' for l in (run.stderr.strip() or '(no message)').splitlines()), end='')
+sys.exit(1 if failed else 0)
+EOF
+then
+  failed=1
+fi
+cat "$dir/options.log"
+
+if [ "$failed" -ne 0 ]; then
+  echo
+  echo "check-libcxx: errors (file and line):"
+  grep -hE '^[^ ]+:[0-9]+(:[0-9]+)?: (fatal )?error:|^[^ ]+: error: the compiler options|^FAILED:' "${logs[@]}" 2>/dev/null | sort -u || true
+  echo "check-libcxx: FAILED (the whole output is in $dir/names.log, compile.log and options.log)"
+  exit 1
+fi
+echo "check-libcxx: every file compiles with $cxx and libc++; nothing that macOS 13.0 lacks is used"
