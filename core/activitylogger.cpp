@@ -2,6 +2,7 @@
 
 #include "activitynames.h"
 #include "appsupportfolder.h"
+#include "jsontext.h"
 #include "log.h"
 #include "regularfile.h"
 #include "soundplayer.h"
@@ -106,31 +107,6 @@ std::optional<QList<StoredEntry>> decodeStored(const QByteArray &bytes)
     return entries;
 }
 
-void appendUtf8(QByteArray &out, QStringView text)
-{
-    static const char hex[] = "0123456789abcdef";
-    const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                out += "\\u00";
-                out += hex[(c >> 4) & 0xf];
-                out += hex[c & 0xf];
-            } else {
-                out += c;
-            }
-        }
-    }
-}
-
 // A JSON string. A surrogate without its partner (another writer's "\ud800"
 // escape, read back as it was) has no UTF-8 form: it is written as the same
 // escape again, so that rewriting the log keeps that writer's text.
@@ -147,13 +123,13 @@ void appendString(QByteArray &out, const QString &text)
             ++i; // a whole pair
             continue;
         }
-        appendUtf8(out, QStringView(text).sliced(run, i - run));
+        JsonText::appendEscaped(out, QStringView(text).sliced(run, i - run));
         out += "\\u";
         for (int shift = 12; shift >= 0; shift -= 4)
             out += hex[(unit >> shift) & 0xf];
         run = i + 1;
     }
-    appendUtf8(out, QStringView(text).sliced(run));
+    JsonText::appendEscaped(out, QStringView(text).sliced(run));
     out += '"';
 }
 

@@ -1,5 +1,6 @@
 #include "homebrewcaskindex.h"
 
+#include "jsontext.h"
 #include "updateinstallerrecords.h"
 #include "versionnumbers.h"
 
@@ -239,31 +240,11 @@ std::optional<QJsonObject> objectValue(JsonScanner &scanner, int depth)
     return value->toObject();
 }
 
-// The JSON text of `text`, quotes included, as the JSON writer escapes it.
+// The JSON text of `text`, quotes included, as the JSON writer writes it.
 void appendJsonText(QByteArray &out, const QString &text)
 {
-    static constexpr char hexDigits[] = "0123456789abcdef";
     out += '"';
-    const QByteArray bytes = text.toUtf8();
-    for (const char c : bytes) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                out += "\\u00";
-                out += hexDigits[(c >> 4) & 0xF];
-                out += hexDigits[c & 0xF];
-            } else {
-                out += c;
-            }
-        }
-    }
+    JsonText::appendEscaped(out, text);
     out += '"';
 }
 
