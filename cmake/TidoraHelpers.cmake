@@ -124,6 +124,22 @@ function(tidora_objcxx_sources target)
     target_sources(${target} PRIVATE ${ARGN})
 endfunction()
 
+# macOS: the application icon (made in app/, TIDORA_BUNDLE_ICON) and the
+# symbol font with its licence, which Homebrew does not install (the copy in
+# resources/fonts, Apache 2.0), in a bundle's Contents/Resources, where
+# Finder and the kit (ui/kitfonts.cpp, Contents/Resources/Fonts) look for
+# them.
+function(tidora_bundle_resources target)
+    set_source_files_properties(${TIDORA_BUNDLE_ICON} PROPERTIES GENERATED TRUE MACOSX_PACKAGE_LOCATION Resources)
+    target_sources(${target} PRIVATE ${TIDORA_BUNDLE_ICON})
+    add_dependencies(${target} tidora_bundle_icon)
+    set_target_properties(${target} PROPERTIES MACOSX_BUNDLE_ICON_FILE TidoraClean.icns)
+    set(_fonts ${PROJECT_SOURCE_DIR}/resources/fonts/MaterialIcons-Regular.ttf
+               ${PROJECT_SOURCE_DIR}/resources/fonts/MaterialIcons-LICENSE.txt)
+    set_source_files_properties(${_fonts} PROPERTIES MACOSX_PACKAGE_LOCATION Resources/Fonts)
+    target_sources(${target} PRIVATE ${_fonts})
+endfunction()
+
 # The target `programs`: every program outside tests/ (the two programs,
 # development tools, benchmarks), i.e. everything but the tests.
 # scripts/test.sh builds this much of the plain build.

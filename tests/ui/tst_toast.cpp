@@ -41,6 +41,16 @@ struct Fixture
     std::unique_ptr<ToastState> state;
 };
 
+// Shows a failure on the scene's toast state (its root's "toasts") and
+// returns the card.
+QQuickItem *showFailureIn(QuickScene &scene)
+{
+    auto *state = scene.rootObject()->property("toasts").value<ToastState *>();
+    state->showFailure(QStringLiteral("Impossibile mostrare Foo: su questo sistema nessun gestore di file ha risposto."));
+    scene.settle();
+    return scene.findItem(QStringLiteral("toastCard"));
+}
+
 } // namespace
 
 class TestToast : public QObject
@@ -186,10 +196,7 @@ private slots:
                                   "}\n",
                                   options),
                  qPrintable(scene.errors().join(u'\n')));
-        auto *state = scene.rootObject()->property("toasts").value<ToastState *>();
-        state->showFailure(QStringLiteral("Impossibile mostrare Foo: su questo sistema nessun gestore di file ha risposto."));
-        scene.settle();
-        QQuickItem *card = scene.findItem(QStringLiteral("toastCard"));
+        QQuickItem *card = showFailureIn(scene);
         QQuickItem *button = scene.findItem(QStringLiteral("footerButton"));
         const auto rect = [](QQuickItem *item) { return QRectF(item->x(), item->y(), item->width(), item->height()); };
         QCOMPARE(card->y() + card->height(), 400.0 - 26);
@@ -251,10 +258,7 @@ private slots:
                      "}\n",
                      options),
                  qPrintable(scene.errors().join(u'\n')));
-        auto *state = scene.rootObject()->property("toasts").value<ToastState *>();
-        state->showFailure(QStringLiteral("Impossibile mostrare Foo: su questo sistema nessun gestore di file ha risposto."));
-        scene.settle();
-        QQuickItem *card = scene.findItem(QStringLiteral("toastCard"));
+        QQuickItem *card = showFailureIn(scene);
         const auto rect = [](QQuickItem *item) {
             return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         };

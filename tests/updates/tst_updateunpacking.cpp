@@ -109,6 +109,27 @@ ArchiveEntry bundleApp(const QString &bundlePath, const QString &identifier)
     return ArchiveEntry{bundlePath + QStringLiteral("/Contents/Info.plist"), bundleInfoPlist(identifier)};
 }
 
+// Bob's App at `installed` replaced by `fresh` through the administrator
+// line: its folder is not writable by the user, and it is not running.
+UpdateInstaller::Replacement replaceAsAdministrator(const QString &installed, const QString &fresh)
+{
+    const InstalledApp bundleApp(QStringLiteral("Bob's App"), QStringLiteral("com.example.bob"),
+                                 QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
+    UpdateInstaller::ReplacementHooks hooks;
+    hooks.quitRunningApp = [](const InstalledApp &) -> std::optional<Failure> { return std::nullopt; };
+    hooks.folderWritable = [](const QString &) { return false; };
+    return UpdateInstaller::replaceApp(bundleApp, fresh, hooks, QStringLiteral("ABCDE12345"));
+}
+
+// A fake ditto whose copy to `quotedTarget` (shell-quoted) stops halfway, as
+// on a full disk; every other copy succeeds.
+QByteArray dittoStopsHalfwayInto(const QByteArray &quotedTarget)
+{
+    return "if [ \"$2\" = " + quotedTarget + " ]; then mkdir -p \"$2/Contents\"; echo partial > "
+           "\"$2/Contents/new.txt\"; echo 'ditto: No space left on device' >&2; exit 1; fi\n"
+           "cp -a \"$1\" \"$2\"\n";
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<Failure>)
@@ -1106,18 +1127,12 @@ private slots:
         const QString moves = tools.path() + QStringLiteral("/mv.log");
         tools.add(QStringLiteral("mv"), "printf '%s|%s\\n' \"$2\" \"$(stat -c '%a %u' \"$(dirname \"$2\")\")\" >> "
                                             + UpdateInstaller::shellQuoted(moves).toUtf8() + "\nexec /bin/mv \"$@\"\n");
-        const InstalledApp bundleApp(QStringLiteral("Bob's App"), QStringLiteral("com.example.bob"),
-                               QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
-        UpdateInstaller::ReplacementHooks hooks;
-        hooks.quitRunningApp = [](const InstalledApp &) -> std::optional<Failure> { return std::nullopt; };
-        hooks.folderWritable = [](const QString &) { return false; };
         const auto backups = [] {
             return QDir(QDir::tempPath()).entryList({QStringLiteral("tidoraclean-backup-*")}, QDir::AllEntries);
         };
         const QStringList backupsBefore = backups();
 
-        const UpdateInstaller::Replacement result =
-            UpdateInstaller::replaceApp(bundleApp, fresh, hooks, QStringLiteral("ABCDE12345"));
+        const UpdateInstaller::Replacement result = replaceAsAdministrator(installed, fresh);
         QVERIFY(QFileInfo::exists(log));
         QCOMPARE(backups(), backupsBefore);
         // The installed copy is moved aside into a folder the line made, which only root can enter.
@@ -1181,9 +1196,7 @@ private slots:
         tools.add(QStringLiteral("codesign"), "exit 0\n");
         logFoldersMade(tools);
         // The copy into place stops halfway.
-        tools.add(QStringLiteral("ditto"), "if [ \"$2\" = " + o + " ]; then mkdir -p \"$2/Contents\"; echo partial > "
-                                           "\"$2/Contents/new.txt\"; echo 'ditto: No space left on device' >&2; exit 1; fi\n"
-                                           "cp -a \"$1\" \"$2\"\n");
+        tools.add(QStringLiteral("ditto"), dittoStopsHalfwayInto(o));
         if (partialCopyStays)
             tools.add(QStringLiteral("rm"), "for a; do if [ \"$a\" = " + o + " ]; then echo \"rm: $a/Contents/new.txt: "
                                             "Operation not permitted\" >&2; exit 1; fi; done\nexec /bin/rm \"$@\"\n");
@@ -1193,14 +1206,8 @@ private slots:
                                                 + " ] || [ \"$2\" = " + o
                                                 + " ]; then echo 'mv: rename failed: Operation not permitted' >&2; exit 1; fi\n"
                                                   "exec /bin/mv \"$@\"\n");
-        const InstalledApp bundleApp(QStringLiteral("Bob's App"), QStringLiteral("com.example.bob"),
-                                     QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
-        UpdateInstaller::ReplacementHooks hooks;
-        hooks.quitRunningApp = [](const InstalledApp &) -> std::optional<Failure> { return std::nullopt; };
-        hooks.folderWritable = [](const QString &) { return false; };
 
-        const UpdateInstaller::Replacement result =
-            UpdateInstaller::replaceApp(bundleApp, fresh, hooks, QStringLiteral("ABCDE12345"));
+        const UpdateInstaller::Replacement result = replaceAsAdministrator(installed, fresh);
         QVERIFY(result.failure);
         const QString text = result.failure->errorDescription();
         QVERIFY2(result.failure->kind == Failure::Kind::installFailed, qPrintable(text));
@@ -1278,19 +1285,10 @@ private slots:
         tools.add(QStringLiteral("codesign"), "exit 0\n");
         logFoldersMade(tools);
         tools.add(QStringLiteral("ditto"),
-                  copyInFails ? "if [ \"$2\" = " + o + " ]; then mkdir -p \"$2/Contents\"; echo partial > "
-                                "\"$2/Contents/new.txt\"; echo 'ditto: No space left on device' >&2; exit 1; fi\n"
-                                "cp -a \"$1\" \"$2\"\n"
-                              : QByteArray("cp -a \"$1\" \"$2\"\n"));
+                  copyInFails ? dittoStopsHalfwayInto(o) : QByteArray("cp -a \"$1\" \"$2\"\n"));
         tools.add(QStringLiteral("mv"), "O=" + o + "\n" + mv + "exec /bin/mv \"$@\"\n");
-        const InstalledApp bundleApp(QStringLiteral("Bob's App"), QStringLiteral("com.example.bob"),
-                                     QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false, std::nullopt);
-        UpdateInstaller::ReplacementHooks hooks;
-        hooks.quitRunningApp = [](const InstalledApp &) -> std::optional<Failure> { return std::nullopt; };
-        hooks.folderWritable = [](const QString &) { return false; };
 
-        const UpdateInstaller::Replacement result =
-            UpdateInstaller::replaceApp(bundleApp, fresh, hooks, QStringLiteral("ABCDE12345"));
+        const UpdateInstaller::Replacement result = replaceAsAdministrator(installed, fresh);
         QVERIFY(result.failure);
         QVERIFY(!result.previousVersionInTrash);
         const QString text = result.failure->errorDescription();

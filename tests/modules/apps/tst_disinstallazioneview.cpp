@@ -91,6 +91,25 @@ DisinstallazioneController *controllerOf(QuickScene &scene)
     return qobject_cast<DisinstallazioneController *>(scene.rootObject()->property("controller").value<QObject *>());
 }
 
+// The screen, dark, at `size`, with a file manager that fails every
+// "Mostra nella cartella", its applications being loaded; none when the
+// scene does not load.
+DisinstallazioneController *loadWithFailingReveal(QuickScene &scene, QSize size)
+{
+    QuickScene::Options options;
+    options.size = size;
+    options.appearance = AppTheme::Appearance::Dark;
+    options.properties.insert(QStringLiteral("loadsOnAppear"), false);
+    if (!scene.loadSource("import Tidora.Apps\nDisinstallazioneView {}", options))
+        return nullptr;
+    DisinstallazioneController *controller = controllerOf(scene);
+    Disinstallazione::Services services = Disinstallazione::Services::standard();
+    services.revealInFinder = [](const QString &, const std::function<void()> &failed) { failed(); };
+    controller->setServices(services);
+    controller->loadApps();
+    return controller;
+}
+
 } // namespace
 
 class TestDisinstallazioneView : public QObject
@@ -285,17 +304,8 @@ private slots:
         fooAndZetaIn(home);
         QVERIFY(home.ok());
         QuickScene scene;
-        QuickScene::Options options;
-        options.size = screenSize;
-        options.appearance = AppTheme::Appearance::Dark;
-        options.properties.insert(QStringLiteral("loadsOnAppear"), false);
-        QVERIFY2(scene.loadSource("import Tidora.Apps\nDisinstallazioneView {}", options),
-                 qPrintable(scene.errors().join('\n')));
-        DisinstallazioneController *controller = controllerOf(scene);
-        Disinstallazione::Services services = Disinstallazione::Services::standard();
-        services.revealInFinder = [](const QString &, const std::function<void()> &failed) { failed(); };
-        controller->setServices(services);
-        controller->loadApps();
+        DisinstallazioneController *controller = loadWithFailingReveal(scene, screenSize);
+        QVERIFY2(controller, qPrintable(scene.errors().join('\n')));
         QTRY_VERIFY(controller->appCount() == 2 && !controller->isMeasuringSizes());
         QSignalSpy found(controller, &DisinstallazioneController::residualsFound);
         QTRY_COMPARE(rows(scene).size(), 2);
@@ -373,17 +383,8 @@ private slots:
             .file(QStringLiteral("Library/Logs/com.example.foo/foo.log"), 9000);
         QVERIFY(home.ok());
         QuickScene scene;
-        QuickScene::Options options;
-        options.size = size;
-        options.appearance = AppTheme::Appearance::Dark;
-        options.properties.insert(QStringLiteral("loadsOnAppear"), false);
-        QVERIFY2(scene.loadSource("import Tidora.Apps\nDisinstallazioneView {}", options),
-                 qPrintable(scene.errors().join('\n')));
-        DisinstallazioneController *controller = controllerOf(scene);
-        Disinstallazione::Services services = Disinstallazione::Services::standard();
-        services.revealInFinder = [](const QString &, const std::function<void()> &failed) { failed(); };
-        controller->setServices(services);
-        controller->loadApps();
+        DisinstallazioneController *controller = loadWithFailingReveal(scene, size);
+        QVERIFY2(controller, qPrintable(scene.errors().join('\n')));
         QTRY_VERIFY(controller->appCount() == 13 && !controller->isMeasuringSizes());
         QSignalSpy found(controller, &DisinstallazioneController::residualsFound);
         QTRY_VERIFY(!rows(scene).isEmpty());
