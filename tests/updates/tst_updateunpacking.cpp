@@ -218,6 +218,16 @@ class TestUpdateUnpacking : public QObject
                                                + "\nexec /bin/mkdir \"$@\"\n");
     }
 
+    // An administrator prompt that lets every line run, the bundle tools
+    // that find nothing to say, and the mkdir of logFoldersMade().
+    static void administratorTools(FakeTools &tools)
+    {
+        tools.add(QStringLiteral("pkexec"), "exec \"$@\"\n");
+        tools.add(QStringLiteral("xattr"), "exit 0\n");
+        tools.add(QStringLiteral("codesign"), "exit 0\n");
+        logFoldersMade(tools);
+    }
+
     // The first folder noted by logFoldersMade().
     static QString madeFolder(const FakeTools &tools)
     {
@@ -1191,10 +1201,7 @@ private slots:
         QVERIFY(writeFile(fresh + "/Contents/new.txt", "new"));
         const QByteArray o = UpdateInstaller::shellQuoted(installed).toUtf8();
         FakeTools tools;
-        tools.add(QStringLiteral("pkexec"), "exec \"$@\"\n");
-        tools.add(QStringLiteral("xattr"), "exit 0\n");
-        tools.add(QStringLiteral("codesign"), "exit 0\n");
-        logFoldersMade(tools);
+        administratorTools(tools);
         // The copy into place stops halfway.
         tools.add(QStringLiteral("ditto"), dittoStopsHalfwayInto(o));
         if (partialCopyStays)
@@ -1280,10 +1287,7 @@ private slots:
         QVERIFY(writeFile(fresh + "/Contents/new.txt", "new"));
         const QByteArray o = UpdateInstaller::shellQuoted(installed).toUtf8();
         FakeTools tools;
-        tools.add(QStringLiteral("pkexec"), "exec \"$@\"\n");
-        tools.add(QStringLiteral("xattr"), "exit 0\n");
-        tools.add(QStringLiteral("codesign"), "exit 0\n");
-        logFoldersMade(tools);
+        administratorTools(tools);
         tools.add(QStringLiteral("ditto"),
                   copyInFails ? dittoStopsHalfwayInto(o) : QByteArray("cp -a \"$1\" \"$2\"\n"));
         tools.add(QStringLiteral("mv"), "O=" + o + "\n" + mv + "exec /bin/mv \"$@\"\n");
