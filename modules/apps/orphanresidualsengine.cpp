@@ -382,18 +382,18 @@ SystemAnswer askSpotlight(const QStringList &bundleIdentifiers, const QStringLis
     if (asked.isEmpty())
         return answer;
 
+    // The answer for one identifier: found when an item read as text
+    // carries it; an item found at a path that cannot be read may, so the
+    // identifier stays unanswered (never "not installed").
+    const auto takeSingle = [&answer, &known](const QString &identifier, const std::optional<SpotlightHits> &single) {
+        if (single && !single->paths.isEmpty())
+            known.insert(identifier.toLower());
+        else if (!single || single->unreadable > 0)
+            answer.unanswered.insert(identifier.toLower());
+    };
     for (qsizetype start = 0; start < asked.size(); start += identifiersPerQuery) {
         const QStringList batch = asked.mid(start, identifiersPerQuery);
         const std::optional<SpotlightHits> hits = spotlightHits(batch);
-        // The answer for one identifier: found when an item read as text
-        // carries it; an item found at a path that cannot be read may, so
-        // the identifier stays unanswered (never "not installed").
-        const auto takeSingle = [&answer, &known](const QString &identifier, const std::optional<SpotlightHits> &single) {
-            if (!single || (single->paths.isEmpty() && single->unreadable > 0))
-                answer.unanswered.insert(identifier.toLower());
-            else if (!single->paths.isEmpty())
-                known.insert(identifier.toLower());
-        };
         if (!hits || batch.size() == 1) {
             for (const QString &identifier : batch)
                 takeSingle(identifier, hits);

@@ -430,14 +430,11 @@ NestedRepositories nestedRepositories(const QString &buildFolder, const Budget &
 {
     NestedRepositories found;
     const QByteArray path = QFile::encodeName(buildFolder);
-    struct stat info;
-    if (::stat(path.constData(), &info) != 0) {
-        // A folder that is not there holds nothing.
-        if (errno != ENOENT && errno != ENOTDIR)
-            found.complete = false;
-        return found;
-    }
-    if (!S_ISDIR(info.st_mode))
+    // A folder that is not there holds nothing.
+    const std::optional<bool> folder = isFolder(path);
+    if (!folder)
+        found.complete = false;
+    if (!folder.value_or(false))
         return found;
     if (addWhenRepository(path, found))
         collectNestedRepositories(path, 0, found, budget);
@@ -634,18 +631,16 @@ std::optional<bool> hasHiddenEdits(const QString &root, const QList<IndexEntry> 
 // work tree. A fetch refspec that writes elsewhere ("+refs/tags/*:refs/tags/*",
 // a mirror's "+refs/*:refs/*") says where fetches write, not that what lies
 // there came from the remote: someone may have committed or pushed there.
-// Only in a package manager's cache (`cacheOfRemotes`) are the refs that the
-// fetch refspecs fill (`fetchedRefs`) copies of the remote's too.
+// `remoteCopies`: the ref patterns that count as the remote's copies too
+// (in a package manager's cache, the refs its fetch refspecs fill).
 std::optional<bool> hasLocalOnlyCommits(const QString &git, const Repository &repository,
-                                        const QStringList &fetchedRefs, bool cacheOfRemotes,
-                                        const ConfigOverrides &config, const Budget &budget)
+                                        const QStringList &remoteCopies, const ConfigOverrides &config,
+                                        const Budget &budget)
 {
     QStringList command{QStringLiteral("rev-list"), QStringLiteral("--max-count=1"), QStringLiteral("--all"),
                         QStringLiteral("--not"), QStringLiteral("--remotes")};
-    if (cacheOfRemotes) {
-        for (const QString &pattern : fetchedRefs)
-            command.push_back(QStringLiteral("--glob=") + pattern);
-    }
+    for (const QString &pattern : remoteCopies)
+        command.push_back(QStringLiteral("--glob=") + pattern);
     const std::optional<QByteArray> local = runGit(git, repositoryArguments(repository, command), config, budget);
     if (!local)
         return std::nullopt;
@@ -741,7 +736,7 @@ State repositoryState(const QString &git, const Repository &repository, const st
         return State::safe;
 
     const std::optional<bool> local =
-        hasLocalOnlyCommits(git, repository, facts->fetchedRefs, cacheOfRemotes, config, budget);
+        hasLocalOnlyCommits(git, repository, cacheOfRemotes ? facts->fetchedRefs : QStringList(), config, budget);
     if (!local)
         return State::unknown;
     return *local ? State::unpushed : State::safe;
