@@ -54,20 +54,12 @@ bool readsText(QStringView name)
            || name == installationTypeName || name == linkName;
 }
 
-// An address as a feed writes it; none when it is too long to be one.
-std::optional<QUrl> addressFromText(QStringView text)
-{
-    if (text.size() > AppcastParser::maximumAddressLength)
-        return std::nullopt;
-    return UpdateSources::urlFromText(text.toString());
-}
-
 std::optional<QUrl> urlAttributeValue(const QXmlStreamAttributes &attributes)
 {
     const QXmlStreamAttribute *url = attribute(attributes, urlAttribute);
     if (!url)
         return std::nullopt;
-    return addressFromText(url->value());
+    return UpdateSources::addressFromText(url->value());
 }
 
 bool isXmlSpace(QChar c)
@@ -372,7 +364,7 @@ void AppcastParser::endElement(QStringView name)
         else if (!text.isEmpty())
             m_installationType = text;
     } else if (name == linkName) {
-        if (const std::optional<QUrl> url = resolved(addressFromText(text))) {
+        if (const std::optional<QUrl> url = resolved(UpdateSources::addressFromText(text))) {
             if (!m_pageLink)
                 m_pageLink = url;
             if (!m_link)

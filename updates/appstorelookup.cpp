@@ -68,11 +68,10 @@ std::optional<StoreAnswers> readAppStoreAnswer(const QByteArray &body)
                 continue;
         }
         const QJsonValue page = result.value(QLatin1String("trackViewUrl"));
-        if (page.isString() && page.toString().size() <= UpdateSources::maximumAddressLength) {
+        if (page.isString()) {
             QString text = page.toString();
             text.replace(QLatin1String("https://"), QLatin1String("macappstore://"));
-            if (text.size() <= UpdateSources::maximumAddressLength)
-                entry.link = UpdateSources::urlFromText(text);
+            entry.link = UpdateSources::addressFromText(text);
         }
         entry.isMacNative = result.value(QLatin1String("kind")).toString() == QLatin1String("mac-software");
         answers.insert(bundleId.toString(), entry);

@@ -50,14 +50,6 @@ std::optional<QString> textOf(const QJsonObject &object, QLatin1String key)
     return value.toString();
 }
 
-// An address as the index writes it; none when it is too long to be one.
-std::optional<QUrl> boundedAddress(const QString &text)
-{
-    if (text.size() > UpdateSources::maximumAddressLength)
-        return std::nullopt;
-    return UpdateSources::urlFromText(text);
-}
-
 qint64 majorVersion(const QString &systemVersion)
 {
     return AppUpdatesEngine::versionComponents(systemVersion).value(0);
@@ -459,14 +451,14 @@ HomebrewCaskIndex::DownloadInfo HomebrewCaskIndex::downloadInfo(const QJsonObjec
         const std::optional<QString> address = url ? url : baseURL;
         digest = sha ? sha : baseDigest;
         if (address)
-            info.url = boundedAddress(*address);
+            info.url = UpdateSources::addressFromText(*address);
     } else {
         if (baseURL && baseURL->size() <= UpdateSources::maximumAddressLength
             && mentionsForeignArchitecture(*baseURL, host)) {
             return info;
         }
         if (baseURL)
-            info.url = boundedAddress(*baseURL);
+            info.url = UpdateSources::addressFromText(*baseURL);
         digest = baseDigest;
     }
     info.sha256 = usableDigest(digest);
@@ -516,7 +508,7 @@ std::optional<HomebrewCaskIndex::Cache> HomebrewCaskIndex::parse(const QByteArra
             cask.downloadURL = download.url;
             cask.sha256 = download.sha256;
             if (const std::optional<QString> homepage = textOf(*object, QLatin1String("homepage")))
-                cask.homepage = boundedAddress(*homepage);
+                cask.homepage = UpdateSources::addressFromText(*homepage);
 
             const QJsonValue artifacts = object->value(QLatin1String("artifacts"));
             if (artifacts.isArray()) {

@@ -166,4 +166,11 @@ std::optional<QUrl> urlFromText(const QString &text)
     return url;
 }
 
+std::optional<QUrl> addressFromText(QStringView text)
+{
+    if (text.size() > maximumAddressLength)
+        return std::nullopt;
+    return urlFromText(text.toString());
+}
+
 } // namespace UpdateSources

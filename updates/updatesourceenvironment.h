@@ -128,6 +128,10 @@ namespace UpdateSources {
 inline constexpr qsizetype maximumAddressLength = 8 * 1024;
 inline constexpr qsizetype maximumSystemVersionLength = 32;
 
+// An address as a source writes it (urlFromText()); none when it is longer
+// than maximumAddressLength.
+std::optional<QUrl> addressFromText(QStringView text);
+
 // The region of a locale identifier, lowercased: the part after the language
 // (and an optional four-letter script) made of two letters or three digits
 // ("it_IT" -> "it", "zh_Hans_CN" -> "cn", "es_419" -> "419"); none for an
