@@ -120,20 +120,6 @@ std::optional<QString> decodedCharacters(QByteArrayView feed)
     return QString(decoder.decode(feed));
 }
 
-bool holdsUnpairedSurrogate(QStringView text)
-{
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
-        if (!c.isSurrogate())
-            continue;
-        if (c.isLowSurrogate() || i + 1 == size || !text.at(i + 1).isLowSurrogate())
-            return true;
-        ++i;
-    }
-    return false;
-}
-
 } // namespace
 
 std::optional<qint64> AppcastParser::parseLength(QStringView text)
@@ -188,7 +174,7 @@ std::optional<QString> AppcastParser::decodedText(QByteArrayView feed)
     // The decoders of UTF-16 and UTF-32, and those of encodings a feed may
     // declare (CESU-8, UTF-7), let such surrogates through.
     std::optional<QString> text = decodedCharacters(feed);
-    if (text && holdsUnpairedSurrogate(*text))
+    if (text && !text->isValidUtf16())
         return std::nullopt;
     return text;
 }
@@ -201,9 +187,6 @@ bool AppcastParser::tagsWithinBounds(QByteArrayView feed)
 
 bool AppcastParser::tagsWithinBounds(QStringView text)
 {
-    // The reader would read other characters than these (see decodedText()).
-    if (holdsUnpairedSurrogate(text))
-        return false;
     const qsizetype size = text.size();
     qsizetype at = 0;
     // Sections whose text may hold "<" and ">" freely, and how each ends.

@@ -98,9 +98,8 @@ public:
     // values included; comments, CDATA sections and processing instructions
     // are no tags) is within maximumTagLength and maximumAttributes, and it
     // holds no document type (any other "<!" than a comment or a CDATA
-    // section). One pass. A text with an unpaired surrogate is not within
-    // bounds. The bytes of a feed are decoded first (decodedText()); one that
-    // cannot be is not within bounds.
+    // section). One pass. `text` is what decodedText() gives; the bytes of a
+    // feed are decoded first, and one that cannot be is not within bounds.
     static bool tagsWithinBounds(QStringView text);
     static bool tagsWithinBounds(QByteArrayView feed);
 
