@@ -107,32 +107,6 @@ std::optional<QList<StoredEntry>> decodeStored(const QByteArray &bytes)
     return entries;
 }
 
-// A JSON string. A surrogate without its partner (another writer's "\ud800"
-// escape, read back as it was) has no UTF-8 form: it is written as the same
-// escape again, so that rewriting the log keeps that writer's text.
-void appendString(QByteArray &out, const QString &text)
-{
-    static const char hex[] = "0123456789abcdef";
-    out += '"';
-    qsizetype run = 0; // start of the text not yet written
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text.at(i).unicode();
-        if (!QChar::isSurrogate(unit))
-            continue;
-        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
-            ++i; // a whole pair
-            continue;
-        }
-        JsonText::appendEscaped(out, QStringView(text).sliced(run, i - run));
-        out += "\\u";
-        for (int shift = 12; shift >= 0; shift -= 4)
-            out += hex[(unit >> shift) & 0xf];
-        run = i + 1;
-    }
-    JsonText::appendEscaped(out, QStringView(text).sliced(run));
-    out += '"';
-}
-
 // The decimal digits of a whole number a double holds, exactly (those beyond
 // 2^53 too), without a sign.
 QByteArray wholeNumberDigits(double magnitude)
@@ -206,16 +180,16 @@ QByteArray encodeStored(const QList<StoredEntry> &entries)
             out += ',';
         first = false;
         out += "{\"id\":";
-        appendString(out, entry.id.toString(QUuid::WithoutBraces).toUpper());
+        JsonText::appendString(out, entry.id.toString(QUuid::WithoutBraces).toUpper());
         out += ",\"date\":";
         if (!appendNumber(out, entry.seconds))
             return QByteArray();
         out += ",\"moduleName\":";
-        appendString(out, entry.moduleName);
+        JsonText::appendString(out, entry.moduleName);
         out += ",\"action\":";
-        appendString(out, entry.action);
+        JsonText::appendString(out, entry.action);
         out += ",\"details\":";
-        appendString(out, entry.details);
+        JsonText::appendString(out, entry.details);
         out += ",\"bytesFreed\":";
         out += QByteArray::number(entry.bytesFreed);
         out += '}';

@@ -232,14 +232,6 @@ std::optional<QJsonObject> objectValue(JsonScanner &scanner, int depth)
     return value->toObject();
 }
 
-// The JSON text of `text`, quotes included, as the JSON writer writes it.
-void appendJsonText(QByteArray &out, const QString &text)
-{
-    out += '"';
-    JsonText::appendEscaped(out, text);
-    out += '"';
-}
-
 // A stored cask: its keys in alphabetical order, absent values left out.
 void appendCask(QByteArray &out, const HomebrewCaskIndex::Cask &cask)
 {
@@ -247,9 +239,9 @@ void appendCask(QByteArray &out, const HomebrewCaskIndex::Cask &cask)
     const auto field = [&](const char *key, const QString &value) {
         out += separator;
         separator = ',';
-        appendJsonText(out, QString::fromLatin1(key));
+        JsonText::appendString(out, QString::fromLatin1(key));
         out += ':';
-        appendJsonText(out, value);
+        JsonText::appendString(out, value);
     };
     if (cask.downloadURL)
         field("downloadURL", cask.downloadURL->toString(QUrl::FullyEncoded));
@@ -272,7 +264,7 @@ void appendCaskMap(QByteArray &out, const QHash<QString, HomebrewCaskIndex::Cask
     for (qsizetype i = 0; i < keys.size(); ++i) {
         if (i > 0)
             out += ',';
-        appendJsonText(out, keys.at(i));
+        JsonText::appendString(out, keys.at(i));
         out += ':';
         appendCask(out, map.value(keys.at(i)));
     }
@@ -565,9 +557,9 @@ QByteArray HomebrewCaskIndex::encode(const Cache &cache)
     out += ",\"byName\":";
     appendCaskMap(out, cache.byName);
     out += ",\"fetchedAt\":";
-    appendJsonText(out, cache.fetchedAt.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")));
+    JsonText::appendString(out, cache.fetchedAt.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")));
     out += ",\"resolvedFor\":";
-    appendJsonText(out, cache.resolvedFor);
+    JsonText::appendString(out, cache.resolvedFor);
     out += '}';
     return out;
 }
