@@ -14,6 +14,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -236,37 +237,41 @@ std::optional<QJsonObject> objectValue(JsonScanner &scanner, int depth)
 void appendCask(QByteArray &out, const HomebrewCaskIndex::Cask &cask)
 {
     char separator = '{';
+    // `key`: the key as JSON text and its colon.
     const auto field = [&](const char *key, const QString &value) {
         out += separator;
         separator = ',';
-        JsonText::appendString(out, QString::fromLatin1(key));
-        out += ':';
+        out += key;
         JsonText::appendString(out, value);
     };
     if (cask.downloadURL)
-        field("downloadURL", cask.downloadURL->toString(QUrl::FullyEncoded));
+        field("\"downloadURL\":", cask.downloadURL->toString(QUrl::FullyEncoded));
     if (cask.homepage)
-        field("homepage", cask.homepage->toString(QUrl::FullyEncoded));
+        field("\"homepage\":", cask.homepage->toString(QUrl::FullyEncoded));
     if (cask.sha256)
-        field("sha256", *cask.sha256);
-    field("token", cask.token);
+        field("\"sha256\":", *cask.sha256);
+    field("\"token\":", cask.token);
     if (cask.version)
-        field("version", *cask.version);
+        field("\"version\":", *cask.version);
     out += '}';
 }
 
 // A map of casks, its keys in order: written in one pass, however large.
 void appendCaskMap(QByteArray &out, const QHash<QString, HomebrewCaskIndex::Cask> &map)
 {
-    QStringList keys = map.keys();
-    std::sort(keys.begin(), keys.end());
+    using Entry = QHash<QString, HomebrewCaskIndex::Cask>::const_iterator;
+    std::vector<Entry> entries;
+    entries.reserve(map.size());
+    for (Entry it = map.cbegin(); it != map.cend(); ++it)
+        entries.push_back(it);
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.key() < b.key(); });
     out += '{';
-    for (qsizetype i = 0; i < keys.size(); ++i) {
+    for (size_t i = 0; i < entries.size(); ++i) {
         if (i > 0)
             out += ',';
-        JsonText::appendString(out, keys.at(i));
+        JsonText::appendString(out, entries[i].key());
         out += ':';
-        appendCask(out, map.value(keys.at(i)));
+        appendCask(out, entries[i].value());
     }
     out += '}';
 }
