@@ -14,6 +14,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -233,6 +234,24 @@ std::optional<QJsonObject> objectValue(JsonScanner &scanner, int depth)
     return value->toObject();
 }
 
+// The next value as an object, `depth` containers deep: each key, a text, is
+// handed to `member`, which reads the value after it. False when the
+// object's syntax is broken, a key is no text or `member` is false.
+bool readObject(JsonScanner &scanner, int depth, const std::function<bool(const QString &key)> &member)
+{
+    if (!scanner.take('{'))
+        return false;
+    if (scanner.take('}'))
+        return true;
+    do {
+        const std::optional<QJsonValue> key =
+            parsedValue(scanner.value(depth + 1, HomebrewCaskIndex::maximumCaskBytes));
+        if (!key || !key->isString() || !scanner.take(':') || !member(key->toString()))
+            return false;
+    } while (scanner.take(','));
+    return scanner.take('}');
+}
+
 // A stored cask: its keys in alphabetical order, absent values left out.
 void appendCask(QByteArray &out, const HomebrewCaskIndex::Cask &cask)
 {
@@ -305,35 +324,29 @@ bool optionalUrl(const QJsonObject &object, QLatin1String key, std::optional<QUr
 // keeps more than a fresh reduction may (`kept` counts across both maps).
 std::optional<QHash<QString, HomebrewCaskIndex::Cask>> decodeMap(JsonScanner &scanner, int depth, qsizetype &kept)
 {
-    if (!scanner.take('{'))
-        return std::nullopt;
     QHash<QString, HomebrewCaskIndex::Cask> map;
-    if (scanner.take('}'))
-        return map;
-    do {
-        const std::optional<QJsonValue> key = parsedValue(scanner.value(depth + 1, HomebrewCaskIndex::maximumCaskBytes));
-        if (!key || !key->isString() || !scanner.take(':'))
-            return std::nullopt;
+    const bool read = readObject(scanner, depth, [&](const QString &key) {
         const std::optional<QJsonObject> stored = objectValue(scanner, depth + 1);
         if (!stored)
-            return std::nullopt;
+            return false;
         HomebrewCaskIndex::Cask cask;
         const QJsonValue token = stored->value(QLatin1String("token"));
         if (!token.isString())
-            return std::nullopt;
+            return false;
         cask.token = token.toString();
         if (!optionalText(*stored, QLatin1String("version"), cask.version)
             || !optionalUrl(*stored, QLatin1String("homepage"), cask.homepage)
             || !optionalUrl(*stored, QLatin1String("downloadURL"), cask.downloadURL)
             || !optionalText(*stored, QLatin1String("sha256"), cask.sha256)) {
-            return std::nullopt;
+            return false;
         }
-        kept += keptCharacters(key->toString(), cask);
+        kept += keptCharacters(key, cask);
         if (kept > HomebrewCaskIndex::maximumKeptCharacters)
-            return std::nullopt;
-        map.insert(key->toString(), cask);
-    } while (scanner.take(','));
-    if (!scanner.take('}'))
+            return false;
+        map.insert(key, cask);
+        return true;
+    });
+    if (!read)
         return std::nullopt;
     return map;
 }
@@ -574,39 +587,28 @@ std::optional<HomebrewCaskIndex::Cache> HomebrewCaskIndex::decode(const QByteArr
     // Read one stored cask at a time, and no more of them than a fresh
     // reduction keeps, whatever the file holds.
     JsonScanner scanner(json);
-    if (!scanner.take('{'))
-        return std::nullopt;
     QJsonValue fetchedAt;
     QJsonValue resolvedFor;
     std::optional<QHash<QString, Cask>> byAppFile;
     std::optional<QHash<QString, Cask>> byName;
     qsizetype kept = 0;
-    if (!scanner.take('}')) {
-        do {
-            const std::optional<QJsonValue> key = parsedValue(scanner.value(1, maximumCaskBytes));
-            if (!key || !key->isString() || !scanner.take(':'))
-                return std::nullopt;
-            const QString name = key->toString();
-            if (name == QLatin1String("byAppFile") || name == QLatin1String("byName")) {
-                std::optional<QHash<QString, Cask>> &map = name == QLatin1String("byAppFile") ? byAppFile : byName;
-                map.reset();
-                map = decodeMap(scanner, 1, kept);
-                if (!map)
-                    return std::nullopt;
-                continue;
-            }
-            const std::optional<QJsonValue> value = parsedValue(scanner.value(1, maximumCaskBytes));
-            if (!value)
-                return std::nullopt;
-            if (name == QLatin1String("fetchedAt"))
-                fetchedAt = *value;
-            else if (name == QLatin1String("resolvedFor"))
-                resolvedFor = *value;
-        } while (scanner.take(','));
-        if (!scanner.take('}'))
-            return std::nullopt;
-    }
-    if (!scanner.atEnd() || !fetchedAt.isString() || !resolvedFor.isString() || !byAppFile || !byName)
+    const bool read = readObject(scanner, 0, [&](const QString &name) {
+        if (name == QLatin1String("byAppFile") || name == QLatin1String("byName")) {
+            std::optional<QHash<QString, Cask>> &map = name == QLatin1String("byAppFile") ? byAppFile : byName;
+            map.reset(); // a map read before under the same key goes first
+            map = decodeMap(scanner, 1, kept);
+            return map.has_value();
+        }
+        const std::optional<QJsonValue> value = parsedValue(scanner.value(1, maximumCaskBytes));
+        if (!value)
+            return false;
+        if (name == QLatin1String("fetchedAt"))
+            fetchedAt = *value;
+        else if (name == QLatin1String("resolvedFor"))
+            resolvedFor = *value;
+        return true;
+    });
+    if (!read || !scanner.atEnd() || !fetchedAt.isString() || !resolvedFor.isString() || !byAppFile || !byName)
         return std::nullopt;
     const std::optional<QDateTime> date = internetDateTime(fetchedAt.toString());
     if (!date)
