@@ -446,7 +446,10 @@ std::optional<QString> HomebrewCaskIndex::normalizedVersion(const QString &versi
 HomebrewCaskIndex::DownloadInfo HomebrewCaskIndex::downloadInfo(const QJsonObject &cask, const QString &systemVersion,
                                                                  MacArchitecture host)
 {
-    const std::optional<QString> baseURL = textOf(cask, QLatin1String("url"));
+    // A text too long to be an address is none (and is not searched).
+    std::optional<QString> baseURL = textOf(cask, QLatin1String("url"));
+    if (baseURL && baseURL->size() > UpdateSources::maximumAddressLength)
+        baseURL.reset();
     const std::optional<QString> baseDigest = textOf(cask, QLatin1String("sha256"));
 
     DownloadInfo info;
@@ -463,10 +466,8 @@ HomebrewCaskIndex::DownloadInfo HomebrewCaskIndex::downloadInfo(const QJsonObjec
         if (address)
             info.url = UpdateSources::addressFromText(*address);
     } else {
-        if (baseURL && baseURL->size() <= UpdateSources::maximumAddressLength
-            && mentionsForeignArchitecture(*baseURL, host)) {
+        if (baseURL && mentionsForeignArchitecture(*baseURL, host))
             return info;
-        }
         if (baseURL)
             info.url = UpdateSources::addressFromText(*baseURL);
         digest = baseDigest;
