@@ -219,6 +219,14 @@ struct EntryBudget {
     }
 };
 
+// Whether the extraction in this process writes `entry`: a file, a folder
+// or a symbolic link, not a hard link.
+bool writtenHere(struct archive_entry *entry)
+{
+    const mode_t type = archive_entry_filetype(entry);
+    return !archive_entry_hardlink(entry) && (type == AE_IFREG || type == AE_IFDIR || type == AE_IFLNK);
+}
+
 // The entries counted and the files' sizes added up from the headers alone,
 // before anything is written: an archive beyond the limits is refused whole.
 // Where a tool writes every entry (`toolWrites`), their names are checked
@@ -255,11 +263,7 @@ std::optional<Failure> checkHeaders(const QByteArray &path, const ExtractionLimi
             return failWith(archive_error_string(reader));
         if (std::optional<Failure> refused = budget.take(entry))
             return finish(std::move(refused));
-        const mode_t type = archive_entry_filetype(entry);
-        const bool written = toolWrites
-                             || (!archive_entry_hardlink(entry)
-                                 && (type == AE_IFREG || type == AE_IFDIR || type == AE_IFLNK));
-        if (written) {
+        if (toolWrites || writtenHere(entry)) {
             if (std::optional<Failure> refused = names.take(entry))
                 return finish(std::move(refused));
         }
@@ -348,9 +352,9 @@ std::optional<Failure> extractWithLibarchive(const QString &archivePath, const Q
             return failWith(archive_error_string(reader));
         if (std::optional<Failure> refused = budget.take(entry))
             return finish(std::move(refused));
-        const mode_t type = archive_entry_filetype(entry);
-        if (archive_entry_hardlink(entry) || (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK))
+        if (!writtenHere(entry))
             continue;
+        const mode_t type = archive_entry_filetype(entry);
         const QString name = archiveEntryName(entry);
         const QString cleaned = QDir::cleanPath(name);
         if (name.isEmpty() || QDir::isAbsolutePath(name) || cleaned == QLatin1String("..")
@@ -484,21 +488,6 @@ QString extractionFallback(DirectDownload::Kind kind)
                                              : Tidora::tr("estrazione dell'archivio non riuscita");
 }
 
-std::optional<Failure> unpackWithTool(const QString &archivePath, DirectDownload::Kind kind, const QString &folder,
-                                      const ExtractionLimits &limits, const ExtractionWatch &watch)
-{
-    const QString fallback = extractionFallback(kind);
-    // The headers first, as everywhere, and the names the tool would write.
-    if (std::optional<Failure> refused = checkHeaders(QFile::encodeName(archivePath), limits, fallback, watch, true))
-        return refused;
-    if (kind == DirectDownload::Kind::zip)
-        return watchTool(QStringLiteral("/usr/bin/ditto"),
-                         {QStringLiteral("-x"), QStringLiteral("-k"), archivePath, folder}, folder, limits, fallback,
-                         watch);
-    return watchTool(QStringLiteral("/usr/bin/tar"), {QStringLiteral("-xf"), archivePath, QStringLiteral("-C"), folder},
-                     folder, limits, fallback, watch);
-}
-
 } // namespace
 
 std::optional<Failure> extractWithTool(const QString &tool, const QStringList &arguments, const QString &folder,
@@ -512,7 +501,17 @@ std::optional<Failure> extractWithSystemTool(const QString &archivePath, DirectD
                                              const QString &folder, const ExtractionLimits &limits,
                                              const Cancellation &cancellation)
 {
-    return unpackWithTool(archivePath, kind, folder, limits, watchFor(limits, cancellation));
+    const ExtractionWatch watch = watchFor(limits, cancellation);
+    const QString fallback = extractionFallback(kind);
+    // The headers first, as everywhere, and the names the tool would write.
+    if (std::optional<Failure> refused = checkHeaders(QFile::encodeName(archivePath), limits, fallback, watch, true))
+        return refused;
+    if (kind == DirectDownload::Kind::zip)
+        return watchTool(QStringLiteral("/usr/bin/ditto"),
+                         {QStringLiteral("-x"), QStringLiteral("-k"), archivePath, folder}, folder, limits, fallback,
+                         watch);
+    return watchTool(QStringLiteral("/usr/bin/tar"), {QStringLiteral("-xf"), archivePath, QStringLiteral("-C"), folder},
+                     folder, limits, fallback, watch);
 }
 
 std::optional<Failure> extractArchive(const QString &archivePath, DirectDownload::Kind kind, const QString &folder,
@@ -522,7 +521,7 @@ std::optional<Failure> extractArchive(const QString &archivePath, DirectDownload
     case DirectDownload::Kind::zip:
     case DirectDownload::Kind::tar:
 #ifdef Q_OS_MACOS
-        return unpackWithTool(archivePath, kind, folder, limits, watchFor(limits, cancellation));
+        return extractWithSystemTool(archivePath, kind, folder, limits, cancellation);
 #else
         return extractWithLibarchive(archivePath, folder, limits, extractionFallback(kind),
                                      watchFor(limits, cancellation));
