@@ -1,3 +1,4 @@
+#include "caskindexfixtures.h"
 #include "homebrewcaskindex.h"
 #include "localhttpserver.h"
 #include "peakallocation.h"
@@ -25,19 +26,6 @@ namespace {
 
 using ReadCask = HomebrewCaskIndex::Cask;
 using ReadCache = HomebrewCaskIndex::Cache;
-
-const QDateTime readingNoon(QDate(2024, 5, 6), QTime(12, 0), Qt::UTC);
-
-QString boundsHex(char c, int count = 64)
-{
-    return QString(count, QLatin1Char(c));
-}
-
-QByteArray boundsFixture(const QString &name)
-{
-    QFile file(QFINDTESTDATA(QStringLiteral("data/") + name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // An index of `size` bytes or a little more, made of casks that `cask`
 // writes (given each cask's number) at the end of the index.
@@ -113,19 +101,6 @@ class TestCaskIndexBounds : public QObject
     LocalHttpServer m_server;
     QTemporaryDir m_dir;
 
-    UpdateSourceEnvironment environment() const
-    {
-        UpdateSourceEnvironment e;
-        e.tls = TestCertificate::shared().trustingConfiguration();
-        e.addresses.caskIndex = m_server.url("/brew");
-        e.caskIndexLimits = {1500, 3000, 1024 * 1024};
-        e.systemVersion = QStringLiteral("15.1.0");
-        e.architecture = MacArchitecture::intel;
-        e.clock = [] { return readingNoon; };
-        e.caskCacheFile = m_dir.filePath(QStringLiteral("homebrew-casks.json"));
-        return e;
-    }
-
 private slots:
     void initTestCase() { QVERIFY(m_server.isListening()); }
 
@@ -149,7 +124,7 @@ private slots:
                 c.homepage = QUrl(QString::fromLatin1(homepage));
             if (!url.isEmpty())
                 c.downloadURL = QUrl(QString::fromLatin1(url));
-            c.sha256 = boundsHex('b');
+            c.sha256 = caskDigest('b');
             return std::optional<ReadCask>(c);
         };
         const QByteArray longestVersion = "1." + QByteArray(AppUpdatesEngine::maximumVersionLength - 2, 'a');
@@ -182,7 +157,7 @@ private slots:
         QFETCH(bool, read);
         QFETCH(std::optional<ReadCask>, kept);
         const std::optional<ReadCache> cache =
-            HomebrewCaskIndex::parse(bytes, readingNoon, QStringLiteral("15.0.0"), MacArchitecture::intel);
+            HomebrewCaskIndex::parse(bytes, caskNoon, QStringLiteral("15.0.0"), MacArchitecture::intel);
         QCOMPARE(cache.has_value(), read);
         if (cache && kept)
             QCOMPARE(HomebrewCaskIndex{*cache}.caskForName(QStringLiteral("T")), kept);
@@ -214,7 +189,7 @@ private slots:
         qint64 peak = 0;
         {
             const PeakAllocation measured;
-            cache = HomebrewCaskIndex::parse(bytes, readingNoon, QStringLiteral("15.0.0"), MacArchitecture::intel);
+            cache = HomebrewCaskIndex::parse(bytes, caskNoon, QStringLiteral("15.0.0"), MacArchitecture::intel);
             peak = measured.peakBytes();
         }
         // What the index keeps is counted too: the figure holds for all of it.
@@ -257,7 +232,7 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
 
         const std::optional<ReadCache> largest = HomebrewCaskIndex::parse(
-            caskIndexOf(2'800'000, namedCask), readingNoon, QStringLiteral("15.0.0"), MacArchitecture::intel);
+            caskIndexOf(2'800'000, namedCask), caskNoon, QStringLiteral("15.0.0"), MacArchitecture::intel);
         QVERIFY(largest);
         QVERIFY(largest->byName.size() > 150'000);
         const QString path = m_dir.filePath(QStringLiteral("largest.json"));
@@ -277,7 +252,7 @@ private slots:
         const QByteArray index = repeatedTo(caskIndexOf(4 * 1024 * 1024, longCask), 32 * 1024 * 1024);
         StopSource stopped;
         stopped.requestStop();
-        QVERIFY(!HomebrewCaskIndex::parse(index, readingNoon, QStringLiteral("15.0.0"), MacArchitecture::intel,
+        QVERIFY(!HomebrewCaskIndex::parse(index, caskNoon, QStringLiteral("15.0.0"), MacArchitecture::intel,
                                           stopped.token()));
 
         // Asked while the reading runs, the stop ends it well within a second.
@@ -286,7 +261,7 @@ private slots:
         std::optional<ReadCache> cache;
         std::unique_ptr<QThread> reader(QThread::create([&] {
             started.release();
-            cache = HomebrewCaskIndex::parse(index, readingNoon, QStringLiteral("15.0.0"), MacArchitecture::intel,
+            cache = HomebrewCaskIndex::parse(index, caskNoon, QStringLiteral("15.0.0"), MacArchitecture::intel,
                                              stop.token());
         }));
         reader->start();
@@ -299,11 +274,12 @@ private slots:
         QVERIFY(!cache);
 
         // Loading passes the stop on: no fresh index, nothing saved.
-        m_server.setRoute("/brew/api/cask.json", HttpRoute::ok(boundsFixture(QStringLiteral("cask-index.json"))));
-        UpdateHttpClient client(environment().tls);
-        QVERIFY(!HomebrewCaskIndex::load(client, environment(), stopped.token()));
-        QVERIFY(!QFile::exists(environment().caskCacheFile));
-        QVERIFY(HomebrewCaskIndex::load(client, environment()));
+        m_server.setRoute("/brew/api/cask.json", HttpRoute::ok(caskFixture(QStringLiteral("cask-index.json"))));
+        const UpdateSourceEnvironment e = caskEnvironment(m_server, m_dir);
+        UpdateHttpClient client(e.tls);
+        QVERIFY(!HomebrewCaskIndex::load(client, e, stopped.token()));
+        QVERIFY(!QFile::exists(e.caskCacheFile));
+        QVERIFY(HomebrewCaskIndex::load(client, e));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "appsupportfolder.h"
+#include "caskindexfixtures.h"
 #include "homebrewcaskindex.h"
 #include "localhttpserver.h"
 #include "testsupport.h"
@@ -18,12 +19,6 @@ using Cache = HomebrewCaskIndex::Cache;
 
 namespace {
 
-QByteArray caskFixture(const QString &name)
-{
-    QFile file(QFINDTESTDATA(QStringLiteral("data/") + name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The fixture's cask object with that token.
 QJsonObject caskObject(const QString &token)
 {
@@ -35,13 +30,6 @@ QJsonObject caskObject(const QString &token)
     return {};
 }
 
-const QDateTime noon(QDate(2024, 5, 6), QTime(12, 0), Qt::UTC);
-
-QString hex(char c, int count = 64)
-{
-    return QString(count, QLatin1Char(c));
-}
-
 Cache smallCache(const QDateTime &fetchedAt, const QString &resolvedFor)
 {
     Cask cask;
@@ -49,7 +37,7 @@ Cache smallCache(const QDateTime &fetchedAt, const QString &resolvedFor)
     cask.version = QStringLiteral("2.4.1");
     cask.homepage = QUrl(QStringLiteral("https://nimbus.example.org/"));
     cask.downloadURL = QUrl(QStringLiteral("https://downloads.example.org/nimbus/Nimbus%202.4.1.dmg"));
-    cask.sha256 = hex('a');
+    cask.sha256 = caskDigest('a');
     Cask bare;
     bare.token = QStringLiteral("bare");
     Cache cache;
@@ -70,19 +58,6 @@ class TestHomebrewCaskIndex : public QObject
     LocalHttpServer m_server;
     QTemporaryDir m_dir;
 
-    UpdateSourceEnvironment environment(const QDateTime &now = noon) const
-    {
-        UpdateSourceEnvironment e;
-        e.tls = TestCertificate::shared().trustingConfiguration();
-        e.addresses.caskIndex = m_server.url("/brew");
-        e.caskIndexLimits = {1500, 3000, 1024 * 1024};
-        e.systemVersion = QStringLiteral("15.1.0");
-        e.architecture = MacArchitecture::intel;
-        e.clock = [now] { return now; };
-        e.caskCacheFile = m_dir.filePath(QStringLiteral("homebrew-casks.json"));
-        return e;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -95,10 +70,10 @@ private slots:
     void reducesARealisticIndex()
     {
         const std::optional<Cache> cache =
-            HomebrewCaskIndex::parse(caskFixture(QStringLiteral("cask-index.json")), noon, QStringLiteral("15.1.0"),
+            HomebrewCaskIndex::parse(caskFixture(QStringLiteral("cask-index.json")), caskNoon, QStringLiteral("15.1.0"),
                                      MacArchitecture::intel);
         QVERIFY(cache);
-        QCOMPARE(cache->fetchedAt, noon);
+        QCOMPARE(cache->fetchedAt, caskNoon);
         QCOMPARE(cache->resolvedFor, QStringLiteral("sequoia-Intel"));
 
         QStringList appFiles = cache->byAppFile.keys();
@@ -154,7 +129,7 @@ private slots:
     void unusableIndexes()
     {
         QFETCH(QByteArray, bytes);
-        QVERIFY(!HomebrewCaskIndex::parse(bytes, noon, QStringLiteral("15.0.0"), MacArchitecture::intel));
+        QVERIFY(!HomebrewCaskIndex::parse(bytes, caskNoon, QStringLiteral("15.0.0"), MacArchitecture::intel));
     }
 
     // The index is read one cask at a time, yet whether its bytes are an
@@ -196,7 +171,8 @@ private slots:
         const bool expected = error.error == QJsonParseError::NoError && whole.isArray()
                               && std::all_of(elements.begin(), elements.end(),
                                              [](const QJsonValue &element) { return element.isObject(); });
-        QCOMPARE(HomebrewCaskIndex::parse(bytes, noon, QStringLiteral("15.0.0"), MacArchitecture::intel).has_value(),
+        QCOMPARE(HomebrewCaskIndex::parse(bytes, caskNoon, QStringLiteral("15.0.0"), MacArchitecture::intel)
+                     .has_value(),
                  expected);
     }
 
@@ -298,18 +274,19 @@ private slots:
         const MacArchitecture arm = MacArchitecture::appleSilicon;
         const QString dl = QStringLiteral("https://variant.example.org/dl/");
         QTest::newRow("variation with its own address, base digest")
-            << "variant-app" << "15.0.0" << intel << dl + "VariantApp-6.0-legacy-sequoia.zip" << hex('b');
+            << "variant-app" << "15.0.0" << intel << dl + "VariantApp-6.0-legacy-sequoia.zip" << caskDigest('b');
         QTest::newRow("variation for Apple Silicon") << "variant-app" << "15.0.0" << arm
-                                                     << dl + "VariantApp-6.0-arm64.zip" << hex('c');
+                                                     << dl + "VariantApp-6.0-arm64.zip" << caskDigest('c');
         QTest::newRow("variation address taken as it is")
-            << "variant-app" << "14.5.0" << intel << dl + "VariantApp-5.9-arm64.dmg" << hex('d');
+            << "variant-app" << "14.5.0" << intel << dl + "VariantApp-5.9-arm64.dmg" << caskDigest('d');
         QTest::newRow("variation not an object: foreign base") << "variant-app" << "14.5.0" << arm << QString()
                                                                << QString();
         QTest::newRow("unknown system: base") << "variant-app" << "17.0.0" << intel << dl + "VariantApp-6.0-x86_64.zip"
-                                              << hex('b');
+                                              << caskDigest('b');
         QTest::newRow("foreign base: neither") << "armtool" << "15.0.0" << intel << QString() << QString();
         QTest::newRow("native base") << "armtool" << "15.0.0" << arm
-                                     << "https://armtool.example.net/releases/3.1.0/armtool-arm64.dmg" << hex('a');
+                                     << "https://armtool.example.net/releases/3.1.0/armtool-arm64.dmg"
+                                     << caskDigest('a');
         QTest::newRow("no_check") << "pixel-forge" << "15.0.0" << intel
                                   << "https://pixelforge.example.com/download/PixelForge.dmg" << QString();
         QTest::newRow("63 characters") << "build-suffix" << "15.0.0" << intel << "https://bs.example.org/BuildSuffix.dmg"
@@ -335,11 +312,11 @@ private slots:
     {
         const QJsonObject cask{{QStringLiteral("token"), QStringLiteral("x")},
                                {QStringLiteral("url"), QStringLiteral("not a url")},
-                               {QStringLiteral("sha256"), hex('E')}};
+                               {QStringLiteral("sha256"), caskDigest('E')}};
         const HomebrewCaskIndex::DownloadInfo info = HomebrewCaskIndex::downloadInfo(cask, QStringLiteral("15.0.0"),
                                                                                    MacArchitecture::intel);
         QVERIFY(!info.url);
-        QCOMPARE(info.sha256, std::optional<QString>(hex('e')));
+        QCOMPARE(info.sha256, std::optional<QString>(caskDigest('e')));
     }
 
     void age_data()
@@ -360,13 +337,13 @@ private slots:
     {
         QFETCH(qint64, secondsOld);
         QFETCH(bool, young);
-        const Cache cache = smallCache(noon.addSecs(-secondsOld), QStringLiteral("sequoia-Intel"));
-        QCOMPARE(HomebrewCaskIndex::isYoung(cache, noon), young);
+        const Cache cache = smallCache(caskNoon.addSecs(-secondsOld), QStringLiteral("sequoia-Intel"));
+        QCOMPARE(HomebrewCaskIndex::isYoung(cache, caskNoon), young);
     }
 
     void cacheFileRoundTrip()
     {
-        const Cache cache = smallCache(noon, QStringLiteral("tahoe-Apple Silicon"));
+        const Cache cache = smallCache(caskNoon, QStringLiteral("tahoe-Apple Silicon"));
         const QString path = m_dir.filePath(QStringLiteral("sub/homebrew-casks.json"));
         QVERIFY(HomebrewCaskIndex::save(cache, path));
         QCOMPARE(HomebrewCaskIndex::readCache(path), std::optional<Cache>(cache));
@@ -456,7 +433,7 @@ private slots:
         QCOMPARE(cache.has_value(), usable);
         if (!cache)
             return;
-        QCOMPARE(cache->fetchedAt, noon);
+        QCOMPARE(cache->fetchedAt, caskNoon);
         QCOMPARE(cache->byAppFile.size(), 1);
         QCOMPARE(cache->byAppFile.cbegin()->token, QStringLiteral("a"));
     }
@@ -467,7 +444,7 @@ private slots:
             "{\"fetchedAt\":\"2024-05-06T14:00:00.250+02:00\",\"resolvedFor\":\"sequoia-Intel\","
             "\"byAppFile\":{},\"byName\":{\"a\":{\"token\":\"a\",\"version\":null,\"homepage\":\"https://a.example.org\"}}}");
         QVERIFY(cache);
-        QCOMPARE(cache->fetchedAt, noon.addMSecs(250));
+        QCOMPARE(cache->fetchedAt, caskNoon.addMSecs(250));
         QVERIFY(!cache->byName.value(QStringLiteral("a")).version);
     }
 
@@ -484,30 +461,30 @@ private slots:
         const HttpRoute ok = HttpRoute::ok(index);
         const HttpRoute failing = HttpRoute::withStatus(503, "<html><body>Service Unavailable</body></html>");
         const auto cacheOf = [](qint64 secondsOld, const QString &resolvedFor) {
-            return HomebrewCaskIndex::encode(smallCache(noon.addSecs(-secondsOld), resolvedFor));
+            return HomebrewCaskIndex::encode(smallCache(caskNoon.addSecs(-secondsOld), resolvedFor));
         };
         const QString here = QStringLiteral("sequoia-Intel");
-        const QDateTime twoDaysAgo = noon.addDays(-2);
+        const QDateTime twoDaysAgo = caskNoon.addDays(-2);
 
-        QTest::newRow("no cache: download and save") << QByteArray() << ok << true << true << noon << true;
+        QTest::newRow("no cache: download and save") << QByteArray() << ok << true << true << caskNoon << true;
         QTest::newRow("no cache, no network") << QByteArray() << HttpRoute::stalled() << false << true << QDateTime()
                                               << false;
-        QTest::newRow("young cache: no request") << cacheOf(3600, here) << ok << true << false << noon.addSecs(-3600)
-                                                 << false;
-        QTest::newRow("10 s in the future: young") << cacheOf(-10, here) << ok << true << false << noon.addSecs(10)
+        QTest::newRow("young cache: no request") << cacheOf(3600, here) << ok << true << false
+                                                 << caskNoon.addSecs(-3600) << false;
+        QTest::newRow("10 s in the future: young") << cacheOf(-10, here) << ok << true << false << caskNoon.addSecs(10)
                                                    << false;
-        QTest::newRow("two days old: replaced") << cacheOf(2 * 86400, here) << ok << true << true << noon << true;
+        QTest::newRow("two days old: replaced") << cacheOf(2 * 86400, here) << ok << true << true << caskNoon << true;
         QTest::newRow("two days old, no network: kept") << cacheOf(2 * 86400, here) << failing << true << true
                                                         << twoDaysAgo << false;
-        QTest::newRow("two days in the future: replaced") << cacheOf(-2 * 86400, here) << ok << true << true << noon
+        QTest::newRow("two days in the future: replaced") << cacheOf(-2 * 86400, here) << ok << true << true << caskNoon
                                                           << true;
         QTest::newRow("made for another system, no network")
             << cacheOf(3600, QStringLiteral("sonoma-Intel")) << failing << false << true << QDateTime() << false;
         QTest::newRow("made for the other architecture: replaced")
-            << cacheOf(3600, QStringLiteral("sequoia-Apple Silicon")) << ok << true << true << noon << true;
+            << cacheOf(3600, QStringLiteral("sequoia-Apple Silicon")) << ok << true << true << caskNoon << true;
         QTest::newRow("corrupt cache, index with error status and JSON body")
             << QByteArray("{\"fetchedAt\":") << HttpRoute::withStatus(500, index, "application/json") << true << true
-            << noon << true;
+            << caskNoon << true;
         QTest::newRow("redirected to plain http") << QByteArray() << HttpRoute::redirect("http://127.0.0.1:9/cask.json")
                                                   << false << true << QDateTime() << false;
         QTest::newRow("trickled past the deadline") << QByteArray() << HttpRoute::trickled(index, 1, 10) << false
@@ -523,7 +500,7 @@ private slots:
         QFETCH(QDateTime, fetchedAt);
         QFETCH(bool, rewritten);
 
-        const UpdateSourceEnvironment e = environment();
+        const UpdateSourceEnvironment e = caskEnvironment(m_server, m_dir);
         if (!cacheFile.isEmpty())
             QVERIFY(writeFile(e.caskCachePath(), cacheFile));
         m_server.setRoute("/brew/api/cask.json", route);
