@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -107,42 +106,9 @@ std::optional<QList<StoredEntry>> decodeStored(const QByteArray &bytes)
     return entries;
 }
 
-// The decimal digits of a whole number a double holds, exactly (those beyond
-// 2^53 too), without a sign.
-QByteArray wholeNumberDigits(double magnitude)
-{
-    int exponent = 0;
-    const double fraction = std::frexp(magnitude, &exponent); // magnitude = fraction * 2^exponent
-    quint64 mantissa = quint64(std::ldexp(fraction, 53));
-    exponent -= 53;
-    if (exponent <= 0) // below 2^53: the bits shifted out are zeros
-        return QByteArray::number(mantissa >> -exponent);
-    // mantissa * 2^exponent, in limbs of nine decimal digits, the lowest first
-    constexpr quint64 limbBase = 1000000000;
-    std::vector<quint64> limbs{mantissa % limbBase, mantissa / limbBase % limbBase, mantissa / limbBase / limbBase};
-    while (exponent > 0) {
-        const int shift = std::min(exponent, 32);
-        quint64 carry = 0;
-        for (quint64 &limb : limbs) {
-            const quint64 value = (limb << shift) + carry;
-            limb = value % limbBase;
-            carry = value / limbBase;
-        }
-        for (; carry > 0; carry /= limbBase)
-            limbs.push_back(carry % limbBase);
-        exponent -= shift;
-    }
-    while (limbs.size() > 1 && limbs.back() == 0)
-        limbs.pop_back();
-    QByteArray digits = QByteArray::number(limbs.back());
-    for (auto limb = limbs.rbegin() + 1; limb != limbs.rend(); ++limb)
-        digits += QByteArray::number(*limb).rightJustified(9, '0');
-    return digits;
-}
-
-// The number without exponent: the fewest digits that read back as the same
-// number (of those, the nearest), or all the digits of a whole number that
-// needs no fraction to read back.
+// The number without exponent: all the digits of a whole number (those beyond
+// 2^53 too), else the fewest digits that read back as the same number (of
+// those, the nearest); written the same in every locale.
 bool appendNumber(QByteArray &out, double value)
 {
     if (!std::isfinite(value))
@@ -150,22 +116,7 @@ bool appendNumber(QByteArray &out, double value)
     if (std::signbit(value))
         out += '-';
     const double magnitude = std::fabs(value);
-    if (magnitude == 0) {
-        out += '0';
-        return true;
-    }
-    // The shortest digits as "d.ddde±x", written the same in every locale.
-    const QByteArray scientific = QByteArray::number(magnitude, 'e', QLocale::FloatingPointShortest);
-    const qsizetype exponentAt = scientific.indexOf('e');
-    QByteArray digits = scientific.first(exponentAt);
-    digits.removeIf([](char c) { return c == '.'; });
-    const qsizetype wholeDigits = scientific.sliced(exponentAt + 1).toInt() + 1;
-    if (wholeDigits >= digits.size())
-        out += wholeNumberDigits(magnitude);
-    else if (wholeDigits <= 0)
-        out += "0." + QByteArray(-wholeDigits, '0') + digits;
-    else
-        out += digits.first(wholeDigits) + '.' + digits.sliced(wholeDigits);
+    out += QByteArray::number(magnitude, 'f', magnitude == std::trunc(magnitude) ? 0 : QLocale::FloatingPointShortest);
     return true;
 }
 

@@ -613,18 +613,6 @@ std::optional<qint64> integerFromText(QStringView text)
     return qint64(magnitude);
 }
 
-bool equalsIgnoringCase(QByteArrayView text, QByteArrayView lowerCaseWord)
-{
-    if (text.size() != lowerCaseWord.size())
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text.at(i);
-        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != lowerCaseWord.at(i))
-            return false;
-    }
-    return true;
-}
-
 bool isAsciiDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -645,9 +633,9 @@ std::optional<double> realFromText(QStringView text)
     const bool negative = latin.startsWith('-');
     const QByteArrayView body = QByteArrayView(latin).sliced(negative ? 1 : 0);
     const double sign = negative ? -1.0 : 1.0;
-    if (equalsIgnoringCase(body, "inf") || equalsIgnoringCase(body, "infinity"))
+    if (body.compare("inf", Qt::CaseInsensitive) == 0 || body.compare("infinity", Qt::CaseInsensitive) == 0)
         return sign * std::numeric_limits<double>::infinity();
-    if (body.size() >= 3 && equalsIgnoringCase(body.first(3), "nan")) {
+    if (body.size() >= 3 && body.first(3).compare("nan", Qt::CaseInsensitive) == 0) {
         const QByteArrayView tail = body.sliced(3);
         if (!tail.isEmpty()) {
             if (tail.size() < 2 || tail.front() != '(' || tail.back() != ')')

@@ -103,8 +103,7 @@ Outcome moveToTrashReportingFailures(const QList<CleanableItem> &items)
     Outcome outcome;
     for (const CleanableItem &item : items) {
         QString reason;
-        int error = 0;
-        if (moveOne(item.path(), &reason, nullptr, &error)) {
+        if (moveItemToTrash(item.path(), &reason)) {
             ++outcome.movedCount;
             outcome.bytesFreed += item.sizeBytes;
         } else {

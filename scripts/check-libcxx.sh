@@ -47,6 +47,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   exit 2
 fi
 mkdir -p "$dir"
+. scripts/lib/compiler-cache.sh
+
+# write_if_changed FILE: writes the standard input to FILE only when it
+# differs from what FILE holds, so that what depends on FILE is not made again.
+write_if_changed() {
+  cat >"$1.new"
+  if cmp -s "$1.new" "$1"; then rm "$1.new"; else mv "$1.new" "$1"; fi
+}
 
 # ---- What Apple's libc++ brings only after macOS 13.0 --------------------
 #
@@ -80,8 +88,9 @@ mkdir -p "$dir"
 # headers fall back by themselves for verbose_abort, 13.3, make_exception_ptr,
 # 15.0, and the key functions of bad_function_call and bad_expected_access,
 # 15.4).
+# Every object depends on this header.
 header=$dir/apple-availability.h
-cat >"$header.new" <<'EOF'
+write_if_changed "$header" <<'EOF'
 // Written by scripts/check-libcxx.sh: the library functions that Apple's
 // libc++ makes available only after macOS 13.0, declared unavailable so that
 // a call with floating-point arguments fails here as it does on a Mac.
@@ -114,8 +123,6 @@ TIDORA_MACOS("26.0") from_chars_result from_chars(const char *, const char *, lo
 _LIBCPP_END_NAMESPACE_STD
 #endif
 EOF
-# Rewritten only when it changes: every object depends on it.
-if cmp -s "$header.new" "$header"; then rm "$header.new"; else mv "$header.new" "$header"; fi
 
 # Refused by name: <regular expression>|<why>. Comments and string literals
 # are not searched.
@@ -198,27 +205,16 @@ fi
 cat "$dir/names.log"
 
 # ---- Compiling --------------------------------------------------------------
-ccache_env=()
-if command -v ccache >/dev/null; then
-  # As scripts/build.sh: shared between worktrees and clones.
-  ccache_env=(CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 CCACHE_STATSLOG="$root/$dir/ccache-stats.log"
-    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime)
-fi
-launcher=
-[ ${#ccache_env[@]} -gt 0 ] && launcher="env;$(IFS=';'; echo "${ccache_env[*]}");ccache"
+# As scripts/build.sh: the compiler cache shared between worktrees and clones.
+compiler_cache_settings "$root/$dir/ccache-stats.log"
 # Qt's code generator of a library (moc) waits, by CMake's default, for the
 # libraries it links, that is for every object of theirs, those made of
 # generated code too; here it waits for nothing: the objects of our files
 # need only the code generated for their own library.
-cat >"$dir/project-include.cmake.new" <<'EOF'
+write_if_changed "$dir/project-include.cmake" <<'EOF'
 # Written by scripts/check-libcxx.sh: read after project().
 set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
 EOF
-if cmp -s "$dir/project-include.cmake.new" "$dir/project-include.cmake"; then
-  rm "$dir/project-include.cmake.new"
-else
-  mv "$dir/project-include.cmake.new" "$dir/project-include.cmake"
-fi
 # The tests and benchmarks are configured (for their compiler options) but
 # not compiled. TIDORA_TOOL_OVERRIDE as in scripts/build.sh, which the tests
 # need to be configured without a warning.
@@ -236,9 +232,7 @@ fi
 
 # As scripts/build.sh: the files Qt's generators write stay the same from one
 # run to the next, so that the compiler cache serves them.
-export QT_HASH_SEED=0
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 0)
-export SOURCE_DATE_EPOCH
+fixed_generator_output
 rm -f "$dir/ccache-stats.log"
 # The objects of our own files in the programs and their libraries: each file
 # of ours outside tests/ and bench/, and each unity batch made of such files
@@ -272,29 +266,29 @@ for entry in json.load(open(os.path.join(build, 'compile_commands.json'))):
     target = re.match(r'(?:.*/)?CMakeFiles/([^/]+)\.dir/', output)
     if output.startswith(('tests/', 'bench/')) or not target:
         continue
+    # The files the object is made of: a unity batch's, or the source itself.
+    files = [source]
     if source.startswith(build + '/'):
         if '/Unity/' not in source:
             continue
-        included = re.findall(r'#include "([^"]+)"', open(source).read())
-        if not included or not all(ours(p) for p in included):
+        files = re.findall(r'#include "([^"]+)"', open(source).read())
+        if not files or not all(ours(p) for p in files):
             continue
     elif not ours(source):
         continue
-    units.append((entry['directory'], args, os.path.relpath(source, root), target.group(1)))
+    units.append((entry['directory'], args, os.path.relpath(source, root), target.group(1), files))
 
 # The precompiled header, and moc's output where a file of ours includes it.
-needed = {os.path.relpath(a[a.index('-include-pch') + 2], build) for _, a, _, _ in units if '-include-pch' in a}
+needed = {os.path.relpath(a[a.index('-include-pch') + 2], build) for _, a, _, _, _ in units if '-include-pch' in a}
 includes_moc = re.compile(r'^\s*#\s*include\s*"(moc_[^"]*|[^"]*\.moc)"', re.M)
-for _, args, source, target in units:
-    path = os.path.join(root, source)
-    files = re.findall(r'#include "([^"]+)"', open(path).read()) if '/Unity/' in source else [path]
+for _, _, _, target, files in units:
     if any(includes_moc.search(open(f, errors='replace').read()) for f in files):
         needed.add(target + '_autogen')
 if not ninja(*sorted(needed)):
     sys.exit(1)
 
 def compile(unit):
-    directory, args, source, _ = unit
+    directory, args, source, _, _ = unit
     run = subprocess.run(wrapper + args, cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     return source, run.returncode, run.stdout
 

@@ -66,7 +66,7 @@ ditto "$build/bin/TidoraClean.app" "$app"
 # both programs: the menu-bar program's executable is told to use them too
 # (-executable), and the QML imports come from the main program's screens
 # (app, modules, updates, ui, system) and the menu-bar program's
-# (system/menubar, ui).
+# (system/menubar, ui); each folder is scanned with its subfolders.
 echo "== Deploy Qt"
 "$macdeployqt" "$app" \
   "-executable=$helper/Contents/MacOS/TidoraCleanMenuBar" \
@@ -75,7 +75,6 @@ echo "== Deploy Qt"
   "-qmldir=$root/updates" \
   "-qmldir=$root/ui" \
   "-qmldir=$root/system" \
-  "-qmldir=$root/system/menubar" \
   -verbose=1
 
 # The menu-bar program is a bundle of its own: its Qt reads this file and
@@ -87,7 +86,6 @@ cat > "$helper/Contents/Resources/qt.conf" <<'EOF'
 [Paths]
 Prefix = ../../../..
 Plugins = PlugIns
-Imports = Resources/qml
 QmlImports = Resources/qml
 EOF
 

@@ -250,13 +250,17 @@ void ToastPlacement::update()
         const Shown shown = screen ? shownUnder(screen, m_overlay) : Shown();
         // Clear of everything; else over the texts of lists only; else over
         // list content only; else over no control; else anywhere but the
-        // footer.
-        const QList<QList<QRectF>> choices{shown.controls + shown.texts + shown.neverCovered,
-                                           shown.controls + shown.fixedTexts + shown.neverCovered,
-                                           shown.fixedControls + shown.fixedTexts + shown.neverCovered,
-                                           shown.controls + shown.neverCovered, shown.neverCovered};
-        for (const QList<QRectF> &obstacles : choices) {
-            if (const std::optional<double> clear = clearTop(area, m_cardSize, preferred, obstacles)) {
+        // footer. Each list is made only when the one before leaves no room.
+        using Obstacles = QList<QRectF> (*)(const Shown &);
+        const Obstacles choices[] = {
+            [](const Shown &s) { return s.controls + s.texts + s.neverCovered; },
+            [](const Shown &s) { return s.controls + s.fixedTexts + s.neverCovered; },
+            [](const Shown &s) { return s.fixedControls + s.fixedTexts + s.neverCovered; },
+            [](const Shown &s) { return s.controls + s.neverCovered; },
+            [](const Shown &s) { return s.neverCovered; },
+        };
+        for (const Obstacles obstacles : choices) {
+            if (const std::optional<double> clear = clearTop(area, m_cardSize, preferred, obstacles(shown))) {
                 top = *clear;
                 break;
             }
