@@ -456,6 +456,22 @@ ScannedFolder scanFolder(const QByteArray &folder)
     return scanned;
 }
 
+// Whether the entry `entry` of the file `fileName` is this program's helper
+// entry: named XdgAutostartBackend::helperEntryName(), with the Exec that
+// XdgAutostartLoginItem writes for XdgAutostartBackend::helperExecutable().
+bool isHelperEntry(const QByteArray &fileName, const DesktopEntry &entry)
+{
+    if (fileName != QFile::encodeName(XdgAutostartBackend::helperEntryName()) || !entry.readable || !entry.exec)
+        return false;
+    const QString executable = XdgAutostartBackend::helperExecutable();
+    if (executable.isEmpty())
+        return false;
+    const XdgAutostartLoginItem helper(QString::fromLatin1(HelperSocket::menuBarHelperIdentifier), executable,
+                                       QString());
+    const QByteArray ours = helper.execValue();
+    return !ours.isEmpty() && *entry.exec == ours;
+}
+
 // The file an entry name starts from, as the list shows it.
 struct StartingFile
 {
@@ -493,7 +509,7 @@ std::optional<StartingFile> startingFile(const QList<ScannedFolder> &folders, co
         const DesktopEntry &entry = file.entry;
         if (entry.loads)
             return entry.isTurnedOff() ? std::nullopt : std::optional(StartingFile{path, std::move(file)});
-        const bool passedOver = entry.isTurnedOff() || XdgAutostartBackend::isHelperEntry(name, entry);
+        const bool passedOver = entry.isTurnedOff() || isHelperEntry(name, entry);
         if (!entry.readable || (first && !passedOver))
             return StartingFile{path, std::move(file)};
         first = false;
@@ -744,17 +760,6 @@ QStringList XdgAutostartBackend::systemFolders()
             folders.append(QDir::cleanPath(dir) + QStringLiteral("/autostart"));
     }
     return folders;
-}
-
-bool XdgAutostartBackend::isHelperEntry(const QByteArray &fileName, const DesktopEntry &entry)
-{
-    const QString executable = helperExecutable();
-    if (fileName != QFile::encodeName(helperEntryName()) || executable.isEmpty() || !entry.readable || !entry.exec)
-        return false;
-    const XdgAutostartLoginItem helper(QString::fromLatin1(HelperSocket::menuBarHelperIdentifier), executable,
-                                       QString());
-    const QByteArray ours = helper.execValue();
-    return !ours.isEmpty() && *entry.exec == ours;
 }
 
 ScanResult XdgAutostartBackend::list()
