@@ -404,11 +404,6 @@ QString trashReason(const QString &name)
     return Tidora::tr("«%1» non si lascia spostare nel Cestino").arg(name);
 }
 
-QString folderReason(int error, const QString &folder)
-{
-    return RemovalReason::folderText(error, folder);
-}
-
 // An autostart file as read: its entry (not readable when it cannot be read
 // as the desktop reads it, or not at all), and its contents when it is
 // small enough to be rewritten.
@@ -646,7 +641,7 @@ bool writeTurnedOff(const QString &userFolder, const QByteArray &path, const QBy
     int error = 0;
     if (!replaceFile(path, contents, &error)) {
         return refuse(QStringLiteral("%1 non scritta: %2").arg(shownText(path), qt_error_string(error)),
-                      folderReason(error, QFile::decodeName(folderOf(path))));
+                      RemovalReason::folderText(error, QFile::decodeName(folderOf(path))));
     }
     // Read back as the session reads the folders: nothing of the name starts.
     QList<ScannedFolder> folders{scanFolder(QFile::encodeName(userFolder))};
@@ -685,7 +680,7 @@ bool removeSystemEntry(const QString &userFolder, const StartingFile &starting, 
     int error = 0;
     if (!makeFolder(ownFolder, &error))
         return refuse(QStringLiteral("%1 non creata: %2").arg(userFolder, qt_error_string(error)),
-                      folderReason(error, userFolder));
+                      RemovalReason::folderText(error, userFolder));
     return writeTurnedOff(userFolder, userPath, *contents, name, refuse);
 }
 
@@ -862,7 +857,7 @@ bool XdgAutostartBackend::remove(const LoginItemEntry &entry, QString *reason)
     if (!TrashService::moveItemToTrash(QFile::decodeName(path), &why)) {
         const int error = folderWriteError(folder);
         return refuse(QStringLiteral("%1 non spostata nel Cestino: %2").arg(shownText(path), why),
-                      error != 0 ? folderReason(error, m_folder) : trashReason(entry.name));
+                      error != 0 ? RemovalReason::folderText(error, m_folder) : trashReason(entry.name));
     }
     return true;
 }
