@@ -168,8 +168,6 @@ struct AutostartEntry
     // turned off, or one that cannot be read (the list shows it; a turned-
     // off entry must read as off).
     bool startsAtLogin() const { return !readable || (!hidden && !disabled); }
-    // Read, and turned off by one of its switches.
-    bool isTurnedOff() const { return !startsAtLogin(); }
 };
 
 // The keys an AutostartEntry is made of; `language` is the interface

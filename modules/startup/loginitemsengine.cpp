@@ -503,8 +503,8 @@ std::optional<StartingFile> startingFile(const QList<ScannedFolder> &folders, co
         AutostartFile file = readAutostartFile(path, language);
         const DesktopEntry &entry = file.entry;
         if (entry.loads)
-            return entry.isTurnedOff() ? std::nullopt : std::optional(StartingFile{path, std::move(file)});
-        const bool passedOver = entry.isTurnedOff() || isHelperEntry(name, entry);
+            return entry.startsAtLogin() ? std::optional(StartingFile{path, std::move(file)}) : std::nullopt;
+        const bool passedOver = !entry.startsAtLogin() || isHelperEntry(name, entry);
         if (!entry.readable || (first && !passedOver))
             return StartingFile{path, std::move(file)};
         first = false;
@@ -613,7 +613,7 @@ std::optional<QByteArray> turnedOff(const StartingFile &starting, const QString 
     const QString language = AppLanguage::interfaceLanguage();
     const auto isOff = [&](const QByteArray &contents) {
         const DesktopEntry entry = DesktopFile::parseAutostartEntry(contents, language);
-        return entry.isTurnedOff() && (!standsIn || entry.loadsAnywhere);
+        return !entry.startsAtLogin() && (!standsIn || entry.loadsAnywhere);
     };
     if (starting.file.entry.readable && starting.file.contents) {
         const QByteArray copy = withTurnedOff(*starting.file.contents);
@@ -670,7 +670,7 @@ bool removeSystemEntry(const QString &userFolder, const StartingFile &starting, 
     // ours to replace.
     if (existsOrIsLink(userPath)) {
         const DesktopEntry present = readAutostartFile(userPath, AppLanguage::interfaceLanguage()).entry;
-        if (!isRegularFile(userPath) || !present.isTurnedOff() || present.loads)
+        if (!isRegularFile(userPath) || present.startsAtLogin() || present.loads)
             return refuse(QStringLiteral("%1 è già occupato da qualcos'altro").arg(shownText(userPath)),
                           occupiedReason(name, userFolder, shownText(fileName)));
     }
