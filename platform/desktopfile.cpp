@@ -274,19 +274,39 @@ std::optional<QByteArray> unquotedWord(QByteArrayView word)
     return result;
 }
 
-} // namespace
-
-bool isLetterOrDigit(char32_t codePoint)
+// A string value as GLib gives it (g_key_file_get_string): its escapes
+// decoded as unescaped() decodes them; none when the value as written is not
+// UTF-8.
+std::optional<QByteArray> stringValue(QByteArrayView value)
 {
-    if (QChar::isLetterOrNumber(codePoint))
-        return true;
-    for (const auto &[first, last] : unicode15LettersAndDigits) {
-        if (codePoint >= first && codePoint <= last)
+    if (!isValidUtf8(value))
+        return std::nullopt;
+    return unescapedBytes(value);
+}
+
+// Whether GLib finds `program` to run (g_find_program_in_path): a name with
+// a "/" as it is (from the working folder when relative), any other in the
+// folders of $PATH ("/bin:/usr/bin:." when unset; an empty folder is the
+// working folder). What is found must be executable for this user (for
+// root: have an execute bit) and not a folder.
+bool findsProgram(const QByteArray &program)
+{
+    if (program.contains('/'))
+        return isProgramFile(program);
+    const QByteArray searched = qEnvironmentVariableIsSet("PATH") ? qgetenv("PATH") : QByteArray("/bin:/usr/bin:.");
+    for (const QByteArray &folder : searched.split(':')) {
+        if (isProgramFile(folder.isEmpty() ? program : folder + '/' + program))
             return true;
     }
     return false;
 }
 
+// A key name as GLib's reader accepts it (g_key_file_is_key_name): a name
+// without "[" or "]" that neither starts nor ends with a space, then at most
+// one "[locale]" closing the key. GLib reads the locale a character at a
+// time by its first byte: "-", "_", ".", "@", or a valid UTF-8 sequence of
+// a letter or digit (isLetterOrDigit()); the continuation bytes that follow
+// a character, stray or not, go with it ("Name[O\xa9]" is a key name).
 bool isKeyName(QByteArrayView key)
 {
     qsizetype at = 0;
@@ -314,11 +334,17 @@ bool isKeyName(QByteArrayView key)
     return at + 1 == key.size() && key[at] == ']';
 }
 
-std::optional<QByteArray> stringValue(QByteArrayView value)
+} // namespace
+
+bool isLetterOrDigit(char32_t codePoint)
 {
-    if (!isValidUtf8(value))
-        return std::nullopt;
-    return unescapedBytes(value);
+    if (QChar::isLetterOrNumber(codePoint))
+        return true;
+    for (const auto &[first, last] : unicode15LettersAndDigits) {
+        if (codePoint >= first && codePoint <= last)
+            return true;
+    }
+    return false;
 }
 
 std::optional<QByteArray> commandProgram(QByteArrayView commandLine)
@@ -335,18 +361,6 @@ std::optional<QByteArray> commandProgram(QByteArrayView commandLine)
             program = unquoted;
     }
     return program;
-}
-
-bool findsProgram(const QByteArray &program)
-{
-    if (program.contains('/'))
-        return isProgramFile(program);
-    const QByteArray searched = qEnvironmentVariableIsSet("PATH") ? qgetenv("PATH") : QByteArray("/bin:/usr/bin:.");
-    for (const QByteArray &folder : searched.split(':')) {
-        if (isProgramFile(folder.isEmpty() ? program : folder + '/' + program))
-            return true;
-    }
-    return false;
 }
 
 Line parseLine(QByteArrayView line)

@@ -27,9 +27,9 @@
 //     "key=value" (white space before "=" and after it dropped). Anything
 //     else, a key before the first group, a group name holding "[", "]" or
 //     a control character, a key name of the wrong shape ("Name [it]",
-//     "A]"; see isKeyName()), or an "Encoding" other than UTF-8 in the
-//     first group makes the whole file unreadable: the desktop starts
-//     nothing from it.
+//     "A]"; see isKeyName() in desktopfile.cpp), or an "Encoding" other
+//     than UTF-8 in the first group makes the whole file unreadable: the
+//     desktop starts nothing from it.
 //   - A group that comes again continues the first one: a key counts in
 //     every instance of its group, the last value of a key deciding.
 //   - A boolean is "true" or "1", "false" or "0" (case as written), white
@@ -121,19 +121,10 @@ std::optional<bool> boolean(QByteArrayView value);
 // backslash kept with the character after it, one that ends the value
 // dropped), as UTF-8 text.
 QString unescaped(QByteArrayView value);
-// The same, as GLib gives a string value (g_key_file_get_string): none when
-// the value as written is not UTF-8.
-std::optional<QByteArray> stringValue(QByteArrayView value);
 
-// A key name as GLib's reader accepts it (g_key_file_is_key_name): a name
-// without "[" or "]" that neither starts nor ends with a space, then at most
-// one "[locale]" closing the key. GLib reads the locale a character at a
-// time by its first byte: "-", "_", ".", "@", or a valid UTF-8 sequence of
-// a letter or digit (isLetterOrDigit()); the continuation bytes that follow
-// a character, stray or not, go with it ("Name[O\xa9]" is a key name).
-bool isKeyName(QByteArrayView key);
 // A letter or digit of any script, by the tables of GLib 2.74 (Unicode
-// 15.0: Qt 6.4's, of Unicode 14.0, and the letters and digits added since).
+// 15.0: Qt 6.4's, of Unicode 14.0, and the letters and digits added since):
+// what the locale of a key name may hold.
 bool isLetterOrDigit(char32_t codePoint);
 
 // The program of a command line ("Exec") as GLib's shell-like parser reads
@@ -143,12 +134,6 @@ bool isLetterOrDigit(char32_t codePoint);
 // line cannot be parsed: a quote left open, a backslash or "#" at its very
 // end, no word at all.
 std::optional<QByteArray> commandProgram(QByteArrayView commandLine);
-// Whether GLib finds `program` to run (g_find_program_in_path): a name with
-// a "/" as it is (from the working folder when relative), any other in the
-// folders of $PATH ("/bin:/usr/bin:." when unset; an empty folder is the
-// working folder). What is found must be executable for this user (for
-// root: have an execute bit) and not a folder.
-bool findsProgram(const QByteArray &program);
 
 // What an autostart entry says about starting at login.
 struct AutostartEntry
@@ -169,9 +154,11 @@ struct AutostartEntry
     // GNOME's session reads autostart entries with, GLib 2.74): it can be
     // read, its first group is [Desktop Entry], "Type" is "Application",
     // and a "TryExec" and the program of an "Exec" that are not empty are
-    // found (findsProgram(), with this process's $PATH and working folder).
-    // The session starts nothing from a file it does not take, and such a
-    // file does not stand in for a system entry of the same name.
+    // found as GLib looks a program up (g_find_program_in_path; see
+    // findsProgram() in desktopfile.cpp), with this process's $PATH and
+    // working folder. The session starts nothing from a file it does not
+    // take, and such a file does not stand in for a system entry of the
+    // same name.
     bool loads = false;
     // It loads wherever it is read: every program it names is an absolute
     // path (or it names none), so no $PATH decides.
@@ -181,8 +168,6 @@ struct AutostartEntry
     // turned off, or one that cannot be read (the list shows it; a turned-
     // off entry must read as off).
     bool startsAtLogin() const { return !readable || (!hidden && !disabled); }
-    // Read, and turned off by one of its switches.
-    bool isTurnedOff() const { return !startsAtLogin(); }
 };
 
 // The keys an AutostartEntry is made of; `language` is the interface

@@ -134,18 +134,17 @@ QString XdgAutostartLoginItem::quoteExecArgument(const QString &argument)
 
 QByteArray XdgAutostartLoginItem::entryContents(bool keepDisabled) const
 {
-    QString text = QStringLiteral("[Desktop Entry]\n"
-                                  "Type=Application\n"
-                                  "Name=%1\n"
-                                  "Exec=%2\n"
-                                  "Terminal=false\n"
-                                  "NoDisplay=true\n")
-                       .arg(m_name, quoteExecArgument(m_executable));
+    QByteArray contents = "[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=" + m_name.toUtf8() + "\n"
+                          "Exec=" + execValue() + "\n"
+                          "Terminal=false\n"
+                          "NoDisplay=true\n";
     if (keepDisabled)
-        text += QStringLiteral("Hidden=true\nX-GNOME-Autostart-enabled=false\n");
+        contents += "Hidden=true\nX-GNOME-Autostart-enabled=false\n";
     else
-        text += QStringLiteral("X-GNOME-Autostart-enabled=true\n");
-    return text.toUtf8();
+        contents += "X-GNOME-Autostart-enabled=true\n";
+    return contents;
 }
 
 QByteArray XdgAutostartLoginItem::execValue() const
@@ -164,8 +163,7 @@ LoginItemStatus XdgAutostartLoginItem::status() const
     // program (an earlier copy of the application) does not count either:
     // registering again points it here.
     const std::optional<HelperEntryKeys> keys = helperEntryKeys(*contents);
-    const std::optional<HelperEntryKeys> ours = helperEntryKeys(entryContents(false));
-    if (!keys || !ours || !keys->exec || keys->exec != ours->exec)
+    if (!keys || !keys->exec || *keys->exec != execValue())
         return LoginItemStatus::NotRegistered;
     return keys->turnedOff ? LoginItemStatus::RequiresApproval : LoginItemStatus::Enabled;
 }
@@ -179,7 +177,7 @@ bool XdgAutostartLoginItem::registerItem(QString *error)
     };
     if (!QFileInfo(m_executable).isFile())
         return fail(QStringLiteral("%1 not found").arg(m_executable));
-    if (quoteExecArgument(m_executable).isEmpty())
+    if (execValue().isEmpty())
         return fail(QStringLiteral("%1 cannot be written to an autostart entry").arg(m_executable));
 
     bool keepDisabled = false;

@@ -38,10 +38,8 @@ public:
     {
         @autoreleasepool {
             NSError *failure = nil;
-            if ([service() registerAndReturnError:&failure]) {
-                m_lastRefusal = LoginItemRefusal::Refused;
+            if ([service() registerAndReturnError:&failure])
                 return true;
-            }
             m_lastRefusal = refusalOf(failure);
             report(failure, error);
             return false;

@@ -23,13 +23,10 @@ QList<HeroFeature> heroFeatures(bool canStopAgents)
 
 QString confirmMessageSuffix(bool canStopAgents, int count)
 {
-    // Without launchctl the sentence before this one has said where they go.
-    if (count > 1) {
-        return canStopAgents ? Tidora::tr("Gli agenti verranno prima fermati, poi spostati nel Cestino.")
-                             : Tidora::tr("Su questo sistema non c'è launchctl per fermarli prima.");
-    }
-    return canStopAgents ? Tidora::tr("L'agente verrà prima fermato, poi spostato nel Cestino.")
-                         : Tidora::tr("Su questo sistema non c'è launchctl per fermarlo prima.");
+    if (!canStopAgents)
+        return LaunchAgents::noLaunchctlSentence(count);
+    return count > 1 ? Tidora::tr("Gli agenti verranno prima fermati, poi spostati nel Cestino.")
+                     : Tidora::tr("L'agente verrà prima fermato, poi spostato nel Cestino.");
 }
 
 CleaningModule::Options options(std::function<bool()> isShowcase)

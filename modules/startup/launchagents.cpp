@@ -86,6 +86,12 @@ bool canStopAgents()
     return ToolTable::isAvailable(QString::fromLatin1(launchctlPath));
 }
 
+QString noLaunchctlSentence(int count)
+{
+    return count > 1 ? Tidora::tr("Su questo sistema non c'è launchctl per fermarli prima.")
+                     : Tidora::tr("Su questo sistema non c'è launchctl per fermarlo prima.");
+}
+
 RemovalOutcome unloadThenTrash(const QList<CleanableItem> &items, const QString &owner,
                                const RemovalServices &services)
 {

@@ -65,6 +65,10 @@ inline constexpr const char *launchctlPath = "/bin/launchctl";
 // Whether this system has launchctl to stop an agent before its file moves
 // (asked of the tool table); where it has none, the agents are only moved.
 bool canStopAgents();
+// What a removal's confirmation ends with where there is no launchctl: the
+// sentence before it has said where the `count` items go, this one says
+// that they are not stopped first.
+QString noLaunchctlSentence(int count);
 
 // Removes the agents: first each one, in order, is stopped with
 // "launchctl unload <file>" (waiting for it; a launchctl that fails or does

@@ -404,11 +404,6 @@ QString trashReason(const QString &name)
     return Tidora::tr("«%1» non si lascia spostare nel Cestino").arg(name);
 }
 
-QString folderReason(int error, const QString &folder)
-{
-    return RemovalReason::folderText(error, folder);
-}
-
 // An autostart file as read: its entry (not readable when it cannot be read
 // as the desktop reads it, or not at all), and its contents when it is
 // small enough to be rewritten.
@@ -434,19 +429,17 @@ AutostartFile readAutostartFile(const QByteArray &path, const QString &language)
 struct ScannedFolder
 {
     QByteArray folder;
-    bool listed = false;
     QByteArrayList names; // the names ending in ".desktop", in the listing's order
     QSet<QByteArray> nameSet;
-    int error = 0; // why it could not be listed
+    int error = 0; // why it could not be listed; 0 when it was
 };
 
 ScannedFolder scanFolder(const QByteArray &folder)
 {
-    ScannedFolder scanned{folder, false, {}, {}, 0};
+    ScannedFolder scanned{folder, {}, {}, 0};
     const std::optional<QList<ByteNames::Entry>> listed = ByteNames::entriesOf(folder, &scanned.error);
     if (!listed)
         return scanned;
-    scanned.listed = true;
     for (const ByteNames::Entry &entry : *listed) {
         if (entry.name.endsWith(desktopSuffix)) {
             scanned.names.append(entry.name);
@@ -454,6 +447,49 @@ ScannedFolder scanFolder(const QByteArray &folder)
         }
     }
     return scanned;
+}
+
+// What the session's reading of the entries depends on, taken once for a
+// listing or a removal: the autostart folders in the order the session goes
+// through them, and the interface language the entries are read in.
+struct SessionFolders
+{
+    QString user;          // the user's folder
+    QByteArrayList system; // XdgAutostartBackend::systemFolders(), as bytes
+    QString language;
+};
+
+SessionFolders sessionFolders(const QString &userFolder)
+{
+    SessionFolders session{userFolder, {}, AppLanguage::interfaceLanguage()};
+    for (const QString &system : XdgAutostartBackend::systemFolders())
+        session.system.append(QFile::encodeName(system));
+    return session;
+}
+
+// Every folder of `session` scanned, the user's first.
+QList<ScannedFolder> scanFolders(const SessionFolders &session)
+{
+    QList<ScannedFolder> folders{scanFolder(QFile::encodeName(session.user))};
+    for (const QByteArray &system : session.system)
+        folders.append(scanFolder(system));
+    return folders;
+}
+
+// Whether the entry `entry` of the file `fileName` is this program's helper
+// entry: named XdgAutostartBackend::helperEntryName(), with the Exec that
+// XdgAutostartLoginItem writes for XdgAutostartBackend::helperExecutable().
+bool isHelperEntry(const QByteArray &fileName, const DesktopEntry &entry)
+{
+    if (fileName != QFile::encodeName(XdgAutostartBackend::helperEntryName()) || !entry.readable || !entry.exec)
+        return false;
+    const QString executable = XdgAutostartBackend::helperExecutable();
+    if (executable.isEmpty())
+        return false;
+    const XdgAutostartLoginItem helper(QString::fromLatin1(HelperSocket::menuBarHelperIdentifier), executable,
+                                       QString());
+    const QByteArray ours = helper.execValue();
+    return !ours.isEmpty() && *entry.exec == ours;
 }
 
 // The file an entry name starts from, as the list shows it.
@@ -492,8 +528,8 @@ std::optional<StartingFile> startingFile(const QList<ScannedFolder> &folders, co
         AutostartFile file = readAutostartFile(path, language);
         const DesktopEntry &entry = file.entry;
         if (entry.loads)
-            return entry.isTurnedOff() ? std::nullopt : std::optional(StartingFile{path, std::move(file)});
-        const bool passedOver = entry.isTurnedOff() || XdgAutostartBackend::isHelperEntry(name, entry);
+            return entry.startsAtLogin() ? std::optional(StartingFile{path, std::move(file)}) : std::nullopt;
+        const bool passedOver = !entry.startsAtLogin() || isHelperEntry(name, entry);
         if (!entry.readable || (first && !passedOver))
             return StartingFile{path, std::move(file)};
         first = false;
@@ -595,14 +631,14 @@ using Refusal = std::function<bool(const QString &logged, const QString &told)>;
 // `standsIn`: the file written must stand in for another entry of the same
 // name, so GLib's application reader must take it in any session (a copy
 // whose programs are looked up in $PATH, or not found, is not kept). None,
-// once `refuse` has said why, when the contents would not read as off.
+// once `refuse` has said why, when the contents would not read as off (in
+// `language`).
 std::optional<QByteArray> turnedOff(const StartingFile &starting, const QString &name, bool standsIn,
-                                    const Refusal &refuse)
+                                    const QString &language, const Refusal &refuse)
 {
-    const QString language = AppLanguage::interfaceLanguage();
     const auto isOff = [&](const QByteArray &contents) {
         const DesktopEntry entry = DesktopFile::parseAutostartEntry(contents, language);
-        return entry.isTurnedOff() && (!standsIn || entry.loadsAnywhere);
+        return !entry.startsAtLogin() && (!standsIn || entry.loadsAnywhere);
     };
     if (starting.file.entry.readable && starting.file.contents) {
         const QByteArray copy = withTurnedOff(*starting.file.contents);
@@ -622,33 +658,31 @@ std::optional<QByteArray> turnedOff(const StartingFile &starting, const QString 
 }
 
 // Writes `contents` (which turn an entry off) at `path`, then reads the
-// folders back as the session reads them: true only when nothing of the
-// entry's name starts any more.
-bool writeTurnedOff(const QString &userFolder, const QByteArray &path, const QByteArray &contents,
+// folders of `session` back as the session reads them: true only when
+// nothing of the entry's name starts any more.
+bool writeTurnedOff(const SessionFolders &session, const QByteArray &path, const QByteArray &contents,
                     const QString &name, const Refusal &refuse)
 {
     int error = 0;
     if (!replaceFile(path, contents, &error)) {
         return refuse(QStringLiteral("%1 non scritta: %2").arg(shownText(path), qt_error_string(error)),
-                      folderReason(error, QFile::decodeName(folderOf(path))));
+                      RemovalReason::folderText(error, QFile::decodeName(folderOf(path))));
     }
     // Read back as the session reads the folders: nothing of the name starts.
-    QList<ScannedFolder> folders{scanFolder(QFile::encodeName(userFolder))};
-    for (const QString &system : XdgAutostartBackend::systemFolders())
-        folders.append(scanFolder(QFile::encodeName(system)));
-    if (startingFile(folders, fileNameOf(path), AppLanguage::interfaceLanguage()))
+    if (startingFile(scanFolders(session), fileNameOf(path), session.language))
         return refuse(QStringLiteral("%1 si legge ancora come attiva dopo la scrittura").arg(shownText(path)),
                       stillStartsReason(name));
     return true;
 }
 
 // Turns off the system entry `starting` (shown as `name`) for the user
-// whose autostart folder is `userFolder`.
-bool removeSystemEntry(const QString &userFolder, const StartingFile &starting, const QString &name,
+// whose autostart folder is `session.user`.
+bool removeSystemEntry(const SessionFolders &session, const StartingFile &starting, const QString &name,
                        const Refusal &refuse)
 {
     // A system entry is the system's: the user turns it off with an entry
     // of the same name in their own folder, never by touching it.
+    const QString &userFolder = session.user;
     const QByteArray fileName = fileNameOf(starting.path);
     const QByteArray ownFolder = QFile::encodeName(userFolder);
     const QByteArray userPath = joinedPath(ownFolder, fileName);
@@ -658,19 +692,19 @@ bool removeSystemEntry(const QString &userFolder, const StartingFile &starting, 
     // folder, a link to nothing, the program's own helper entry) is not
     // ours to replace.
     if (existsOrIsLink(userPath)) {
-        const DesktopEntry present = readAutostartFile(userPath, AppLanguage::interfaceLanguage()).entry;
-        if (!isRegularFile(userPath) || !present.isTurnedOff() || present.loads)
+        const DesktopEntry present = readAutostartFile(userPath, session.language).entry;
+        if (!isRegularFile(userPath) || present.startsAtLogin() || present.loads)
             return refuse(QStringLiteral("%1 è già occupato da qualcos'altro").arg(shownText(userPath)),
                           occupiedReason(name, userFolder, shownText(fileName)));
     }
-    const std::optional<QByteArray> contents = turnedOff(starting, name, true, refuse);
+    const std::optional<QByteArray> contents = turnedOff(starting, name, true, session.language, refuse);
     if (!contents)
         return false;
     int error = 0;
     if (!makeFolder(ownFolder, &error))
         return refuse(QStringLiteral("%1 non creata: %2").arg(userFolder, qt_error_string(error)),
-                      folderReason(error, userFolder));
-    return writeTurnedOff(userFolder, userPath, *contents, name, refuse);
+                      RemovalReason::folderText(error, userFolder));
+    return writeTurnedOff(session, userPath, *contents, name, refuse);
 }
 
 } // namespace
@@ -746,38 +780,25 @@ QStringList XdgAutostartBackend::systemFolders()
     return folders;
 }
 
-bool XdgAutostartBackend::isHelperEntry(const QByteArray &fileName, const DesktopEntry &entry)
-{
-    const QString executable = helperExecutable();
-    if (fileName != QFile::encodeName(helperEntryName()) || executable.isEmpty() || !entry.readable || !entry.exec)
-        return false;
-    const XdgAutostartLoginItem helper(QString::fromLatin1(HelperSocket::menuBarHelperIdentifier), executable,
-                                       QString());
-    const QByteArray ours = helper.execValue();
-    return !ours.isEmpty() && *entry.exec == ours;
-}
-
 ScanResult XdgAutostartBackend::list()
 {
-    const QString language = AppLanguage::interfaceLanguage();
-    QList<ScannedFolder> folders{scanFolder(QFile::encodeName(m_folder))};
+    const SessionFolders session = sessionFolders(m_folder);
+    const QList<ScannedFolder> folders = scanFolders(session);
     // No folder of the user's yet lists the system's entries only.
-    if (!folders.front().listed && folders.front().error != ENOENT) {
+    if (const int error = folders.front().error; error != 0 && error != ENOENT) {
         logFailure("scan", QStringLiteral("autostart"),
-                   QStringLiteral("%1 non leggibile: %2").arg(m_folder, qt_error_string(folders.front().error)));
+                   QStringLiteral("%1 non leggibile: %2").arg(m_folder, qt_error_string(error)));
         return ScanResult::unavailable();
     }
-    for (const QString &system : systemFolders())
-        folders.append(scanFolder(QFile::encodeName(system)));
 
     QList<LoginItemEntry> entries;
     QSet<QByteArray> seen;
-    for (const ScannedFolder &scanned : std::as_const(folders)) {
+    for (const ScannedFolder &scanned : folders) {
         for (const QByteArray &name : scanned.names) {
             if (seen.contains(name))
                 continue;
             seen.insert(name);
-            const std::optional<StartingFile> starting = startingFile(folders, name, language);
+            const std::optional<StartingFile> starting = startingFile(folders, name, session.language);
             // The program's own helper is not offered (the settings switch
             // it); a file of its name that starts anything else is.
             if (!starting || isHelperEntry(name, starting->file.entry))
@@ -809,24 +830,19 @@ bool XdgAutostartBackend::remove(const LoginItemEntry &entry, QString *reason)
     const QByteArray name = fileNameOf(path);
     const QByteArray folder = folderOf(path);
     const QByteArray ownFolder = QFile::encodeName(m_folder);
-    QByteArrayList systemNatives;
-    for (const QString &system : systemFolders())
-        systemNatives.append(QFile::encodeName(system));
+    const SessionFolders session = sessionFolders(m_folder);
     // Only a file listed from one of the folders, never anything else named
     // alike.
-    const bool isSystemEntry = folder != ownFolder && systemNatives.contains(folder);
+    const bool isSystemEntry = folder != ownFolder && session.system.contains(folder);
     if (!name.endsWith(desktopSuffix) || (folder != ownFolder && !isSystemEntry))
         return refuse(QStringLiteral("%1 non è una voce di avvio").arg(shownText(path)), notAnEntryReason(entry.name));
 
     // The file must still be the one that starts its name.
-    const QString language = AppLanguage::interfaceLanguage();
-    QList<ScannedFolder> folders{scanFolder(ownFolder)};
-    if (!folders.front().listed && folders.front().error != ENOENT)
-        return refuse(QStringLiteral("%1 non leggibile: %2").arg(m_folder, qt_error_string(folders.front().error)),
+    const QList<ScannedFolder> folders = scanFolders(session);
+    if (const int error = folders.front().error; error != 0 && error != ENOENT)
+        return refuse(QStringLiteral("%1 non leggibile: %2").arg(m_folder, qt_error_string(error)),
                       changedReason(entry.name));
-    for (const QByteArray &system : std::as_const(systemNatives))
-        folders.append(scanFolder(system));
-    const std::optional<StartingFile> starting = startingFile(folders, name, language);
+    const std::optional<StartingFile> starting = startingFile(folders, name, session.language);
     if (!starting || starting->path != path) {
         if (!existsOrIsLink(path))
             return refuse(QStringLiteral("%1 non c'è più").arg(shownText(path)), changedReason(entry.name));
@@ -837,27 +853,28 @@ bool XdgAutostartBackend::remove(const LoginItemEntry &entry, QString *reason)
         return refuse(QStringLiteral("%1 è l'avvio del programma della barra dei menu").arg(shownText(path)),
                       notAnEntryReason(entry.name));
     if (isSystemEntry)
-        return removeSystemEntry(m_folder, *starting, entry.name, refuse);
+        return removeSystemEntry(session, *starting, entry.name, refuse);
 
     // A system entry of the same name would start once the user's file no
     // longer stands for it: the user's file is turned off where it lies
     // instead, in a form the session takes, which turns both off.
     const QList<ScannedFolder> systemOnly = folders.mid(1);
-    const bool standsIn = startingFile(systemOnly, name, language).has_value();
+    const bool standsIn = startingFile(systemOnly, name, session.language).has_value();
     // The Trash records a name as text: one that is not UTF-8 is turned
     // off where it lies.
     const bool nameIsText = QFile::encodeName(QFile::decodeName(path)) == path;
     if (standsIn || !nameIsText) {
-        const std::optional<QByteArray> contents = turnedOff(*starting, entry.name, standsIn, refuse);
+        const std::optional<QByteArray> contents =
+            turnedOff(*starting, entry.name, standsIn, session.language, refuse);
         if (!contents)
             return false;
-        return writeTurnedOff(m_folder, path, *contents, entry.name, refuse);
+        return writeTurnedOff(session, path, *contents, entry.name, refuse);
     }
     QString why;
     if (!TrashService::moveItemToTrash(QFile::decodeName(path), &why)) {
         const int error = folderWriteError(folder);
         return refuse(QStringLiteral("%1 non spostata nel Cestino: %2").arg(shownText(path), why),
-                      error != 0 ? folderReason(error, m_folder) : trashReason(entry.name));
+                      error != 0 ? RemovalReason::folderText(error, m_folder) : trashReason(entry.name));
     }
     return true;
 }

@@ -169,10 +169,6 @@ public:
     // The executable of this program's menu-bar helper (HelperLayout),
     // empty without an application object.
     static QString helperExecutable();
-    // Whether the entry `entry` of the file `fileName` is this program's
-    // helper entry: named helperEntryName(), with the Exec that
-    // XdgAutostartLoginItem writes for helperExecutable().
-    static bool isHelperEntry(const QByteArray &fileName, const DesktopEntry &entry);
     // The system folders of autostart entries: "<dir>/autostart" for each
     // absolute dir of $XDG_CONFIG_DIRS (default /etc/xdg).
     static QStringList systemFolders();
