@@ -657,11 +657,13 @@ private slots:
         const QString extracted = folder + QStringLiteral("/estratto");
         const QString pidFile = folder + QStringLiteral("/writer.pid");
         // A child that writes a small file every 10 ms for half a minute,
-        // started before the tool goes on.
+        // started before the tool goes on: its first file is written
+        // before it tells its process number.
         FakeTools tools;
         tools.add(QStringLiteral("ditto"),
                   "pids=" + UpdateInstaller::shellQuoted(pidFile).toUtf8()
-                      + "\nsh -c 'echo $$ > \"$0.new\"; mv \"$0.new\" \"$0\"; i=0; while [ $i -lt 3000 ]; do "
+                      + "\nsh -c 'printf x > \"$1/w0\"; echo $$ > \"$0.new\"; mv \"$0.new\" \"$0\"; i=1; "
+                        "while [ $i -lt 3000 ]; do "
                         "printf x > \"$1/w$i\"; i=$((i+1)); sleep 0.01; done' \"$pids\" \"$1\" &\n"
                         "while [ ! -s \"$pids\" ]; do sleep 0.01; done\n"
                       + tool);
