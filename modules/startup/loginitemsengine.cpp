@@ -657,16 +657,52 @@ std::optional<QByteArray> turnedOff(const StartingFile &starting, const QString 
     return replacement;
 }
 
+// Moves the user's file (or link) at `path`, an entry shown as `name`, to
+// the Trash; false, once `refuse` has said why, when it stays. The Trash
+// records a name as text: a name that is not UTF-8 stays.
+bool moveEntryToTrash(const QByteArray &path, const QString &name, const Refusal &refuse,
+                      TrashService::Placement *placement = nullptr)
+{
+    const QString folder = QFile::decodeName(folderOf(path));
+    if (QFile::encodeName(QFile::decodeName(path)) != path)
+        return refuse(QStringLiteral("%1 non spostata nel Cestino: il nome non è UTF-8").arg(shownText(path)),
+                      trashReason(name));
+    QString why;
+    if (!TrashService::moveItemToTrash(QFile::decodeName(path), &why, placement)) {
+        const int error = folderWriteError(folderOf(path));
+        return refuse(QStringLiteral("%1 non spostata nel Cestino: %2").arg(shownText(path), why),
+                      error != 0 ? RemovalReason::folderText(error, folder) : trashReason(name));
+    }
+    return true;
+}
+
 // Writes `contents` (which turn an entry off) at `path`, then reads the
 // folders of `session` back as the session reads them: true only when
-// nothing of the entry's name starts any more.
+// nothing of the entry's name starts any more. `replaced` is the file of
+// the user's that lies at `path` (none when nothing does): unless
+// `contents` keep its lines (its own lines turned off, withTurnedOff()),
+// it goes to the Trash first, as every removal of the user's files does,
+// and comes back when the new file cannot be written. Whatever lies there
+// is the user's: the program's own short entry is taken by every session,
+// so no turn-off replaces it, and a copy it wrote earlier may hold the
+// lines of a user's own entry that it turned off.
 bool writeTurnedOff(const SessionFolders &session, const QByteArray &path, const QByteArray &contents,
-                    const QString &name, const Refusal &refuse)
+                    const AutostartFile *replaced, const QString &name, const Refusal &refuse)
 {
+    const bool keepsLines = replaced && replaced->contents && contents == withTurnedOff(*replaced->contents);
+    std::optional<TrashService::Placement> setAside;
+    if (replaced && !keepsLines) {
+        setAside.emplace();
+        if (!moveEntryToTrash(path, name, refuse, &*setAside))
+            return false;
+    }
     int error = 0;
     if (!replaceFile(path, contents, &error)) {
-        return refuse(QStringLiteral("%1 non scritta: %2").arg(shownText(path), qt_error_string(error)),
-                      RemovalReason::folderText(error, QFile::decodeName(folderOf(path))));
+        QString logged = QStringLiteral("%1 non scritta: %2").arg(shownText(path), qt_error_string(error));
+        QString why;
+        if (setAside && !TrashService::putBack(*setAside, &why))
+            logged += QStringLiteral("; l'originale resta nel Cestino (%1): %2").arg(setAside->trashedPath, why);
+        return refuse(logged, RemovalReason::folderText(error, QFile::decodeName(folderOf(path))));
     }
     // Read back as the session reads the folders: nothing of the name starts.
     if (startingFile(scanFolders(session), fileNameOf(path), session.language))
@@ -691,9 +727,10 @@ bool removeSystemEntry(const SessionFolders &session, const StartingFile &starti
     // not work: the new one replaces it. Anything else under the name (a
     // folder, a link to nothing, the program's own helper entry) is not
     // ours to replace.
+    std::optional<AutostartFile> present;
     if (existsOrIsLink(userPath)) {
-        const DesktopEntry present = readAutostartFile(userPath, session.language).entry;
-        if (!isRegularFile(userPath) || present.startsAtLogin() || present.loads)
+        present = readAutostartFile(userPath, session.language);
+        if (!isRegularFile(userPath) || present->entry.startsAtLogin() || present->entry.loads)
             return refuse(QStringLiteral("%1 è già occupato da qualcos'altro").arg(shownText(userPath)),
                           occupiedReason(name, userFolder, shownText(fileName)));
     }
@@ -704,7 +741,7 @@ bool removeSystemEntry(const SessionFolders &session, const StartingFile &starti
     if (!makeFolder(ownFolder, &error))
         return refuse(QStringLiteral("%1 non creata: %2").arg(userFolder, qt_error_string(error)),
                       RemovalReason::folderText(error, userFolder));
-    return writeTurnedOff(session, userPath, *contents, name, refuse);
+    return writeTurnedOff(session, userPath, *contents, present ? &*present : nullptr, name, refuse);
 }
 
 } // namespace
@@ -861,22 +898,17 @@ bool XdgAutostartBackend::remove(const LoginItemEntry &entry, QString *reason)
     const QList<ScannedFolder> systemOnly = folders.mid(1);
     const bool standsIn = startingFile(systemOnly, name, session.language).has_value();
     // The Trash records a name as text: one that is not UTF-8 is turned
-    // off where it lies.
+    // off where it lies, its lines kept (one whose lines cannot be kept
+    // stays as it is: see writeTurnedOff()).
     const bool nameIsText = QFile::encodeName(QFile::decodeName(path)) == path;
     if (standsIn || !nameIsText) {
         const std::optional<QByteArray> contents =
             turnedOff(*starting, entry.name, standsIn, session.language, refuse);
         if (!contents)
             return false;
-        return writeTurnedOff(session, path, *contents, entry.name, refuse);
+        return writeTurnedOff(session, path, *contents, &starting->file, entry.name, refuse);
     }
-    QString why;
-    if (!TrashService::moveItemToTrash(QFile::decodeName(path), &why)) {
-        const int error = folderWriteError(folder);
-        return refuse(QStringLiteral("%1 non spostata nel Cestino: %2").arg(shownText(path), why),
-                      error != 0 ? RemovalReason::folderText(error, m_folder) : trashReason(entry.name));
-    }
-    return true;
+    return moveEntryToTrash(path, entry.name, refuse);
 }
 
 } // namespace LoginItemsEngine

@@ -154,8 +154,12 @@ QByteArray nativePath(const QString &pathText);
 // any environment: a copy that would not be (programs looked up in $PATH
 // or missing), or one that cannot be kept (a file over 1 MiB, or that
 // cannot be read), is written as a short turned-off entry that names no
-// program. The folders are read back as the session reads them: the
-// removal succeeds only when nothing of the name starts any more.
+// program. A file of the user's that a turn-off replaces by anything but
+// its own lines turned off (by a short entry, or by a system entry's copy)
+// goes to the Trash first, so that none of the user's lines is lost; one
+// whose name is not UTF-8 cannot, and the removal is refused. The folders
+// are read back as the session reads them: the removal succeeds only when
+// nothing of the name starts any more.
 class XdgAutostartBackend final : public Backend
 {
 public:

@@ -1,4 +1,5 @@
 #include "fixturehome.h"
+#include "freedesktoptrash.h"
 #include "gliboracle.h"
 #include "loginitem.h"
 #include "loginitemsengine.h"
@@ -72,6 +73,18 @@ QList<LoginItemEntry> entriesNamed(const QList<LoginItemEntry> &entries, const Q
             named << entry;
     }
     return named;
+}
+
+// The lines of a desktop file less those of the two switches a turn-off
+// sets ("Hidden", "X-GNOME-Autostart-enabled").
+QByteArrayList autostartLinesWithoutSwitches(const QByteArray &contents)
+{
+    QByteArrayList lines;
+    for (const QByteArray &line : contents.split('\n')) {
+        if (!line.startsWith("Hidden=") && !line.startsWith("X-GNOME-Autostart-enabled="))
+            lines << line;
+    }
+    return lines;
 }
 
 QByteArray readNative(const QByteArray &path)
@@ -674,6 +687,28 @@ private slots:
         QCOMPARE(engineItemNames(LoginItemsEngine::scan(backend).entries), QStringList{QStringLiteral("Utf")});
     }
 
+    // Such an entry whose lines cannot be kept in a turned-off file (here,
+    // one the desktop cannot read) stays as it is: the Trash, which records
+    // names as text, cannot take it, and it is not written over.
+    void autostartOwnEntryNamedNotUtf8KeptWhole()
+    {
+        FixtureHome home;
+        const QByteArray folder = QFile::encodeName(home.filePath(QStringLiteral(".config/autostart")));
+        const QByteArray path = folder + "/bad\xe9.desktop";
+        const QByteArray contents = desktopEntry("Bad", "garbage\n");
+        QVERIFY(writeNative(path, contents));
+        LoginItemsEngine::XdgAutostartBackend backend(QFile::decodeName(folder));
+        const QList<LoginItemEntry> entries = LoginItemsEngine::scan(backend).entries;
+        const QStringList names{QStringLiteral("bad\ufffd (voce illeggibile)")};
+        QCOMPARE(engineItemNames(entries), names);
+
+        QString reason;
+        QVERIFY(!backend.remove(entries.first(), &reason));
+        QCOMPARE(reason, QStringLiteral("«bad\ufffd (voce illeggibile)» non si lascia spostare nel Cestino"));
+        QCOMPARE(readNative(path), contents);
+        QCOMPARE(engineItemNames(LoginItemsEngine::scan(backend).entries), names);
+    }
+
     // A path as text keeps every byte, UTF-8 or not.
     void pathTextKeepsEveryByte_data()
     {
@@ -700,8 +735,10 @@ private slots:
     // GNOME's session lets a user's file stand for a system entry of the
     // same name only when GLib's application reader takes it; the list shows
     // what the session starts, and every turn-off is written so that the
-    // session takes it and reads it as off - checked with GLib itself. Run
-    // with an unprivileged user's permissions where a file cannot be read.
+    // session takes it and reads it as off - checked with GLib itself. A
+    // file of the user's that the turn-off replaces keeps its lines, or
+    // goes to the Trash first. Run with an unprivileged user's permissions
+    // where a file cannot be read.
     void autostartTurnOffHoldsForTheSession_data()
     {
         QTest::addColumn<QByteArray>("user");   // the user's file, "" for none; @BIN@ is a program that exists
@@ -710,36 +747,50 @@ private slots:
         QTest::addColumn<bool>("startsBefore"); // GNOME's session starts it before the turn-off
         QTest::addColumn<QString>("listed");    // the entry listed for it
         QTest::addColumn<bool>("fromSystem");   // the entry listed is the system's file
+        QTest::addColumn<QString>("userLines"); // where the user's file is after: "kept" in it, "trashed"
         const QByteArray app = "[Desktop Entry]\nType=Application\nName=App\nExec=@BIN@ --background\n";
         const QByteArray mine = "[Desktop Entry]\nType=Application\nName=Mine\nExec=@BIN@\n";
-        QTest::newRow("system entry") << QByteArray() << app << QString() << true << "App" << true;
+        const QString none;
+        const QString kept = QStringLiteral("kept");
+        const QString trashed = QStringLiteral("trashed");
+        QTest::newRow("system entry") << QByteArray() << app << QString() << true << "App" << true << none;
         QTest::newRow("system entry over 1 MiB")
-            << QByteArray() << app + "Comment=" + QByteArray(1'100'000, 'x') + "\n" << QString() << true << "App" << true;
+            << QByteArray() << app + "Comment=" + QByteArray(1'100'000, 'x') + "\n" << QString() << true << "App" << true
+            << none;
         QTest::newRow("system entry with a line over 4 MiB")
             << QByteArray() << app + "Comment=" + QByteArray(DesktopFile::longestLine, 'x') + "\n" << QString() << true
-            << "app (voce illeggibile)" << true;
+            << "app (voce illeggibile)" << true << none;
         QTest::newRow("system entry that cannot be read")
-            << QByteArray() << app << QStringLiteral("system") << false << "app (voce illeggibile)" << true;
+            << QByteArray() << app << QStringLiteral("system") << false << "app (voce illeggibile)" << true << none;
         QTest::newRow("system entry with a TryExec not there")
-            << QByteArray() << app + "TryExec=/nonexistent/app\n" << QString() << false << "App" << true;
+            << QByteArray() << app + "TryExec=/nonexistent/app\n" << QString() << false << "App" << true << none;
         QTest::newRow("system entry naming its program by PATH")
             << QByteArray() << QByteArray("[Desktop Entry]\nType=Application\nName=App\nExec=sh -c true\n") << QString()
-            << true << "App" << true;
+            << true << "App" << true << none;
         QTest::newRow("user's copy with a TryExec not there")
-            << mine + "TryExec=/nonexistent/app\n" << app << QString() << true << "Mine" << false;
+            << mine + "TryExec=/nonexistent/app\n" << app << QString() << true << "Mine" << false << trashed;
         QTest::newRow("user's copy that cannot be read")
-            << mine << app << QStringLiteral("user") << true << "app (voce illeggibile)" << false;
+            << mine << app << QStringLiteral("user") << true << "app (voce illeggibile)" << false << trashed;
         QTest::newRow("user's own entry standing in")
-            << mine + "Hidden=false\n" << app << QString() << true << "Mine" << false;
+            << mine + "Hidden=false\n" << app << QString() << true << "Mine" << false << kept;
+        QTest::newRow("user's customised copy naming its program by PATH")
+            << QByteArray("[Desktop Entry]\nType=Application\nName=Applet\nComment=Il mio applet\n"
+                          "Exec=true --indicator --my-custom-flag\n")
+            << QByteArray("[Desktop Entry]\nType=Application\nName=Applet\nExec=true\n") << QString() << true
+            << "Applet" << false << trashed;
+        QTest::newRow("user's copy over 1 MiB")
+            << mine + "Comment=" + QByteArray(1'100'000, 'x') + "\n" << app << QString() << true << "Mine" << false
+            << trashed;
         QTest::newRow("user's bare Hidden=true")
-            << QByteArray("[Desktop Entry]\nHidden=true\n") << app << QString() << true << "App" << true;
+            << QByteArray("[Desktop Entry]\nHidden=true\n") << app << QString() << true << "App" << true << trashed;
         QTest::newRow("user's copy turned off, TryExec not there")
-            << mine + "TryExec=/nonexistent/app\nHidden=true\n" << app << QString() << true << "App" << true;
+            << mine + "TryExec=/nonexistent/app\nHidden=true\n" << app << QString() << true << "App" << true << trashed;
         QTest::newRow("user's copy turned off, program not there")
             << QByteArray("[Desktop Entry]\nType=Application\nExec=/nonexistent/app\nX-GNOME-Autostart-enabled=false\n")
-            << app << QString() << true << "App" << true;
+            << app << QString() << true << "App" << true << trashed;
         QTest::newRow("user's copy turned off, another group first")
-            << "[Desktop Action x]\nName=X\n" + mine + "Hidden=true\n" << app << QString() << true << "App" << true;
+            << "[Desktop Action x]\nName=X\n" + mine + "Hidden=true\n" << app << QString() << true << "App" << true
+            << trashed;
     }
 
     void autostartTurnOffHoldsForTheSession()
@@ -750,6 +801,7 @@ private slots:
         QFETCH(bool, startsBefore);
         QFETCH(QString, listed);
         QFETCH(bool, fromSystem);
+        QFETCH(QString, userLines);
         FixtureHome home;
         const QString program = home.filePath(QStringLiteral("bin/app"));
         QVERIFY(writeFile(program, "#!/bin/sh\n"));
@@ -760,8 +812,9 @@ private slots:
         const QString userFile = folder + QStringLiteral("/app.desktop");
         const QString systemFile = systemFolder + QStringLiteral("/app.desktop");
         QVERIFY(writeFile(systemFile, QByteArray(system).replace("@BIN@", QFile::encodeName(program))));
+        const QByteArray userBefore = QByteArray(user).replace("@BIN@", QFile::encodeName(program));
         if (!user.isEmpty())
-            QVERIFY(writeFile(userFile, QByteArray(user).replace("@BIN@", QFile::encodeName(program))));
+            QVERIFY(writeFile(userFile, userBefore));
         QVERIFY(QDir().mkpath(folder));
         if (::geteuid() == 0) {
             // The user's folder is the unprivileged user's own.
@@ -798,6 +851,22 @@ private slots:
         QVERIFY(entriesNamed(LoginItemsEngine::scan(backend).entries, QStringLiteral("app.desktop")).isEmpty());
         unprivileged.reset();
         QCOMPARE(readAll(systemFile), systemBefore);
+
+        // The user's lines are still there: in the file written, or in the
+        // Trash as they were, with where they came from.
+        const QString trash = TrashService::homeTrashFolder();
+        const QStringList trashed =
+            QDir(trash + QStringLiteral("/files")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (userLines == QLatin1String("trashed")) {
+            QCOMPARE(trashed, QStringList{QStringLiteral("app.desktop")});
+            QCOMPARE(readAll(trash + QStringLiteral("/files/app.desktop")), userBefore);
+            QVERIFY(readAll(trash + QStringLiteral("/info/app.desktop.trashinfo"))
+                        .contains("\nPath=" + FreedesktopTrash::encodedPath(QFile::encodeName(userFile)) + '\n'));
+        } else {
+            QCOMPARE(trashed, QStringList());
+        }
+        if (userLines == QLatin1String("kept"))
+            QCOMPARE(autostartLinesWithoutSwitches(readAll(userFile)), autostartLinesWithoutSwitches(userBefore));
     }
 
     // Only the program's own helper entry is left out of the list: a file
