@@ -236,7 +236,7 @@ bundle_check() {
   done
 
   # The rpaths of each program, which every library it loads searches too.
-  local app_rpaths=() helper_rpaths=() kind value records
+  local app_rpaths=() helper_rpaths=() kind value records app_records helper_records
   for bundle in "$app_exe" "$helper_exe"; do
     if ! records=$(macho_load_commands "$bundle" 2>&1); then
       bundle_outside+=("${bundle#"$top"}: $records")
@@ -246,6 +246,7 @@ bundle_check() {
       [ "$kind" = rpath ] || continue
       if [ "$bundle" = "$app_exe" ]; then app_rpaths+=("$value"); else helper_rpaths+=("$value"); fi
     done <<<"$records"
+    if [ "$bundle" = "$app_exe" ]; then app_records=$records; else helper_records=$records; fi
   done
 
   local file name minimum own_rpaths programs program rpath carrier found path problem tries
@@ -257,7 +258,11 @@ bundle_check() {
         continue ;;
     esac
     is_macho "$file" || continue
-    if ! records=$(macho_load_commands "$file" 2>&1); then
+    if [ "$file" = "$app_exe" ]; then
+      records=$app_records
+    elif [ "$file" = "$helper_exe" ]; then
+      records=$helper_records
+    elif ! records=$(macho_load_commands "$file" 2>&1); then
       bundle_outside+=("$name: $records")
       continue
     fi

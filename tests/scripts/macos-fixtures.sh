@@ -495,11 +495,11 @@ echo "ditto $*" >>"$FAKE_LOG"
 if [ "$1" = -c ]; then : >"${*: -1}"; else cp -a "$1" "$2"; fi
 EOF
   cat >"$bin/codesign" <<'EOF'
-#!/usr/bin/env bash
+#!/bin/sh
 echo "codesign $*" >>"$FAKE_LOG"
 EOF
   cat >"$bin/otool" <<'EOF'
-#!/usr/bin/env bash
+#!/bin/sh
 if [ $# -ne 4 ] || [ "$1 $2 $3" != "-arch all -l" ]; then
   echo "fake otool: not a call the script makes: $*" >&2
   exit 2
@@ -509,7 +509,7 @@ EOF
   # plutil -extract KEY raw -o - FILE, for a top-level string of an XML
   # property list (the value on the line after its key).
   cat >"$bin/plutil" <<'EOF'
-#!/usr/bin/env bash
+#!/bin/sh
 if [ $# -ne 6 ] || [ "$1" != -extract ] || [ "$3 $4 $5" != "raw -o -" ]; then
   echo "fake plutil: not a call the script makes: $*" >&2
   exit 2
