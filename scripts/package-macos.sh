@@ -131,7 +131,7 @@ if [ -n "${bundle_too_new[*]-}" ]; then
     echo "$0: the bundle needs macOS $bundle_needs, not the macOS it says; build it on a Mac with that macOS (see README.md)" >&2
     exit 1
   fi
-  echo "$0: warning: this bundle needs macOS $bundle_needs; it runs on this Mac, and is not fit to pass on" >&2
+  echo "$0: warning: this bundle needs macOS $bundle_needs (Homebrew builds for this Mac's macOS): it is not fit to pass on" >&2
 fi
 
 # Inside out: the libraries and plug-ins, the frameworks, the menu-bar

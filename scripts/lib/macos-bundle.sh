@@ -199,7 +199,8 @@ plist_value() {
 #   bundle_outside  what makes the bundle need something outside itself: a
 #                   library named by an absolute path other than the
 #                   system's, an rpath that leads out of the bundle, a
-#                   library that the loader finds nowhere in the bundle;
+#                   library that the loader finds nowhere in the bundle, a
+#                   link that leads out of it;
 #   bundle_too_new  the files that need a newer macOS than the
 #                   LSMinimumSystemVersion of the bundle they are in;
 #   bundle_needs    the newest macOS any file needs ("" if none says).
@@ -372,5 +373,22 @@ bundle_check() {
       done
     done <<<"$records"
   done < <(find "$app" -type f -print0)
+
+  # What is loaded through a link lies where the link leads: every link
+  # stays in the bundle, and names its target relative to itself (the
+  # bundle lies elsewhere on another Mac).
+  local link target
+  while IFS= read -r -d '' link; do
+    target=$(readlink "$link") || continue
+    case $target in
+      /*) bundle_outside+=("${link#"$top"}: a link to $target, by an absolute path") ;;
+      *)
+        normalize_path "${link%/*}/$target"
+        case $normalized in
+          "$app"/*) ;;
+          *) bundle_outside+=("${link#"$top"}: a link to $target, outside the bundle") ;;
+        esac ;;
+    esac
+  done < <(find "$app" -type l -print0)
   return 0
 }

@@ -44,8 +44,9 @@ plant() {
 
 # check_case NAME FILE OLD NEW EXPECTED...: bundle_check on a copy of the
 # good bundle with OLD replaced by NEW in FILE (relative to the bundle; no
-# FILE: the good bundle itself) lists exactly the EXPECTED lines, each
-# "outside: <line>" or "too new: <line>"; $case_app is the copy.
+# FILE: the good bundle itself), and the function $prepare run if set, lists
+# exactly the EXPECTED lines, each "outside: <line>" or "too new: <line>";
+# $case_app is the copy.
 case_number=0
 check_case() {
   local name=$1 file=$2 old=$3 new=$4
@@ -55,6 +56,7 @@ check_case() {
   mkdir -p "${case_app%/*}"
   cp -a "$good" "$case_app"
   if [ -n "$file" ]; then plant "$case_app/$file" "$old" "$new"; fi
+  if [ -n "${prepare:-}" ]; then "$prepare"; fi
   local expected actual
   expected=$(printf '%s\n' "$@" | sed '/^$/d' | sort -u)
   bundle_check "$case_app" "$case_app/Contents/Library/LoginItems/TidoraCleanMenuBar.app"
@@ -90,14 +92,16 @@ check_case "the menu-bar program's rpath one folder short of the frameworks" \
 check_case "a plug-in still naming Homebrew's Qt (both architectures)" \
   Contents/PlugIns/platforms/libqcocoa.dylib "@rpath/QtGui.framework" "/opt/homebrew/opt/qtbase/lib/QtGui.framework" \
   "outside: $app_name/Contents/PlugIns/platforms/libqcocoa.dylib: loads /opt/homebrew/opt/qtbase/lib/QtGui.framework/Versions/A/QtGui, outside the bundle"
+leaking=$case_app
 
 check_case "an rpath into Homebrew" \
   "$qtcore" "path @loader_path/../../../ (offset" "path /opt/homebrew/lib (offset" \
   "outside: $app_name/$qtcore: searches /opt/homebrew/lib (LC_RPATH), outside the bundle"
 
+here_app=$work/cases/$((case_number + 1))/TidoraClean.app
 check_case "a library named by the build Mac's own path to the bundle" \
-  Contents/MacOS/TidoraClean "name @rpath/QtCore.framework" "name $work/cases/5/TidoraClean.app/Contents/Frameworks/QtCore.framework" \
-  "outside: $app_name/Contents/MacOS/TidoraClean: loads $work/cases/5/TidoraClean.app/$qtcore, by this Mac's absolute path to the bundle"
+  Contents/MacOS/TidoraClean "name @rpath/QtCore.framework" "name $here_app/Contents/Frameworks/QtCore.framework" \
+  "outside: $app_name/Contents/MacOS/TidoraClean: loads $here_app/$qtcore, by this Mac's absolute path to the bundle"
 
 mkdir -p "$work/outside"
 : >"$work/outside/libicudata.78.dylib"
@@ -112,6 +116,7 @@ check_case "@executable_path in a framework both programs load" \
 check_case "a framework built for a newer macOS" \
   "$qtcore" "minos 13.0" "minos 14.0" \
   "too new: $app_name/$qtcore: needs macOS 14.0, the bundle says 13.0"
+too_new=$case_app
 [ "$bundle_needs" = 14.0 ] || fail "the bundle with a framework for macOS 14 needs 14.0, not '$bundle_needs'"
 
 check_case "a library naming a newer macOS by the older load command" \
@@ -130,6 +135,16 @@ check_case "a listing that names a field twice is not read" \
   Contents/Frameworks/QtQuick.framework/Versions/A/QtQuick \
   "path @loader_path/../../../ (offset 12)" $'path @loader_path/../../../ (offset 12)\n         path /opt/homebrew/lib (offset 12)' \
   "outside: $app_name/Contents/Frameworks/QtQuick.framework/Versions/A/QtQuick: otool -l: load command 6 (LC_RPATH) gives its path 2 times"
+
+# Links made by macdeployqt's copy as they would be if the build's bundle
+# linked to Homebrew's frameworks: one through an absolute path, one
+# through a relative one that climbs out.
+absolute_link() { ln -sfn "$work/outside" "$case_app/Contents/Frameworks/QtGui.framework/Versions/Current"; }
+climbing_link() { ln -sfn ../../../../../outside/QtQuick "$case_app/Contents/Frameworks/QtQuick.framework/QtQuick"; }
+prepare=absolute_link check_case "a framework's link by an absolute path" "" "" "" \
+  "outside: $app_name/Contents/Frameworks/QtGui.framework/Versions/Current: a link to $work/outside, by an absolute path"
+prepare=climbing_link check_case "a framework's link that climbs out of the bundle" "" "" "" \
+  "outside: $app_name/Contents/Frameworks/QtQuick.framework/QtQuick: a link to ../../../../../outside/QtQuick, outside the bundle"
 
 check_case "a load command without its cmd line is not read" \
   Contents/Frameworks/libicudata.78.dylib "      cmd LC_VERSION_MIN_MACOSX" "      cmdsize 16" \
@@ -166,8 +181,6 @@ cp "$work/macdeployqt" "$work/elsewhere/"
 none=$work/brew-none
 mkdir -p "$none/opt/qt/lib/cmake/Qt6"
 
-leaking=$work/cases/3/TidoraClean.app
-too_new=$work/cases/8/TidoraClean.app
 identity="Developer ID Application: Korvel (TEAM123456)"
 
 # run NAME IDENTITY [VARIABLE=value...]: runs the script with the fakes;
