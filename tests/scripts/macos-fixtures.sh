@@ -4,11 +4,12 @@
 #
 # A Mach-O file of the bundle is its first four bytes (the 64-bit magic
 # number) followed by the listing that `otool -arch all -l` gives for it, in
-# the form of Apple's otool; the fake otool replays that listing. The
-# listings are those of Homebrew's Qt as macdeployqt deploys it for both
-# programs (-executable): install names through @rpath, Homebrew's other
-# libraries beside the frameworks named through @loader_path, rpaths through
-# @loader_path.
+# the form of Apple's otool (LLVM's otool and objdump list Mach-O files
+# built here with clang and ld64.lld the same way); the fake otool replays
+# that listing. The listings are those of Homebrew's Qt as macdeployqt
+# deploys it for both programs (-executable): install names through @rpath,
+# Homebrew's other libraries beside the frameworks named through
+# @loader_path, rpaths through @loader_path.
 
 # macho FILE [universal]: writes FILE as a Mach-O file whose listing is the
 # standard input, after the line with the file's name that otool starts with
