@@ -2,6 +2,7 @@
 # Compiles the programs' C++ against LLVM's standard library, the one macOS
 # ships, and refuses what macOS 13.0 lacks.
 #   scripts/check-libcxx.sh
+#   scripts/check-libcxx.sh --self-test
 #
 # On macOS the programs are built with Apple's clang and libc++, not GCC and
 # libstdc++: code that the Linux builds accept can fail there. This check
@@ -15,13 +16,24 @@
 #   the argument types tell them apart (floating-point to_chars/from_chars),
 #   and refuses by name those that the compiler cannot catch here (the table
 #   below), each with the macOS version that brings it;
+# - refuses by name, in the code that it does not compile (the .mm files and
+#   the branches of #if that only Apple's systems take), the calls whose
+#   argument types decide (to_chars/from_chars, std::format …);
 # - refuses by name the calls that Homebrew's Qt (6.9 and later) deprecates,
 #   which stop a build with -Werror there;
 # - tries every set of compiler options of the project (the tests' and the
 #   benchmarks' too) on an empty file with clang and -Werror, so that an option
 #   only GCC knows is found.
-# Each error is printed with its file and line; the exit status is 1 when
-# there is one, 2 when the tools are missing (scripts/install-deps.sh).
+# Each error is printed with its file and line (for an error that the
+# compiler reports inside a library header, the line of ours that leads
+# there); the exit status is 1 when there is one, 2 when the tools are
+# missing (scripts/install-deps.sh).
+#
+# --self-test shows each rule that the compiler does not apply by itself, and
+# the naming of our line behind an error in a library header, refusing a
+# planted case and letting the like that is allowed pass (the test
+# scripts/check-libcxx-rules runs it); it compiles one planted file, nothing
+# of the project.
 #
 # The work the compiler repeats is shared: the Qt headers are compiled once
 # into the precompiled header every library reuses (tidora_pch), the files of a
@@ -36,6 +48,12 @@ root=$PWD
 dir=build-libcxx
 jobs=${JOBS:-$(nproc)}
 cxx=clang++-19
+self_test=0
+case "${1:-}" in
+  '') ;;
+  --self-test) self_test=1 ;;
+  *) echo "usage: $0 [--self-test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for tool in "$cxx" cmake ninja python3; do
@@ -46,7 +64,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "check-libcxx: missing ${missing[*]}: run scripts/install-deps.sh" >&2
   exit 2
 fi
+if [ "$self_test" -eq 1 ]; then
+  dir=$(mktemp -d)
+  trap 'rm -rf "$dir"' EXIT
+fi
 mkdir -p "$dir"
+# shellcheck source=scripts/lib/compiler-cache.sh
 . scripts/lib/compiler-cache.sh
 
 # write_if_changed FILE: writes the standard input to FILE only when it
@@ -125,14 +148,24 @@ _LIBCPP_END_NAMESPACE_STD
 EOF
 
 # Refused by name: <regular expression>|<why>. Comments and string literals
-# are not searched.
+# are not searched. std::pmr's rule takes pmr:: alone too (after `using
+# namespace std;`, or a namespace alias of it).
 refusals=$(cat <<'EOF'
-\bstd::pmr\b|#\s*include\s*<memory_resource>|std::pmr is in Apple's libc++ only from macOS 14.0 (unmarked: a Mac build passes, the program fails to load)
+\bstd::pmr\b|\bpmr::|\bnamespace\s+pmr\b|#\s*include\s*<memory_resource>|std::pmr is in Apple's libc++ only from macOS 14.0 (unmarked: a Mac build passes, the program fails to load)
 \bstd::(print|println|vprint_unicode|vprint_nonunicode)\b|#\s*include\s*<print>|std::print is in Apple's libc++ only from macOS 15.0
 \b(get_tzdb|get_tzdb_list|reload_tzdb|locate_zone|current_zone|zoned_time)\b|\bchrono::(tzdb|tzdb_list|time_zone|time_zone_link|remote_version|nonexistent_local_time|ambiguous_local_time)\b|the time-zone database is in Apple's libc++ only from macOS 15.4
 \bstd::(stop_token|stop_source|stop_callback|jthread|nostopstate)\b|#\s*include\s*<stop_token>|std::stop_token and std::jthread are experimental in libc++ up to LLVM 19 (Apple's current compiler): use StopToken/StopSource (core/stoprequest.h)
 \bstd::execution\b|#\s*include\s*<execution>|parallel algorithms are experimental in libc++ up to LLVM 19 (Apple's current compiler)
 \bQt::(UTC|LocalTime|OffsetFromUTC|TimeZone)\b|\b(setTimeSpec|toTimeSpec|setOffsetFromUtc)\s*\(|Qt 6.9 deprecates the Qt::TimeSpec forms of QDateTime and QDate: use QTimeZone (QTimeZone::utc()) or no time spec for local time
+EOF
+)
+# Refused by name only in the code that is not compiled here: the .mm files
+# and the branches of #if that only Apple's systems take (Q_OS_MACOS,
+# Q_OS_DARWIN, __APPLE__ …). Elsewhere the header above lets the compiler
+# tell the floating-point forms from the integer ones; here nothing can.
+unseen_refusals=$(cat <<'EOF'
+\b(to_chars|from_chars)\b|floating-point to_chars is in Apple's libc++ only from macOS 13.3, from_chars from 26.0, and this code is not compiled here to tell them from the integer forms: use QByteArray::number and QByteArray::toDouble
+\bstd::(format|format_to|format_to_n|formatted_size|vformat|vformat_to)\b|std::format of a floating-point value needs to_chars, in Apple's libc++ only from macOS 13.3, and this code is not compiled here to tell: use QString::number or QString::arg
 EOF
 )
 
@@ -141,8 +174,10 @@ logs=("$dir/names.log" "$dir/compile.log" "$dir/options.log")
 rm -f "${logs[@]}"
 
 # ---- Names ------------------------------------------------------------------
-sources=$(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' '*.mm' ':!:tests/' ':!:bench/')
-if ! REFUSALS=$refusals python3 - $sources >"$dir/names.log" <<'EOF'
+# check_names FILE...: the rules above on each FILE, every finding printed as
+# "<file>:<line>: error: …"; status 1 when there is one.
+check_names() {
+  REFUSALS=$refusals UNSEEN_REFUSALS=$unseen_refusals python3 - "$@" <<'EOF'
 import os, re, sys
 
 def code_only(text):
@@ -181,25 +216,221 @@ def code_only(text):
             i += 1
     return ''.join(out)
 
-rules = []
-for line in os.environ['REFUSALS'].splitlines():
-    pattern, why = line.rsplit('|', 1)
-    rules.append((re.compile(pattern), why))
+APPLE = re.compile(r'\b(Q_OS_MACOS|Q_OS_MAC|Q_OS_OSX|Q_OS_DARWIN|Q_OS_IOS|__APPLE__|__MACH__|TARGET_OS_\w+)\b')
+NEGATED = re.compile(r'!\s*(defined\s*\(?\s*)?$')
+
+def apple_sense(condition):
+    """'apple' when the condition of an #if names an Apple system, 'other'
+    when it names one only negated (!defined(Q_OS_MACOS)), else None."""
+    hits = list(APPLE.finditer(condition))
+    if not hits:
+        return None
+    if all(NEGATED.search(condition[:m.start()]) for m in hits):
+        return 'other'
+    return 'apple'
+
+def unseen_lines(lines):
+    """For each line: whether only Apple's systems compile it. Each open #if
+    keeps [this branch is Apple's only, an earlier branch was not Apple's];
+    the #else or #elif after a branch that is not Apple's is Apple's only."""
+    stack, unseen = [], []
+    for line in lines:
+        m = re.match(r'\s*#\s*(ifdef|ifndef|if|elif|else|endif)\b(.*)', line)
+        if m:
+            kind, condition = m.groups()
+            sense = apple_sense(condition) if kind not in ('else', 'endif') else None
+            if kind == 'ifndef' and sense:
+                sense = 'other' if sense == 'apple' else 'apple'
+            if kind in ('if', 'ifdef', 'ifndef'):
+                stack.append([sense == 'apple', sense == 'other'])
+            elif stack and kind == 'elif':
+                stack[-1] = [sense == 'apple' or stack[-1][1], stack[-1][1] or sense == 'other']
+            elif stack and kind == 'else':
+                stack[-1][0] = stack[-1][1]
+            elif stack and kind == 'endif':
+                stack.pop()
+            unseen.append(False)
+        else:
+            unseen.append(any(apple for apple, _ in stack))
+    return unseen
+
+def table(name):
+    rules = []
+    for line in os.environ[name].splitlines():
+        pattern, why = line.rsplit('|', 1)
+        rules.append((re.compile(pattern), why))
+    return rules
+
+rules, unseen_rules = table('REFUSALS'), table('UNSEEN_REFUSALS')
 found = 0
 for path in sys.argv[1:]:
     if not os.path.isfile(path):
         continue
     with open(path, encoding='utf-8', errors='replace') as f:
         lines = code_only(f.read()).split('\n')
+    unseen = [True] * len(lines) if path.endswith('.mm') else unseen_lines(lines)
     for number, line in enumerate(lines, 1):
-        for pattern, why in rules:
+        for pattern, why in rules + (unseen_rules if unseen[number - 1] else []):
             m = pattern.search(line)
             if m:
                 print(f'{path}:{number}: error: {m.group(0).strip()}: {why}')
                 found += 1
 sys.exit(1 if found else 0)
 EOF
-then
+}
+
+# summarize ROOT BUILD LOG...: the error lines of the logs, each once. An
+# error that the compiler reports in a file not of ours (outside ROOT, or in
+# the build folder BUILD: a library header, the header above) is named
+# instead by the line of ours that leads there: the first note after it at
+# a line of ours ("in instantiation of … requested here", "… required
+# here"), else the innermost file of ours that includes the header.
+summarize() {
+  python3 - "$@" <<'EOF'
+import os, re, sys
+root, build = (os.path.normpath(os.path.abspath(p)) for p in sys.argv[1:3])
+diagnostic = re.compile(r'^(?P<file>[^ :]+):(?P<line>[0-9]+)(?::(?P<column>[0-9]+))?: (?P<kind>fatal error|error|warning|note): (?P<text>.*)$')
+included = re.compile(r'^In file included from (?P<file>[^ :]+):(?P<line>[0-9]+):$')
+
+def ours(path):
+    path = os.path.normpath(path)
+    return path.startswith(root + os.sep) and not path.startswith(build + os.sep)
+
+def place(m):
+    return m['file'] + ':' + m['line'] + (':' + m['column'] if m['column'] else '')
+
+found = set()
+for log in sys.argv[3:]:
+    try:
+        lines = open(log, errors='replace').read().splitlines()
+    except OSError:
+        continue
+    for i, line in enumerate(lines):
+        if line.startswith('FAILED:') or re.match(r'^[^ ]+: error: the compiler options', line):
+            found.add(line)
+            continue
+        m = diagnostic.match(line)
+        if not m or m['kind'] not in ('error', 'fatal error'):
+            continue
+        if not os.path.isabs(m['file']) or ours(m['file']):
+            found.add(line)
+            continue
+        caller = None
+        for later in lines[i + 1:]:
+            n = diagnostic.match(later)
+            if later.startswith('FAILED:') or (n and n['kind'] != 'note'):
+                break
+            if n and ours(n['file']):
+                caller = n
+                break
+        if caller is None:
+            for earlier in reversed(lines[:i]):
+                n = included.match(earlier)
+                if not n:
+                    break
+                if ours(n['file']):
+                    caller = n
+                    break
+        if caller is None:
+            found.add(line)
+        else:
+            found.add(f"{place(caller)}: {m['kind']}: {m['text']} (reported in {os.path.normpath(m['file'])})")
+print(''.join(l + '\n' for l in sorted(found)), end='')
+EOF
+}
+
+if [ "$self_test" -eq 1 ]; then
+  # Each planted file marks the lines that must be refused with "// refused"
+  # (comments are not searched: the mark changes nothing); every other line
+  # must pass. The calls allowed beside them are the ones the compiler
+  # checks by itself.
+  planted=$dir/planted
+  mkdir -p "$planted"
+  cat >"$planted/pmr.cpp" <<'EOF'
+#include <vector>
+using namespace std;
+pmr::vector<int> numbers; // refused
+namespace memory = std::pmr; // refused
+std::vector<int> plain;
+EOF
+  cat >"$planted/macos.cpp" <<'EOF'
+#include <charconv>
+#include <format>
+#include <string>
+void write(char *first, char *last, double value, int count)
+{
+    std::to_chars(first, last, count);
+#if defined(Q_OS_MACOS)
+    std::to_chars(first, last, value); // refused
+#elif defined(Q_OS_WIN)
+    std::to_chars(first, last, count);
+#else
+    std::to_chars(first, last, count);
+#endif
+#ifndef Q_OS_MACOS
+    std::to_chars(first, last, count);
+#else
+    std::from_chars(first, last, value); // refused
+#endif
+#if !defined(Q_OS_DARWIN) && defined(Q_OS_LINUX)
+    std::to_chars(first, last, count);
+#elif 1
+    (void)std::format("{}", value); // refused
+#endif
+#ifdef __APPLE__
+#if 1
+    to_chars(first, last, value); // refused
+#endif
+#endif
+    (void)std::format("{}", count);
+}
+EOF
+  cat >"$planted/bridge.mm" <<'EOF'
+#include <charconv>
+double parse(const char *first, const char *last)
+{
+    double value = 0;
+    std::from_chars(first, last, value); // refused
+    return value; // from_chars here
+}
+EOF
+  # A call that compiles here and not on a Mac, inside a library header.
+  cat >"$planted/format.cpp" <<'EOF'
+#include <format>
+#include <string>
+std::string show(double value)
+{
+    return std::format("{}", value); // refused
+}
+EOF
+  printf '#include "%s"\n' "$planted/format.cpp" >"$planted/unity_0_cxx.cxx"
+
+  # The names refused, and the line named behind the compile error.
+  check_names "$planted/pmr.cpp" "$planted/macos.cpp" "$planted/bridge.mm" >"$dir/names.log" || true
+  "$cxx" -std=c++20 -stdlib=libc++ -include "$header" -Wall -Wextra -Werror -fsyntax-only \
+    "$planted/unity_0_cxx.cxx" >"$dir/compile.log" 2>&1 || true
+  summarize "$planted" "$dir/build" "$dir/compile.log" >"$dir/summary.log"
+  cat "$dir/names.log" "$dir/summary.log"
+  marked=$(grep -n 'refused$' "$planted/pmr.cpp" "$planted/macos.cpp" "$planted/bridge.mm" "$planted/format.cpp" \
+    | cut -d: -f1,2 | sort)
+  reported=$(cat "$dir/names.log" "$dir/summary.log" | cut -d: -f1,2 | sort -u)
+  if [ "$marked" != "$reported" ]; then
+    echo "check-libcxx self-test: FAILED"
+    echo "refused lines planted:"
+    printf '%s\n' "$marked"
+    echo "lines reported:"
+    printf '%s\n' "$reported"
+    exit 1
+  fi
+  echo "check-libcxx self-test: each of the $(printf '%s\n' "$marked" | wc -l) planted lines refused, and nothing else"
+  exit 0
+fi
+
+sources=()
+while IFS= read -r -d '' file; do
+  sources+=("$file")
+done < <(git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h' '*.mm' ':!:tests/' ':!:bench/')
+if ! check_names "${sources[@]}" >"$dir/names.log"; then
   failed=1
 fi
 cat "$dir/names.log"
@@ -351,7 +582,7 @@ cat "$dir/options.log"
 if [ "$failed" -ne 0 ]; then
   echo
   echo "check-libcxx: errors (file and line):"
-  grep -hE '^[^ ]+:[0-9]+(:[0-9]+)?: (fatal )?error:|^[^ ]+: error: the compiler options|^FAILED:' "${logs[@]}" 2>/dev/null | sort -u || true
+  summarize "$root" "$dir" "${logs[@]}"
   echo "check-libcxx: FAILED (the whole output is in $dir/names.log, compile.log and options.log)"
   exit 1
 fi

@@ -41,6 +41,8 @@ PACKAGES=(
   # the compile check against LLVM's standard library, the one macOS ships
   # (scripts/check-libcxx.sh)
   clang-19 libc++-19-dev libc++abi-19-dev
+  # the check of the shell scripts (test scripts/shell-lint)
+  shellcheck
 )
 
 missing=()

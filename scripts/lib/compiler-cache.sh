@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/build.sh and scripts/check-libcxx.sh, from the
 # repository root: how both reach the compiler cache, which worktrees and
 # clones share.
@@ -15,8 +16,10 @@ compiler_cache_settings() {
   ccache_env=()
   launcher=
   command -v ccache >/dev/null || return 0
+  # shellcheck disable=SC2054 # ccache's sloppiness is a list with commas
   ccache_env=(CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 CCACHE_STATSLOG="$1"
     CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime)
+  # shellcheck disable=SC2034 # read by the scripts that source this file
   launcher="env;$(IFS=';'; echo "${ccache_env[*]}");ccache"
 }
 
