@@ -18,11 +18,24 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
+#include <fcntl.h>
 #include <fts.h>
 #include <unistd.h>
+
+#if defined(Q_OS_LINUX)
+#include <dirent.h>
+#elif defined(Q_OS_MACOS)
+#include <sys/proc.h>
+#include <sys/sysctl.h>
+#endif
 
 namespace UpdateInstaller {
 
@@ -273,33 +286,64 @@ std::optional<Failure> checkHeaders(const QByteArray &path, const ExtractionLimi
     return finish(std::nullopt);
 }
 
-// What `folder` holds beyond the limits, counted until it passes one of
-// them; none when it is within all. Links are counted, never followed.
-std::optional<QString> writtenBeyond(const QString &folder, const ExtractionLimits &limits)
+// What a tree adds up to against the limits, entry by entry as fts meets
+// them: every entry counts, a regular file by its size, each at its depth
+// below the extraction folder.
+struct TreeBudget
 {
-    QByteArray path = QFile::encodeName(folder);
-    char *roots[] = {path.data(), nullptr};
-    FTS *tree = ::fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR, nullptr);
-    if (!tree)
-        return std::nullopt;
+    const ExtractionLimits &limits;
     qint64 entries = 0;
     qint64 bytes = 0;
-    std::optional<QString> beyond;
+
+    std::optional<QString> take(const FTSENT *entry, qint64 depth)
+    {
+        // What a folder that cannot be read holds cannot be counted.
+        if (entry->fts_info == FTS_DNR)
+            return unreadableFolder();
+        if (++entries > limits.maximumEntries)
+            return tooManyEntries();
+        if (depth > limits.maximumDepth)
+            return tooDeep();
+        if (entry->fts_info == FTS_F && (bytes += entry->fts_statp->st_size) > limits.maximumBytes)
+            return tooManyBytes();
+        return std::nullopt;
+    }
+};
+
+// What the trees at `roots` hold beyond the limits, counted until it passes
+// one of them, or until `watch` (when given) stops the count; none when all
+// is within the limits. Links are counted, never followed. `rootDepth` is
+// how deep the roots lie below the extraction folder: 0 for the folder
+// itself, which is not counted, 1 for items that are to go into it.
+std::optional<Failure> countedBeyond(const QStringList &roots, int rootDepth, const ExtractionLimits &limits,
+                                     const ExtractionWatch *watch)
+{
+    if (roots.isEmpty())
+        return std::nullopt;
+    std::vector<QByteArray> paths;
+    for (const QString &root : roots)
+        paths.push_back(QFile::encodeName(root));
+    std::vector<char *> names;
+    for (QByteArray &path : paths)
+        names.push_back(path.data());
+    names.push_back(nullptr);
+    FTS *tree = ::fts_open(names.data(), FTS_PHYSICAL | FTS_NOCHDIR, nullptr);
+    if (!tree)
+        return std::nullopt;
+    TreeBudget budget{limits};
+    std::optional<Failure> beyond;
     while (!beyond) {
         const FTSENT *entry = ::fts_read(tree);
         if (!entry)
             break;
-        if (entry->fts_level == 0 || entry->fts_info == FTS_DP)
+        if (entry->fts_info == FTS_DP || (rootDepth == 0 && entry->fts_level == 0))
             continue;
-        // What a folder that cannot be read holds cannot be counted.
-        if (entry->fts_info == FTS_DNR)
-            beyond = unreadableFolder();
-        else if (++entries > limits.maximumEntries)
-            beyond = tooManyEntries();
-        else if (entry->fts_level > limits.maximumDepth)
-            beyond = tooDeep();
-        else if (entry->fts_info == FTS_F && (bytes += entry->fts_statp->st_size) > limits.maximumBytes)
-            beyond = tooManyBytes();
+        if (watch)
+            beyond = watch->stopped();
+        if (beyond)
+            break;
+        if (const std::optional<QString> over = budget.take(entry, qint64(entry->fts_level) + rootDepth))
+            beyond = Failure::installFailed(*over);
     }
     ::fts_close(tree);
     return beyond;
@@ -398,6 +442,65 @@ std::optional<Failure> extractWithLibarchive(const QString &archivePath, const Q
 // have been killed.
 constexpr std::chrono::milliseconds groupEndBound = std::chrono::seconds(10);
 
+// Whether some process of the process group `group` has not ended yet. One
+// that has ended and only waits to be collected by its parent (a zombie)
+// writes nothing any more: the children a killed tool leaves are handed to
+// the system's first process, which may collect them only seconds later.
+bool groupRuns(pid_t group)
+{
+    if (::kill(-group, 0) != 0)
+        return false;
+#if defined(Q_OS_LINUX)
+    DIR *processes = ::opendir("/proc");
+    if (!processes)
+        return true;
+    bool runs = false;
+    while (const dirent *entry = ::readdir(processes)) {
+        char *end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0')
+            continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+        const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            continue;
+        char line[512];
+        const ssize_t length = ::read(file, line, sizeof line - 1);
+        ::close(file);
+        if (length <= 0)
+            continue;
+        line[length] = '\0';
+        // "pid (name) state parent group …": the name may hold anything.
+        const char *nameEnd = std::strrchr(line, ')');
+        char state = 0;
+        long parent = 0;
+        long processGroup = 0;
+        if (nameEnd && std::sscanf(nameEnd + 1, " %c %ld %ld", &state, &parent, &processGroup) == 3
+            && processGroup == long(group) && state != 'Z' && state != 'X') {
+            runs = true;
+            break;
+        }
+    }
+    ::closedir(processes);
+    return runs;
+#elif defined(Q_OS_MACOS)
+    int name[] = {CTL_KERN, KERN_PROC, KERN_PROC_PGRP, int(group)};
+    size_t size = 0;
+    if (::sysctl(name, 4, nullptr, &size, nullptr, 0) != 0)
+        return true;
+    std::vector<struct kinfo_proc> members(size / sizeof(struct kinfo_proc) + 8);
+    size = members.size() * sizeof(struct kinfo_proc);
+    if (::sysctl(name, 4, members.data(), &size, nullptr, 0) != 0)
+        return true;
+    members.resize(size / sizeof(struct kinfo_proc));
+    return std::any_of(members.cbegin(), members.cend(),
+                       [](const struct kinfo_proc &member) { return member.kp_proc.p_stat != SZOMB; });
+#else
+    return true;
+#endif
+}
+
 // Ends what is left of the process group `group` of a tool that has ended
 // or is to be ended: the tool and whatever it started that stayed in its
 // group. Returns once none of them runs any more (within groupEndBound).
@@ -408,8 +511,8 @@ void endProcessGroup(pid_t group, QProcess &process, const ProcessLauncher::Wait
     process.kill();
     waiter(QDeadlineTimer(groupEndBound));
     QDeadlineTimer bound(groupEndBound);
-    while (group > 0 && ::kill(-group, 0) == 0 && !bound.hasExpired())
-        QThread::msleep(10);
+    while (group > 0 && groupRuns(group) && !bound.hasExpired())
+        QThread::msleep(5);
 }
 
 // extractWithTool(), stopped by `watch`.
@@ -457,20 +560,17 @@ std::optional<Failure> watchTool(const QString &tool, const QStringList &argumen
             continue;
         QElapsedTimer counting;
         counting.start();
-        if (const std::optional<QString> beyond = writtenBeyond(folder, limits)) {
-            failure = Failure::installFailed(*beyond);
+        failure = countedBeyond({folder}, 0, limits, &watch);
+        if (failure)
             break;
-        }
         pauseMs = qMax(shortestPauseMs, 2 * counting.elapsed());
         nextCount = QDeadlineTimer(pauseMs);
     }
     // Whatever the tool started goes with it, also when it ended by itself.
     endProcessGroup(group, process, *waiter);
     // What was written since it was last counted.
-    if (!failure) {
-        if (const std::optional<QString> beyond = writtenBeyond(folder, limits))
-            failure = Failure::installFailed(*beyond);
-    }
+    if (!failure)
+        failure = countedBeyond({folder}, 0, limits, nullptr);
     if (failure) {
         emptyFolder(folder);
         return failure;

@@ -27,6 +27,11 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 
 #include <unistd.h>
 
@@ -695,6 +700,62 @@ private slots:
             QVERIFY(QDir(extracted).isEmpty());
         else
             QVERIFY(QFileInfo::exists(extracted + "/w0"));
+    }
+
+    // A stop while the tool writes ends it at once, also when what the tool
+    // started is collected only later: the children a killed tool leaves
+    // go to a process that collects them when it likes (the system's first
+    // process, which here may take two seconds; in this test the test
+    // itself, which collects them only once the extraction has returned).
+    // Ended, they write nothing more, and are not waited for. The bound is
+    // generous; waiting for them to be collected took the whole 10 s that
+    // the end of a group may take.
+    void stopWhileTheToolWrites()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("the test collects the tool's children as Linux lets it (PR_SET_CHILD_SUBREAPER)");
+#else
+        const QString folder = freshFolder();
+        const QString extracted = folder + QStringLiteral("/estratto");
+        const QString pidFile = folder + QStringLiteral("/writer.pid");
+        FakeTools tools;
+        tools.add(QStringLiteral("ditto"),
+                  "pids=" + UpdateInstaller::shellQuoted(pidFile).toUtf8()
+                      + "\nsh -c 'printf x > \"$1/w0\"; echo $$ > \"$0.new\"; mv \"$0.new\" \"$0\"; i=1; "
+                        "while [ $i -lt 3000 ]; do "
+                        "printf x > \"$1/w$i\"; i=$((i+1)); sleep 0.01; done' \"$pids\" \"$1\" &\n"
+                        "while [ ! -s \"$pids\" ]; do sleep 0.01; done\nsleep 30\n");
+        const UpdateInstaller::Cancellation cancellation;
+        QElapsedTimer sinceStop;
+        std::thread stopper([&] {
+            QDeadlineTimer bound(10'000);
+            while (!QFileInfo::exists(pidFile) && !bound.hasExpired())
+                QThread::msleep(10);
+            sinceStop.start();
+            cancellation.cancel();
+        });
+        QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        const std::optional<Failure> result =
+            UpdateInstaller::extractWithTool(QStringLiteral("/usr/bin/ditto"), {extracted}, extracted, {},
+                                             QStringLiteral("estrazione dello zip non riuscita"), cancellation);
+        const qint64 stopTook = sinceStop.elapsed();
+        stopper.join();
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+        QFile pids(pidFile);
+        QVERIFY(pids.open(QIODevice::ReadOnly));
+        const pid_t writer = pid_t(pids.readAll().trimmed().toLongLong());
+        QVERIFY(writer > 0);
+        // Ended and not collected: still there for the test to collect.
+        const bool endedUncollected = ::kill(writer, 0) == 0 && processEnded(writer);
+        const pid_t group = ::getpgid(writer);
+        while (group > 0 && ::waitpid(-group, nullptr, 0) > 0) {
+        }
+        QCOMPARE(result, std::optional<Failure>(Failure::cancelled()));
+        QVERIFY(endedUncollected);
+        QVERIFY(QDir(extracted).isEmpty());
+        QVERIFY2(stopTook < 5'000, qPrintable(QStringLiteral("%1 ms").arg(stopTook)));
+        qInfo("the stop took %lld ms", stopTook);
+#endif
     }
 
     // An extraction stopped by the user, or out of time, on either road:
