@@ -11,6 +11,12 @@ namespace {
 
 constexpr int maximumRedirects = 10;
 
+// What the network layer may read ahead of the body taken so far.
+constexpr qint64 readAheadBytes = 1024 * 1024;
+
+// Up to this size a body of unknown length grows as it arrives.
+constexpr qint64 growingBodyBytes = 1024 * 1024;
+
 // Errors with which the network access manager reports an HTTP status that
 // arrived whole (4xx and 5xx answers): the body is the server's answer.
 bool isStatusError(QNetworkReply::NetworkError error)
@@ -31,6 +37,15 @@ struct Transfer
     bool deadlineHit = false;
     bool tooLarge = false;
 
+    // Makes room for the body where the server declares its length (and
+    // sends it as it is, not encoded), so that it is written once into one
+    // buffer.
+    void expect(qint64 declaredLength)
+    {
+        if (declaredLength > 0 && declaredLength <= limit && body.isEmpty())
+            body.reserve(declaredLength);
+    }
+
     // Appends what has arrived; ends the request when the cap is passed
     // (`running`: the reply has not finished yet and can be aborted).
     void take(bool running)
@@ -40,15 +55,23 @@ struct Transfer
         const QByteArray chunk = reply->readAll();
         if (body.size() + chunk.size() > limit) {
             tooLarge = true;
-            body.clear();
+            body = QByteArray();
             if (running)
                 reply->abort();
             return;
         }
-        body += chunk;
+        // A buffer that grows by copying itself into a larger one holds the
+        // body twice while it copies (and up to twice its size after): past
+        // a small start, a body of unknown length gets room for the cap at
+        // once. Pages that are never written take no memory.
+        const qint64 needed = body.size() + chunk.size();
+        if (needed > body.capacity() && needed > growingBodyBytes)
+            body.reserve(limit);
+        body.append(chunk);
     }
 
-    UpdateHttpClient::Response response() const
+    // The response, which takes the body over.
+    UpdateHttpClient::Response response()
     {
         UpdateHttpClient::Response r;
         r.finalUrl = reply->url();
@@ -69,7 +92,7 @@ struct Transfer
             r.outcome = Outcome::tooManyRedirects;
         } else if (error == QNetworkReply::NoError || (status.isValid() && isStatusError(error))) {
             r.outcome = Outcome::received;
-            r.body = body;
+            r.body = std::move(body);
             r.errorText.clear();
         } else if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
             r.outcome = Outcome::timedOut;
@@ -153,21 +176,30 @@ UpdateHttpClient::getAll(const QList<Request> &requests,
         Transfer *t = transfer.get();
         t->limit = qMax<qint64>(0, request.maximumBodyBytes);
         t->reply = m_manager->get(networkRequest(request.url, qMax(0, request.transferTimeoutMs)));
+        t->reply->setReadBufferSize(readAheadBytes);
         ++open;
 
         QObject::connect(t->reply, &QNetworkReply::metaDataChanged, &loop, [t] {
             const QVariant length = t->reply->header(QNetworkRequest::ContentLengthHeader);
             const int status = t->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             const bool redirect = status >= 300 && status < 400;
-            if (!redirect && length.isValid() && length.toLongLong() > t->limit && !t->tooLarge) {
+            if (redirect || t->tooLarge || !length.isValid())
+                return;
+            if (length.toLongLong() > t->limit) {
                 t->tooLarge = true;
                 t->reply->abort();
+                return;
             }
+            // An encoded body is decoded as it arrives: its length says
+            // nothing of what is kept.
+            const QByteArray encoding = t->reply->rawHeader("Content-Encoding").trimmed().toLower();
+            if (encoding.isEmpty() || encoding == "identity")
+                t->expect(length.toLongLong());
         });
         QObject::connect(t->reply, &QNetworkReply::readyRead, &loop, [t] { t->take(true); });
         QObject::connect(&t->deadline, &QTimer::timeout, &loop, [t] {
             t->deadlineHit = true;
-            t->body.clear();
+            t->body = QByteArray();
             t->reply->abort();
         });
         QObject::connect(t->reply, &QNetworkReply::finished, &loop, [&, t, index] {

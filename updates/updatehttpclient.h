@@ -20,6 +20,12 @@ class QNetworkAccessManager;
 // http. Only http and https addresses are fetched: the network access manager
 // would also read file:, qrc: and data: addresses.
 //
+// A body is held once: in one buffer made for its declared length (or, past
+// its first MiB, for the cap when no length is declared, or the body comes
+// encoded), handed to the response without a copy, while the network layer
+// reads at most 1 MiB ahead of it. A download takes the body (at most the
+// cap) and little more.
+//
 // An HTTP error status is an answer like any other: its body is delivered
 // with the status, and the callers decide whether to read it.
 //

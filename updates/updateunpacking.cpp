@@ -18,11 +18,24 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
+#include <fcntl.h>
 #include <fts.h>
 #include <unistd.h>
+
+#if defined(Q_OS_LINUX)
+#include <dirent.h>
+#elif defined(Q_OS_MACOS)
+#include <sys/proc.h>
+#include <sys/sysctl.h>
+#endif
 
 namespace UpdateInstaller {
 
@@ -273,33 +286,64 @@ std::optional<Failure> checkHeaders(const QByteArray &path, const ExtractionLimi
     return finish(std::nullopt);
 }
 
-// What `folder` holds beyond the limits, counted until it passes one of
-// them; none when it is within all. Links are counted, never followed.
-std::optional<QString> writtenBeyond(const QString &folder, const ExtractionLimits &limits)
+// What a tree adds up to against the limits, entry by entry as fts meets
+// them: every entry counts, a regular file by its size, each at its depth
+// below the extraction folder.
+struct TreeBudget
 {
-    QByteArray path = QFile::encodeName(folder);
-    char *roots[] = {path.data(), nullptr};
-    FTS *tree = ::fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR, nullptr);
-    if (!tree)
-        return std::nullopt;
+    const ExtractionLimits &limits;
     qint64 entries = 0;
     qint64 bytes = 0;
-    std::optional<QString> beyond;
+
+    std::optional<QString> take(const FTSENT *entry, qint64 depth)
+    {
+        // What a folder that cannot be read holds cannot be counted.
+        if (entry->fts_info == FTS_DNR)
+            return unreadableFolder();
+        if (++entries > limits.maximumEntries)
+            return tooManyEntries();
+        if (depth > limits.maximumDepth)
+            return tooDeep();
+        if (entry->fts_info == FTS_F && (bytes += entry->fts_statp->st_size) > limits.maximumBytes)
+            return tooManyBytes();
+        return std::nullopt;
+    }
+};
+
+// What the trees at `roots` hold beyond the limits, counted until it passes
+// one of them, or until `watch` (when given) stops the count; none when all
+// is within the limits. Links are counted, never followed. `rootDepth` is
+// how deep the roots lie below the extraction folder: 0 for the folder
+// itself, which is not counted, 1 for items that are to go into it.
+std::optional<Failure> countedBeyond(const QStringList &roots, int rootDepth, const ExtractionLimits &limits,
+                                     const ExtractionWatch *watch)
+{
+    if (roots.isEmpty())
+        return std::nullopt;
+    std::vector<QByteArray> paths;
+    for (const QString &root : roots)
+        paths.push_back(QFile::encodeName(root));
+    std::vector<char *> names;
+    for (QByteArray &path : paths)
+        names.push_back(path.data());
+    names.push_back(nullptr);
+    FTS *tree = ::fts_open(names.data(), FTS_PHYSICAL | FTS_NOCHDIR, nullptr);
+    if (!tree)
+        return std::nullopt;
+    TreeBudget budget{limits};
+    std::optional<Failure> beyond;
     while (!beyond) {
         const FTSENT *entry = ::fts_read(tree);
         if (!entry)
             break;
-        if (entry->fts_level == 0 || entry->fts_info == FTS_DP)
+        if (entry->fts_info == FTS_DP || (rootDepth == 0 && entry->fts_level == 0))
             continue;
-        // What a folder that cannot be read holds cannot be counted.
-        if (entry->fts_info == FTS_DNR)
-            beyond = unreadableFolder();
-        else if (++entries > limits.maximumEntries)
-            beyond = tooManyEntries();
-        else if (entry->fts_level > limits.maximumDepth)
-            beyond = tooDeep();
-        else if (entry->fts_info == FTS_F && (bytes += entry->fts_statp->st_size) > limits.maximumBytes)
-            beyond = tooManyBytes();
+        if (watch)
+            beyond = watch->stopped();
+        if (beyond)
+            break;
+        if (const std::optional<QString> over = budget.take(entry, qint64(entry->fts_level) + rootDepth))
+            beyond = Failure::installFailed(*over);
     }
     ::fts_close(tree);
     return beyond;
@@ -398,6 +442,65 @@ std::optional<Failure> extractWithLibarchive(const QString &archivePath, const Q
 // have been killed.
 constexpr std::chrono::milliseconds groupEndBound = std::chrono::seconds(10);
 
+// Whether some process of the process group `group` has not ended yet. One
+// that has ended and only waits to be collected by its parent (a zombie)
+// writes nothing any more: the children a killed tool leaves are handed to
+// the system's first process, which may collect them only seconds later.
+bool groupRuns(pid_t group)
+{
+    if (::kill(-group, 0) != 0)
+        return false;
+#if defined(Q_OS_LINUX)
+    DIR *processes = ::opendir("/proc");
+    if (!processes)
+        return true;
+    bool runs = false;
+    while (const dirent *entry = ::readdir(processes)) {
+        char *end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0')
+            continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+        const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            continue;
+        char line[512];
+        const ssize_t length = ::read(file, line, sizeof line - 1);
+        ::close(file);
+        if (length <= 0)
+            continue;
+        line[length] = '\0';
+        // "pid (name) state parent group …": the name may hold anything.
+        const char *nameEnd = std::strrchr(line, ')');
+        char state = 0;
+        long parent = 0;
+        long processGroup = 0;
+        if (nameEnd && std::sscanf(nameEnd + 1, " %c %ld %ld", &state, &parent, &processGroup) == 3
+            && processGroup == long(group) && state != 'Z' && state != 'X') {
+            runs = true;
+            break;
+        }
+    }
+    ::closedir(processes);
+    return runs;
+#elif defined(Q_OS_MACOS)
+    int name[] = {CTL_KERN, KERN_PROC, KERN_PROC_PGRP, int(group)};
+    size_t size = 0;
+    if (::sysctl(name, 4, nullptr, &size, nullptr, 0) != 0)
+        return true;
+    std::vector<struct kinfo_proc> members(size / sizeof(struct kinfo_proc) + 8);
+    size = members.size() * sizeof(struct kinfo_proc);
+    if (::sysctl(name, 4, members.data(), &size, nullptr, 0) != 0)
+        return true;
+    members.resize(size / sizeof(struct kinfo_proc));
+    return std::any_of(members.cbegin(), members.cend(),
+                       [](const struct kinfo_proc &member) { return member.kp_proc.p_stat != SZOMB; });
+#else
+    return true;
+#endif
+}
+
 // Ends what is left of the process group `group` of a tool that has ended
 // or is to be ended: the tool and whatever it started that stayed in its
 // group. Returns once none of them runs any more (within groupEndBound).
@@ -408,8 +511,8 @@ void endProcessGroup(pid_t group, QProcess &process, const ProcessLauncher::Wait
     process.kill();
     waiter(QDeadlineTimer(groupEndBound));
     QDeadlineTimer bound(groupEndBound);
-    while (group > 0 && ::kill(-group, 0) == 0 && !bound.hasExpired())
-        QThread::msleep(10);
+    while (group > 0 && groupRuns(group) && !bound.hasExpired())
+        QThread::msleep(5);
 }
 
 // extractWithTool(), stopped by `watch`.
@@ -457,20 +560,17 @@ std::optional<Failure> watchTool(const QString &tool, const QStringList &argumen
             continue;
         QElapsedTimer counting;
         counting.start();
-        if (const std::optional<QString> beyond = writtenBeyond(folder, limits)) {
-            failure = Failure::installFailed(*beyond);
+        failure = countedBeyond({folder}, 0, limits, &watch);
+        if (failure)
             break;
-        }
         pauseMs = qMax(shortestPauseMs, 2 * counting.elapsed());
         nextCount = QDeadlineTimer(pauseMs);
     }
     // Whatever the tool started goes with it, also when it ended by itself.
     endProcessGroup(group, process, *waiter);
     // What was written since it was last counted.
-    if (!failure) {
-        if (const std::optional<QString> beyond = writtenBeyond(folder, limits))
-            failure = Failure::installFailed(*beyond);
-    }
+    if (!failure)
+        failure = countedBeyond({folder}, 0, limits, nullptr);
     if (failure) {
         emptyFolder(folder);
         return failure;
@@ -527,7 +627,7 @@ std::optional<Failure> extractArchive(const QString &archivePath, DirectDownload
                                      watchFor(limits, cancellation));
 #endif
     case DirectDownload::Kind::dmg:
-        return extractDiskImage(archivePath, folder);
+        return extractDiskImage(archivePath, folder, limits, cancellation);
     case DirectDownload::Kind::pkg:
         return std::nullopt;
     case DirectDownload::Kind::unknown:
@@ -936,12 +1036,104 @@ Replacement replaceAsAdministrator(const QString &installed, const QString &newA
 
 } // namespace
 
-std::optional<Failure> extractDiskImage(const QString &imagePath, const QString &folder)
+namespace {
+
+// A copy out of a disk image made in this process, for systems without
+// ditto: folders, files with their permissions, links as links; devices,
+// FIFOs and sockets are left out. What it writes is counted against the
+// limits as it goes (the image may hold other things than were counted),
+// and the watch stops it between entries and between blocks of a file.
+struct ImageCopy
 {
+    const ExtractionLimits &limits;
+    const ExtractionWatch &watch;
+    QString fallback;
+    qint64 entries = 0;
+    qint64 bytes = 0;
+    // The copy stopped at a limit, the time limit or the user's request (not
+    // at an error of the file system).
+    bool bounded = false;
+
+    // Copies `from` to `to`, which lies `depth` folders deep below the
+    // extraction folder.
+    std::optional<Failure> copy(const QString &from, const QString &to, qint64 depth)
+    {
+        if (std::optional<Failure> stopped = watch.stopped())
+            return bound(std::move(*stopped));
+        const QFileInfo source(from);
+        const bool link = source.isSymLink();
+        if (!link && !source.isDir() && !source.isFile())
+            return std::nullopt;
+        if (++entries > limits.maximumEntries)
+            return bound(Failure::installFailed(tooManyEntries()));
+        if (depth > limits.maximumDepth)
+            return bound(Failure::installFailed(tooDeep()));
+        if (link) {
+            // The link as it is written, not what it points at.
+            char target[4096];
+            const ssize_t length = ::readlink(QFile::encodeName(from).constData(), target, sizeof target);
+            if (length > 0 && length < ssize_t(sizeof target)
+                && ::symlink(QByteArray(target, length).constData(), QFile::encodeName(to).constData()) == 0)
+                return std::nullopt;
+            return Failure::installFailed(fallback);
+        }
+        if (source.isDir()) {
+            if (!QDir().mkpath(to))
+                return Failure::installFailed(Tidora::tr("Impossibile creare la cartella %1").arg(to));
+            for (const QFileInfo &child : listing(from)) {
+                if (std::optional<Failure> failure =
+                        copy(child.absoluteFilePath(), to + QLatin1Char('/') + child.fileName(), depth + 1))
+                    return failure;
+            }
+            QFile::setPermissions(to, source.permissions());
+            return std::nullopt;
+        }
+        QFile in(from);
+        QFile out(to);
+        if (!in.open(QIODevice::ReadOnly))
+            return Failure::installFailed(in.errorString());
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return Failure::installFailed(out.errorString());
+        QByteArray block(1024 * 1024, Qt::Uninitialized);
+        while (true) {
+            if (std::optional<Failure> stopped = watch.stopped())
+                return bound(std::move(*stopped));
+            const qint64 read = in.read(block.data(), block.size());
+            if (read < 0)
+                return Failure::installFailed(in.errorString());
+            if (read == 0)
+                break;
+            if ((bytes += read) > limits.maximumBytes)
+                return bound(Failure::installFailed(tooManyBytes()));
+            if (out.write(block.constData(), read) != read)
+                return Failure::installFailed(out.errorString());
+        }
+        if (!out.flush())
+            return Failure::installFailed(out.errorString());
+        out.setPermissions(source.permissions());
+        return std::nullopt;
+    }
+
+    Failure bound(Failure failure)
+    {
+        bounded = true;
+        return failure;
+    }
+};
+
+// The disk image copied into `folder`, item by item with ditto (`withTool`)
+// or in this process.
+std::optional<Failure> unpackDiskImage(const QString &imagePath, const QString &folder,
+                                       const ExtractionLimits &limits, const ExtractionWatch &watch, bool withTool)
+{
+    if (std::optional<Failure> stopped = watch.stopped())
+        return stopped;
     const QString hdiutil = QStringLiteral("/usr/bin/hdiutil");
     const QString notMounted = Tidora::tr("non è stato possibile montare l'immagine disco");
     // Standard input is closed: an image that asks to accept a licence fails
-    // instead of waiting for an answer.
+    // instead of waiting for an answer. The attach is not cut short: an
+    // image stopped halfway could stay attached where no mount point is
+    // known.
     const PrivilegedCommandRunner::CommandResult attached = PrivilegedCommandRunner::run(
         hdiutil,
         {QStringLiteral("attach"), imagePath, QStringLiteral("-nobrowse"), QStringLiteral("-readonly"),
@@ -953,26 +1145,55 @@ std::optional<Failure> extractDiskImage(const QString &imagePath, const QString 
     if (mountPoints.isEmpty())
         return Failure::installFailed(notMounted);
     const QString mountPoint = mountPoints.first();
-    const auto detach = [&] {
-        PrivilegedCommandRunner::run(hdiutil, {QStringLiteral("detach"), mountPoint, QStringLiteral("-quiet"),
-                                               QStringLiteral("-force")},
-                                     diskImageDetachTimeLimit);
-    };
+
+    QStringList items;
     for (const QFileInfo &item : listing(mountPoint)) {
         // A link on the image (such as the usual one to the Applications
         // folder) is never followed.
         if (isHidden(item) || item.isSymLink()
             || (item.suffix() != QLatin1String("app") && item.suffix() != QLatin1String("pkg")))
             continue;
-        QString error;
-        if (!copyBundle(item.absoluteFilePath(), folder + QLatin1Char('/') + item.fileName(), &error)) {
-            detach();
-            return Failure::installFailed(error.isEmpty() ? Tidora::tr("copia dall'immagine disco non riuscita")
-                                                          : error);
-        }
+        items.append(item.absoluteFilePath());
     }
-    detach();
-    return std::nullopt;
+    const QString copyFailed = Tidora::tr("copia dall'immagine disco non riuscita");
+    // All that is to be copied is counted before anything is: an image
+    // beyond the limits is refused with nothing copied.
+    std::optional<Failure> failure = countedBeyond(items, 1, limits, &watch);
+    for (qsizetype i = 0; !failure && i < items.size(); ++i) {
+        const QString target = folder + QLatin1Char('/') + QFileInfo(items.at(i)).fileName();
+        if (withTool) {
+            failure = watchTool(QStringLiteral("/usr/bin/ditto"), {items.at(i), target}, folder, limits, copyFailed,
+                                watch);
+            continue;
+        }
+        ImageCopy copier{limits, watch, copyFailed};
+        failure = copier.copy(items.at(i), target, 1);
+        if (failure && copier.bounded)
+            emptyFolder(folder);
+    }
+    PrivilegedCommandRunner::run(hdiutil, {QStringLiteral("detach"), mountPoint, QStringLiteral("-quiet"),
+                                           QStringLiteral("-force")},
+                                 diskImageDetachTimeLimit);
+    return failure;
+}
+
+} // namespace
+
+std::optional<Failure> extractDiskImage(const QString &imagePath, const QString &folder,
+                                        const ExtractionLimits &limits, const Cancellation &cancellation)
+{
+#ifdef Q_OS_MACOS
+    return unpackDiskImage(imagePath, folder, limits, watchFor(limits, cancellation), true);
+#else
+    return unpackDiskImage(imagePath, folder, limits, watchFor(limits, cancellation), false);
+#endif
+}
+
+std::optional<Failure> extractDiskImageWithSystemTool(const QString &imagePath, const QString &folder,
+                                                      const ExtractionLimits &limits,
+                                                      const Cancellation &cancellation)
+{
+    return unpackDiskImage(imagePath, folder, limits, watchFor(limits, cancellation), true);
 }
 
 std::optional<Failure> quitRunningApp(const InstalledApp &app, const QuitWaiting &waiting)

@@ -42,7 +42,8 @@ struct ExtractionLimits
 // symbolic links), keeps regular files, folders and symbolic links and
 // skips devices, FIFOs, sockets and hard links, still counting what it
 // writes. Either road stops at the time limit (installFailed) and when
-// `cancellation` is set (cancelled). dmg: extractDiskImage(). unknown:
+// `cancellation` is set (cancelled). dmg: extractDiskImage(), within the
+// same limits and stopped the same way. unknown:
 // unsupportedArchive with the file's extension. None on success.
 std::optional<Failure> extractArchive(const QString &archivePath, DirectDownload::Kind kind, const QString &folder,
                                       const ExtractionLimits &limits = {}, const Cancellation &cancellation = {});
@@ -82,14 +83,34 @@ inline constexpr std::chrono::milliseconds diskImageDetachTimeLimit = std::chron
 
 // Copies the applications and installer packages (".app", ".pkg",
 // case-sensitive; hidden items and symbolic links left out) at the top of the
-// disk image `imagePath` into `folder`: the image is attached read-only and
-// unseen with "hdiutil attach -plist" (through the tool table), its first
-// mount point read from that property list, and the image detached again
-// whatever the copies gave. installFailed "non è stato possibile montare
+// disk image `imagePath` into `folder`, held to `limits` as an archive is: the
+// image is attached read-only and unseen with "hdiutil attach -plist"
+// (through the tool table), and its first mount point read from that
+// property list. All that is to be copied is counted first (every entry,
+// the sizes of its files, how deep it would lie in `folder`), and an image
+// beyond the limits is refused with nothing copied. Then, on macOS, ditto
+// copies each item, watched as extractWithTool() watches its tool
+// (extractDiskImageWithSystemTool()); elsewhere the copy is made in this
+// process (links kept as links; devices, FIFOs and sockets left out), which
+// counts what it writes. The count and the copies stop at the time limit
+// (installFailed) and when `cancellation` is set (cancelled), and at a
+// limit passed while copying; the folder is then emptied. Attaching is not
+// cut short (within diskImageAttachTimeLimit): an image stopped halfway
+// could stay attached where no mount point is known. The image is detached
+// however the copies end. installFailed "non è stato possibile montare
 // l'immagine disco" when the image cannot be attached or no mount point is
-// listed (nothing is detached then); a failed copy detaches and fails with
-// the copy's error. None on success.
-std::optional<Failure> extractDiskImage(const QString &imagePath, const QString &folder);
+// listed (nothing is detached then); a failed copy fails with the copy's
+// error, the items after it not copied. None on success.
+std::optional<Failure> extractDiskImage(const QString &imagePath, const QString &folder,
+                                        const ExtractionLimits &limits = {}, const Cancellation &cancellation = {});
+
+// The road macOS takes for a disk image (kept apart so that it can be run
+// with stand-in tools elsewhere): extractDiskImage() with each item copied
+// by ditto (item, then `folder` + the item's name), through the tool table,
+// watched by extractWithTool() within what is left of the time limit.
+std::optional<Failure> extractDiskImageWithSystemTool(const QString &imagePath, const QString &folder,
+                                                      const ExtractionLimits &limits,
+                                                      const Cancellation &cancellation = {});
 
 // The applications (".app", case-sensitive) in `folder` and down to two
 // folder levels below it, depth first in name order; the inside of an

@@ -1,4 +1,5 @@
 #include "localhttpserver.h"
+#include "peakallocation.h"
 #include "testsupport.h"
 #include "updatehttpclient.h"
 #include "updatesourceenvironment.h"
@@ -102,6 +103,44 @@ private slots:
         if (outcome == HttpOutcome::received || status == 0)
             QCOMPARE(response.status, status);
         QCOMPARE(response.body, body);
+    }
+
+    // A body is held once while it arrives and when it is handed on, and
+    // the network layer reads only a little ahead of it: downloading a body
+    // near the cap, its length declared or not (then it ends with the
+    // connection), takes the cap and little more (a body grown by appending,
+    // with the network layer reading ahead at will, took 2.5 times the
+    // body). Plain http: the server in this process sends the body it holds
+    // without copying it.
+    void bodyHeldOnce_data()
+    {
+        QTest::addColumn<bool>("declared");
+        QTest::newRow("length declared") << true;
+        QTest::newRow("length not declared") << false;
+    }
+
+    void bodyHeldOnce()
+    {
+        QFETCH(bool, declared);
+        constexpr qint64 cap = 64 * 1024 * 1024;
+        QByteArray body(cap - 1024 * 1024, 'c');
+        for (qsizetype i = 0; i < body.size(); i += 4096)
+            body[i] = char('a' + i % 26);
+        HttpRoute route = HttpRoute::ok(body, "application/octet-stream");
+        route.lengthUndeclared = !declared;
+        m_http.setRoute("/large", route);
+        UpdateHttpClient client;
+        UpdateHttpClient::Response response;
+        qint64 peak = 0;
+        {
+            const PeakAllocation measured;
+            response = client.get(request(m_http.url("/large"), 30'000, 120'000, cap));
+            peak = measured.peakBytes();
+        }
+        QCOMPARE(response.outcome, HttpOutcome::received);
+        QVERIFY(response.body == body);
+        if (PeakAllocation::available())
+            QVERIFY2(peak < cap + 16 * 1024 * 1024, qPrintable(QStringLiteral("%1 MB").arg(peak / 1024 / 1024)));
     }
 
     void redirectToPlainHttpIsRefused()

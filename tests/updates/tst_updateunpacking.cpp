@@ -27,6 +27,11 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 
 #include <unistd.h>
 
@@ -135,12 +140,16 @@ QByteArray dittoStopsHalfwayInto(const QByteArray &quotedTarget)
 Q_DECLARE_METATYPE(std::optional<Failure>)
 Q_DECLARE_METATYPE(QList<ArchiveEntry>)
 
+
 class TestUpdateUnpacking : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir m_dir;
     int m_count = 0;
+
+    // Files on a disk image's volume, by size.
+    using VolumeFiles = QMap<QString, qint64>;
 
     // A fresh folder holding "estratto" and the archive's place.
     QString freshFolder()
@@ -190,9 +199,9 @@ class TestUpdateUnpacking : public QObject
 
     // A fake hdiutil that writes each call's arguments (one a line, then
     // "--") to `log`, answers "attach" with `answer` on standard output and
-    // `status`, and "detach" with 0.
+    // `status` (after running `beforeAnswer`), and "detach" with 0.
     static void addHdiutil(FakeTools &tools, const QString &folder, const QByteArray &answer, int status = 0,
-                           const QByteArray &error = {})
+                           const QByteArray &error = {}, const QByteArray &beforeAnswer = {})
     {
         writeFile(folder + QStringLiteral("/attach.out"), answer);
         writeFile(folder + QStringLiteral("/attach.err"), error);
@@ -202,7 +211,7 @@ class TestUpdateUnpacking : public QObject
                   "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$dir/hdiutil.log\"; done\n"
                   "echo -- >> \"$dir/hdiutil.log\"\n"
                   "case \"$1\" in\n"
-                  "attach) cat \"$dir/attach.out\"; cat \"$dir/attach.err\" >&2; exit " + QByteArray::number(status) + " ;;\n"
+                  "attach) " + beforeAnswer + "\ncat \"$dir/attach.out\"; cat \"$dir/attach.err\" >&2; exit " + QByteArray::number(status) + " ;;\n"
                   "detach) exit 0 ;;\n"
                   "esac\n"
                   "exit 1\n");
@@ -243,6 +252,28 @@ class TestUpdateUnpacking : public QObject
         if (!log.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(log.readAll()).split(QStringLiteral("\n--\n"), Qt::SkipEmptyParts);
+    }
+
+    // A file of `size` bytes that takes no room (it holds no data).
+    static bool sparseFile(const QString &path, qint64 size)
+    {
+        if (!QDir().mkpath(QFileInfo(path).path()))
+            return false;
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.resize(size);
+    }
+
+    // A tool that starts a child writing a small file into the folder
+    // `into` (a shell word, such as "$1") every 10 ms for half a minute;
+    // the child writes its first file before it tells its process number
+    // in `pidFile`, and the tool goes on with `then` once it has.
+    static QByteArray writingTool(const QString &pidFile, const QByteArray &into, const QByteArray &then)
+    {
+        return "pids=" + UpdateInstaller::shellQuoted(pidFile).toUtf8()
+               + "\nsh -c 'printf x > \"$1/w0\"; echo $$ > \"$0.new\"; mv \"$0.new\" \"$0\"; i=1; "
+                 "while [ $i -lt 3000 ]; do "
+                 "printf x > \"$1/w$i\"; i=$((i+1)); sleep 0.01; done' \"$pids\" "
+               + into + " &\nwhile [ ! -s \"$pids\" ]; do sleep 0.01; done\n" + then;
     }
 
 private slots:
@@ -660,13 +691,7 @@ private slots:
         // started before the tool goes on: its first file is written
         // before it tells its process number.
         FakeTools tools;
-        tools.add(QStringLiteral("ditto"),
-                  "pids=" + UpdateInstaller::shellQuoted(pidFile).toUtf8()
-                      + "\nsh -c 'printf x > \"$1/w0\"; echo $$ > \"$0.new\"; mv \"$0.new\" \"$0\"; i=1; "
-                        "while [ $i -lt 3000 ]; do "
-                        "printf x > \"$1/w$i\"; i=$((i+1)); sleep 0.01; done' \"$pids\" \"$1\" &\n"
-                        "while [ ! -s \"$pids\" ]; do sleep 0.01; done\n"
-                      + tool);
+        tools.add(QStringLiteral("ditto"), writingTool(pidFile, "\"$1\"", tool));
         UpdateInstaller::ExtractionLimits limits;
         limits.maximumBytes = 1024 * 1024;
         limits.timeLimit = std::chrono::milliseconds(timeLimitMs);
@@ -695,6 +720,57 @@ private slots:
             QVERIFY(QDir(extracted).isEmpty());
         else
             QVERIFY(QFileInfo::exists(extracted + "/w0"));
+    }
+
+    // A stop while the tool writes ends it at once, also when what the tool
+    // started is collected only later: the children a killed tool leaves
+    // go to a process that collects them when it likes (the system's first
+    // process, which here may take two seconds; in this test the test
+    // itself, which collects them only once the extraction has returned).
+    // Ended, they write nothing more, and are not waited for. The bound is
+    // generous; waiting for them to be collected took the whole 10 s that
+    // the end of a group may take.
+    void stopWhileTheToolWrites()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("the test collects the tool's children as Linux lets it (PR_SET_CHILD_SUBREAPER)");
+#else
+        const QString folder = freshFolder();
+        const QString extracted = folder + QStringLiteral("/estratto");
+        const QString pidFile = folder + QStringLiteral("/writer.pid");
+        FakeTools tools;
+        tools.add(QStringLiteral("ditto"), writingTool(pidFile, "\"$1\"", "sleep 30\n"));
+        const UpdateInstaller::Cancellation cancellation;
+        QElapsedTimer sinceStop;
+        std::thread stopper([&] {
+            QDeadlineTimer bound(10'000);
+            while (!QFileInfo::exists(pidFile) && !bound.hasExpired())
+                QThread::msleep(10);
+            sinceStop.start();
+            cancellation.cancel();
+        });
+        QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        const std::optional<Failure> result =
+            UpdateInstaller::extractWithTool(QStringLiteral("/usr/bin/ditto"), {extracted}, extracted, {},
+                                             QStringLiteral("estrazione dello zip non riuscita"), cancellation);
+        const qint64 stopTook = sinceStop.elapsed();
+        stopper.join();
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+        QFile pids(pidFile);
+        QVERIFY(pids.open(QIODevice::ReadOnly));
+        const pid_t writer = pid_t(pids.readAll().trimmed().toLongLong());
+        QVERIFY(writer > 0);
+        // Ended and not collected: still there for the test to collect.
+        const bool endedUncollected = ::kill(writer, 0) == 0 && processEnded(writer);
+        const pid_t group = ::getpgid(writer);
+        while (group > 0 && ::waitpid(-group, nullptr, 0) > 0) {
+        }
+        QCOMPARE(result, std::optional<Failure>(Failure::cancelled()));
+        QVERIFY(endedUncollected);
+        QVERIFY(QDir(extracted).isEmpty());
+        QVERIFY2(stopTook < 5'000, qPrintable(QStringLiteral("%1 ms").arg(stopTook)));
+        qInfo("the stop took %lld ms", stopTook);
+#endif
     }
 
     // An extraction stopped by the user, or out of time, on either road:
@@ -869,6 +945,213 @@ private slots:
         const QStringList calls = hdiutilCalls(folder);
         QCOMPARE(calls.size(), 1);
         QVERIFY(calls.first().startsWith(QStringLiteral("attach\n")));
+    }
+
+    // What a disk image holds is held to the limits of an archive: counted
+    // before anything is copied, on either road (ditto on macOS, the copy in
+    // this process elsewhere), all its items together; an image beyond them
+    // is refused with nothing copied (the tool never runs) and detached.
+    void diskImageWithinTheLimits_data()
+    {
+        QTest::addColumn<bool>("tool");
+        QTest::addColumn<VolumeFiles>("files");
+        QTest::addColumn<qint64>("maximumBytes");
+        QTest::addColumn<qint64>("maximumEntries");
+        QTest::addColumn<qint64>("maximumDepth");
+        QTest::addColumn<QString>("failure"); // empty: none
+        const QString tooBig = QStringLiteral("l'archivio è più grande di quanto ammesso");
+        VolumeFiles many;
+        for (int i = 0; i < 20; ++i)
+            many.insert(QStringLiteral("Editor.app/Contents/Resources/r%1").arg(i), 1);
+        for (const bool tool : {true, false}) {
+            const QByteArray road = tool ? "ditto, " : "in process, ";
+            QTest::newRow(road + "within the limits")
+                << tool
+                << VolumeFiles{{"Editor.app/Contents/MacOS/Editor", 1000}, {"Setup.pkg", 1000}}
+                << qint64(1024 * 1024) << qint64(10) << qint64(5) << QString();
+            QTest::newRow(road + "300 MB application")
+                << tool << VolumeFiles{{"Editor.app/Contents/MacOS/Editor", 300'000'000}}
+                << qint64(1024 * 1024) << qint64(500'000) << qint64(128) << tooBig;
+            QTest::newRow(road + "two items past the bytes together")
+                << tool
+                << VolumeFiles{{"Editor.app/Contents/MacOS/Editor", 600'000}, {"Setup.pkg", 600'000}}
+                << qint64(1024 * 1024) << qint64(500'000) << qint64(128) << tooBig;
+            QTest::newRow(road + "too many entries") << tool << many << qint64(1024 * 1024) << qint64(10)
+                                                     << qint64(128)
+                                                     << QStringLiteral("l'archivio contiene troppi elementi");
+            QTest::newRow(road + "too deep")
+                << tool << VolumeFiles{{"Editor.app/Contents/Resources/a/b/c/d/e.txt", 1}}
+                << qint64(1024 * 1024) << qint64(500'000) << qint64(6)
+                << QStringLiteral("l'archivio contiene cartelle annidate troppo in profondità");
+        }
+    }
+
+    void diskImageWithinTheLimits()
+    {
+        QFETCH(bool, tool);
+        QFETCH(VolumeFiles, files);
+        QFETCH(qint64, maximumBytes);
+        QFETCH(qint64, maximumEntries);
+        QFETCH(qint64, maximumDepth);
+        QFETCH(QString, failure);
+        const QString folder = freshFolder();
+        const QString volume = folder + QStringLiteral("/Volumes/Editor");
+        for (auto file = files.cbegin(); file != files.cend(); ++file)
+            QVERIFY(sparseFile(volume + QLatin1Char('/') + file.key(), file.value()));
+        const QString ran = folder + QStringLiteral("/ditto-ran");
+        FakeTools tools;
+        addHdiutil(tools, folder, attachPlist(volume));
+        tools.add(QStringLiteral("ditto"),
+                  "touch " + UpdateInstaller::shellQuoted(ran).toUtf8() + "\ncp -a \"$1\" \"$2\"\n");
+        UpdateInstaller::ExtractionLimits limits;
+        limits.maximumBytes = maximumBytes;
+        limits.maximumEntries = maximumEntries;
+        limits.maximumDepth = maximumDepth;
+        const QString extracted = folder + QStringLiteral("/estratto");
+        const QString image = folder + QStringLiteral("/Editor.dmg");
+
+        const std::optional<Failure> result =
+            tool ? UpdateInstaller::extractDiskImageWithSystemTool(image, extracted, limits)
+                 : UpdateInstaller::extractArchive(image, DirectDownload::Kind::dmg, extracted, limits);
+        const QStringList copied = QDir(extracted).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (failure.isEmpty()) {
+            QCOMPARE(result, std::nullopt);
+            QCOMPARE(copied, (QStringList{"Editor.app", "Setup.pkg"}));
+            QCOMPARE(QFileInfo(extracted + "/Setup.pkg").size(), qint64(1000));
+            QCOMPARE(QFileInfo::exists(ran), tool);
+        } else {
+            QCOMPARE(result, std::optional<Failure>(Failure::installFailed(failure)));
+            QCOMPARE(copied, QStringList());
+            QVERIFY(!QFileInfo::exists(ran));
+        }
+        QCOMPARE(hdiutilCalls(folder),
+                 (QStringList{QStringList{"attach", image, "-nobrowse", "-readonly", "-noverify", "-plist"}.join('\n'),
+                              QStringList{"detach", volume, "-quiet", "-force"}.join('\n')}));
+    }
+
+    // ditto copying out of a disk image is watched as the unpacking tool is:
+    // past the time limit, or stopped by the user, it ends with whatever it
+    // started, the folder is emptied once they have all gone, and the image
+    // is detached.
+    void diskImageCopyWatched_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<std::optional<Failure>>("failure");
+        QTest::newRow("out of time") << false
+                                     << std::optional<Failure>(Failure::installFailed(
+                                            QStringLiteral("l'estrazione dell'archivio ha richiesto troppo tempo")));
+        QTest::newRow("stopped") << true << std::optional<Failure>(Failure::cancelled());
+    }
+
+    void diskImageCopyWatched()
+    {
+        QFETCH(bool, stop);
+        QFETCH(std::optional<Failure>, failure);
+        const QString folder = freshFolder();
+        const QString volume = folder + QStringLiteral("/Volumes/Editor");
+        QVERIFY(writeFile(volume + "/Editor.app/Contents/Info.plist", bundleInfoPlist("com.example.editor")));
+        const QString extracted = folder + QStringLiteral("/estratto");
+        const QString pidFile = folder + QStringLiteral("/writer.pid");
+        FakeTools tools;
+        addHdiutil(tools, folder, attachPlist(volume));
+        // The copy's child writes into the extraction folder.
+        tools.add(QStringLiteral("ditto"), writingTool(pidFile, "\"${2%/*}\"", "sleep 30\n"));
+        UpdateInstaller::ExtractionLimits limits;
+        limits.timeLimit = std::chrono::milliseconds(stop ? 600'000 : 1000);
+        const UpdateInstaller::Cancellation cancellation;
+        std::thread stopper;
+        if (stop) {
+            stopper = std::thread([&] {
+                QDeadlineTimer bound(10'000);
+                while (!QFileInfo::exists(pidFile) && !bound.hasExpired())
+                    QThread::msleep(10);
+                cancellation.cancel();
+            });
+        }
+        const std::optional<Failure> result = UpdateInstaller::extractDiskImageWithSystemTool(
+            folder + QStringLiteral("/Editor.dmg"), extracted, limits, cancellation);
+        if (stopper.joinable())
+            stopper.join();
+        QCOMPARE(result, failure);
+        QFile pids(pidFile);
+        QVERIFY(pids.open(QIODevice::ReadOnly));
+        const pid_t writer = pid_t(pids.readAll().trimmed().toLongLong());
+        QVERIFY(writer > 0);
+        QVERIFY(processEnded(writer));
+        QVERIFY(QDir(extracted).isEmpty());
+        const QStringList calls = hdiutilCalls(folder);
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls.last(), QStringList({"detach", volume, "-quiet", "-force"}).join('\n'));
+    }
+
+    // A stop, or the time limit, that comes while the image is attached
+    // (attaching is not cut short, or the image could stay attached where
+    // no mount point is known): nothing is copied, and the image is
+    // detached. Out of time before it begins, nothing is attached.
+    void diskImageStopsWhileAttaching_data()
+    {
+        QTest::addColumn<bool>("tool");
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<int>("timeLimitMs");
+        for (const bool tool : {true, false}) {
+            const QByteArray road = tool ? "ditto, " : "in process, ";
+            QTest::newRow(road + "stopped") << tool << true << 600'000;
+            QTest::newRow(road + "out of time") << tool << false << 100;
+            QTest::newRow(road + "out of time at once") << tool << false << 0;
+        }
+    }
+
+    void diskImageStopsWhileAttaching()
+    {
+        QFETCH(bool, tool);
+        QFETCH(bool, stop);
+        QFETCH(int, timeLimitMs);
+        const QString folder = freshFolder();
+        const QString volume = folder + QStringLiteral("/Volumes/Editor");
+        QVERIFY(writeFile(volume + "/Editor.app/Contents/Info.plist", bundleInfoPlist("com.example.editor")));
+        const QString ran = folder + QStringLiteral("/ditto-ran");
+        const QString attaching = folder + QStringLiteral("/attaching");
+        const QString go = folder + QStringLiteral("/go");
+        // Attaching waits for the test's word when the test stops the
+        // extraction; else it takes longer than the time limit.
+        FakeTools tools;
+        addHdiutil(tools, folder, attachPlist(volume), 0, {},
+                   stop ? "touch " + UpdateInstaller::shellQuoted(attaching).toUtf8() + "; while [ ! -e "
+                              + UpdateInstaller::shellQuoted(go).toUtf8() + " ]; do sleep 0.01; done"
+                        : QByteArray("sleep 0.2"));
+        tools.add(QStringLiteral("ditto"), "touch " + UpdateInstaller::shellQuoted(ran).toUtf8() + "\n");
+        UpdateInstaller::ExtractionLimits limits;
+        limits.timeLimit = std::chrono::milliseconds(timeLimitMs);
+        const UpdateInstaller::Cancellation cancellation;
+        std::thread stopper;
+        if (stop) {
+            stopper = std::thread([&] {
+                QDeadlineTimer bound(10'000);
+                while (!QFileInfo::exists(attaching) && !bound.hasExpired())
+                    QThread::msleep(10);
+                cancellation.cancel();
+                writeFile(go, "go");
+            });
+        }
+        const QString extracted = folder + QStringLiteral("/estratto");
+        const QString image = folder + QStringLiteral("/Editor.dmg");
+        const std::optional<Failure> result =
+            tool ? UpdateInstaller::extractDiskImageWithSystemTool(image, extracted, limits, cancellation)
+                 : UpdateInstaller::extractArchive(image, DirectDownload::Kind::dmg, extracted, limits, cancellation);
+        if (stopper.joinable())
+            stopper.join();
+        QCOMPARE(result, stop ? std::optional<Failure>(Failure::cancelled())
+                              : std::optional<Failure>(Failure::installFailed(
+                                    QStringLiteral("l'estrazione dell'archivio ha richiesto troppo tempo"))));
+        QVERIFY(QDir(extracted).isEmpty());
+        QVERIFY(!QFileInfo::exists(ran));
+        const QStringList calls = hdiutilCalls(folder);
+        if (timeLimitMs == 0) {
+            QCOMPARE(calls, QStringList());
+        } else {
+            QCOMPARE(calls.size(), 2);
+            QCOMPARE(calls.last(), QStringList({"detach", volume, "-quiet", "-force"}).join('\n'));
+        }
     }
 
     // A copy that fails: the image is still detached, the copy's error is

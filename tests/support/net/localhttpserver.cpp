@@ -310,7 +310,7 @@ private:
                 head += "Location: " + route.redirectTo + "\r\n";
             if (route.chunkSize > 0)
                 head += "Transfer-Encoding: chunked\r\n";
-            else
+            else if (!route.lengthUndeclared)
                 head += "Content-Length: " + QByteArray::number(route.declaredLength.value_or(route.body.size())) + "\r\n";
             head += "Connection: close\r\n\r\n";
             socket->write(head);

@@ -43,6 +43,7 @@ struct HttpRoute
     int trickleBytes = 0;     // > 0: the body goes out that many bytes at a time ...
     int trickleIntervalMs = 0;// ... with this pause between pieces
     std::optional<qint64> declaredLength; // Content-Length to claim instead of the body's
+    bool lengthUndeclared = false; // neither Content-Length nor chunks: the body ends with the connection
 
     static HttpRoute ok(const QByteArray &body, const QByteArray &contentType = "application/json");
     static HttpRoute withStatus(int status, const QByteArray &body, const QByteArray &contentType = "text/html");
