@@ -103,12 +103,14 @@ Outcome moveToTrashReportingFailures(const QList<CleanableItem> &items)
     Outcome outcome;
     for (const CleanableItem &item : items) {
         QString reason;
-        if (moveItemToTrash(item.path(), &reason)) {
+        int error = 0;
+        if (moveItemToTrash(item.path(), &reason, nullptr, &error)) {
             ++outcome.movedCount;
             outcome.bytesFreed += item.sizeBytes;
         } else {
             logNotMoved(item.path(), reason);
             outcome.failed.push_back(item);
+            outcome.errors.insert(item.url, error);
         }
     }
     return outcome;
@@ -175,7 +177,7 @@ Outcome moveToTrashWithFinderFallback(const QList<CleanableItem> &items)
         }
     }
 
-    Outcome outcome{walk.movedCount, walk.bytesFreed, {}};
+    Outcome outcome{walk.movedCount, walk.bytesFreed, {}, {}};
     if (remaining.isEmpty())
         return outcome;
 
@@ -198,6 +200,7 @@ Outcome moveToTrashWithFinderFallback(const QList<CleanableItem> &items)
     for (const CleanableItem &item : remaining) {
         if (existsAtPath(item.path())) {
             outcome.failed.push_back(item);
+            outcome.errors.insert(item.url, walk.errorOf(item));
         } else {
             ++outcome.movedCount;
             outcome.bytesFreed += item.sizeBytes;

@@ -2,8 +2,10 @@
 
 #include "cleanablerecords.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 // Moves cleanable items to the user's Trash and reports what moved and what
 // did not. Every operation blocks its caller (the Finder fallback for as long
@@ -19,6 +21,12 @@ struct Outcome
     qint64 bytesFreed = 0;
     // The items that did not move, in input order.
     QList<CleanableItem> failed;
+    // Why items of `failed` stayed: the errno of each, by its url, as
+    // moveItemToTrash() gave it (RemovalReason says it to the user).
+    QHash<QUrl, int> errors;
+
+    // The errno with which `item` stayed; 0 when nothing is known.
+    int errorOf(const CleanableItem &item) const { return errors.value(item.url, 0); }
 };
 
 // The two numbers of an Outcome.
@@ -32,7 +40,7 @@ struct Counts
 // written to the system log and the walk goes on.
 Counts moveToTrash(const QList<CleanableItem> &items);
 
-// The same walk, reporting the items that did not move.
+// The same walk, reporting the items that did not move and the errno of each.
 Outcome moveToTrashReportingFailures(const QList<CleanableItem> &items);
 
 // Where one moved item went, so that it can be put back.
@@ -72,7 +80,7 @@ bool putBack(const Placement &placement, QString *reason = nullptr);
 // exist: through the Finder (osascript) where the tool table leads to
 // osascript, otherwise through "gio trash". An item counts as moved when its
 // path no longer exists after that attempt; items that vanished before it are
-// dropped from the outcome.
+// dropped from the outcome. An item that stays keeps the errno of the walk.
 Outcome moveToTrashWithFinderFallback(const QList<CleanableItem> &items);
 
 // The AppleScript of the Finder fallback: it takes the paths as its run

@@ -9,6 +9,10 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/un.h>
@@ -49,6 +53,33 @@ std::optional<HelperEntryKeys> helperEntryKeys(const QByteArray &contents)
     if (const std::optional<QByteArray> enabled = reader.value(DesktopFile::gnomeEnabledKey))
         keys.turnedOff = keys.turnedOff || !DesktopFile::boolean(*enabled).value_or(true);
     return keys;
+}
+
+// The errno with which `folder` refuses a new file now, found by making one
+// (and removing it); 0 when it takes one.
+int newFileError(const QString &folder)
+{
+    QByteArray probe = QFile::encodeName(folder) + "/.tidora-XXXXXX";
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return 0;
+}
+
+// `path` if it exists, else the nearest folder above it that does: where a
+// missing folder was to be made.
+QString nearestFolder(const QString &path)
+{
+    QString folder = QDir::cleanPath(path);
+    while (!QFileInfo::exists(folder) && folder != QDir::rootPath()) {
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    return folder;
 }
 
 // A login item on a system that has no service for it.
@@ -170,10 +201,16 @@ LoginItemStatus XdgAutostartLoginItem::status() const
 
 bool XdgAutostartLoginItem::registerItem(QString *error)
 {
+    m_folderRefusal.reset();
     auto fail = [error](const QString &reason) {
         if (error)
             *error = reason;
         return false;
+    };
+    // A folder that refused: its errno, for the user in their language.
+    auto folderFails = [this, &fail](const QString &folder, const QString &reason) {
+        m_folderRefusal = LoginItemFolderRefusal{folder, newFileError(folder)};
+        return fail(reason);
     };
     if (!QFileInfo(m_executable).isFile())
         return fail(QStringLiteral("%1 not found").arg(m_executable));
@@ -186,15 +223,21 @@ bool XdgAutostartLoginItem::registerItem(QString *error)
         keepDisabled = keys && keys->turnedOff;
     }
 
-    if (!QDir().mkpath(autostartFolder()))
-        return fail(QStringLiteral("cannot create %1").arg(autostartFolder()));
+    const QString folder = autostartFolder();
+    if (!QDir().mkpath(folder))
+        return folderFails(nearestFolder(folder), QStringLiteral("cannot create %1").arg(folder));
     QSaveFile file(entryPath());
     if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+        return folderFails(folder, file.errorString());
     file.write(entryContents(keepDisabled));
     if (!file.commit())
-        return fail(file.errorString());
+        return folderFails(folder, file.errorString());
     return true;
+}
+
+LoginItemRefusal XdgAutostartLoginItem::lastRefusal() const
+{
+    return m_folderRefusal ? LoginItemRefusal::FolderRefused : LoginItemRefusal::Refused;
 }
 
 bool XdgAutostartLoginItem::unregisterItem(QString *error)

@@ -30,6 +30,15 @@ enum class LoginItemRefusal {
     HelperNotFound,   // the helper is not where the service looks (moved, a translocated copy)
     InvalidSignature, // its signature is not valid, or not of this program's developer team
     TurnedOff,        // the user turned it off in the system's settings
+    FolderRefused,    // the folder that holds the registration would not take it (lastFolderRefusal())
+};
+
+// A folder that would not take a registration: which, and the errno it
+// refused with (0 when it told none).
+struct LoginItemFolderRefusal
+{
+    QString folder;
+    int error = 0;
 };
 
 class LoginItemService
@@ -44,6 +53,9 @@ public:
     // Why the last registerItem() that failed was refused, as far as the
     // service tells (Refused when it tells nothing more; status() may).
     virtual LoginItemRefusal lastRefusal() const { return LoginItemRefusal::Refused; }
+    // The folder that refused the last registerItem() that failed, where the
+    // registration is a file in a folder (FolderRefused); none otherwise.
+    virtual std::optional<LoginItemFolderRefusal> lastFolderRefusal() const { return std::nullopt; }
 
     // The service of this system for `identifier`, whose program is the
     // executable at `executablePath`.
@@ -66,7 +78,9 @@ std::unique_ptr<LoginItemService> makeAppServiceLoginItem(const QString &identif
 //   registerItem   writes the entry (atomically), keeping an earlier entry's
 //                  "Hidden=true" / "X-GNOME-Autostart-enabled=false", which
 //                  is how the desktop's session settings record that the
-//                  user turned the item off;
+//                  user turned the item off; when the autostart folder (or
+//                  the folder in which it was to be made) refuses, the
+//                  refusal is FolderRefused, with that folder and its errno;
 //   unregisterItem removes the entry;
 //   status         NotFound while the executable is missing, Enabled for an
 //                  entry that starts it, RequiresApproval for an entry the
@@ -92,11 +106,14 @@ public:
     LoginItemStatus status() const override;
     bool registerItem(QString *error) override;
     bool unregisterItem(QString *error) override;
+    LoginItemRefusal lastRefusal() const override;
+    std::optional<LoginItemFolderRefusal> lastFolderRefusal() const override { return m_folderRefusal; }
 
 private:
     QString m_identifier;
     QString m_executable;
     QString m_name;
+    std::optional<LoginItemFolderRefusal> m_folderRefusal;
 };
 
 // The helper listens on a local socket in a folder only its user can reach

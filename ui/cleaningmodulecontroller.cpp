@@ -257,9 +257,16 @@ private:
             }
             for (FailedItem &failed : m_result.failed)
                 failed.listed = listed.contains(failed.item.url);
-            QString message = m_options.resultMessage
-                                  ? m_options.resultMessage(m_result.movedCount, m_result.bytesFreed)
-                                  : resultMessage(m_options.wording, m_result.movedCount, m_result.bytesFreed);
+            QString message;
+            if (m_result.movedCount == 0 && m_result.hadFailures())
+                // Nothing of what was confirmed moved: no counts of nothing,
+                // the lines below say why.
+                message = m_options.nothingMovedMessage ? m_options.nothingMovedMessage()
+                                                        : nothingMovedMessage(m_options.wording);
+            else if (m_options.resultMessage)
+                message = m_options.resultMessage(m_result.movedCount, m_result.bytesFreed);
+            else
+                message = resultMessage(m_options.wording, m_result.movedCount, m_result.bytesFreed);
             const QString failures = failureText(m_result, m_options.wording);
             if (!failures.isEmpty())
                 message += QLatin1Char('\n') + failures;
@@ -347,25 +354,27 @@ QString failureText(const RemovalResult &result)
     return failureText(result, RemovalWording::trash());
 }
 
+QString failedNames(const QList<FailedItem> &items)
+{
+    // Names beyond these are only counted.
+    constexpr int namedAtMost = 3;
+    QStringList names;
+    for (qsizetype i = 0; i < std::min(items.size(), qsizetype(namedAtMost)); ++i) {
+        const FailedItem &failed = items[i];
+        names.append(failed.reason.isEmpty() ? failed.item.name
+                                             : failed.item.name + QStringLiteral(" (") + failed.reason
+                                                   + QLatin1Char(')'));
+    }
+    QString list = names.join(QStringLiteral("; "));
+    if (items.size() > namedAtMost)
+        list += Tidora::tr(" e altri %n", nullptr, int(items.size()) - namedAtMost);
+    return list;
+}
+
 QString failureText(const RemovalResult &result, const RemovalWording &wording)
 {
     if (!result.hadFailures())
         return {};
-    // Names beyond these are only counted.
-    constexpr int namedAtMost = 3;
-    const auto namesOf = [](const QList<FailedItem> &items) {
-        QStringList names;
-        for (qsizetype i = 0; i < std::min(items.size(), qsizetype(namedAtMost)); ++i) {
-            const FailedItem &failed = items[i];
-            names.append(failed.reason.isEmpty() ? failed.item.name
-                                                 : failed.item.name + QStringLiteral(" (") + failed.reason
-                                                       + QLatin1Char(')'));
-        }
-        QString list = names.join(QStringLiteral("; "));
-        if (items.size() > namedAtMost)
-            list += Tidora::tr(" e altri %n", nullptr, int(items.size()) - namedAtMost);
-        return list;
-    };
     QList<FailedItem> listed;
     QList<FailedItem> unlisted;
     for (const FailedItem &failed : result.failed)
@@ -375,14 +384,14 @@ QString failureText(const RemovalResult &result, const RemovalWording &wording)
     if (!listed.isEmpty()) {
         const int count = int(listed.size());
         lines.append(permanent ? Tidora::tr("%n elementi non rimossi restano nell'elenco: %1.", nullptr, count)
-                                     .arg(namesOf(listed))
+                                     .arg(failedNames(listed))
                                : Tidora::tr("%n elementi non spostati restano nell'elenco: %1.", nullptr, count)
-                                     .arg(namesOf(listed)));
+                                     .arg(failedNames(listed)));
     }
     if (!unlisted.isEmpty()) {
         // Their category has left the list: they stay where they were.
         const int count = int(unlisted.size());
-        const QString names = namesOf(unlisted);
+        const QString names = failedNames(unlisted);
         if (permanent)
             lines.append(listed.isEmpty()
                              ? Tidora::tr("%n elementi non rimossi restano al loro posto: %1.", nullptr, count).arg(names)
@@ -405,6 +414,12 @@ QString failureText(const RemovalResult &result, const RemovalWording &wording)
                                     : Tidora::tr("%n elementi non spostati.", nullptr, others));
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+QString nothingMovedMessage(const RemovalWording &wording)
+{
+    return wording.freesSpaceImmediately ? Tidora::tr("Nessun elemento è stato rimosso.")
+                                         : Tidora::tr("Nessun elemento è stato spostato nel Cestino.");
 }
 
 QString resultMessage(const RemovalWording &wording, int movedCount, qint64 bytesFreed)

@@ -120,6 +120,10 @@ struct RemovalResult
 QString failureText(const RemovalResult &result);
 QString failureText(const RemovalResult &result, const RemovalWording &wording);
 
+// The names of `items` (with the reason in parentheses where there is one),
+// joined by "; ": the first three named, the others counted (" e altri N").
+QString failedNames(const QList<FailedItem> &items);
+
 // Runs `scan` on the thread pool; its reports are delivered on the main
 // thread, the scan waiting for each (a report is dropped once the
 // application shuts down).
@@ -151,6 +155,9 @@ struct Options
     // The result message from the moved count and the freed bytes; empty:
     // the wording's form.
     std::function<QString(int movedCount, qint64 bytesFreed)> resultMessage;
+    // The result message when nothing of what was confirmed moved (the lines
+    // that say why follow it); empty: nothingMovedMessage() of the wording.
+    std::function<QString()> nothingMovedMessage;
     // The confirmation text from the ticked count and their size text;
     // empty: the general form with the wording's sentence and
     // confirmMessageSuffix.
@@ -189,6 +196,10 @@ struct Services
 // S (si liberano svuotando il Cestino)", or with a wording that frees space
 // at once "N elementi rimossi definitivamente · S liberati".
 QString resultMessage(const RemovalWording &wording, int movedCount, qint64 bytesFreed);
+// The result message when nothing confirmed moved: "Nessun elemento è stato
+// spostato nel Cestino.", or with a wording that frees space at once
+// "Nessun elemento è stato rimosso."
+QString nothingMovedMessage(const RemovalWording &wording);
 // The details of a category's log entry: "Name: N elementi".
 QString logDetails(const QString &categoryName, int movedCount);
 // The general confirmation text: "N elementi (S) <sentence> <suffix>".

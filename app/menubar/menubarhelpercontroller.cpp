@@ -221,6 +221,7 @@ void MenuBarHelperController::apply()
 
     LoginItemService &loginItem = m_platform.loginItem();
     m_refusal.reset();
+    m_folderRefusal.reset();
     if (!enabled) {
         if (loginItem.status() == LoginItemStatus::Enabled) {
             QString ignored;
@@ -236,6 +237,7 @@ void MenuBarHelperController::apply()
         QString error;
         if (!loginItem.registerItem(&error)) {
             m_refusal = loginItem.lastRefusal();
+            m_folderRefusal = loginItem.lastFolderRefusal();
             qCWarning(lcTidora).noquote()
                 << QStringLiteral("Tidora Ridar: registrazione dell'app della barra dei menu non riuscita: %1").arg(error);
         }

@@ -139,6 +139,9 @@ public:
     // while a change is on its way, and when the bundle has no menu-bar
     // program (the main program then shows its own panel).
     std::optional<LoginItemRefusal> loginItemRefusal();
+    // The folder that refused the last registration, when a folder did
+    // (LoginItemRefusal::FolderRefused); none otherwise.
+    const std::optional<LoginItemFolderRefusal> &folderRefusal() const { return m_folderRefusal; }
 
 signals:
     // apply() acted: the login item may have changed.
@@ -159,4 +162,5 @@ private:
     // What the service told of the last registration it refused; none
     // after one it took, or after turning the item off.
     std::optional<LoginItemRefusal> m_refusal;
+    std::optional<LoginItemFolderRefusal> m_folderRefusal;
 };

@@ -9,6 +9,7 @@
 #include "legaltexts.h"
 #include "mainpanelactions.h"
 #include "menubarhelpercontroller.h"
+#include "removalreason.h"
 #include "soundplayer.h"
 #include "systeminfoengine.h"
 
@@ -218,7 +219,7 @@ void SettingsController::refreshMenuBar(bool notify)
     const std::optional<LoginItemRefusal> refusal =
         m_actions.menuBar ? m_actions.menuBar->loginItemRefusal() : std::nullopt;
     const bool shownOn = MenuBarHelperController::storedEnabled() && !refusal;
-    const QString reason = refusal ? menuBarReasonText(*refusal) : QString();
+    const QString reason = refusal ? menuBarReasonText(*refusal, m_actions.menuBar->folderRefusal()) : QString();
     if (!notify && shownOn == m_menuBarShownOn && reason == m_menuBarReason)
         return;
     m_menuBarShownOn = shownOn;
@@ -226,9 +227,15 @@ void SettingsController::refreshMenuBar(bool notify)
     emit menuBarExtraEnabledChanged();
 }
 
-QString SettingsController::menuBarReasonText(LoginItemRefusal refusal)
+QString SettingsController::menuBarReasonText(LoginItemRefusal refusal,
+                                              const std::optional<LoginItemFolderRefusal> &folder)
 {
     switch (refusal) {
+    case LoginItemRefusal::FolderRefused:
+        if (folder)
+            return Tidora::tr("L'app della barra dei menu non è stata aggiunta agli elementi di login: %1.")
+                .arg(RemovalReason::folderText(folder->error, folder->folder));
+        break;
     case LoginItemRefusal::NotRegistered:
         return Tidora::tr("L'app della barra dei menu non è tra gli elementi di login: attiva l'interruttore per "
                           "aggiungerla.");

@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 
 class MenuBarHelperController;
 
@@ -144,8 +145,10 @@ public:
     // refusal tries the registration again.
     void setMenuBarExtraEnabled(bool enabled);
     QString menuBarReason() const { return m_menuBarReason; }
-    // The reason shown beside the switch, in the interface language.
-    static QString menuBarReasonText(LoginItemRefusal refusal);
+    // The reason shown beside the switch, in the interface language; a
+    // folder that refused is named with its reason (RemovalReason).
+    static QString menuBarReasonText(LoginItemRefusal refusal,
+                                     const std::optional<LoginItemFolderRefusal> &folder = std::nullopt);
 
     QVariantList languages() const;
     QString language() const;

@@ -107,5 +107,9 @@
         <source>Il sistema non ha accettato l'app della barra dei menu tra gli elementi di login.</source>
         <translation>The system did not accept the menu bar app as a login item.</translation>
     </message>
+    <message>
+        <source>L'app della barra dei menu non è stata aggiunta agli elementi di login: %1.</source>
+        <translation>The menu bar app was not added to the login items: %1.</translation>
+    </message>
 </context>
 </TS>

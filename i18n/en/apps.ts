@@ -173,10 +173,6 @@
         <source>%1 non è stata disinstallata: macOS non ha dato il permesso di spostarla. Riprova inserendo la password quando il Finder la chiede, oppure chiudi l'app se è aperta.</source>
         <translation>%1 was not uninstalled: macOS did not allow it to be moved. Try again and enter your password when the Finder asks, or quit the app if it is open.</translation>
     </message>
-    <message numerus="yes">
-        <source>Residui di %1 spostati nel Cestino · %2. %n non sono stati spostati (forse in uso): puoi rimuoverli dal Finder.</source>
-        <translation><numerusform>Leftovers of %1 moved to the Trash · %2. %n was not moved (perhaps in use): you can remove it in the Finder.</numerusform><numerusform>Leftovers of %1 moved to the Trash · %2. %n were not moved (perhaps in use): you can remove them in the Finder.</numerusform></translation>
-    </message>
     <message>
         <source>Residui di %1 spostati nel Cestino · %2 (si liberano svuotandolo); l'app resta installata.</source>
         <translation>Leftovers of %1 moved to the Trash · %2 (freed when you empty it); the app stays installed.</translation>
@@ -184,10 +180,6 @@
     <message>
         <source>%1 spostata nel Cestino con i suoi residui · %2 (si liberano svuotandolo)</source>
         <translation>%1 moved to the Trash with its leftovers · %2 (freed when you empty it)</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 spostata nel Cestino · %2. %n residui non sono stati spostati (forse in uso): puoi rimuoverli dal Finder.</source>
-        <translation><numerusform>%1 moved to the Trash · %2. %n leftover was not moved (perhaps in use): you can remove it in the Finder.</numerusform><numerusform>%1 moved to the Trash · %2. %n leftovers were not moved (perhaps in use): you can remove them in the Finder.</numerusform></translation>
     </message>
     <message>
         <source>Cerco i dati di app che non ci sono più…</source>
@@ -204,10 +196,6 @@
     <message numerus="yes">
         <source>Resti di app già disinstallate: %n elementi</source>
         <translation><numerusform>Leftovers of apps already uninstalled: %n item</numerusform><numerusform>Leftovers of apps already uninstalled: %n items</numerusform></translation>
-    </message>
-    <message numerus="yes">
-        <source>Resti spostati nel Cestino · %1. %n non sono stati spostati (forse in uso): puoi rimuoverli dal Finder.</source>
-        <translation><numerusform>Leftovers moved to the Trash · %1. %n was not moved (perhaps in use): you can remove it in the Finder.</numerusform><numerusform>Leftovers moved to the Trash · %1. %n were not moved (perhaps in use): you can remove them in the Finder.</numerusform></translation>
     </message>
     <message>
         <source>Resti spostati nel Cestino · %1 (si liberano svuotandolo)</source>
@@ -240,6 +228,54 @@
     <message>
         <source>%1 spostata nel Cestino · %2 (si liberano svuotandolo)</source>
         <translation>%1 moved to the Trash · %2 (freed when you empty it)</translation>
+    </message>
+    <message>
+        <source>forse in uso</source>
+        <translation>perhaps in use</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n residui non sono stati spostati: %1. Puoi rimuoverli dal Finder.</source>
+        <translation><numerusform>%n leftover was not moved: %1. You can remove it in the Finder.</numerusform><numerusform>%n leftovers were not moved: %1. You can remove them in the Finder.</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n residui non sono stati spostati: %1. Puoi rimuoverli dalla loro cartella.</source>
+        <translation><numerusform>%n leftover was not moved: %1. You can remove it from its folder.</numerusform><numerusform>%n leftovers were not moved: %1. You can remove them from their folders.</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n resti non sono stati spostati: %1. Puoi rimuoverli dal Finder.</source>
+        <translation><numerusform>%n leftover was not moved: %1. You can remove it in the Finder.</numerusform><numerusform>%n leftovers were not moved: %1. You can remove them in the Finder.</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n resti non sono stati spostati: %1. Puoi rimuoverli dalla loro cartella.</source>
+        <translation><numerusform>%n leftover was not moved: %1. You can remove it from its folder.</numerusform><numerusform>%n leftovers were not moved: %1. You can remove them from their folders.</numerusform></translation>
+    </message>
+    <message>
+        <source>Nessun residuo di %1 è stato spostato nel Cestino.</source>
+        <translation>None of the leftovers of %1 was moved to the Trash.</translation>
+    </message>
+    <message>
+        <source>%1 non è stata disinstallata (%2): l'app e i suoi residui restano al loro posto.</source>
+        <translation>%1 was not uninstalled (%2): the app and its leftovers stay where they were.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n residui di %1 spostati nel Cestino · %2.</source>
+        <translation><numerusform>%n leftover of %1 moved to the Trash · %2.</numerusform><numerusform>%n leftovers of %1 moved to the Trash · %2.</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 spostata nel Cestino con %n residui · %2.</source>
+        <translation><numerusform>%1 moved to the Trash with %n leftover · %2.</numerusform><numerusform>%1 moved to the Trash with %n leftovers · %2.</numerusform></translation>
+    </message>
+    <message>
+        <source>%1 spostata nel Cestino · %2.</source>
+        <translation>%1 moved to the Trash · %2.</translation>
+    </message>
+    <message>
+        <source>Nessun resto è stato spostato nel Cestino.</source>
+        <translation>None of the leftovers was moved to the Trash.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n resti spostati nel Cestino · %1.</source>
+        <translation><numerusform>%n leftover moved to the Trash · %1.</numerusform><numerusform>%n leftovers moved to the Trash · %1.</numerusform></translation>
     </message>
 </context>
 </TS>

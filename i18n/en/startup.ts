@@ -295,5 +295,17 @@
         <source>Stessa lista di %1</source>
         <translation>Same list as %1</translation>
     </message>
+    <message>
+        <source>App che si aprono da sole quando accedi al computer</source>
+        <translation>Apps that open by themselves when you log in</translation>
+    </message>
+    <message>
+        <source>Leggo le voci di avvio dalle cartelle autostart…</source>
+        <translation>Reading the login items from the autostart folders…</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n app non si apriranno più da sole quando accedi. Le app in sé non vengono toccate.</source>
+        <translation><numerusform>%n app will no longer open by itself when you log in. The app itself is not touched.</numerusform><numerusform>%n apps will no longer open by themselves when you log in. The apps themselves are not touched.</numerusform></translation>
+    </message>
 </context>
 </TS>

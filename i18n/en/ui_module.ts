@@ -200,5 +200,13 @@
             <numerusform>%n items were not removed.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Nessun elemento è stato spostato nel Cestino.</source>
+        <translation>No item was moved to the Trash.</translation>
+    </message>
+    <message>
+        <source>Nessun elemento è stato rimosso.</source>
+        <translation>No item was removed.</translation>
+    </message>
 </context>
 </TS>

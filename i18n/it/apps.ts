@@ -25,20 +25,6 @@
       </translation>
     </message>
     <message numerus="yes">
-      <source>Residui di %1 spostati nel Cestino · %2. %n non sono stati spostati (forse in uso): puoi rimuoverli dal Finder.</source>
-      <translation>
-        <numerusform>Residui di %1 spostati nel Cestino · %2. %n non è stato spostato (forse in uso): puoi rimuoverlo dal Finder.</numerusform>
-        <numerusform>Residui di %1 spostati nel Cestino · %2. %n non sono stati spostati (forse in uso): puoi rimuoverli dal Finder.</numerusform>
-      </translation>
-    </message>
-    <message numerus="yes">
-      <source>%1 spostata nel Cestino · %2. %n residui non sono stati spostati (forse in uso): puoi rimuoverli dal Finder.</source>
-      <translation>
-        <numerusform>%1 spostata nel Cestino · %2. %n residuo non è stato spostato (forse in uso): puoi rimuoverlo dal Finder.</numerusform>
-        <numerusform>%1 spostata nel Cestino · %2. %n residui non sono stati spostati (forse in uso): puoi rimuoverli dal Finder.</numerusform>
-      </translation>
-    </message>
-    <message numerus="yes">
       <source>%n elementi (%1) di app che non sono più installate. Finché non svuoti il Cestino puoi recuperarli.</source>
       <translation>
         <numerusform>%n elemento (%1) di app che non sono più installate. Finché non svuoti il Cestino puoi recuperarlo.</numerusform>
@@ -53,10 +39,52 @@
       </translation>
     </message>
     <message numerus="yes">
-      <source>Resti spostati nel Cestino · %1. %n non sono stati spostati (forse in uso): puoi rimuoverli dal Finder.</source>
+      <source>%n residui non sono stati spostati: %1. Puoi rimuoverli dal Finder.</source>
       <translation>
-        <numerusform>Resti spostati nel Cestino · %1. %n non è stato spostato (forse in uso): puoi rimuoverlo dal Finder.</numerusform>
-        <numerusform>Resti spostati nel Cestino · %1. %n non sono stati spostati (forse in uso): puoi rimuoverli dal Finder.</numerusform>
+        <numerusform>%n residuo non è stato spostato: %1. Puoi rimuoverlo dal Finder.</numerusform>
+        <numerusform>%n residui non sono stati spostati: %1. Puoi rimuoverli dal Finder.</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n residui non sono stati spostati: %1. Puoi rimuoverli dalla loro cartella.</source>
+      <translation>
+        <numerusform>%n residuo non è stato spostato: %1. Puoi rimuoverlo dalla sua cartella.</numerusform>
+        <numerusform>%n residui non sono stati spostati: %1. Puoi rimuoverli dalla loro cartella.</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n resti non sono stati spostati: %1. Puoi rimuoverli dal Finder.</source>
+      <translation>
+        <numerusform>%n resto non è stato spostato: %1. Puoi rimuoverlo dal Finder.</numerusform>
+        <numerusform>%n resti non sono stati spostati: %1. Puoi rimuoverli dal Finder.</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n resti non sono stati spostati: %1. Puoi rimuoverli dalla loro cartella.</source>
+      <translation>
+        <numerusform>%n resto non è stato spostato: %1. Puoi rimuoverlo dalla sua cartella.</numerusform>
+        <numerusform>%n resti non sono stati spostati: %1. Puoi rimuoverli dalla loro cartella.</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n residui di %1 spostati nel Cestino · %2.</source>
+      <translation>
+        <numerusform>%n residuo di %1 spostato nel Cestino · %2.</numerusform>
+        <numerusform>%n residui di %1 spostati nel Cestino · %2.</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%1 spostata nel Cestino con %n residui · %2.</source>
+      <translation>
+        <numerusform>%1 spostata nel Cestino con %n residuo · %2.</numerusform>
+        <numerusform>%1 spostata nel Cestino con %n residui · %2.</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n resti spostati nel Cestino · %1.</source>
+      <translation>
+        <numerusform>%n resto spostato nel Cestino · %1.</numerusform>
+        <numerusform>%n resti spostati nel Cestino · %1.</numerusform>
       </translation>
     </message>
   </context>

@@ -31,5 +31,12 @@
         <numerusform>%n app non si apriranno più da sole all'accensione. Le app in sé non vengono toccate.</numerusform>
       </translation>
     </message>
+    <message numerus="yes">
+      <source>%n app non si apriranno più da sole quando accedi. Le app in sé non vengono toccate.</source>
+      <translation>
+        <numerusform>%n app non si aprirà più da sola quando accedi. L'app in sé non viene toccata.</numerusform>
+        <numerusform>%n app non si apriranno più da sole quando accedi. Le app in sé non vengono toccate.</numerusform>
+      </translation>
+    </message>
   </context>
 </TS>

@@ -3,6 +3,7 @@
 #include "activitylogger.h"
 #include "activitynames.h"
 #include "applanguage.h"
+#include "cleaningmodulecontroller.h"
 #include "counttext.h"
 #include "demodata.h"
 #include "demomode.h"
@@ -11,6 +12,7 @@
 #include "formatting.h"
 #include "l10n.h"
 #include "macmodel.h"
+#include "removalreason.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -36,8 +38,9 @@ Services Services::standard()
     };
     services.isShowcaseActive = [] { return DemoMode::isActive(); };
     services.showcaseApps = [] { return DemoData::installedApps(); };
-    services.revealInFinder = [](const QString &path, std::function<void()> failed) {
-        FinderReveal::reveal(path, FinderReveal::standardRoad(), std::move(failed));
+    services.revealRoad = FinderReveal::standardRoad();
+    services.revealInFinder = [road = services.revealRoad](const QString &path, std::function<void()> failed) {
+        FinderReveal::reveal(path, road, std::move(failed));
     };
     services.moveToTrash = [](const QList<CleanableItem> &items) {
         return TrashService::moveToTrashWithFinderFallback(items);
@@ -132,6 +135,53 @@ qint64 selectedBytes(const CleanableCategory &category)
 }
 
 } // namespace Disinstallazione
+
+namespace {
+
+// Why an item stayed in place, in the interface language: the cause the
+// Trash named; where it named none, the file manager refused it as it
+// refuses an item in use.
+QString stayedReason(const TrashService::Outcome &outcome, const CleanableItem &item)
+{
+    const RemovalReason::Cause cause = RemovalReason::causeOf(outcome.errorOf(item));
+    return cause == RemovalReason::Cause::other ? Tidora::tr("forse in uso") : RemovalReason::text(cause);
+}
+
+// The items that stayed, each named with its reason.
+QString stayedNames(const TrashService::Outcome &outcome)
+{
+    QList<CleaningModule::FailedItem> items;
+    for (const CleanableItem &item : outcome.failed)
+        items.append(CleaningModule::FailedItem{item, stayedReason(outcome, item)});
+    return CleaningModule::failedNames(items);
+}
+
+// The sentence on an application's leftovers that stayed: which, why, and
+// where the user can remove them (the Finder, or their folder).
+QString leftoversStayedText(const TrashService::Outcome &outcome, FinderReveal::Road road)
+{
+    const int count = int(outcome.failed.size());
+    const QString names = stayedNames(outcome);
+    if (road == FinderReveal::Road::openTool)
+        return Tidora::tr("%n residui non sono stati spostati: %1. Puoi rimuoverli dal Finder.", nullptr, count)
+            .arg(names);
+    return Tidora::tr("%n residui non sono stati spostati: %1. Puoi rimuoverli dalla loro cartella.", nullptr, count)
+        .arg(names);
+}
+
+// The same for leftovers of removed applications.
+QString orphansStayedText(const TrashService::Outcome &outcome, FinderReveal::Road road)
+{
+    const int count = int(outcome.failed.size());
+    const QString names = stayedNames(outcome);
+    if (road == FinderReveal::Road::openTool)
+        return Tidora::tr("%n resti non sono stati spostati: %1. Puoi rimuoverli dal Finder.", nullptr, count)
+            .arg(names);
+    return Tidora::tr("%n resti non sono stati spostati: %1. Puoi rimuoverli dalla loro cartella.", nullptr, count)
+        .arg(names);
+}
+
+} // namespace
 
 // ---- InstalledAppsModel ------------------------------------------------------------
 
@@ -610,7 +660,7 @@ void DisinstallazioneController::setResiduals(std::optional<CleanableCategory> c
 
 QString DisinstallazioneController::revealLabel() const
 {
-    return FinderReveal::buttonLabel();
+    return FinderReveal::buttonLabel(m_services.revealRoad);
 }
 
 void DisinstallazioneController::revealSelectedInFinder()
@@ -740,6 +790,7 @@ void DisinstallazioneController::uninstallSelected()
         outcome.movedCount += rest.movedCount;
         outcome.bytesFreed = DisinstallazioneEngine::saturatingAdd(outcome.bytesFreed, rest.bytesFreed);
         outcome.failed += rest.failed;
+        outcome.errors.insert(rest.errors);
         return outcome;
     }).then(QCoreApplication::instance(), [self, app, included = bundle.has_value()](const TrashService::Outcome &outcome) {
         if (self)
@@ -774,20 +825,33 @@ void DisinstallazioneController::reportUninstallOutcome(const InstalledApp &app,
         emit uninstallFinished();
     };
 
+    const FinderReveal::Road road = m_services.revealRoad;
+    // What moved, then which leftovers stayed and why.
+    const auto withStayed = [this, &outcome, road](const QString &moved) {
+        setResult(moved + QLatin1Char(' ') + leftoversStayedText(outcome, road), true);
+    };
+    const QString noLeftoverMoved = Tidora::tr("Nessun residuo di %1 è stato spostato nel Cestino.").arg(app.name);
+
     if (bundleStayed || !bundleIncluded) {
-        if (bundleStayed) {
+        if (bundleStayed && road == FinderReveal::Road::openTool) {
             setResult(Tidora::tr("%1 non è stata disinstallata: macOS non ha dato il permesso di spostarla. Riprova "
                                  "inserendo la password quando il Finder la chiede, oppure chiudi l'app se è aperta.")
                           .arg(app.name),
                       true);
+        } else if (bundleStayed) {
+            // No Finder to ask for a password: the cause the Trash named.
+            const auto bundle = std::find_if(outcome.failed.cbegin(), outcome.failed.cend(),
+                                             [&app](const CleanableItem &item) { return item.url == app.url; });
+            setResult(Tidora::tr("%1 non è stata disinstallata (%2): l'app e i suoi residui restano al loro posto.")
+                          .arg(app.name, stayedReason(outcome, *bundle)),
+                      true);
         } else if (nothingMoved && failed == 0) {
             setResult(nothingThere, true);
         } else if (failed > 0) {
-            setResult(Tidora::tr("Residui di %1 spostati nel Cestino · %2. %n non sono stati spostati (forse in "
-                                 "uso): puoi rimuoverli dal Finder.",
-                                 nullptr, failed)
-                          .arg(app.name, freed),
-                      true);
+            withStayed(nothingMoved ? noLeftoverMoved
+                                    : Tidora::tr("%n residui di %1 spostati nel Cestino · %2.", nullptr,
+                                                 outcome.movedCount)
+                                          .arg(app.name, freed));
         } else {
             setResult(Tidora::tr("Residui di %1 spostati nel Cestino · %2 (si liberano svuotandolo); l'app resta "
                                  "installata.")
@@ -824,12 +888,13 @@ void DisinstallazioneController::reportUninstallOutcome(const InstalledApp &app,
                   false);
     else if (failed == 0)
         setResult(Tidora::tr("%1 spostata nel Cestino · %2 (si liberano svuotandolo)").arg(app.name, freed), false);
+    else if (nothingMoved)
+        withStayed(noLeftoverMoved);
+    else if (leftoversMoved)
+        withStayed(Tidora::tr("%1 spostata nel Cestino con %n residui · %2.", nullptr, outcome.movedCount - 1)
+                       .arg(app.name, freed));
     else
-        setResult(Tidora::tr("%1 spostata nel Cestino · %2. %n residui non sono stati spostati (forse in uso): puoi "
-                             "rimuoverli dal Finder.",
-                             nullptr, failed)
-                      .arg(app.name, freed),
-                  true);
+        withStayed(Tidora::tr("%1 spostata nel Cestino · %2.").arg(app.name, freed));
 
     m_apps.removeIf([&app](const InstalledApp &other) { return other.url == app.url; });
     // A search of the removed application still running is dropped.
@@ -1025,10 +1090,10 @@ void DisinstallazioneController::reportOrphanRemoval(const TrashService::Outcome
     const QString freed = Formatting::byteCount(outcome.bytesFreed);
     const int failed = int(outcome.failed.size());
     if (failed > 0)
-        setResult(Tidora::tr("Resti spostati nel Cestino · %1. %n non sono stati spostati (forse in uso): puoi "
-                             "rimuoverli dal Finder.",
-                             nullptr, failed)
-                      .arg(freed),
+        setResult((outcome.movedCount == 0
+                       ? Tidora::tr("Nessun resto è stato spostato nel Cestino.")
+                       : Tidora::tr("%n resti spostati nel Cestino · %1.", nullptr, outcome.movedCount).arg(freed))
+                      + QLatin1Char(' ') + orphansStayedText(outcome, m_services.revealRoad),
                   true);
     else if (outcome.movedCount == 0)
         setResult(Tidora::tr("Niente è stato spostato nel Cestino: gli elementi non erano più al loro posto."), true);

@@ -3,6 +3,7 @@
 #include "cleanablerecords.h"
 #include "cleaningmodulestate.h"
 #include "disinstallazioneengine.h"
+#include "finderreveal.h"
 #include "modulerecords.h"
 #include "orphanresidualsengine.h"
 #include "toast.h"
@@ -76,6 +77,10 @@ struct Services
     // (FinderReveal::reveal); calls `failed` on the main thread when no
     // window could be shown.
     std::function<void(const QString &path, std::function<void()> failed)> revealInFinder;
+    // The file manager that shows items on this system, as the card's button
+    // and the result texts name it: the Finder, or the item's folder
+    // (FinderReveal::standardRoad).
+    FinderReveal::Road revealRoad = FinderReveal::standardRoad();
     // Moves items to the Trash with the Finder's help where needed
     // (TrashService::moveToTrashWithFinderFallback); runs on the thread pool.
     std::function<TrashService::Outcome(const QList<CleanableItem> &)> moveToTrash;

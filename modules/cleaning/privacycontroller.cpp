@@ -45,6 +45,8 @@ CleaningModule::Options options(std::function<bool()> isShowcase)
     options.recordsCompletion = false;
     options.resetsLevel = false;
     options.resultMessage = [](int movedCount, qint64) { return resultMessage(movedCount); };
+    // Nothing moved: its own sentence, which names the usual cause.
+    options.nothingMovedMessage = [] { return resultMessage(0); };
     options.confirmMessage = [](int count, const QString &) { return confirmMessage(count); };
     options.showcaseCategories = [isShowcase]() -> std::optional<QList<CleanableCategory>> {
         if (!isShowcase())

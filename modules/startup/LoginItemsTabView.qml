@@ -53,7 +53,8 @@ Item {
                     }
                     ThemeText {
                         Layout.fillWidth: true
-                        text: qsTranslate("Tidora", "App che si aprono da sole quando accendi il Mac")
+                        objectName: "subtitle"
+                        text: controller.subtitle
                         color: AppTheme.secondaryText
                         wrapMode: Text.WordWrap
                     }
@@ -78,7 +79,8 @@ Item {
                 WorkingBadge { size: 40 }
                 ThemeText {
                     Layout.fillWidth: true
-                    text: qsTranslate("Tidora", "Leggo le voci di avvio da System Events…")
+                    objectName: "loadingText"
+                    text: controller.loadingText
                     color: AppTheme.secondaryText
                     elide: Text.ElideRight
                 }

@@ -30,6 +30,29 @@ Services Services::standard()
     return services;
 }
 
+Source standardSource()
+{
+#if defined(Q_OS_DARWIN)
+    return Source::systemEvents;
+#else
+    return Source::autostartFolders;
+#endif
+}
+
+QString subtitle(Source source)
+{
+    if (source == Source::systemEvents)
+        return Tidora::tr("App che si aprono da sole quando accendi il Mac");
+    return Tidora::tr("App che si aprono da sole quando accedi al computer");
+}
+
+QString loadingText(Source source)
+{
+    if (source == Source::systemEvents)
+        return Tidora::tr("Leggo le voci di avvio da System Events…");
+    return Tidora::tr("Leggo le voci di avvio dalle cartelle autostart…");
+}
+
 QString removedMessage(int count)
 {
     return Tidora::tr("%n voci rimosse dall'avvio automatico", nullptr, count);
@@ -47,10 +70,13 @@ QString selectionText(int selected, int total)
     return Tidora::tr("Selezionate: %1 di %2").arg(QString::number(selected), QString::number(total));
 }
 
-QString confirmMessage(int count)
+QString confirmMessage(int count, Source source)
 {
-    return Tidora::tr("%n app non si apriranno più da sole all'accensione. Le app in sé non vengono toccate.",
-                      nullptr, count);
+    if (source == Source::systemEvents)
+        return Tidora::tr("%n app non si apriranno più da sole all'accensione. Le app in sé non vengono toccate.",
+                          nullptr, count);
+    return Tidora::tr("%n app non si apriranno più da sole quando accedi. Le app in sé non vengono toccate.", nullptr,
+                      count);
 }
 
 QList<HeroFeature> unavailableFeatures()

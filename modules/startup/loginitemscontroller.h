@@ -47,6 +47,19 @@ struct Services
     static Services standard();
 };
 
+// Where this system keeps the login items, which the tab's texts name:
+// System Events on macOS, the autostart folders elsewhere (systemBackend()).
+enum class Source {
+    systemEvents,
+    autostartFolders,
+};
+Source standardSource();
+
+// The header's subtitle: when the items start.
+QString subtitle(Source source = standardSource());
+// The loading row: where the list is read from.
+QString loadingText(Source source = standardSource());
+
 // "N voci rimosse dall'avvio automatico".
 QString removedMessage(int count);
 // The message when nothing could be removed: "Nessuna voce rimossa: " and
@@ -56,7 +69,7 @@ QString noneRemovedMessage(const QString &reason = QString());
 // The footer: "Selezionate: N di M".
 QString selectionText(int selected, int total);
 // The confirmation's message for `count` entries.
-QString confirmMessage(int count);
+QString confirmMessage(int count, Source source = standardSource());
 // The lines of the unavailable panel and of the empty-list card.
 QList<HeroFeature> unavailableFeatures();
 QList<HeroFeature> emptyFeatures();
@@ -121,6 +134,10 @@ class LoginItemsTabController : public QObject
     Q_PROPERTY(bool canRemove READ canRemove NOTIFY viewChanged)
     Q_PROPERTY(QString removeButtonLabel READ removeButtonLabel NOTIFY viewChanged)
     Q_PROPERTY(QString confirmMessage READ confirmMessage NOTIFY viewChanged)
+    // The header's subtitle and the loading row's text, as this system
+    // keeps its login items.
+    Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
+    Q_PROPERTY(QString loadingText READ loadingText CONSTANT)
     Q_PROPERTY(QVariantList unavailableFeatures READ unavailableFeatures CONSTANT)
     Q_PROPERTY(QVariantList emptyFeatures READ emptyFeatures CONSTANT)
 
@@ -155,6 +172,8 @@ public:
     bool canRemove() const;
     QString removeButtonLabel() const;
     QString confirmMessage() const;
+    QString subtitle() const { return LoginItemsTab::subtitle(); }
+    QString loadingText() const { return LoginItemsTab::loadingText(); }
     QVariantList unavailableFeatures() const;
     QVariantList emptyFeatures() const;
 

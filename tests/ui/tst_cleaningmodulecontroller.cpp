@@ -1,18 +1,21 @@
 #include "cleaningmodulecontroller.h"
 #include "fakecleaningmodule.h"
 #include "formatting.h"
+#include "removalreason.h"
 #include "testsupport.h"
 #include "translations.h"
 
 #include <QFileInfo>
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QTest>
 
 #include <atomic>
+#include <cerrno>
 
 using Activity = DockIconController::Activity;
 
@@ -234,14 +237,58 @@ private slots:
         QVERIFY(module.record->log.isEmpty());
         QVERIFY(state->categories().isEmpty());
         QCOMPARE(state->lastResultMessage(),
-                 std::optional<QString>(QStringLiteral("0 elementi spostati nel Cestino · ")
-                                        + Formatting::byteCount(0) + trashSuffix
-                                        + QStringLiteral("\n3 elementi non sono stati spostati.")));
+                 std::optional<QString>(QStringLiteral("Nessun elemento è stato spostato nel Cestino.\n3 elementi non "
+                                                       "sono stati spostati.")));
         QVERIFY(module.controller()->resultIsWarning());
         // The removal leaves level and scan date alone.
         QCOMPARE(state->level(), std::optional<CleanLevel>(CleanLevel::recommended));
         QCOMPARE(state->lastScanDate(), std::optional<QDateTime>(scanned));
         QCOMPARE(module.controller()->body(), CleaningModuleController::Body::Start);
+    }
+
+    // Nothing of what was confirmed moved: the result says so first, in
+    // place of a count of nothing, then which items stayed and why.
+    void nothingMovedSaysSoThenWhy_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("permanent");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("it") << "it" << false
+                            << "Nessun elemento è stato spostato nel Cestino.\n2 elementi non sono stati spostati e "
+                               "restano nell'elenco: cache-1 (non hai il permesso di modificarlo); cache-2 (è in uso).";
+        QTest::newRow("en") << "en" << false
+                            << "No item was moved to the Trash.\n2 items were not moved and stay in the list: cache-1 "
+                               "(you do not have permission to change it); cache-2 (it is in use).";
+        QTest::newRow("it, permanent") << "it" << true
+                                       << "Nessun elemento è stato rimosso.\n2 elementi non sono stati rimossi e "
+                                          "restano nell'elenco: cache-1 (non hai il permesso di modificarlo); cache-2 "
+                                          "(è in uso).";
+        QTest::newRow("en, permanent") << "en" << true
+                                       << "No item was removed.\n2 items were not removed and stay in the list: "
+                                          "cache-1 (you do not have permission to change it); cache-2 (it is in use).";
+    }
+    void nothingMovedSaysSoThenWhy()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, permanent);
+        QFETCH(QString, message);
+        Translations::install(language);
+        const auto italian = qScopeGuard([] { Translations::install(QStringLiteral("it")); });
+        CleaningModule::Options options = FakeCleaningModule::defaultOptions();
+        if (permanent)
+            options.wording = RemovalWording::permanent();
+        FakeCleaningModule module(options);
+        fill(module, {FakeCleaningModule::category(QStringLiteral("Cache"), 2)});
+        module.record->outcome = [](const QList<CleanableItem> &items) {
+            CleaningModule::RemovalOutcome outcome;
+            for (const CleanableItem &item : items)
+                outcome.failed.append({item, RemovalReason::text(item.name == QLatin1String("cache-1") ? EACCES : EBUSY)});
+            return outcome;
+        };
+        removeAndWait(module);
+        QVERIFY(module.record->log.isEmpty());
+        QCOMPARE(module.controller()->state()->lastResultMessage(), std::optional<QString>(message));
+        QVERIFY(module.controller()->resultIsWarning());
     }
 
     void permanentWording()
@@ -497,6 +544,7 @@ private slots:
             return moved == 0 ? QStringLiteral("Nessun elemento spostato")
                               : QStringLiteral("%1 elementi spostati nel Cestino").arg(moved);
         };
+        options.nothingMovedMessage = [] { return QStringLiteral("Nessun elemento spostato"); };
         options.confirmMessage = [](int count, const QString &) {
             return QStringLiteral("%1 elementi verranno spostati nel Cestino.").arg(count);
         };

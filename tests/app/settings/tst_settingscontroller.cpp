@@ -1,16 +1,22 @@
 #include "applanguage.h"
 #include "appsettings.h"
 #include "consentstore.h"
+#include "fixturehome.h"
 #include "fakemenubarplatform.h"
 #include "menubarhelpercontroller.h"
 #include "settingscontroller.h"
 #include "systeminfoengine.h"
 #include "testsupport.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +39,50 @@ SoundEffectRow *row(const SettingsController &settings, int index)
 {
     return qobject_cast<SoundEffectRow *>(settings.soundEffects().at(index));
 }
+
+// The menu-bar program's autostart entry, written with an unprivileged
+// user's permissions (tests run as root, who writes in a read-only folder).
+class UnprivilegedAutostartItem final : public LoginItemService
+{
+public:
+    explicit UnprivilegedAutostartItem(const QString &executable)
+        : m_item(QString::fromLatin1(HelperSocket::menuBarHelperIdentifier), executable, QStringLiteral("Tidora Ridar"))
+    {
+    }
+
+    LoginItemStatus status() const override { return m_item.status(); }
+    bool registerItem(QString *error) override
+    {
+        const UnprivilegedThreadAccess access;
+        unprivileged = unprivileged && access.active();
+        return m_item.registerItem(error);
+    }
+    bool unregisterItem(QString *error) override
+    {
+        const UnprivilegedThreadAccess access;
+        return m_item.unregisterItem(error);
+    }
+    LoginItemRefusal lastRefusal() const override { return m_item.lastRefusal(); }
+    std::optional<LoginItemFolderRefusal> lastFolderRefusal() const override { return m_item.lastFolderRefusal(); }
+
+    bool unprivileged = true;
+
+private:
+    XdgAutostartLoginItem m_item;
+};
+
+// The hand-driven system with that entry as its login item.
+class AutostartPlatform final : public FakeMenuBar::Platform
+{
+public:
+    explicit AutostartPlatform(const QString &executable)
+        : item(executable)
+    {
+    }
+    LoginItemService &loginItem() override { return item; }
+
+    UnprivilegedAutostartItem item;
+};
 
 } // namespace
 
@@ -205,6 +255,67 @@ private slots:
         QVERIFY(!settings.menuBarExtraEnabled());
         QCOMPARE(settings.menuBarReason(), QString());
         QCOMPARE(platform.login.current, LoginItemStatus::NotRegistered);
+    }
+
+    // A read-only autostart folder (the login items of a Linux desktop), as
+    // an unprivileged user meets it: the switch goes back off, and the reason
+    // names the folder and why, in the interface language.
+    void menuBarSwitchNamesTheFolderThatRefused_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("reason"); // %1: the autostart folder
+        QTest::newRow("it") << QStringLiteral("it")
+                            << QStringLiteral("L'app della barra dei menu non è stata aggiunta agli elementi di login: "
+                                              "non hai il permesso di modificare la cartella %1.");
+        QTest::newRow("en") << QStringLiteral("en")
+                            << QStringLiteral("The menu bar app was not added to the login items: you do not have "
+                                              "permission to change the folder %1.");
+    }
+    void menuBarSwitchNamesTheFolderThatRefused()
+    {
+#if defined(Q_OS_DARWIN)
+        QSKIP("the login item is the system's service there");
+#else
+        QFETCH(QString, language);
+        QFETCH(QString, reason);
+        AppLanguage::installInterfaceLanguageCode(language);
+        const auto italian = qScopeGuard([] { AppLanguage::installInterfaceLanguageCode(QStringLiteral("it")); });
+        const QString folder = XdgAutostartLoginItem::autostartFolder();
+        QVERIFY(QDir().mkpath(folder));
+        const QString executable = m_home->filePath(QStringLiteral("TidoraCleanMenuBar"));
+        QVERIFY(writeFile(executable, "#!/bin/sh\n"));
+        // The user reaches the folder, as in their own home, and may not change it.
+        const QFileDevice::Permissions reachable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                   | QFileDevice::ExeOwner | QFileDevice::ExeOther;
+        for (QString above = QFileInfo(folder).path(); above.startsWith(m_home->path());
+             above = QFileInfo(above).path())
+            QVERIFY(QFile::setPermissions(above, reachable));
+        if (::geteuid() == 0)
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                  | QFileDevice::ExeOther));
+        const auto writable = qScopeGuard([&folder] {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+
+        AutostartPlatform platform(executable);
+        MenuBarHelperController helper(platform);
+        Calls calls;
+        SettingsController::Actions actions = recording(calls);
+        actions.applyMenuBar = [&helper] { helper.apply(); };
+        actions.menuBar = &helper;
+        SettingsController settings(actions);
+        QVERIFY(!settings.menuBarExtraEnabled());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "registrazione dell'app della barra dei menu non riuscita: ")));
+        settings.setMenuBarExtraEnabled(true);
+        if (!platform.item.unprivileged)
+            QSKIP("this process may not take an unprivileged identity");
+        QVERIFY(!settings.menuBarExtraEnabled());
+        QCOMPARE(settings.menuBarReason(), reason.arg(folder));
+        QVERIFY(MenuBarHelperController::storedEnabled());
+        QCOMPARE(platform.item.status(), LoginItemStatus::NotRegistered);
+#endif
     }
 
     // A change the control put off is applied later without a click: the

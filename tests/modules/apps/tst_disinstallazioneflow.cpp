@@ -3,19 +3,26 @@
 #include "appfixtures.h"
 #include "disinstallazionecontroller.h"
 #include "disinstallazioneengine.h"
+#include "finderreveal.h"
 #include "fixturehome.h"
 #include "formatting.h"
 #include "orphanresidualsengine.h"
 #include "translations.h"
 #include "trashservice.h"
 
+#include <QDirIterator>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
+#include <cerrno>
 #include <memory>
+
+#include <unistd.h>
 
 // The uninstall flow and the section for leftovers of removed applications,
 // driven without a window: fakes for the Trash and the log, and at the end
@@ -47,7 +54,11 @@ struct FlowWorld
     QMutex mutex;
     // The Trash: refused paths stay, vanished ones were gone before the move.
     QSet<QString> refused;
+    // The errno of a refused path (none: the Trash named no cause).
+    QHash<QString, int> refusedErrors;
     QSet<QString> vanished;
+    // The file manager the texts name.
+    FinderReveal::Road road = FinderReveal::Road::fileManagerBus;
     QList<QStringList> moves;
     QList<LogEntry> log;
     int residualSearches = 0;
@@ -95,6 +106,7 @@ Disinstallazione::Services flowServices(const std::shared_ptr<FlowWorld> &world)
     services.isShowcaseActive = [world] { return world->showcase; };
     services.showcaseApps = [] { return QList<InstalledApp>(); };
     services.revealInFinder = [](const QString &, const std::function<void()> &) {};
+    services.revealRoad = world->road;
     services.moveToTrash = [world](const QList<CleanableItem> &items) {
         QMutexLocker locker(&world->mutex);
         TrashService::Outcome outcome;
@@ -103,6 +115,8 @@ Disinstallazione::Services flowServices(const std::shared_ptr<FlowWorld> &world)
             paths.push_back(item.path());
             if (world->refused.contains(item.path())) {
                 outcome.failed.push_back(item);
+                if (world->refusedErrors.contains(item.path()))
+                    outcome.errors.insert(item.url, world->refusedErrors.value(item.path()));
             } else if (!world->vanished.contains(item.path())) {
                 ++outcome.movedCount;
                 outcome.bytesFreed += item.sizeBytes;
@@ -176,9 +190,10 @@ private slots:
 
     void outcomes_data()
     {
-        QTest::addColumn<QStringList>("refused");
+        QTest::addColumn<QStringList>("refused"); // "path", or "path|errno"
         QTest::addColumn<QStringList>("vanished");
         QTest::addColumn<QStringList>("unticked");
+        QTest::addColumn<bool>("finder");        // the Finder shows items (macOS), else their folder
         QTest::addColumn<int>("calls");          // moves asked of the Trash
         QTest::addColumn<QString>("logAction");  // empty: no entry
         QTest::addColumn<QString>("logDetails");
@@ -189,7 +204,8 @@ private slots:
 
         const QString foo = bundlePath(QStringLiteral("Foo"));
         const QString freed5320 = Formatting::byteCount(5320);
-        QTest::newRow("all moved") << QStringList() << QStringList() << QStringList() << 2
+        const QString denied = QStringLiteral("|%1").arg(EACCES);
+        QTest::newRow("all moved") << QStringList() << QStringList() << QStringList() << false << 2
                                    << QString::fromUtf8(ActivityNames::actionDisinstallata) << "Foo: 3 elementi"
                                    << qint64(5320)
                                    << QStringLiteral("Foo spostata nel Cestino con i suoi residui · %1 (si liberano svuotandolo)")
@@ -197,51 +213,96 @@ private slots:
                                    << false << false;
         // Leftovers are named only when some moved.
         QTest::newRow("bundle alone") << QStringList() << QStringList()
-                                      << QStringList{"/L/Caches/a", "/L/Preferences/b"} << 1
+                                      << QStringList{"/L/Caches/a", "/L/Preferences/b"} << false << 1
                                       << QString::fromUtf8(ActivityNames::actionDisinstallata) << "Foo: 1 elemento"
                                       << qint64(5000)
                                       << QStringLiteral("Foo spostata nel Cestino · %1 (si liberano svuotandolo)")
                                              .arg(Formatting::byteCount(5000))
                                       << false << false;
         QTest::newRow("leftovers gone before") << QStringList() << QStringList{"/L/Caches/a", "/L/Preferences/b"}
-                                               << QStringList() << 2
+                                               << QStringList() << false << 2
                                                << QString::fromUtf8(ActivityNames::actionDisinstallata)
                                                << "Foo: 1 elemento" << qint64(5000)
                                                << QStringLiteral("Foo spostata nel Cestino · %1 (si liberano svuotandolo)")
                                                       .arg(Formatting::byteCount(5000))
                                                << false << false;
-        QTest::newRow("one leftover with it") << QStringList() << QStringList() << QStringList{"/L/Preferences/b"} << 2
-                                              << QString::fromUtf8(ActivityNames::actionDisinstallata)
+        QTest::newRow("one leftover with it") << QStringList() << QStringList() << QStringList{"/L/Preferences/b"}
+                                              << false << 2 << QString::fromUtf8(ActivityNames::actionDisinstallata)
                                               << "Foo: 2 elementi" << qint64(5300)
                                               << QStringLiteral("Foo spostata nel Cestino con i suoi residui · %1 (si "
                                                                 "liberano svuotandolo)")
                                                      .arg(Formatting::byteCount(5300))
                                               << false << false;
         // The bundle will not move: its data stay with it, nothing is logged.
-        QTest::newRow("bundle refused") << QStringList{foo} << QStringList() << QStringList() << 1 << QString()
-                                        << QString() << qint64(0)
-                                        << QStringLiteral("Foo non è stata disinstallata: macOS non ha dato il permesso di "
-                                                          "spostarla. Riprova inserendo la password quando il Finder la "
-                                                          "chiede, oppure chiudi l'app se è aperta.")
+        // On macOS the Finder may move it with the password; elsewhere the
+        // cause the Trash named is all there is to say.
+        QTest::newRow("bundle refused, macOS") << QStringList{foo + denied} << QStringList() << QStringList() << true
+                                               << 1 << QString() << QString() << qint64(0)
+                                               << QStringLiteral("Foo non è stata disinstallata: macOS non ha dato il "
+                                                                 "permesso di spostarla. Riprova inserendo la password "
+                                                                 "quando il Finder la chiede, oppure chiudi l'app se è "
+                                                                 "aperta.")
+                                               << true << true;
+        QTest::newRow("bundle refused") << QStringList{foo + denied} << QStringList() << QStringList() << false << 1
+                                        << QString() << QString() << qint64(0)
+                                        << QStringLiteral("Foo non è stata disinstallata (non hai il permesso di "
+                                                          "modificarlo): l'app e i suoi residui restano al loro posto.")
                                         << true << true;
+        QTest::newRow("bundle refused, no cause") << QStringList{foo} << QStringList() << QStringList() << false << 1
+                                                  << QString() << QString() << qint64(0)
+                                                  << QStringLiteral("Foo non è stata disinstallata (forse in uso): l'app "
+                                                                    "e i suoi residui restano al loro posto.")
+                                                  << true << true;
+        // Leftovers that stay are named with their cause ("forse in uso"
+        // where the Trash named none), and so is what moved.
         QTest::newRow("leftovers refused")
-            << QStringList{"/L/Caches/a", "/L/Preferences/b"} << QStringList() << QStringList() << 2
+            << QStringList{"/L/Caches/a" + denied, "/L/Preferences/b"} << QStringList() << QStringList() << false << 2
             << QString::fromUtf8(ActivityNames::actionDisinstallata) << "Foo: 1 elemento" << qint64(5000)
-            << QStringLiteral("Foo spostata nel Cestino · %1. 2 residui non sono stati spostati (forse in uso): puoi "
-                              "rimuoverli dal Finder.")
+            << QStringLiteral("Foo spostata nel Cestino · %1. 2 residui non sono stati spostati: Caches/a (non hai il "
+                              "permesso di modificarlo); Preferences/b (forse in uso). Puoi rimuoverli dalla loro "
+                              "cartella.")
                    .arg(Formatting::byteCount(5000))
             << true << false;
+        QTest::newRow("leftovers refused, macOS")
+            << QStringList{"/L/Caches/a", "/L/Preferences/b"} << QStringList() << QStringList() << true << 2
+            << QString::fromUtf8(ActivityNames::actionDisinstallata) << "Foo: 1 elemento" << qint64(5000)
+            << QStringLiteral("Foo spostata nel Cestino · %1. 2 residui non sono stati spostati: Caches/a (forse in "
+                              "uso); Preferences/b (forse in uso). Puoi rimuoverli dal Finder.")
+                   .arg(Formatting::byteCount(5000))
+            << true << false;
+        QTest::newRow("one leftover refused")
+            << QStringList{"/L/Preferences/b" + denied} << QStringList() << QStringList() << false << 2
+            << QString::fromUtf8(ActivityNames::actionDisinstallata) << "Foo: 2 elementi" << qint64(5300)
+            << QStringLiteral("Foo spostata nel Cestino con 1 residuo · %1. 1 residuo non è stato spostato: "
+                              "Preferences/b (non hai il permesso di modificarlo). Puoi rimuoverlo dalla sua cartella.")
+                   .arg(Formatting::byteCount(5300))
+            << true << false;
         // Without its bundle only the data go, and the application stays.
-        QTest::newRow("bundle unticked") << QStringList() << QStringList() << QStringList{foo} << 1
+        QTest::newRow("bundle unticked") << QStringList() << QStringList() << QStringList{foo} << false << 1
                                          << QString::fromUtf8(ActivityNames::actionSpostatiNelCestino)
                                          << "Foo: 2 elementi" << qint64(320)
                                          << QStringLiteral("Residui di Foo spostati nel Cestino · %1 (si liberano "
                                                            "svuotandolo); l'app resta installata.")
                                                 .arg(Formatting::byteCount(320))
                                          << false << true;
+        QTest::newRow("bundle unticked, one refused")
+            << QStringList{"/L/Caches/a" + denied} << QStringList() << QStringList{foo} << false << 1
+            << QString::fromUtf8(ActivityNames::actionSpostatiNelCestino) << "Foo: 1 elemento" << qint64(20)
+            << QStringLiteral("1 residuo di Foo spostato nel Cestino · %1. 1 residuo non è stato spostato: Caches/a "
+                              "(non hai il permesso di modificarlo). Puoi rimuoverlo dalla sua cartella.")
+                   .arg(Formatting::byteCount(20))
+            << true << true;
+        // Nothing moved: said first, then why.
+        QTest::newRow("bundle unticked, all refused")
+            << QStringList{"/L/Caches/a" + denied, "/L/Preferences/b" + denied} << QStringList() << QStringList{foo}
+            << false << 1 << QString() << QString() << qint64(0)
+            << QStringLiteral("Nessun residuo di Foo è stato spostato nel Cestino. 2 residui non sono stati spostati: "
+                              "Caches/a (non hai il permesso di modificarlo); Preferences/b (non hai il permesso di "
+                              "modificarlo). Puoi rimuoverli dalla loro cartella.")
+            << true << true;
         // Nothing moved and nothing failed: never a success.
         QTest::newRow("all vanished") << QStringList() << QStringList{foo, "/L/Caches/a", "/L/Preferences/b"}
-                                      << QStringList() << 2 << QString() << QString() << qint64(0)
+                                      << QStringList() << false << 2 << QString() << QString() << qint64(0)
                                       << QStringLiteral("Niente è stato spostato nel Cestino: gli elementi non erano più "
                                                         "al loro posto.")
                                       << true << false;
@@ -252,6 +313,7 @@ private slots:
         QFETCH(QStringList, refused);
         QFETCH(QStringList, vanished);
         QFETCH(QStringList, unticked);
+        QFETCH(bool, finder);
         QFETCH(int, calls);
         QFETCH(QString, logAction);
         QFETCH(QString, logDetails);
@@ -261,8 +323,14 @@ private slots:
         QFETCH(bool, appStays);
 
         const auto world = std::make_shared<FlowWorld>();
-        world->refused = QSet<QString>(refused.cbegin(), refused.cend());
+        for (const QString &entry : refused) {
+            const QString path = entry.section(QLatin1Char('|'), 0, 0);
+            world->refused.insert(path);
+            if (entry.contains(QLatin1Char('|')))
+                world->refusedErrors.insert(path, entry.section(QLatin1Char('|'), 1).toInt());
+        }
         world->vanished = QSet<QString>(vanished.cbegin(), vanished.cend());
+        world->road = finder ? FinderReveal::Road::openTool : FinderReveal::Road::fileManagerBus;
         const auto controller = withFooChosen(world);
         QVERIFY(controller);
         for (const QString &path : unticked)
@@ -385,14 +453,32 @@ private slots:
 
     void removalOfOrphans_data()
     {
-        QTest::addColumn<bool>("refuseAll");
-        QTest::newRow("moved") << false;
-        QTest::newRow("nothing moved") << true;
+        QTest::addColumn<QStringList>("refused"); // "path|errno"
+        QTest::addColumn<int>("logged");          // elements in the log entry; 0: none
+        QTest::addColumn<QString>("message");
+        QTest::newRow("moved") << QStringList() << 2
+                               << QStringLiteral("Resti spostati nel Cestino · %1 (si liberano svuotandolo)")
+                                      .arg(Formatting::byteCount(2000));
+        QTest::newRow("one stayed")
+            << QStringList{QStringLiteral("/L/Containers/Acme.1|%1").arg(EACCES)} << 1
+            << QStringLiteral("1 resto spostato nel Cestino · %1. 1 resto non è stato spostato: Containers/Acme.1 (non "
+                              "hai il permesso di modificarlo). Puoi rimuoverlo dalla sua cartella.")
+                   .arg(Formatting::byteCount(1000));
+        // Nothing moved: said first, then why ("forse in uso" where the
+        // Trash named no cause).
+        QTest::newRow("nothing moved")
+            << QStringList{QStringLiteral("/L/Containers/Acme.0|%1").arg(EROFS), QStringLiteral("/L/Containers/Acme.1|0")}
+            << 0
+            << QStringLiteral("Nessun resto è stato spostato nel Cestino. 2 resti non sono stati spostati: "
+                              "Containers/Acme.0 (è su un disco di sola lettura); Containers/Acme.1 (forse in uso). "
+                              "Puoi rimuoverli dalla loro cartella.");
     }
 
     void removalOfOrphans()
     {
-        QFETCH(bool, refuseAll);
+        QFETCH(QStringList, refused);
+        QFETCH(int, logged);
+        QFETCH(QString, message);
         const auto world = std::make_shared<FlowWorld>();
         world->orphans = {orphanCategory(QStringLiteral("Acme"), 2, 1000), orphanCategory(QStringLiteral("Zeta"), 1, 70)};
         DisinstallazioneController controller(flowServices(world));
@@ -418,12 +504,14 @@ private slots:
                                 "recuperarli.")
                      .arg(Formatting::byteCount(2000)));
 
-        if (refuseAll) {
-            world->refused = {QStringLiteral("/L/Containers/Acme.0"), QStringLiteral("/L/Containers/Acme.1")};
-        } else {
-            // What moved is gone at the fresh search.
-            world->orphans = {orphanCategory(QStringLiteral("Zeta"), 1, 70)};
+        for (const QString &entry : refused) {
+            const QString path = entry.section(QLatin1Char('|'), 0, 0);
+            world->refused.insert(path);
+            world->refusedErrors.insert(path, entry.section(QLatin1Char('|'), 1).toInt());
         }
+        // What moved is gone at the fresh search; what stayed is found again.
+        if (refused.isEmpty())
+            world->orphans = {orphanCategory(QStringLiteral("Zeta"), 1, 70)};
         world->holdOrphans = true;
         QSignalSpy done(&controller, &DisinstallazioneController::orphanRemovalFinished);
         controller.requestOrphanRemoval();
@@ -443,25 +531,19 @@ private slots:
         QCOMPARE(world->moves.first(),
                  (QStringList{QStringLiteral("/L/Containers/Acme.0"), QStringLiteral("/L/Containers/Acme.1")}));
 
-        if (refuseAll) {
+        QCOMPARE(controller.resultMessage(), message);
+        QCOMPARE(controller.lastResultIsWarning(), !refused.isEmpty());
+        if (logged == 0) {
             QVERIFY(world->log.isEmpty());
-            QVERIFY(controller.lastResultIsWarning());
-            QCOMPARE(controller.resultMessage(),
-                     QStringLiteral("Resti spostati nel Cestino · %1. 2 non sono stati spostati (forse in uso): puoi "
-                                    "rimuoverli dal Finder.")
-                         .arg(Formatting::byteCount(0)));
-            QCOMPARE(controller.orphanCategories().size(), 2);
         } else {
             QCOMPARE(world->log.size(), 1);
             QCOMPARE(world->log.first().action, QString::fromUtf8(ActivityNames::actionSpostatiNelCestino));
-            QCOMPARE(world->log.first().details, QStringLiteral("Resti di app già disinstallate: 2 elementi"));
-            QCOMPARE(world->log.first().bytes, qint64(2000));
-            QVERIFY(!controller.lastResultIsWarning());
-            QCOMPARE(controller.resultMessage(),
-                     QStringLiteral("Resti spostati nel Cestino · %1 (si liberano svuotandolo)")
-                         .arg(Formatting::byteCount(2000)));
-            QCOMPARE(controller.orphanCategories().size(), 1);
+            QCOMPARE(world->log.first().details,
+                     logged == 1 ? QStringLiteral("Resti di app già disinstallate: 1 elemento")
+                                 : QStringLiteral("Resti di app già disinstallate: %1 elementi").arg(logged));
+            QCOMPARE(world->log.first().bytes, qint64(1000) * logged);
         }
+        QCOMPARE(controller.orphanCategories().size(), refused.isEmpty() ? 1 : 2);
     }
 
     // ---- The real services on a home ------------------------------------------------
@@ -530,6 +612,118 @@ private slots:
 
         OrphanResidualsEngine::setIndexRootsForTesting({});
         DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());
+    }
+
+    // A leftover in a folder the user may not change, run as an unprivileged
+    // user: the bundle and the other leftovers move; the text says so, names
+    // the leftover that stayed with its cause in the interface language, and
+    // where to remove it (its folder, where there is no Finder).
+    void readOnlyLeftoverFolderSaysWhy_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message"); // %1: bytes moved, %2: the leftover that stayed
+        QTest::newRow("it") << QString::fromLatin1(Translations::italian)
+                            << QStringLiteral("Foo spostata nel Cestino con 2 residui · %1. 1 residuo non è stato "
+                                              "spostato: %2 (non hai il permesso di modificarlo). Puoi rimuoverlo "
+                                              "dalla sua cartella.");
+        QTest::newRow("en") << QString::fromLatin1(Translations::english)
+                            << QStringLiteral("Foo moved to the Trash with 2 leftovers · %1. 1 leftover was not moved: "
+                                              "%2 (you do not have permission to change it). You can remove it from "
+                                              "its folder.");
+    }
+    void readOnlyLeftoverFolderSaysWhy()
+    {
+#if defined(Q_OS_DARWIN)
+        QSKIP("the unprivileged file-system identity is Linux's");
+#else
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        FixtureHome home;
+        AppFixtures::makeBundle(home.filePath(QStringLiteral("Applications/Foo.app")),
+                                AppFixtures::infoPlist({{"CFBundleIdentifier", QStringLiteral("com.example.foo")},
+                                                        {"CFBundleName", QStringLiteral("Foo")}}));
+        home.file(QStringLiteral("Library/Caches/com.example.foo/cache.db"), 4000)
+            .file(QStringLiteral("Library/Logs/com.example.foo/run.log"), 700)
+            .file(QStringLiteral("Library/Preferences/com.example.foo.plist"), 100)
+            .folder(QStringLiteral(".local/share"));
+        QVERIFY(home.ok());
+        if (::geteuid() == 0) {
+            // Everything the unprivileged user's, but the folder it may not change.
+            QDirIterator walk(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                              QDirIterator::Subdirectories);
+            QStringList paths{home.path()};
+            while (walk.hasNext())
+                paths << walk.next();
+            for (const QString &path : std::as_const(paths))
+                QCOMPARE(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        }
+        const QString preferences = home.filePath(QStringLiteral("Library/Preferences"));
+        QVERIFY(QFile::setPermissions(preferences, QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                       | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                       | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        const auto writable = qScopeGuard([&preferences] {
+            QFile::setPermissions(preferences, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        // The second attempt fails as it does for the user: the fake tool
+        // in the user's reach stands for the system's, which the thread's
+        // identity would not hand on to a process of its own.
+        FakeTools tools;
+        tools.add(QStringLiteral("gio"), "echo 'gio: Permission denied' >&2\nexit 1");
+        QVERIFY(QFile::setPermissions(tools.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                        | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                        | QFileDevice::ExeOther));
+        DisinstallazioneEngine::setSystemApplicationsFolderForTesting(home.filePath(QStringLiteral("none")));
+        const auto folders = qScopeGuard([] { DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString()); });
+
+        Disinstallazione::Services services = Disinstallazione::Services::standard();
+        services.isShowcaseActive = [] { return false; };
+        services.log = [](const QString &, const QString &, const QString &, qint64) {};
+        services.beginCleaning = [] {};
+        services.endCleaning = [] {};
+        services.revealRoad = FinderReveal::Road::fileManagerBus;
+        auto unprivileged = std::make_shared<std::atomic<bool>>(true);
+        services.moveToTrash = [unprivileged](const QList<CleanableItem> &items) {
+            const UnprivilegedThreadAccess access;
+            if (!access.active())
+                *unprivileged = false;
+            return TrashService::moveToTrashWithFinderFallback(items);
+        };
+        DisinstallazioneController controller(services);
+        QSignalSpy loaded(&controller, &DisinstallazioneController::appsLoaded);
+        controller.loadApps();
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 10000);
+        QCOMPARE(controller.apps().size(), 1);
+        QSignalSpy found(&controller, &DisinstallazioneController::residualsFound);
+        controller.selectApp(controller.apps().first());
+        QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, 10000);
+        const QString plist = home.filePath(QStringLiteral("Library/Preferences/com.example.foo.plist"));
+        QString stays;
+        qint64 moved = 0;
+        const CleanableCategory chosen = *controller.residualsCategory();
+        QCOMPARE(chosen.items.size(), 4);
+        for (const CleanableItem &item : chosen.items) {
+            QVERIFY(item.isSelected);
+            if (item.path() == plist)
+                stays = item.name;
+            else
+                moved += item.sizeBytes;
+        }
+        QVERIFY(!stays.isEmpty());
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("TrashService: .*com\\.example\\.foo\\.plist "
+                                                                             "non spostato: .*Permission denied")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("TrashService: il Finder non ha spostato gli elementi")));
+        QVERIFY(uninstall(controller));
+        if (!*unprivileged)
+            QSKIP("this process may not take an unprivileged identity");
+        QVERIFY(QFileInfo::exists(plist));
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("Applications/Foo.app"))));
+        QVERIFY(controller.lastResultIsWarning());
+        QCOMPARE(controller.resultMessage(), message.arg(Formatting::byteCount(moved), stays));
+#endif
     }
 
     void sampleHome()

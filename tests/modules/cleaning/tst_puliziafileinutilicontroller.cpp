@@ -308,9 +308,8 @@ private slots:
         QVERIFY(screen.remove());
         QVERIFY(screen.record->log.isEmpty());
         QCOMPARE(state->lastResultMessage(),
-                 std::optional<QString>(QStringLiteral("0 elementi spostati nel Cestino · %1 (si liberano svuotandolo)\n"
-                                                       "1 elemento non è stato spostato.")
-                                            .arg(Formatting::byteCount(0))));
+                 std::optional<QString>(QStringLiteral("Nessun elemento è stato spostato nel Cestino.\n"
+                                                       "1 elemento non è stato spostato.")));
         QVERIFY(state->lastResultHadFailures());
         for (const CleanableCategory &category : state->categories()) {
             for (const CleanableItem &item : category.items)
@@ -358,13 +357,14 @@ private slots:
     void readOnlyFolderSaysWhyInTheInterfaceLanguage_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("line"); // %1: the item's name
+        QTest::addColumn<QString>("message"); // %1: the item's name
+        // Nothing moved: said first, then why.
         QTest::newRow("it") << QStringLiteral("it")
-                            << QStringLiteral("1 elemento non è stato spostato e resta nell'elenco: %1 (non hai il "
-                                              "permesso di modificarlo).");
+                            << QStringLiteral("Nessun elemento è stato spostato nel Cestino.\n1 elemento non è stato "
+                                              "spostato e resta nell'elenco: %1 (non hai il permesso di modificarlo).");
         QTest::newRow("en") << QStringLiteral("en")
-                            << QStringLiteral("1 item was not moved and stays in the list: %1 (you do not have "
-                                              "permission to change it).");
+                            << QStringLiteral("No item was moved to the Trash.\n1 item was not moved and stays in the "
+                                              "list: %1 (you do not have permission to change it).");
     }
     void readOnlyFolderSaysWhyInTheInterfaceLanguage()
     {
@@ -372,7 +372,7 @@ private slots:
         QSKIP("the unprivileged file-system identity is Linux's");
 #else
         QFETCH(QString, language);
-        QFETCH(QString, line);
+        QFETCH(QString, message);
         QVERIFY(Translations::install(language));
         const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
         FixtureHome home;
@@ -415,9 +415,8 @@ private slots:
         if (!*unprivileged)
             QSKIP("this process may not take an unprivileged identity");
         QVERIFY(QFileInfo::exists(item));
-        const QString message = screen.state()->lastResultMessage().value_or(QString());
-        QVERIFY2(message.endsWith(QLatin1Char('\n') + line.arg(QStringLiteral("com.example.editor"))), qPrintable(message));
-        QVERIFY2(!message.contains(QLatin1String("denied")), qPrintable(message));
+        const QString shown = screen.state()->lastResultMessage().value_or(QString());
+        QCOMPARE(shown, message.arg(QStringLiteral("com.example.editor")));
 #endif
     }
 

@@ -252,6 +252,54 @@ private slots:
         }
     }
 
+    // What the tab says it reads and when the items start, as this system
+    // keeps them: System Events and the Mac's start-up on macOS, the
+    // autostart folders and the login elsewhere, in the interface language.
+    void textsNameWhereTheItemsLive_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<QString>("loading");
+        QTest::addColumn<QString>("confirm"); // for 2 entries
+#if defined(Q_OS_DARWIN)
+        QTest::newRow("it") << QStringLiteral("it") << QStringLiteral("App che si aprono da sole quando accendi il Mac")
+                            << QStringLiteral("Leggo le voci di avvio da System Events…")
+                            << QStringLiteral("2 app non si apriranno più da sole all'accensione. Le app in sé non "
+                                              "vengono toccate.");
+        QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("Apps that open by themselves when you start your Mac")
+                            << QStringLiteral("Reading the login items from System Events…")
+                            << QStringLiteral("2 apps will no longer open by themselves at startup. The apps themselves "
+                                              "are not touched.");
+#else
+        QTest::newRow("it") << QStringLiteral("it")
+                            << QStringLiteral("App che si aprono da sole quando accedi al computer")
+                            << QStringLiteral("Leggo le voci di avvio dalle cartelle autostart…")
+                            << QStringLiteral("2 app non si apriranno più da sole quando accedi. Le app in sé non "
+                                              "vengono toccate.");
+        QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("Apps that open by themselves when you log in")
+                            << QStringLiteral("Reading the login items from the autostart folders…")
+                            << QStringLiteral("2 apps will no longer open by themselves when you log in. The apps "
+                                              "themselves are not touched.");
+#endif
+    }
+    void textsNameWhereTheItemsLive()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, subtitle);
+        QFETCH(QString, loading);
+        QFETCH(QString, confirm);
+        QVERIFY(Translations::install(language));
+        auto world = std::make_shared<World>();
+        world->backend->items = {QStringLiteral("A"), QStringLiteral("B")};
+        LoginItemsTabController controller(fakeServices(world));
+        QVERIFY(read(controller));
+        controller.setSelected(0, true);
+        controller.setSelected(1, true);
+        QCOMPARE(controller.subtitle(), subtitle);
+        QCOMPARE(controller.loadingText(), loading);
+        QCOMPARE(controller.confirmMessage(), confirm);
+    }
+
     void removingTwoOfThree()
     {
         auto world = std::make_shared<World>();
@@ -262,8 +310,8 @@ private slots:
         controller.setSelected(2, true);
         QCOMPARE(controller.selectionText(), QStringLiteral("Selezionate: 2 di 3"));
         QVERIFY(controller.canRemove());
-        QCOMPARE(controller.confirmMessage(),
-                 QStringLiteral("2 app non si apriranno più da sole all'accensione. Le app in sé non vengono toccate."));
+        // As this system starts them (loginItemTextsOfEachSystem).
+        QCOMPARE(controller.confirmMessage(), LoginItemsTab::confirmMessage(2));
 
         QSignalSpy done(&controller, &LoginItemsTabController::removalFinished);
         world->backend->hold = true;

@@ -136,6 +136,10 @@ private slots:
         LoginItemsTabController *first = loginController(scene);
         QVERIFY(first);
         QCOMPARE(first->itemCount(), 2);
+        // The header and the loading row say what this system reads, and when
+        // what it lists starts (the controller's texts).
+        QCOMPARE(shownItem(scene, "subtitle")->property("text").toString(), first->subtitle());
+        QCOMPARE(scene.findItem(QStringLiteral("loadingText"))->property("text").toString(), first->loadingText());
         QVERIFY(isShown(scene, "footer"));
         QVERIFY(!scene.findItem(QStringLiteral("removeButton"))->isEnabled());
         savePicture(scene, QStringLiteral("login-items"));
