@@ -7,6 +7,7 @@
 #include "aggiornamentiappcontroller.h"
 #include "keyboardtour.h"
 #include "quickscene.h"
+#include "screenfit.h"
 #include "viewpictures.h"
 #include "translations.h"
 
@@ -300,6 +301,71 @@ private slots:
 
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
         m_backend->gate.release();
+    }
+
+    // At the smallest window (900 × 600), in both languages, each face of
+    // the screen fits (ScreenFit): the start card, the check under way, the
+    // results with installs in every state and both lists open, the
+    // confirmation, the technical details.
+    void fitsTheSmallestWindow_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("it") << QString::fromLatin1(Translations::italian);
+        QTest::newRow("en") << QString::fromLatin1(Translations::english);
+    }
+    void fitsTheSmallestWindow()
+    {
+        QFETCH(QString, language);
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        QObject owner;
+        AggiornamentiAppController *controller = makeController(&owner);
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = ScreenFit::screenSize();
+        options.properties.insert(QStringLiteral("controller"), QVariant::fromValue(static_cast<QObject *>(controller)));
+        QVERIFY2(scene.loadSource("import Tidora.Updates\nAggiornamentiAppView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        QStringList faults;
+        const auto look = [&](const QString &face) {
+            for (const QString &fault : ScreenFit::faults(scene.rootItem()))
+                faults << face + QStringLiteral(": ") + fault;
+            ScreenFit::savePictures(scene, QStringLiteral("aggiornamenti-%1-%2").arg(face, language));
+        };
+        look(QStringLiteral("inizio"));
+
+        QSignalSpy finished(controller, &AggiornamentiAppController::checkFinished);
+        controller->startCheck();
+        QVERIFY(controller->isChecking());
+        look(QStringLiteral("controllo"));
+        m_listingGate->release();
+        QVERIFY(finished.wait(5000));
+        look(QStringLiteral("risultati"));
+
+        controller->requestInstall(viewApp("Orbit").url);
+        QVERIFY(isShown(scene, "installAlert"));
+        look(QStringLiteral("conferma"));
+        controller->cancelInstall();
+
+        QSignalSpy installed(controller->installer(), &UpdateInstallCoordinator::installFinished);
+        controller->installer()->install(zipDownload("3.0"), viewApp("Orbit"));
+        QVERIFY(installed.wait(5000));
+        controller->installer()->install(zipDownload("1.1"), viewApp("Scatola"));
+        QVERIFY(installed.wait(5000));
+        controller->installer()->installAll({{zipDownload("2.4.1"), viewApp("Nimbus Notes")}, {zipDownload("125.0"), viewApp("Figma")}});
+        QTRY_VERIFY_WITH_TIMEOUT(controller->installer()->downloadFraction(viewApp("Nimbus Notes").url).has_value(), 5000);
+        controller->setShowUpToDate(true);
+        controller->setShowUnverifiable(true);
+        look(QStringLiteral("installazioni"));
+
+        controller->showDetails(viewApp("Scatola").url);
+        QVERIFY(isShown(scene, "detailsSheet"));
+        look(QStringLiteral("dettagli"));
+        controller->closeDetails();
+        m_backend->gate.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->installer()->isBusy(), 5000);
+        QVERIFY2(faults.isEmpty(), qPrintable(ScreenFit::report(faults)));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 
     // With the keyboard alone: Tab reaches the check button, the update-all
