@@ -305,13 +305,11 @@ private slots:
 
     // At the smallest window (900 × 600), in both languages, each face of
     // the screen fits (ScreenFit): the start card, the check under way, the
-    // results with installs in every state and both lists open, the
-    // confirmation, the technical details.
+    // results, the confirmation, installs in every state, both lists open
+    // (scrolled to), the technical details.
     void fitsTheSmallestWindow_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("it") << QString::fromLatin1(Translations::italian);
-        QTest::newRow("en") << QString::fromLatin1(Translations::english);
+        ScreenFit::languageRows();
     }
     void fitsTheSmallestWindow()
     {
@@ -326,25 +324,20 @@ private slots:
         options.properties.insert(QStringLiteral("controller"), QVariant::fromValue(static_cast<QObject *>(controller)));
         QVERIFY2(scene.loadSource("import Tidora.Updates\nAggiornamentiAppView {}", options),
                  qPrintable(scene.errors().join('\n')));
-        QStringList faults;
-        const auto look = [&](const QString &face) {
-            for (const QString &fault : ScreenFit::faults(scene.rootItem()))
-                faults << face + QStringLiteral(": ") + fault;
-            ScreenFit::savePictures(scene, QStringLiteral("aggiornamenti-%1-%2").arg(face, language));
-        };
-        look(QStringLiteral("inizio"));
+        ScreenFit::Tour tour(scene, QStringLiteral("aggiornamenti"), language);
+        tour.look(QStringLiteral("inizio"));
 
         QSignalSpy finished(controller, &AggiornamentiAppController::checkFinished);
         controller->startCheck();
         QVERIFY(controller->isChecking());
-        look(QStringLiteral("controllo"));
+        tour.look(QStringLiteral("controllo"));
         m_listingGate->release();
         QVERIFY(finished.wait(5000));
-        look(QStringLiteral("risultati"));
+        tour.look(QStringLiteral("risultati"));
 
         controller->requestInstall(viewApp("Orbit").url);
         QVERIFY(isShown(scene, "installAlert"));
-        look(QStringLiteral("conferma"));
+        tour.look(QStringLiteral("conferma"));
         controller->cancelInstall();
 
         QSignalSpy installed(controller->installer(), &UpdateInstallCoordinator::installFinished);
@@ -356,15 +349,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(controller->installer()->downloadFraction(viewApp("Nimbus Notes").url).has_value(), 5000);
         controller->setShowUpToDate(true);
         controller->setShowUnverifiable(true);
-        look(QStringLiteral("installazioni"));
+        tour.look(QStringLiteral("installazioni"));
+        auto *results = scene.findItem(QStringLiteral("resultsArea"))->property("contentItem").value<QQuickItem *>();
+        QVERIFY(results);
+        results->setProperty("contentY", results->property("contentHeight").toReal() - results->height());
+        tour.look(QStringLiteral("elenchi"));
+        results->setProperty("contentY", 0);
 
         controller->showDetails(viewApp("Scatola").url);
         QVERIFY(isShown(scene, "detailsSheet"));
-        look(QStringLiteral("dettagli"));
+        tour.look(QStringLiteral("dettagli"));
         controller->closeDetails();
         m_backend->gate.release();
         QTRY_VERIFY_WITH_TIMEOUT(!controller->installer()->isBusy(), 5000);
-        QVERIFY2(faults.isEmpty(), qPrintable(ScreenFit::report(faults)));
+        QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 

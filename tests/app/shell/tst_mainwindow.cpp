@@ -509,9 +509,7 @@ private slots:
     // has the room ScreenFit::screenSize() gives the screen tests.
     void moduleScreensFitTheSmallestWindow_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("it") << QStringLiteral("it");
-        QTest::newRow("en") << QStringLiteral("en");
+        ScreenFit::languageRows();
     }
     void moduleScreensFitTheSmallestWindow()
     {
@@ -528,7 +526,7 @@ private slots:
         options.size = ScreenFit::windowSize();
         QVERIFY2(scene.load(mainUrl, options), qPrintable(scene.errors().join('\n')));
         findItem(scene.rootItem(), QStringLiteral("contentView"))->setProperty("controller", QVariant::fromValue(&controller));
-        QStringList faults;
+        ScreenFit::Tour tour(scene, QStringLiteral("finestra"), language);
         for (SweepoModule module : controller.visibleModules()) {
             const QString raw = rawValue(module);
             controller.selectRawValue(raw);
@@ -536,11 +534,9 @@ private slots:
             QVERIFY2(screen, qPrintable(raw));
             QTRY_VERIFY2_WITH_TIMEOUT(!screenIsBusy(screen), qPrintable(raw), 20000);
             QCOMPARE(screen->size().toSize(), ScreenFit::screenSize());
-            for (const QString &fault : ScreenFit::faults(screen))
-                faults << raw + QStringLiteral(": ") + fault;
-            ScreenFit::savePictures(scene, QStringLiteral("finestra-%1-%2").arg(raw, language));
+            tour.look(raw, screen);
         }
-        QVERIFY2(faults.isEmpty(), qPrintable(ScreenFit::report(faults)));
+        QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 

@@ -418,9 +418,7 @@ private slots:
     // the uninstall, the leftovers of removed applications.
     void fitsTheSmallestWindow_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("it") << QString::fromLatin1(Translations::italian);
-        QTest::newRow("en") << QString::fromLatin1(Translations::english);
+        ScreenFit::languageRows();
     }
     void fitsTheSmallestWindow()
     {
@@ -453,45 +451,40 @@ private slots:
         QuickScene scene;
         DisinstallazioneController *controller = loadWithFailingReveal(scene, ScreenFit::screenSize());
         QVERIFY2(controller, qPrintable(scene.errors().join('\n')));
-        QStringList faults;
-        const auto look = [&](const QString &state) {
-            for (const QString &fault : ScreenFit::faults(scene.rootItem()))
-                faults << state + QStringLiteral(": ") + fault;
-            ScreenFit::savePictures(scene, QStringLiteral("applicazioni-%1-%2").arg(state, language));
-        };
+        ScreenFit::Tour tour(scene, QStringLiteral("applicazioni"), language);
         QTRY_VERIFY(controller->appCount() == 2 && !controller->isMeasuringSizes());
         QTRY_COMPARE(rows(scene).size(), 2);
-        look(QStringLiteral("elenco"));
+        tour.look(QStringLiteral("elenco"));
 
         QSignalSpy found(controller, &DisinstallazioneController::residualsFound);
         scene.click(rows(scene)[0]);
         QTRY_COMPARE(found.size(), 1);
-        look(QStringLiteral("scheda"));
+        tour.look(QStringLiteral("scheda"));
 
         scene.click(scene.findItem(QStringLiteral("revealButton")));
         QQuickItem *toast = scene.findItem(QStringLiteral("toastCard"));
         QQuickItem *overlay = scene.findItem(QStringLiteral("toastOverlay"));
         QTRY_VERIFY(toast && toast->isVisible() && toast->opacity() == 1
                     && toast->y() == overlay->property("shownY").toReal());
-        look(QStringLiteral("avviso"));
+        tour.look(QStringLiteral("avviso"));
         controller->toastState()->close();
         QTRY_VERIFY(!toast->isVisible());
 
         scene.click(scene.findItem(QStringLiteral("uninstallButton")));
         QTRY_VERIFY(isShown(scene, "confirmButton"));
-        look(QStringLiteral("conferma"));
+        tour.look(QStringLiteral("conferma"));
         QSignalSpy finished(controller, &DisinstallazioneController::uninstallFinished);
         scene.click(scene.findItem(QStringLiteral("confirmButton")));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
         QTRY_VERIFY(!isShown(scene, "confirmButton"));
         QVERIFY(isShown(scene, "resultCard"));
-        look(QStringLiteral("disinstallata"));
+        tour.look(QStringLiteral("disinstallata"));
 
         QSignalSpy scanned(controller, &DisinstallazioneController::orphansScanned);
         scene.click(scene.findItem(QStringLiteral("orphansEntry")));
         QTRY_COMPARE_WITH_TIMEOUT(scanned.size(), 1, 20000);
-        look(QStringLiteral("resti"));
-        QVERIFY2(faults.isEmpty(), qPrintable(ScreenFit::report(faults)));
+        tour.look(QStringLiteral("resti"));
+        QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 

@@ -10,6 +10,9 @@
 #include <QtQuickTest/quicktest.h>
 #include <QQuickWindow>
 #include <QtQml/qqml.h>
+#include <QtTest>
+
+#include <utility>
 
 namespace ScreenFit {
 
@@ -126,6 +129,18 @@ bool fitDrawsBackground(const QQuickItem *item)
             return true;
     }
     return false;
+}
+
+// Where a card's content may lie: a control's rectangle less its padding,
+// any other card's whole rectangle.
+QRectF fitInside(const QQuickItem *card)
+{
+    QRectF inside(0, 0, card->width(), card->height());
+    if (card->inherits("QQuickControl")) {
+        inside.adjust(card->property("leftPadding").toReal(), card->property("topPadding").toReal(),
+                      -card->property("rightPadding").toReal(), -card->property("bottomPadding").toReal());
+    }
+    return card->mapRectToScene(inside);
 }
 
 qreal fitOpacity(const QQuickItem *item)
@@ -279,7 +294,8 @@ private:
             if (!fitIsFlickable(around) && !around->clip())
                 continue;
             const QRectF area = fitSceneRect(around);
-            if (!area.adjusted(-0.5, -0.5, 0.5, 0.5).intersects(shown))
+            const QRectF inView = area.intersected(shown);
+            if (inView.width() < 1 || inView.height() < 1)
                 return; // scrolled out of view, or hidden by the clip
             if (fitContains(area, shown))
                 continue;
@@ -291,18 +307,22 @@ private:
                 const qreal contentHeight = around->property("contentHeight").toReal();
                 const bool scrollsVertically = contentHeight > around->height() + 0.5;
                 const bool scrollsHorizontally = contentWidth > around->width() + 0.5;
+                // A list view's content size is an estimate from the
+                // delegates made so far: its rows lie within it anyway.
                 auto *content = around->property("contentItem").value<QQuickItem *>();
-                const QRectF extent = content ? content->mapRectToScene(QRectF(around->property("originX").toReal(),
-                                                                               around->property("originY").toReal(),
-                                                                               contentWidth, contentHeight))
-                                              : area;
+                const bool estimated = around->inherits("QQuickItemView");
+                const QRectF extent = content && !estimated
+                                          ? content->mapRectToScene(QRectF(around->property("originX").toReal(),
+                                                                           around->property("originY").toReal(),
+                                                                           contentWidth, contentHeight))
+                                          : shown;
                 cut = (outVertically && !scrollsVertically) || (outHorizontally && !scrollsHorizontally)
                       || !fitContains(extent, shown);
             }
             if (cut)
                 m_faults << QStringLiteral("%1 at %2: cut by %3 at %4")
                                 .arg(name, fitRect(shown), fitName(around), fitRect(area));
-            shown = shown.intersected(area);
+            shown = inView;
         }
         if (!fitContains(bounds, shown))
             m_faults << QStringLiteral("%1 at %2: outside the %3 at %4")
@@ -315,9 +335,9 @@ private:
                 break;
             }
         }
-        if (card && !fitContains(fitSceneRect(card), shown))
-            m_faults << QStringLiteral("%1 at %2: outside its card %3 at %4")
-                            .arg(name, fitRect(shown), fitName(card), fitRect(fitSceneRect(card)));
+        if (card && !fitContains(fitInside(card), shown))
+            m_faults << QStringLiteral("%1 at %2: outside its card %3 (inside its padding: %4)")
+                            .arg(name, fitRect(shown), fitName(card), fitRect(fitInside(card)));
         if (item->inherits("QQuickText") && item->property("truncated").toBool()
             && !fitHasFullTextTip(item, card))
             m_faults << QStringLiteral("%1 at %2: cut short").arg(name, fitRect(shown));
@@ -372,6 +392,28 @@ QString report(const QStringList &faults)
     for (const QString &fault : faults)
         qWarning().noquote() << fault;
     return QStringLiteral("%1 faults (listed above)").arg(faults.size());
+}
+
+void languageRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("it") << QStringLiteral("it");
+    QTest::newRow("en") << QStringLiteral("en");
+}
+
+Tour::Tour(QuickScene &scene, QString name, QString language)
+    : m_scene(scene)
+    , m_name(std::move(name))
+    , m_language(std::move(language))
+{
+}
+
+void Tour::look(const QString &state, QQuickItem *screen)
+{
+    const QStringList found = ScreenFit::faults(screen ? screen : m_scene.rootItem());
+    for (const QString &fault : found)
+        m_faults << state + QStringLiteral(": ") + fault;
+    savePictures(m_scene, QStringLiteral("%1-%2-%3").arg(m_name, state, m_language));
 }
 
 } // namespace ScreenFit

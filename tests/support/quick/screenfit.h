@@ -59,4 +59,30 @@ QStringList faults(QQuickItem *screen);
 // shows only its first thousand characters) and says how many there are.
 QString report(const QStringList &faults);
 
+// The rows of a test's data for both interface languages: a QString
+// column "language", rows "it" and "en".
+void languageRows();
+
+// A screen looked at in each state a test brings it to: the faults found,
+// each with its state, and (with TIDORA_FIT_PICTURES) its pictures,
+// <name>-<state>-<language>.
+//   ScreenFit::Tour tour(scene, QStringLiteral("applicazioni"), language);
+//   tour.look(QStringLiteral("elenco"));
+//   …
+//   QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
+class Tour
+{
+public:
+    Tour(QuickScene &scene, QString name, QString language);
+    // Looks at `screen` (the scene's root item when none).
+    void look(const QString &state, QQuickItem *screen = nullptr);
+    const QStringList &faults() const { return m_faults; }
+
+private:
+    QuickScene &m_scene;
+    QString m_name;
+    QString m_language;
+    QStringList m_faults;
+};
+
 } // namespace ScreenFit
