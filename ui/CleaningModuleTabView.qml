@@ -100,6 +100,7 @@ Item {
                             color: AppTheme.primaryText
                             textFormat: Text.PlainText
                         }
+                        // Shortened at the end; whole when pointed at.
                         Text {
                             Layout.fillWidth: true
                             visible: text !== ""
@@ -109,6 +110,12 @@ Item {
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             textFormat: Text.PlainText
+                            HoverHandler {
+                                id: summaryHover
+                            }
+                            ToolTip.visible: summaryHover.hovered && truncated
+                            ToolTip.delay: 600
+                            ToolTip.text: text
                         }
                     }
                 }

@@ -279,11 +279,12 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 // Clipped only while it scrolls: the card's shadow stays whole.
-                clip: contentHeight > height
+                clip: scrolls
                 contentWidth: width
                 contentHeight: startCard.implicitHeight
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                readonly property bool scrolls: contentHeight > height
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; visible: startBody.scrolls }
 
                 ModuleHeroCard {
                     id: startCard

@@ -107,13 +107,21 @@ Item {
                         sourceComponent: AnimatedHeroIllustration { showParticles: false }
                     }
 
+                    // The texts take the rest of the row, wrapping (the
+                    // title shrinking) where it is narrow.
                     ColumnLayout {
                         Layout.alignment: Qt.AlignVCenter
                         Layout.fillWidth: true
                         spacing: 16
                         ThemeText {
+                            Layout.fillWidth: true
                             text: qsTranslate("Tidora", "Scansione Smart")
                             font: AppTheme.font(30, Font.Bold, true)
+                            fontSizeMode: Text.HorizontalFit
+                            // Shrinks down to 60 % before it is cut.
+                            minimumPixelSize: Math.ceil(30 * 0.6)
+                            maximumLineCount: 1
+                            elide: Text.ElideRight
                         }
                         ThemeText {
                             Layout.fillWidth: true
@@ -123,11 +131,13 @@ Item {
                         }
                         ColumnLayout {
                             Layout.topMargin: 4
+                            Layout.fillWidth: true
                             spacing: 14
                             Repeater {
                                 model: controller.heroFeatures
                                 RowLayout {
                                     required property var modelData
+                                    Layout.fillWidth: true
                                     spacing: 12
                                     ThemeShape {
                                         implicitWidth: 36
@@ -142,12 +152,20 @@ Item {
                                         }
                                     }
                                     ColumnLayout {
+                                        Layout.fillWidth: true
                                         spacing: 2
-                                        ThemeText { text: modelData.title; font: AppTheme.headlineFont }
                                         ThemeText {
+                                            Layout.fillWidth: true
+                                            text: modelData.title
+                                            font: AppTheme.headlineFont
+                                            wrapMode: Text.WordWrap
+                                        }
+                                        ThemeText {
+                                            Layout.fillWidth: true
                                             text: modelData.subtitle
                                             font: AppTheme.captionFont
                                             color: AppTheme.secondaryText
+                                            wrapMode: Text.WordWrap
                                         }
                                     }
                                 }
