@@ -283,7 +283,8 @@ Item {
                 contentWidth: width
                 contentHeight: startCard.implicitHeight
                 boundsBehavior: Flickable.StopAtBounds
-                readonly property bool scrolls: contentHeight > height
+                readonly property bool scrolls: contentHeight > height + 0.5
+                interactive: scrolls
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; visible: startBody.scrolls }
 
                 ModuleHeroCard {

@@ -505,18 +505,26 @@ private slots:
     // At the smallest window, 900 × 600, every module's screen as it first
     // shows on the fixture home (its start card, or what its first scan
     // found) fits: nothing cut by the window, the screen or its card,
-    // nothing over anything else (ScreenFit), in both languages. The screen
-    // has the room ScreenFit::screenSize() gives the screen tests.
+    // nothing over anything else (ScreenFit), in both languages; without
+    // Full Disk Access, the six screens under its banner too. The screen
+    // has the room ScreenFit::screenSize() gives the screen tests (less the
+    // banner's).
     void moduleScreensFitTheSmallestWindow_data()
     {
-        ScreenFit::languageRows();
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("granted");
+        for (const char *language : {Translations::italian, Translations::english}) {
+            QTest::addRow("%s", language) << QString::fromLatin1(language) << true;
+            QTest::addRow("%s-without-full-disk-access", language) << QString::fromLatin1(language) << false;
+        }
     }
     void moduleScreensFitTheSmallestWindow()
     {
         QFETCH(QString, language);
+        QFETCH(bool, granted);
         QVERIFY(Translations::install(language));
         const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
-        FullDiskAccess access([] { return true; });
+        FullDiskAccess access([granted] { return granted; });
         MainWindowController::Services everyModule = services(&access);
         everyModule.isDeveloperMac = [] { return true; };
         MainWindowController controller(everyModule);
@@ -526,14 +534,18 @@ private slots:
         options.size = ScreenFit::windowSize();
         QVERIFY2(scene.load(mainUrl, options), qPrintable(scene.errors().join('\n')));
         findItem(scene.rootItem(), QStringLiteral("contentView"))->setProperty("controller", QVariant::fromValue(&controller));
-        ScreenFit::Tour tour(scene, QStringLiteral("finestra"), language);
+        ScreenFit::Tour tour(scene, granted ? QStringLiteral("finestra") : QStringLiteral("finestra-senza-accesso"), language);
         for (SweepoModule module : controller.visibleModules()) {
+            if (!granted && !MainWindowController::fullDiskBannerModules().contains(module))
+                continue;
             const QString raw = rawValue(module);
             controller.selectRawValue(raw);
+            QCOMPARE(controller.showsFullDiskAccessBanner(), !granted);
             QQuickItem *screen = currentScreen(scene);
             QVERIFY2(screen, qPrintable(raw));
             QTRY_VERIFY2_WITH_TIMEOUT(!screenIsBusy(screen), qPrintable(raw), 20000);
-            QCOMPARE(screen->size().toSize(), ScreenFit::screenSize());
+            if (granted)
+                QCOMPARE(screen->size().toSize(), ScreenFit::screenSize());
             tour.look(raw, screen);
         }
         QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
