@@ -587,7 +587,6 @@ private slots:
                  qPrintable(scene.errors().join('\n')));
         ScreenFit::Tour tour(scene, QStringLiteral("minacce"), language);
         auto *controller = scene.rootObject()->property("controller").value<ControlloMinacceController *>();
-        controller->setServices(FakeCleaningModule::recordingServices(std::make_shared<FakeCleaningModule::Record>()));
         ModuleTabTour::walk(scene, scene.rootItem(), controller, tour, QString(), FakeCleaningModule::sampleCategories());
         QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));

@@ -27,6 +27,8 @@ void walk(QuickScene &scene, QQuickItem *screen, CleaningModuleController *contr
 {
     QVERIFY(controller && !sample.isEmpty());
     const QString step = QStringLiteral("Analizzo le cartelle della Libreria…");
+    // No sounds, dock animations or entries in the shared activity log.
+    controller->setServices(FakeCleaningModule::recordingServices(std::make_shared<FakeCleaningModule::Record>()));
 
     // A scan that finds nothing: the start card with its line about it.
     QSignalSpy scanned(controller, &CleaningModuleController::scanFinished);
