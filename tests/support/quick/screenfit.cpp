@@ -216,7 +216,6 @@ struct Piece
 {
     QQuickItem *item = nullptr;
     int layer = 0;
-    bool control = false;
     bool symbol = false;
     QRectF shown; // the part not cut by a list or a clipping item
 };
@@ -224,7 +223,7 @@ struct Piece
 class Walk
 {
 public:
-    Walk(QQuickItem *screen)
+    explicit Walk(QQuickItem *screen)
         : m_screen(screen)
     {
     }
@@ -272,16 +271,14 @@ private:
             m_names.push_back(m_names[layer]);
             layer = int(m_names.size()) - 1;
         }
-        const bool control = fitIsControl(item);
-        const bool text = fitIsText(item);
-        if ((control || text) && fitOpacity(item) > 0)
-            look(item, layer, control, bounds);
+        if ((fitIsControl(item) || fitIsText(item)) && fitOpacity(item) > 0)
+            look(item, layer, bounds);
         const QList<QQuickItem *> children = item->childItems();
         for (QQuickItem *child : children)
             collect(child, layer, bounds);
     }
 
-    void look(QQuickItem *item, int layer, bool control, const QRectF &bounds)
+    void look(QQuickItem *item, int layer, const QRectF &bounds)
     {
         QRectF shown = fitDrawnRect(item);
         const QString name = fitName(item);
@@ -345,7 +342,7 @@ private:
             m_faults << QStringLiteral("%1 at %2: a word or two a line, %3 lines")
                             .arg(name, fitRect(shown))
                             .arg(item->property("lineCount").toInt());
-        m_pieces.push_back(Piece{item, layer, control, fitIsSymbol(item), shown});
+        m_pieces.push_back(Piece{item, layer, fitIsSymbol(item), shown});
     }
 
     void overlaps()
