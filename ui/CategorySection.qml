@@ -62,8 +62,15 @@ GlassCard {
                 radius: AppTheme.cardCornerRadius
             }
 
-            contentItem: RowLayout {
-                spacing: 8
+            // Where the card is narrow (a narrow column of a small window),
+            // the count goes under the name and the warning under the whole
+            // row, so that the name keeps its room.
+            contentItem: GridLayout {
+                id: headerRow
+                readonly property bool narrow: header.availableWidth < 320
+                columns: 5
+                columnSpacing: 8
+                rowSpacing: 2
 
                 // Shows the category's selection and never changes by
                 // itself: a click asks the model, and the box follows the
@@ -71,6 +78,9 @@ GlassCard {
                 // `toggled`, so the click is the one signal to act on).
                 ItemRowCheckBox {
                     objectName: "selectAllCheckBox"
+                    Layout.row: 0
+                    Layout.column: 0
+                    Layout.rowSpan: 2
                     visible: section.showsSelectAll
                     tristate: true
                     checkState: section.selectionState
@@ -83,31 +93,57 @@ GlassCard {
                 }
 
                 GradientIconTile {
+                    Layout.row: 0
+                    Layout.column: 1
+                    Layout.rowSpan: 2
                     symbol: section.icon
                     size: 26
                 }
 
-                ColumnLayout {
+                // The name, and the line under it (the warning, or the count
+                // of a narrow card), centred together.
+                Text {
+                    readonly property bool alone: !headerRow.narrow && !section.hasWarning
+                    Layout.row: 0
+                    Layout.column: 2
+                    Layout.rowSpan: alone ? 2 : 1
                     Layout.fillWidth: true
-                    spacing: 2
-                    Text {
-                        Layout.fillWidth: true
-                        text: section.name
-                        font: AppTheme.headlineFont
-                        color: AppTheme.primaryText
-                        elide: Text.ElideRight
-                        textFormat: Text.PlainText
-                    }
-                    WarningCallout {
-                        objectName: "warningCallout"
-                        visible: section.hasWarning
-                        Layout.fillWidth: true
-                        Layout.maximumWidth: implicitWidth
-                        text: section.hasWarning ? section.warning : ""
-                    }
+                    Layout.alignment: alone ? Qt.AlignVCenter : Qt.AlignBottom
+                    text: section.name
+                    font: AppTheme.headlineFont
+                    color: AppTheme.primaryText
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                }
+                Text {
+                    visible: headerRow.narrow
+                    Layout.row: 1
+                    Layout.column: 2
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
+                    text: section.countLine
+                    font: AppTheme.caption2Font
+                    color: section.hasSelection ? AppTheme.secondaryAccentText : AppTheme.secondaryText
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                }
+                WarningCallout {
+                    objectName: "warningCallout"
+                    visible: section.hasWarning
+                    Layout.row: headerRow.narrow ? 2 : 1
+                    Layout.column: headerRow.narrow ? 0 : 2
+                    Layout.columnSpan: headerRow.narrow ? 5 : 1
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: implicitWidth
+                    Layout.alignment: Qt.AlignTop | Qt.AlignLeft
+                    Layout.topMargin: headerRow.narrow ? 6 : 0
+                    text: section.hasWarning ? section.warning : ""
                 }
 
                 ColumnLayout {
+                    Layout.row: 0
+                    Layout.column: 3
+                    Layout.rowSpan: 2
                     spacing: 2
                     Text {
                         Layout.alignment: Qt.AlignRight
@@ -118,6 +154,7 @@ GlassCard {
                     }
                     Text {
                         objectName: "countLine"
+                        visible: !headerRow.narrow
                         Layout.alignment: Qt.AlignRight
                         text: section.countLine
                         font: AppTheme.caption2Font
@@ -127,6 +164,9 @@ GlassCard {
                 }
 
                 SymbolIcon {
+                    Layout.row: 0
+                    Layout.column: 4
+                    Layout.rowSpan: 2
                     name: section.isExpanded ? "chevron.up" : "chevron.down"
                     size: AppTheme.captionFont.pixelSize
                     color: AppTheme.secondaryText
@@ -144,7 +184,9 @@ GlassCard {
         }
 
         Column {
-            id: rows
+            // Not `rows`: an ItemRow (a grid) would read its own property
+            // of that name in `width: rows.width`.
+            id: itemColumn
             objectName: "itemRows"
             visible: section.isExpanded
             Layout.fillWidth: true
@@ -157,7 +199,7 @@ GlassCard {
                     // Rows exist only while the card is open.
                     model: section.isExpanded ? section.categoryModel : null
                     delegate: ItemRow {
-                        width: rows.width
+                        width: itemColumn.width
                         categoryModel: section.categoryModel
                         categoryRow: section.index
                     }

@@ -50,257 +50,243 @@ Item {
     }
     onShowDeleteConfirmChanged: showDeleteConfirm ? confirmDialog.open() : confirmDialog.close()
 
-    ColumnLayout {
+    // The screen's parts fill it; where it is too low for them all (a small
+    // window, a long result), the whole screen scrolls, the list at its
+    // smallest within it.
+    Flickable {
+        id: page
+        objectName: "screenPage"
         anchors.fill: parent
-        spacing: 16
+        readonly property bool scrolls: contentHeight > height + 0.5
+        // Clipped only while it scrolls: the cards' shadows stay whole.
+        clip: scrolls
+        contentWidth: width
+        contentHeight: Math.max(height, column.implicitHeight)
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: scrolls
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; visible: page.scrolls }
 
-        // Header.
-        GlassCard {
-            objectName: "header"
-            Layout.fillWidth: true
-            padding: 20
-
-            RowLayout {
-                anchors.fill: parent
-                spacing: 12
-
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 4
-                    Text {
-                        Layout.fillWidth: true
-                        text: screen.hasController ? screen.controller.title : ""
-                        font: AppTheme.titleFont
-                        color: AppTheme.primaryText
-                        elide: Text.ElideRight
-                        textFormat: Text.PlainText
-                    }
-                    Text {
-                        Layout.fillWidth: true
-                        text: screen.hasController ? screen.controller.subtitle : ""
-                        font: AppTheme.bodyFont
-                        color: AppTheme.secondaryText
-                        wrapMode: Text.WordWrap
-                        textFormat: Text.PlainText
-                    }
-                    RowLayout {
-                        objectName: "completionLine"
-                        visible: screen.hasController && screen.controller.showsCompletionLine
-                        Layout.fillWidth: true
-                        Layout.topMargin: 2
-                        spacing: 6
-                        SymbolIcon {
-                            name: "checkmark.seal.fill"
-                            size: 12
-                            color: AppTheme.successText
-                        }
-                        Text {
-                            text: screen.hasController ? screen.controller.completionText : ""
-                            font: AppTheme.font(AppTheme.captionFont.pixelSize, Font.DemiBold)
-                            color: AppTheme.primaryText
-                            textFormat: Text.PlainText
-                        }
-                        Text {
-                            Layout.fillWidth: true
-                            visible: text !== ""
-                            text: screen.hasController ? screen.controller.summaryText : ""
-                            font: AppTheme.captionFont
-                            color: AppTheme.secondaryText
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            textFormat: Text.PlainText
-                        }
-                    }
-                }
-
-                PrimaryButton {
-                    objectName: "scanButton"
-                    text: screen.hasController ? screen.controller.scanButtonLabel : ""
-                    enabled: screen.hasController && screen.controller.canStartScan
-                    onClicked: screen.controller.startScan()
-                }
-            }
-        }
-
-        // Progress of the running scan.
-        GlassCard {
-            objectName: "progressCard"
-            visible: screen.hasController && screen.controller.isScanning
-            Layout.fillWidth: true
-            padding: 16
-
-            RowLayout {
-                anchors.fill: parent
-                spacing: 14
-                WorkingBadge {
-                    visible: screen.showsBusyBadges
-                    size: 44
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 6
-                    CleaningModuleProgressBar {
-                        Layout.fillWidth: true
-                        fraction: screen.hasController && screen.controller.state
-                                  ? screen.controller.state.progress : 0
-                    }
-                    Text {
-                        Layout.fillWidth: true
-                        text: screen.hasController && screen.controller.state
-                              ? screen.controller.state.currentStepDescription : ""
-                        font: AppTheme.bodyFont
-                        color: AppTheme.secondaryText
-                        elide: Text.ElideRight
-                        textFormat: Text.PlainText
-                    }
-                }
-            }
-        }
-
-        // The last removal's result.
-        GlassCard {
-            id: resultCard
-            objectName: "resultCard"
-            visible: screen.hasController && screen.controller.hasResultMessage
-            Layout.fillWidth: true
-            padding: 12
-            cornerRadius: 12
-            // Warning when the removal left anything in place.
-            readonly property bool warns: screen.hasController && screen.controller.resultIsWarning
-            tint: warns ? AppTheme.warning : AppTheme.success
-            RowLayout {
-                anchors.fill: parent
-                spacing: 8
-                SymbolIcon {
-                    Layout.alignment: Qt.AlignTop
-                    name: resultCard.warns ? "exclamationmark.triangle.fill" : "checkmark.circle.fill"
-                    color: resultCard.warns ? AppTheme.warningText : AppTheme.successText
-                }
-                Text {
-                    objectName: "resultText"
-                    Layout.fillWidth: true
-                    text: screen.hasController ? screen.controller.resultMessage : ""
-                    font: AppTheme.bodyFont
-                    color: AppTheme.primaryText
-                    wrapMode: Text.WordWrap
-                    textFormat: Text.PlainText
-                }
-            }
-        }
-
-        // The list: level bar, category cards, footer, the module's card.
         ColumnLayout {
-            objectName: "listBody"
-            visible: screen.body === CleaningModuleController.List
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+            id: column
+            width: page.width
+            height: page.contentHeight
             spacing: 16
 
-            CleanLevelBar {
-                objectName: "levelBar"
-                visible: screen.hasController && screen.controller.showsCleanLevels
-                Layout.fillWidth: true
-                state: screen.hasController ? screen.controller.state : null
-            }
-
-            Flickable {
-                id: list
-                objectName: "categoryList"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.minimumHeight: 80
-                clip: true
-                contentWidth: width
-                contentHeight: sections.height
-                boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-
-                Column {
-                    id: sections
-                    width: list.width
-                    spacing: 10
-                    Repeater {
-                        model: screen.hasController ? screen.controller.categoryModel : null
-                        CategorySection {
-                            width: sections.width
-                            categoryModel: screen.controller.categoryModel
-                        }
-                    }
-                }
-            }
-
+            // Header.
             GlassCard {
-                objectName: "footer"
-                // A toast never lies over the selection line and its buttons.
-                ToastPlacement.neverCovered: true
+                objectName: "header"
                 Layout.fillWidth: true
-                padding: 16
-                tint: AppTheme.accent
+                padding: 20
 
                 RowLayout {
                     anchors.fill: parent
                     spacing: 12
-                    Text {
-                        objectName: "selectionSummary"
+
+                    ColumnLayout {
                         Layout.fillWidth: true
-                        text: screen.hasController ? screen.controller.selectionSummary : ""
-                        font: AppTheme.headlineFont
+                        spacing: 4
+                        Text {
+                            Layout.fillWidth: true
+                            text: screen.hasController ? screen.controller.title : ""
+                            font: AppTheme.titleFont
+                            color: AppTheme.primaryText
+                            elide: Text.ElideRight
+                            textFormat: Text.PlainText
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: screen.hasController ? screen.controller.subtitle : ""
+                            font: AppTheme.bodyFont
+                            color: AppTheme.secondaryText
+                            wrapMode: Text.WordWrap
+                            textFormat: Text.PlainText
+                        }
+                        RowLayout {
+                            objectName: "completionLine"
+                            visible: screen.hasController && screen.controller.showsCompletionLine
+                            Layout.fillWidth: true
+                            Layout.topMargin: 2
+                            spacing: 6
+                            SymbolIcon {
+                                name: "checkmark.seal.fill"
+                                size: 12
+                                color: AppTheme.successText
+                            }
+                            Text {
+                                text: screen.hasController ? screen.controller.completionText : ""
+                                font: AppTheme.font(AppTheme.captionFont.pixelSize, Font.DemiBold)
+                                color: AppTheme.primaryText
+                                textFormat: Text.PlainText
+                            }
+                            // Shortened at the end; whole when pointed at.
+                            Text {
+                                Layout.fillWidth: true
+                                visible: text !== ""
+                                text: screen.hasController ? screen.controller.summaryText : ""
+                                font: AppTheme.captionFont
+                                color: AppTheme.secondaryText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                textFormat: Text.PlainText
+                                HoverHandler {
+                                    id: summaryHover
+                                }
+                                ToolTip.visible: summaryHover.hovered && truncated
+                                ToolTip.delay: 600
+                                ToolTip.text: text
+                            }
+                        }
+                    }
+
+                    PrimaryButton {
+                        objectName: "scanButton"
+                        text: screen.hasController ? screen.controller.scanButtonLabel : ""
+                        enabled: screen.hasController && screen.controller.canStartScan
+                        onClicked: screen.controller.startScan()
+                    }
+                }
+            }
+
+            // Progress of the running scan.
+            GlassCard {
+                objectName: "progressCard"
+                visible: screen.hasController && screen.controller.isScanning
+                Layout.fillWidth: true
+                padding: 16
+
+                RowLayout {
+                    anchors.fill: parent
+                    spacing: 14
+                    WorkingBadge {
+                        visible: screen.showsBusyBadges
+                        size: 44
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 6
+                        CleaningModuleProgressBar {
+                            Layout.fillWidth: true
+                            fraction: screen.hasController && screen.controller.state
+                                      ? screen.controller.state.progress : 0
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: screen.hasController && screen.controller.state
+                                  ? screen.controller.state.currentStepDescription : ""
+                            font: AppTheme.bodyFont
+                            color: AppTheme.secondaryText
+                            elide: Text.ElideRight
+                            textFormat: Text.PlainText
+                        }
+                    }
+                }
+            }
+
+            // The last removal's result.
+            GlassCard {
+                id: resultCard
+                objectName: "resultCard"
+                visible: screen.hasController && screen.controller.hasResultMessage
+                Layout.fillWidth: true
+                padding: 12
+                cornerRadius: 12
+                // Warning when the removal left anything in place.
+                readonly property bool warns: screen.hasController && screen.controller.resultIsWarning
+                tint: warns ? AppTheme.warning : AppTheme.success
+                RowLayout {
+                    anchors.fill: parent
+                    spacing: 8
+                    SymbolIcon {
+                        Layout.alignment: Qt.AlignTop
+                        name: resultCard.warns ? "exclamationmark.triangle.fill" : "checkmark.circle.fill"
+                        color: resultCard.warns ? AppTheme.warningText : AppTheme.successText
+                    }
+                    Text {
+                        objectName: "resultText"
+                        Layout.fillWidth: true
+                        text: screen.hasController ? screen.controller.resultMessage : ""
+                        font: AppTheme.bodyFont
                         color: AppTheme.primaryText
-                        elide: Text.ElideRight
+                        wrapMode: Text.WordWrap
                         textFormat: Text.PlainText
                     }
-                    WorkingBadge {
-                        visible: screen.showsBusyBadges && screen.hasController && screen.controller.isDeleting
-                        size: 34
-                    }
-                    PrimaryButton {
-                        objectName: "removeButton"
-                        text: screen.hasController ? screen.controller.footerButtonLabel : ""
-                        enabled: screen.hasController && screen.controller.canRemove
-                            onClicked: screen.showDeleteConfirm = true
-                    }
                 }
             }
 
-            Loader {
-                Layout.fillWidth: true
-                active: screen.extraContent !== null
-                visible: active
-                sourceComponent: screen.extraContent
-            }
-        }
-
-        // The start card.
-        Flickable {
-            id: start
-            objectName: "startBody"
-            visible: screen.body === CleaningModuleController.Start
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            contentWidth: width
-            contentHeight: startColumn.implicitHeight
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-
+            // The list: level bar, category cards, footer, the module's card.
             ColumnLayout {
-                id: startColumn
-                width: start.width
+                objectName: "listBody"
+                visible: screen.body === CleaningModuleController.List
+                Layout.fillWidth: true
+                Layout.fillHeight: true
                 spacing: 16
-                ModuleHeroCard {
-                    objectName: "startCard"
+
+                CleanLevelBar {
+                    objectName: "levelBar"
+                    visible: screen.hasController && screen.controller.showsCleanLevels
                     Layout.fillWidth: true
-                    // Tighter when the list is short (a result card above
-                    // it in a small window), so that its button stays whole.
-                    availableHeight: start.height
-                    icon: screen.hasController ? screen.controller.emptyIcon : ""
-                    title: screen.startCardTitle
-                    subtitle: screen.hasController ? screen.controller.emptyText : ""
-                    statusText: screen.hasController ? screen.controller.nothingFoundText : ""
-                    features: screen.hasController ? screen.controller.heroFeatures : []
-                    buttonLabel: qsTranslate("Tidora", "Aggiorna scansione")
-                    onAction: screen.controller.startScan()
+                    state: screen.hasController ? screen.controller.state : null
                 }
+
+                Flickable {
+                    id: list
+                    objectName: "categoryList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: 80
+                    clip: true
+                    contentWidth: width
+                    contentHeight: sections.height
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+                    Column {
+                        id: sections
+                        width: list.width
+                        spacing: 10
+                        Repeater {
+                            model: screen.hasController ? screen.controller.categoryModel : null
+                            CategorySection {
+                                width: sections.width
+                                categoryModel: screen.controller.categoryModel
+                            }
+                        }
+                    }
+                }
+
+                GlassCard {
+                    objectName: "footer"
+                    // A toast never lies over the selection line and its buttons.
+                    ToastPlacement.neverCovered: true
+                    Layout.fillWidth: true
+                    padding: 16
+                    tint: AppTheme.accent
+
+                    RowLayout {
+                        anchors.fill: parent
+                        spacing: 12
+                        Text {
+                            objectName: "selectionSummary"
+                            Layout.fillWidth: true
+                            text: screen.hasController ? screen.controller.selectionSummary : ""
+                            font: AppTheme.headlineFont
+                            color: AppTheme.primaryText
+                            elide: Text.ElideRight
+                            textFormat: Text.PlainText
+                        }
+                        WorkingBadge {
+                            visible: screen.showsBusyBadges && screen.hasController && screen.controller.isDeleting
+                            size: 34
+                        }
+                        PrimaryButton {
+                            objectName: "removeButton"
+                            text: screen.hasController ? screen.controller.footerButtonLabel : ""
+                            enabled: screen.hasController && screen.controller.canRemove
+                                onClicked: screen.showDeleteConfirm = true
+                        }
+                    }
+                }
+
                 Loader {
                     Layout.fillWidth: true
                     active: screen.extraContent !== null
@@ -308,12 +294,52 @@ Item {
                     sourceComponent: screen.extraContent
                 }
             }
-        }
 
-        // While a scan runs on an empty list, the progress card says enough.
-        Item {
-            visible: screen.body === CleaningModuleController.Nothing
-            Layout.fillHeight: true
+            // The start card.
+            Flickable {
+                id: start
+                objectName: "startBody"
+                visible: screen.body === CleaningModuleController.Start
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                contentWidth: width
+                contentHeight: startColumn.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+                ColumnLayout {
+                    id: startColumn
+                    width: start.width
+                    spacing: 16
+                    ModuleHeroCard {
+                        objectName: "startCard"
+                        Layout.fillWidth: true
+                        // Tighter when the list is short (a result card above
+                        // it in a small window), so that its button stays whole.
+                        availableHeight: start.height
+                        icon: screen.hasController ? screen.controller.emptyIcon : ""
+                        title: screen.startCardTitle
+                        subtitle: screen.hasController ? screen.controller.emptyText : ""
+                        statusText: screen.hasController ? screen.controller.nothingFoundText : ""
+                        features: screen.hasController ? screen.controller.heroFeatures : []
+                        buttonLabel: qsTranslate("Tidora", "Aggiorna scansione")
+                        onAction: screen.controller.startScan()
+                    }
+                    Loader {
+                        Layout.fillWidth: true
+                        active: screen.extraContent !== null
+                        visible: active
+                        sourceComponent: screen.extraContent
+                    }
+                }
+            }
+
+            // While a scan runs on an empty list, the progress card says enough.
+            Item {
+                visible: screen.body === CleaningModuleController.Nothing
+                Layout.fillHeight: true
+            }
         }
     }
 

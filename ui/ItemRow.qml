@@ -5,9 +5,11 @@ import Tidora.Ui
 
 // One item of a cleaning list: tick box, name (shortened in the middle),
 // the information button once the item's explanation is known, its risk
-// tag when the risk is known, and its size. A delegate of the items of a
-// CategoryListModel category (CategorySection makes the rows).
-RowLayout {
+// tag when the risk is known, and its size. In a narrow list (a narrow
+// column of a small window) the button, the tag and the size go on a second
+// line, so that the name keeps the row's width. A delegate of the items of
+// a CategoryListModel category (CategorySection makes the rows).
+GridLayout {
     id: row
 
     // Roles of the item.
@@ -31,7 +33,13 @@ RowLayout {
     // closes the popover, which would otherwise stay where it opened.
     property Flickable scroller: null
 
-    spacing: 8
+    // Narrower than this, the row takes two lines.
+    readonly property real narrowestOneLine: 320
+    readonly property bool twoLines: width > 0 && width < narrowestOneLine
+
+    columns: 6
+    columnSpacing: 8
+    rowSpacing: 2
 
     onShowsExplanationChanged: showsExplanation ? popover.open() : popover.close()
     Component.onCompleted: {
@@ -53,7 +61,10 @@ RowLayout {
     }
 
     ItemRowCheckBox {
+        id: checkBox
         objectName: "itemCheckBox"
+        Layout.row: 0
+        Layout.column: 0
         checked: row.isSelected
         onToggled: {
             if (row.categoryModel)
@@ -62,21 +73,37 @@ RowLayout {
         Accessible.name: row.name
     }
 
+    // Shortened in the middle when long; the whole name when pointed at.
     Text {
         objectName: "itemName"
-        Layout.fillWidth: true
-        Layout.maximumWidth: implicitWidth + 1
+        Layout.row: 0
+        Layout.column: 1
+        Layout.columnSpan: row.twoLines ? 5 : 1
+        // On a line of its own it takes no more than it needs, so that
+        // the second line's space goes to the gap before the tag and size.
+        Layout.fillWidth: !row.twoLines
+        Layout.preferredWidth: row.twoLines ? Math.min(implicitWidth + 1, row.width - checkBox.width - row.columnSpacing)
+                                            : -1
+        Layout.maximumWidth: row.twoLines ? Number.POSITIVE_INFINITY : implicitWidth + 1
         text: row.name
         font: AppTheme.font(12)
         color: AppTheme.primaryText
         elide: Text.ElideMiddle
         maximumLineCount: 1
         textFormat: Text.PlainText
+        HoverHandler {
+            id: nameHover
+        }
+        ToolTip.visible: nameHover.hovered && truncated
+        ToolTip.delay: 600
+        ToolTip.text: text
     }
 
     AbstractButton {
         id: infoButton
         objectName: "infoButton"
+        Layout.row: row.twoLines ? 1 : 0
+        Layout.column: 2
         visible: row.hasExplanation
         padding: 0
         hoverEnabled: true
@@ -182,15 +209,23 @@ RowLayout {
         }
     }
 
-    Item { Layout.fillWidth: true }
+    Item {
+        Layout.row: row.twoLines ? 1 : 0
+        Layout.column: 3
+        Layout.fillWidth: true
+    }
 
     RiskTag {
+        Layout.row: row.twoLines ? 1 : 0
+        Layout.column: 4
         visible: row.hasRisk
         risk: row.risk !== undefined && row.risk !== null ? row.risk : 0
     }
 
     Text {
         objectName: "itemSize"
+        Layout.row: row.twoLines ? 1 : 0
+        Layout.column: 5
         text: row.formattedSize
         font: AppTheme.font(12)
         color: AppTheme.secondaryText

@@ -6,7 +6,8 @@ import Tidora.Ui
 // symbol next to its name, a short description and the feature lines, on a
 // glass card whose lower edge the big round start button overlaps. Texts are
 // shown as given (callers pass them localized). The card takes the width it
-// is given.
+// is given; too narrow for the symbol and the texts side by side (a narrow
+// column of a small window), it puts a smaller symbol above the texts.
 //   ModuleHeroCard {
 //       icon: "trash"; title: …; subtitle: …; buttonLabel: …
 //       features: [ { icon: "doc", title: …, subtitle: … } ]   // or HeroFeature values
@@ -38,6 +39,17 @@ Item {
     readonly property bool hasFeatures: features !== undefined && features !== null && features.length > 0
     readonly property bool hasStatus: statusText !== ""
 
+    // The symbol stands above the texts when beside it they would be
+    // narrower than this.
+    readonly property real narrowestTexts: 180
+    readonly property bool stacked: width > 0
+                                    && width < card.leftPadding + 190 + row.columnSpacing + narrowestTexts
+                                               + card.rightPadding
+    // The symbol's side: 190 beside the texts; above them 120, or 80 in
+    // the tight layout.
+    readonly property real regularStackedIconSize: 120
+    readonly property real iconSize: !stacked ? 190 : compact ? 80 : regularStackedIconSize
+
     // The spacings of the regular layout, and of the tight one.
     readonly property real regularTextsSpacing: 16
     readonly property real regularFeaturesSpacing: 14
@@ -63,7 +75,9 @@ Item {
                     textsHeight += row.implicitHeight
             }
         }
-        const rowHeight = Math.max(190, textsHeight) // the symbol is 190 high
+        // Beside the symbol (190 high), or below it.
+        const rowHeight = stacked ? regularStackedIconSize + regularTextsSpacing + textsHeight
+                                  : Math.max(190, textsHeight)
         return regularTopPadding + Math.max(180, rowHeight) + regularBottomPadding + button.height - 36
     }
 
@@ -90,7 +104,8 @@ Item {
             x: -card.leftPadding
             y: -card.topPadding
             width: card.width
-            height: card.height
+            // Above the texts, the band of the symbol.
+            height: root.stacked ? card.topPadding + heroIcon.height + row.rowSpacing / 2 : card.height
             clip: true
 
             Loader {
@@ -102,17 +117,20 @@ Item {
             }
         }
 
-        RowLayout {
+        GridLayout {
             id: row
             anchors.fill: parent
-            spacing: 36
+            columns: root.stacked ? 1 : 2
+            columnSpacing: 36
+            rowSpacing: root.textsSpacing
 
             AnimatedModuleIcon {
                 id: heroIcon
                 objectName: "heroIcon"
-                Layout.preferredWidth: 190
-                Layout.preferredHeight: 190
-                Layout.alignment: Qt.AlignVCenter
+                Layout.preferredWidth: root.iconSize
+                Layout.preferredHeight: root.iconSize
+                Layout.alignment: root.stacked ? Qt.AlignHCenter : Qt.AlignVCenter
+                size: root.iconSize
                 symbol: root.icon
                 // Drawn by the card, clipped to it.
                 showParticles: false

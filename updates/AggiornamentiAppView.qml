@@ -117,17 +117,36 @@ Item {
             }
         }
 
-        // Start card.
-        ModuleHeroCard {
-            objectName: "startCard"
+        // Start card, scrolling where the window is too low for it.
+        Flickable {
+            id: startBody
+            objectName: "startBody"
             visible: !view.controller.isChecking && !view.controller.hasResults
             Layout.fillWidth: true
-            icon: "arrow.triangle.2.circlepath"
-            title: qsTranslate("Tidora", "Aggiornamenti app")
-            subtitle: view.controller.heroSubtitle
-            buttonLabel: qsTranslate("Tidora", "Controlla aggiornamenti")
-            features: view.controller.heroFeatures
-            onAction: view.controller.startCheck()
+            Layout.fillHeight: true
+            // Clipped only while it scrolls: the card's shadow stays whole.
+            clip: scrolls
+            contentWidth: width
+            contentHeight: startCard.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            readonly property bool scrolls: contentHeight > height + 0.5
+            interactive: scrolls
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; visible: startBody.scrolls }
+
+            ModuleHeroCard {
+                id: startCard
+                objectName: "startCard"
+                width: startBody.width
+                // Tighter when the screen is low, so that its button stays
+                // whole where it can.
+                availableHeight: startBody.height
+                icon: "arrow.triangle.2.circlepath"
+                title: qsTranslate("Tidora", "Aggiornamenti app")
+                subtitle: view.controller.heroSubtitle
+                buttonLabel: qsTranslate("Tidora", "Controlla aggiornamenti")
+                features: view.controller.heroFeatures
+                onAction: view.controller.startCheck()
+            }
         }
 
         // Results.
@@ -474,6 +493,7 @@ Item {
         }
 
         Item {
+            visible: !startBody.visible
             Layout.fillHeight: !scroll.visible
             Layout.minimumHeight: 0
         }

@@ -271,16 +271,36 @@ Item {
                 }
             }
 
-            ModuleHeroCard {
-                objectName: "startCard"
+            // The start card, scrolling where the window is too low for it.
+            Flickable {
+                id: startBody
+                objectName: "startBody"
                 visible: !controller.showingOrphans && !controller.hasSelectedApp
                 Layout.fillWidth: true
-                icon: "app.badge.checkmark"
-                title: qsTranslate("Tidora", "Applicazioni")
-                subtitle: qsTranslate("Tidora", "Seleziona un'app a sinistra: vedrai la sua scheda e i file residui in ~/Library, pronti da spostare nel Cestino insieme a lei.")
-                features: controller.heroFeatures
-                buttonLabel: controller.startButtonLabel
-                onAction: controller.loadApps()
+                Layout.fillHeight: true
+                // Clipped only while it scrolls: the card's shadow stays whole.
+                clip: scrolls
+                contentWidth: width
+                contentHeight: startCard.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                readonly property bool scrolls: contentHeight > height + 0.5
+                interactive: scrolls
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; visible: startBody.scrolls }
+
+                ModuleHeroCard {
+                    id: startCard
+                    objectName: "startCard"
+                    width: startBody.width
+                    // Tighter when the column is low, so that its button
+                    // stays whole.
+                    availableHeight: startBody.height
+                    icon: "app.badge.checkmark"
+                    title: qsTranslate("Tidora", "Applicazioni")
+                    subtitle: qsTranslate("Tidora", "Seleziona un'app a sinistra: vedrai la sua scheda e i file residui in ~/Library, pronti da spostare nel Cestino insieme a lei.")
+                    features: controller.heroFeatures
+                    buttonLabel: controller.startButtonLabel
+                    onAction: controller.loadApps()
+                }
             }
 
             SelectedAppCard {
@@ -351,24 +371,33 @@ Item {
                 Layout.fillWidth: true
                 padding: 16
                 tint: AppTheme.accent
-                RowLayout {
+                // The button goes under the summary where the two do not
+                // fit side by side.
+                GridLayout {
                     anchors.fill: parent
+                    columns: width < residualsSummary.implicitWidth + columnSpacing + uninstallActions.implicitWidth ? 1 : 2
                     ThemeText {
+                        id: residualsSummary
                         objectName: "residualsSummary"
+                        Layout.fillWidth: true
                         text: controller.residualsSummary
                         font: AppTheme.headlineFont
+                        wrapMode: Text.WordWrap
                     }
-                    Item { Layout.fillWidth: true }
-                    WorkingBadge {
-                        visible: controller.isDeleting
-                        size: 34
-                    }
-                    PrimaryButton {
-                        objectName: "uninstallButton"
-                        text: controller.uninstallButtonLabel
-                        enabled: controller.canUninstall
-                        opacity: enabled ? (down ? 0.85 : 1) : 0.45
-                        onClicked: controller.requestUninstall()
+                    RowLayout {
+                        id: uninstallActions
+                        Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+                        WorkingBadge {
+                            visible: controller.isDeleting
+                            size: 34
+                        }
+                        PrimaryButton {
+                            objectName: "uninstallButton"
+                            text: controller.uninstallButtonLabel
+                            enabled: controller.canUninstall
+                            opacity: enabled ? (down ? 0.85 : 1) : 0.45
+                            onClicked: controller.requestUninstall()
+                        }
                     }
                 }
             }
@@ -383,7 +412,7 @@ Item {
             }
 
             Item {
-                visible: !residualsList.shown && !controller.showingOrphans
+                visible: !startBody.visible && !residualsList.shown && !controller.showingOrphans
                 Layout.fillHeight: true
             }
         }

@@ -27,6 +27,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 text: qsTranslate("Tidora", "Resti di app già disinstallate")
                 font: AppTheme.font(20, Font.Bold)
+                wrapMode: Text.WordWrap
             }
             ThemeText {
                 Layout.fillWidth: true
@@ -118,24 +119,33 @@ ColumnLayout {
         Layout.fillWidth: true
         padding: 16
         tint: AppTheme.accent
-        RowLayout {
+        // The button goes under the summary where the two do not fit side
+        // by side.
+        GridLayout {
             anchors.fill: parent
+            columns: width < orphanSummary.implicitWidth + columnSpacing + orphanActions.implicitWidth ? 1 : 2
             ThemeText {
+                id: orphanSummary
                 objectName: "orphanSummary"
+                Layout.fillWidth: true
                 text: section.controller.orphanSummary
                 font: AppTheme.headlineFont
+                wrapMode: Text.WordWrap
             }
-            Item { Layout.fillWidth: true }
-            WorkingBadge {
-                visible: section.controller.isDeleting
-                size: 34
-            }
-            PrimaryButton {
-                objectName: "orphanRemoveButton"
-                text: section.controller.orphanButtonLabel
-                enabled: section.controller.canRemoveOrphans
-                opacity: enabled ? (down ? 0.85 : 1) : 0.45
-                onClicked: section.controller.requestOrphanRemoval()
+            RowLayout {
+                id: orphanActions
+                Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+                WorkingBadge {
+                    visible: section.controller.isDeleting
+                    size: 34
+                }
+                PrimaryButton {
+                    objectName: "orphanRemoveButton"
+                    text: section.controller.orphanButtonLabel
+                    enabled: section.controller.canRemoveOrphans
+                    opacity: enabled ? (down ? 0.85 : 1) : 0.45
+                    onClicked: section.controller.requestOrphanRemoval()
+                }
             }
         }
     }

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Controls
 import Tidora.Ui
 import Tidora.Apps
 import QtQuick.Templates as T
 
 // The card of the chosen application: its icon, name (with the App Store
 // badge), version, size and last use, the bundle's path, and "Mostra nel
-// Finder".
+// Finder" at the right, or under the path where the card is narrow.
 GlassCard {
     id: card
 
@@ -15,14 +16,23 @@ GlassCard {
     objectName: "appCard"
     padding: 16
 
-    RowLayout {
+    GridLayout {
+        id: layout
         anchors.fill: parent
-        spacing: 16
+        columnSpacing: 16
+        rowSpacing: 6
+        // Beside the texts while they keep this much room.
+        readonly property real narrowestTexts: 200
+        readonly property bool narrow: width < 64 + narrowestTexts + reveal.implicitWidth + 2 * columnSpacing
+        columns: narrow ? 2 : 3
 
         Image {
             Layout.preferredWidth: 64
             Layout.preferredHeight: 64
             Layout.alignment: Qt.AlignVCenter
+            Layout.row: 0
+            Layout.column: 0
+            Layout.rowSpan: layout.narrow ? 2 : 1
             source: AppIcons.source(card.controller.selectedAppUrl)
             sourceSize: Qt.size(128, 128)
             fillMode: Image.PreserveAspectFit
@@ -31,6 +41,8 @@ GlassCard {
 
         ColumnLayout {
             Layout.fillWidth: true
+            Layout.row: 0
+            Layout.column: 1
             spacing: 6
 
             // The name, as wide as it needs (elided only when the card is
@@ -85,6 +97,7 @@ GlassCard {
             }
 
             Flow {
+                id: facts
                 Layout.fillWidth: true
                 spacing: 14
                 Fact { symbol: "number"; text: card.controller.selectedAppVersionText; objectName: "versionFact" }
@@ -92,6 +105,7 @@ GlassCard {
                 Fact { symbol: "clock"; text: card.controller.selectedAppLastUsedText; objectName: "lastUsedFact" }
             }
 
+            // Cut in the middle when long; the whole path when pointed at.
             Text {
                 objectName: "appCardPath"
                 Layout.fillWidth: true
@@ -101,13 +115,21 @@ GlassCard {
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
                 textFormat: Text.PlainText
+                HoverHandler {
+                    id: pathHover
+                }
+                ToolTip.visible: pathHover.hovered && truncated
+                ToolTip.delay: 600
+                ToolTip.text: text
             }
         }
 
         T.AbstractButton {
             id: reveal
             objectName: "revealButton"
-            Layout.alignment: Qt.AlignVCenter
+            Layout.alignment: (layout.narrow ? Qt.AlignLeft : 0) | Qt.AlignVCenter
+            Layout.row: layout.narrow ? 1 : 0
+            Layout.column: layout.narrow ? 1 : 2
             implicitWidth: implicitContentWidth
             implicitHeight: implicitContentHeight
             opacity: down ? 0.7 : 1
@@ -139,21 +161,26 @@ GlassCard {
         }
     }
 
-    // One fact of the card: a gradient symbol and a caption.
+    // One fact of the card: a gradient symbol and a caption, wrapping where
+    // the line of facts is narrower than it.
     component Fact: Row {
+        id: fact
         property string symbol
         property string text
         spacing: 4
         AppsGradientSymbol {
+            id: factSymbol
             anchors.verticalCenter: parent.verticalCenter
-            symbol: parent.symbol
+            symbol: fact.symbol
             size: AppTheme.captionFont.pixelSize
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: parent.text
+            width: Math.min(implicitWidth, facts.width - factSymbol.width - fact.spacing)
+            text: fact.text
             font: AppTheme.captionFont
             color: AppTheme.secondaryText
+            wrapMode: Text.WordWrap
             textFormat: Text.PlainText
         }
     }

@@ -154,11 +154,18 @@ Item {
                         onUserToggled: function(selected) { controller.setSelected(row.index, selected) }
                     }
                     GradientIconTile { symbol: "doc.fill"; size: 22 }
+                    // Shortened in the middle when long; whole when pointed at.
                     ThemeText {
                         Layout.fillWidth: true
                         text: row.name
                         elide: Text.ElideMiddle
                         maximumLineCount: 1
+                        HoverHandler {
+                            id: nameHover
+                        }
+                        ToolTip.visible: nameHover.hovered && truncated
+                        ToolTip.delay: 600
+                        ToolTip.text: text
                     }
                     ThemeText {
                         text: row.formattedSize

@@ -58,96 +58,132 @@ Item {
         }
 
         // ---- Start face ------------------------------------------------------
-        ColumnLayout {
-            objectName: "startFace"
+        // Scrolling where the window is too low for it (a small window
+        // under the Full Disk Access banner).
+        Flickable {
+            id: startBody
+            objectName: "startBody"
             visible: controller.face === ScansioneSmartController.Start
             Layout.fillWidth: true
-            spacing: 0
+            Layout.fillHeight: true
+            readonly property bool scrolls: contentHeight > height + 0.5
+            // Clipped only while it scrolls: the card's shadow stays whole.
+            clip: scrolls
+            contentWidth: width
+            contentHeight: startFace.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: scrolls
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; visible: startBody.scrolls }
 
-            GlassCard {
-                id: startCard
-                objectName: "startCard"
-                Layout.fillWidth: true
-                padding: 32
-                // The row is at least 260 high.
-                contentHeight: Math.max(260, startRow.implicitHeight)
+            ColumnLayout {
+                id: startFace
+                objectName: "startFace"
+                width: startBody.width
+                spacing: 0
 
-                // The picture's flying file glyphs, in front of it and kept
-                // inside the card.
-                Item {
-                    z: 1
-                    x: -startCard.leftPadding
-                    y: -startCard.topPadding
-                    width: startCard.width
-                    height: startCard.height
-                    clip: true
-                    Loader {
-                        x: startCard.leftPadding + heroPicture.x + heroPicture.width / 2
-                        y: startCard.topPadding + heroPicture.y + heroPicture.height / 2
-                        active: heroPicture.item !== null && heroPicture.item.animates
-                        sourceComponent: CleaningParticlesOverlay {}
-                    }
-                }
+                GlassCard {
+                    id: startCard
+                    objectName: "startCard"
+                    Layout.fillWidth: true
+                    padding: 32
+                    // The row is at least 260 high.
+                    contentHeight: Math.max(260, startRow.implicitHeight)
 
-                RowLayout {
-                    id: startRow
-                    anchors.fill: parent
-                    spacing: 36
-
-                    Loader {
-                        // The animated hero picture; a new dashboard token
-                        // makes a new one, which starts its animation over.
-                        id: heroPicture
-                        objectName: "heroPictureLoader"
-                        Layout.preferredWidth: 280
-                        Layout.preferredHeight: 233
-                        Layout.alignment: Qt.AlignVCenter
-                        property string token: controller.dashboardToken
-                        onTokenChanged: { active = false; active = true }
-                        sourceComponent: AnimatedHeroIllustration { showParticles: false }
+                    // The picture's flying file glyphs, in front of it and kept
+                    // inside the card.
+                    Item {
+                        z: 1
+                        x: -startCard.leftPadding
+                        y: -startCard.topPadding
+                        width: startCard.width
+                        height: startCard.height
+                        clip: true
+                        Loader {
+                            x: startCard.leftPadding + heroPicture.x + heroPicture.width / 2
+                            y: startCard.topPadding + heroPicture.y + heroPicture.height / 2
+                            active: heroPicture.item !== null && heroPicture.item.animates
+                            sourceComponent: CleaningParticlesOverlay {}
+                        }
                     }
 
-                    ColumnLayout {
-                        Layout.alignment: Qt.AlignVCenter
-                        Layout.fillWidth: true
-                        spacing: 16
-                        ThemeText {
-                            text: qsTranslate("Tidora", "Scansione Smart")
-                            font: AppTheme.font(30, Font.Bold, true)
+                    RowLayout {
+                        id: startRow
+                        anchors.fill: parent
+                        spacing: 36
+
+                        Loader {
+                            // The animated hero picture; a new dashboard token
+                            // makes a new one, which starts its animation over.
+                            id: heroPicture
+                            objectName: "heroPictureLoader"
+                            Layout.preferredWidth: 280
+                            Layout.preferredHeight: 233
+                            Layout.alignment: Qt.AlignVCenter
+                            property string token: controller.dashboardToken
+                            onTokenChanged: { active = false; active = true }
+                            sourceComponent: AnimatedHeroIllustration { showParticles: false }
                         }
-                        ThemeText {
-                            Layout.fillWidth: true
-                            text: qsTranslate("Tidora", "Trova cache, log e file temporanei sicuri da eliminare in pochi secondi.")
-                            color: AppTheme.secondaryText
-                            wrapMode: Text.WordWrap
-                        }
+
+                        // The texts take the rest of the row, wrapping (the
+                        // title shrinking) where it is narrow.
                         ColumnLayout {
-                            Layout.topMargin: 4
-                            spacing: 14
-                            Repeater {
-                                model: controller.heroFeatures
-                                RowLayout {
-                                    required property var modelData
-                                    spacing: 12
-                                    ThemeShape {
-                                        implicitWidth: 36
-                                        implicitHeight: 36
-                                        radius: 10
-                                        fillGradient: AppTheme.accentGradient
-                                        SymbolIcon {
-                                            anchors.centerIn: parent
-                                            name: modelData.icon
-                                            size: 14
-                                            color: "white"
+                            Layout.alignment: Qt.AlignVCenter
+                            Layout.fillWidth: true
+                            spacing: 16
+                            ThemeText {
+                                Layout.fillWidth: true
+                                text: qsTranslate("Tidora", "Scansione Smart")
+                                font: AppTheme.font(30, Font.Bold, true)
+                                fontSizeMode: Text.HorizontalFit
+                                // Shrinks down to 60 % before it is cut.
+                                minimumPixelSize: Math.ceil(30 * 0.6)
+                                maximumLineCount: 1
+                                elide: Text.ElideRight
+                            }
+                            ThemeText {
+                                Layout.fillWidth: true
+                                text: qsTranslate("Tidora", "Trova cache, log e file temporanei sicuri da eliminare in pochi secondi.")
+                                color: AppTheme.secondaryText
+                                wrapMode: Text.WordWrap
+                            }
+                            ColumnLayout {
+                                Layout.topMargin: 4
+                                Layout.fillWidth: true
+                                spacing: 14
+                                Repeater {
+                                    model: controller.heroFeatures
+                                    RowLayout {
+                                        required property var modelData
+                                        Layout.fillWidth: true
+                                        spacing: 12
+                                        ThemeShape {
+                                            implicitWidth: 36
+                                            implicitHeight: 36
+                                            radius: 10
+                                            fillGradient: AppTheme.accentGradient
+                                            SymbolIcon {
+                                                anchors.centerIn: parent
+                                                name: modelData.icon
+                                                size: 14
+                                                color: "white"
+                                            }
                                         }
-                                    }
-                                    ColumnLayout {
-                                        spacing: 2
-                                        ThemeText { text: modelData.title; font: AppTheme.headlineFont }
-                                        ThemeText {
-                                            text: modelData.subtitle
-                                            font: AppTheme.captionFont
-                                            color: AppTheme.secondaryText
+                                        ColumnLayout {
+                                            Layout.fillWidth: true
+                                            spacing: 2
+                                            ThemeText {
+                                                Layout.fillWidth: true
+                                                text: modelData.title
+                                                font: AppTheme.headlineFont
+                                                wrapMode: Text.WordWrap
+                                            }
+                                            ThemeText {
+                                                Layout.fillWidth: true
+                                                text: modelData.subtitle
+                                                font: AppTheme.captionFont
+                                                color: AppTheme.secondaryText
+                                                wrapMode: Text.WordWrap
+                                            }
                                         }
                                     }
                                 }
@@ -155,16 +191,16 @@ Item {
                         }
                     }
                 }
-            }
 
-            HeroRoundButton {
-                objectName: "roundScanButton"
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: -36
-                label: qsTranslate("Tidora", "Scansiona")
-                diameter: 104
-                fontSize: 16
-                onClicked: controller.startScan()
+                HeroRoundButton {
+                    objectName: "roundScanButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: -36
+                    label: qsTranslate("Tidora", "Scansiona")
+                    diameter: 104
+                    fontSize: 16
+                    onClicked: controller.startScan()
+                }
             }
         }
 
@@ -307,7 +343,7 @@ Item {
 
         Item {
             Layout.fillHeight: true
-            visible: !list.visible
+            visible: !list.visible && !startBody.visible
         }
     }
 

@@ -7,6 +7,7 @@
 #include "aggiornamentiappcontroller.h"
 #include "keyboardtour.h"
 #include "quickscene.h"
+#include "screenfit.h"
 #include "viewpictures.h"
 #include "translations.h"
 
@@ -300,6 +301,69 @@ private slots:
 
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
         m_backend->gate.release();
+    }
+
+    // At the smallest window (900 × 600), in both languages, each face of
+    // the screen fits (ScreenFit): the start card, the check under way, the
+    // results, the confirmation, installs in every state, both lists open
+    // (scrolled to), the technical details.
+    void fitsTheSmallestWindow_data()
+    {
+        ScreenFit::languageRows();
+    }
+    void fitsTheSmallestWindow()
+    {
+        QFETCH(QString, language);
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        QObject owner;
+        AggiornamentiAppController *controller = makeController(&owner);
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = ScreenFit::screenSize();
+        options.properties.insert(QStringLiteral("controller"), QVariant::fromValue(static_cast<QObject *>(controller)));
+        QVERIFY2(scene.loadSource("import Tidora.Updates\nAggiornamentiAppView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        ScreenFit::Tour tour(scene, QStringLiteral("aggiornamenti"), language);
+        tour.look(QStringLiteral("inizio"));
+
+        QSignalSpy finished(controller, &AggiornamentiAppController::checkFinished);
+        controller->startCheck();
+        QVERIFY(controller->isChecking());
+        tour.look(QStringLiteral("controllo"));
+        m_listingGate->release();
+        QVERIFY(finished.wait(5000));
+        tour.look(QStringLiteral("risultati"));
+
+        controller->requestInstall(viewApp("Orbit").url);
+        QVERIFY(isShown(scene, "installAlert"));
+        tour.look(QStringLiteral("conferma"));
+        controller->cancelInstall();
+
+        QSignalSpy installed(controller->installer(), &UpdateInstallCoordinator::installFinished);
+        controller->installer()->install(zipDownload("3.0"), viewApp("Orbit"));
+        QVERIFY(installed.wait(5000));
+        controller->installer()->install(zipDownload("1.1"), viewApp("Scatola"));
+        QVERIFY(installed.wait(5000));
+        controller->installer()->installAll({{zipDownload("2.4.1"), viewApp("Nimbus Notes")}, {zipDownload("125.0"), viewApp("Figma")}});
+        QTRY_VERIFY_WITH_TIMEOUT(controller->installer()->downloadFraction(viewApp("Nimbus Notes").url).has_value(), 5000);
+        controller->setShowUpToDate(true);
+        controller->setShowUnverifiable(true);
+        tour.look(QStringLiteral("installazioni"));
+        auto *results = scene.findItem(QStringLiteral("resultsArea"))->property("contentItem").value<QQuickItem *>();
+        QVERIFY(results);
+        results->setProperty("contentY", results->property("contentHeight").toReal() - results->height());
+        tour.look(QStringLiteral("elenchi"));
+        results->setProperty("contentY", 0);
+
+        controller->showDetails(viewApp("Scatola").url);
+        QVERIFY(isShown(scene, "detailsSheet"));
+        tour.look(QStringLiteral("dettagli"));
+        controller->closeDetails();
+        m_backend->gate.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->installer()->isBusy(), 5000);
+        QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 
     // With the keyboard alone: Tab reaches the check button, the update-all

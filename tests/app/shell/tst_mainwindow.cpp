@@ -8,6 +8,7 @@
 #include "keyboardtour.h"
 #include "mainwindowcontroller.h"
 #include "quickscene.h"
+#include "screenfit.h"
 #include "shellhooks.h"
 #include "smartscanrecords.h"
 #include "sweepomodule.h"
@@ -102,6 +103,22 @@ QString expectedScreen(SweepoModule module)
     default:
         return QStringLiteral("modulePlaceholder");
     }
+}
+
+// Whether the screen's controllers are still at work (its first scan or
+// load).
+bool screenIsBusy(QQuickItem *screen)
+{
+    static const char *const busy[] = {"isScanning", "isLoading", "isLoadingApps", "isMeasuringSizes",
+                                       "isRefreshing", "isChecking", "isDeleting"};
+    const QList<QObject *> objects = screen->findChildren<QObject *>();
+    for (const QObject *object : objects) {
+        for (const char *name : busy) {
+            if (object->property(name).toBool())
+                return true;
+        }
+    }
+    return false;
 }
 
 // Main-window services with a Full Disk Access of the test's choosing.
@@ -482,6 +499,56 @@ private slots:
         QCOMPARE(sceneRect(pill), sceneRect(findItem(sidebar, QStringLiteral("moduleRow:") + rawValue(SweepoModule::ilMioMac))));
         scene.grab(100).save(ViewPictures::screensFolder() + QStringLiteral("/barra-laterale-900x600-%1.png").arg(tag));
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    // At the smallest window, 900 × 600, every module's screen as it first
+    // shows on the fixture home (its start card, or what its first scan
+    // found) fits: nothing cut by the window, the screen or its card,
+    // nothing over anything else (ScreenFit), in both languages; without
+    // Full Disk Access, the six screens under its banner too. The screen
+    // has the room ScreenFit::screenSize() gives the screen tests (less the
+    // banner's).
+    void moduleScreensFitTheSmallestWindow_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("granted");
+        for (const char *language : {Translations::italian, Translations::english}) {
+            QTest::addRow("%s", language) << QString::fromLatin1(language) << true;
+            QTest::addRow("%s-without-full-disk-access", language) << QString::fromLatin1(language) << false;
+        }
+    }
+    void moduleScreensFitTheSmallestWindow()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, granted);
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        FullDiskAccess access([granted] { return granted; });
+        MainWindowController::Services everyModule = services(&access);
+        everyModule.isDeveloperMac = [] { return true; };
+        MainWindowController controller(everyModule);
+
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = ScreenFit::windowSize();
+        QVERIFY2(scene.load(mainUrl, options), qPrintable(scene.errors().join('\n')));
+        findItem(scene.rootItem(), QStringLiteral("contentView"))->setProperty("controller", QVariant::fromValue(&controller));
+        ScreenFit::Tour tour(scene, granted ? QStringLiteral("finestra") : QStringLiteral("finestra-senza-accesso"), language);
+        for (SweepoModule module : controller.visibleModules()) {
+            if (!granted && !MainWindowController::fullDiskBannerModules().contains(module))
+                continue;
+            const QString raw = rawValue(module);
+            controller.selectRawValue(raw);
+            QCOMPARE(controller.showsFullDiskAccessBanner(), !granted);
+            QQuickItem *screen = currentScreen(scene);
+            QVERIFY2(screen, qPrintable(raw));
+            QTRY_VERIFY2_WITH_TIMEOUT(!screenIsBusy(screen), qPrintable(raw), 20000);
+            if (granted)
+                QCOMPARE(screen->size().toSize(), ScreenFit::screenSize());
+            tour.look(raw, screen);
+        }
+        QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 

@@ -9,6 +9,7 @@
 #include "fixturehome.h"
 #include "keyboardtour.h"
 #include "quickscene.h"
+#include "screenfit.h"
 #include "viewpictures.h"
 #include "translations.h"
 
@@ -408,6 +409,83 @@ private slots:
         savePicture(scene, QStringLiteral("applicazioni-avviso-piede-%1x%2").arg(size.width()).arg(size.height()));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
         DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());
+    }
+
+    // At the smallest window (900 × 600), in both languages, each state of
+    // the screen fits (ScreenFit): the list with the start card, an
+    // application chosen with its leftovers, the failure toast of "Mostra
+    // nel Finder", the confirmation, the result over the start card after
+    // the uninstall, the leftovers of removed applications.
+    void fitsTheSmallestWindow_data()
+    {
+        ScreenFit::languageRows();
+    }
+    void fitsTheSmallestWindow()
+    {
+        QFETCH(QString, language);
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        FixtureHome home;
+        const QString system = systemFolderIn(home);
+        OrphanResidualsEngine::setIndexRootsForTesting({system, home.filePath(QStringLiteral("Applications"))});
+        makeBundle(home.filePath(QStringLiteral("Applications/Foo.app")),
+                   infoPlist({{"CFBundleName", QStringLiteral("Foo")},
+                              {"CFBundleIdentifier", QStringLiteral("com.example.foo")},
+                              {"CFBundleShortVersionString", QStringLiteral("2.3.1")}}),
+                   2'000'000, true);
+        makeBundle(home.filePath(QStringLiteral("Applications/Zeta.app")),
+                   infoPlist({{"CFBundleName", QStringLiteral("Zeta")},
+                              {"CFBundleIdentifier", QStringLiteral("com.example.zeta")}}),
+                   200000);
+        home.file(QStringLiteral("Library/Caches/com.example.foo/cache.db"), 40000)
+            .file(QStringLiteral("Library/Application Support/com.example.foo/state"), 1200)
+            .file(QStringLiteral("Library/Preferences/com.example.foo.plist"), 700)
+            .file(QStringLiteral("Library/Containers/com.acmesoft.PhotoEditor/data"), 400000)
+            .file(QStringLiteral("Library/Caches/net.tinyapps.notes/data"), 1200000);
+        QVERIFY(home.ok());
+        const auto cleanUp = qScopeGuard([] {
+            OrphanResidualsEngine::setIndexRootsForTesting({});
+            DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());
+        });
+
+        QuickScene scene;
+        DisinstallazioneController *controller = loadWithFailingReveal(scene, ScreenFit::screenSize());
+        QVERIFY2(controller, qPrintable(scene.errors().join('\n')));
+        ScreenFit::Tour tour(scene, QStringLiteral("applicazioni"), language);
+        QTRY_VERIFY(controller->appCount() == 2 && !controller->isMeasuringSizes());
+        QTRY_COMPARE(rows(scene).size(), 2);
+        tour.look(QStringLiteral("elenco"));
+
+        QSignalSpy found(controller, &DisinstallazioneController::residualsFound);
+        scene.click(rows(scene)[0]);
+        QTRY_COMPARE(found.size(), 1);
+        tour.look(QStringLiteral("scheda"));
+
+        scene.click(scene.findItem(QStringLiteral("revealButton")));
+        QQuickItem *toast = scene.findItem(QStringLiteral("toastCard"));
+        QQuickItem *overlay = scene.findItem(QStringLiteral("toastOverlay"));
+        QTRY_VERIFY(toast && toast->isVisible() && toast->opacity() == 1
+                    && toast->y() == overlay->property("shownY").toReal());
+        tour.look(QStringLiteral("avviso"));
+        controller->toastState()->close();
+        QTRY_VERIFY(!toast->isVisible());
+
+        scene.click(scene.findItem(QStringLiteral("uninstallButton")));
+        QTRY_VERIFY(isShown(scene, "confirmButton"));
+        tour.look(QStringLiteral("conferma"));
+        QSignalSpy finished(controller, &DisinstallazioneController::uninstallFinished);
+        scene.click(scene.findItem(QStringLiteral("confirmButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QTRY_VERIFY(!isShown(scene, "confirmButton"));
+        QVERIFY(isShown(scene, "resultCard"));
+        tour.look(QStringLiteral("disinstallata"));
+
+        QSignalSpy scanned(controller, &DisinstallazioneController::orphansScanned);
+        scene.click(scene.findItem(QStringLiteral("orphansEntry")));
+        QTRY_COMPARE_WITH_TIMEOUT(scanned.size(), 1, 20000);
+        tour.look(QStringLiteral("resti"));
+        QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 
     // With the keyboard alone: Tab reaches the search field, the three

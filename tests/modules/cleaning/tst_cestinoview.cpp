@@ -4,6 +4,7 @@
 #include "cestinocontroller.h"
 #include "fixturehome.h"
 #include "quickscene.h"
+#include "screenfit.h"
 #include "viewpictures.h"
 #include "translations.h"
 #include "usertrash.h"
@@ -173,6 +174,92 @@ private slots:
         QTRY_VERIFY(isShown(scene, "startCard"));
         QVERIFY(isShown(scene, "resultCard"));
         savePicture(scene, QStringLiteral("trash-result"));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    // At the smallest window (900 × 600), in both languages, each state
+    // fits (ScreenFit): the Trash being listed, empty, its list, the
+    // confirmation, a result with an item that stayed, the start card under
+    // the result.
+    void fitsTheSmallestWindow_data()
+    {
+        ScreenFit::languageRows();
+    }
+    void fitsTheSmallestWindow()
+    {
+        QFETCH(QString, language);
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        ScopedHome home;
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = ScreenFit::screenSize();
+        options.properties.insert(QStringLiteral("listsOnAppear"), false);
+        QVERIFY2(scene.loadSource("import Tidora.Cleaning\nCestinoView {}", options), qPrintable(scene.errors().join('\n')));
+        CestinoController *controller = controllerOf(scene);
+        ScreenFit::Tour tour(scene, QStringLiteral("cestino"), language);
+
+        auto gate = std::make_shared<QSemaphore>();
+        auto listed = std::make_shared<QList<CleanableItem>>();
+        Cestino::Services services = Cestino::Services::standard();
+        services.scan = [gate, listed] {
+            gate->tryAcquire(1, 20000);
+            return *listed;
+        };
+        services.empty = [](const QList<CleanableItem> &items) {
+            CestinoEngine::EmptyOutcome outcome;
+            for (const CleanableItem &item : items) {
+                if (item.name.startsWith(QLatin1String("Screenshot"))) {
+                    ++outcome.failed;
+                } else {
+                    ++outcome.deleted;
+                    outcome.bytesFreed += item.sizeBytes;
+                }
+            }
+            return outcome;
+        };
+        services.log = [](const QString &, const QString &, const QString &, qint64) {};
+        controller->setServices(services);
+        controller->appear();
+        tour.look(QStringLiteral("lettura"));
+        gate->release(100); // every listing from here on
+        QTRY_VERIFY(isShown(scene, "startCard"));
+        tour.look(QStringLiteral("vuoto"));
+
+        const QString folder = UserTrash::folders().constFirst();
+        const auto item = [&folder](const QString &name, qint64 size) {
+            return CleanableItem(name, QUrl::fromLocalFile(folder + QLatin1Char('/') + name), size, true);
+        };
+        *listed = {item(QStringLiteral("Progetto vecchio.zip"), 48'000),
+                   item(QStringLiteral("Screenshot 2024-05-01 alle 10.15.32.png"), 9'300),
+                   item(QStringLiteral("un nome di file molto lungo che non ci sta in una sola riga della lista del cestino.pdf"),
+                        5'100),
+                   item(QStringLiteral("note.txt"), 120)};
+        controller->reload();
+        QTRY_VERIFY(isShown(scene, "itemList"));
+        tour.look(QStringLiteral("elenco"));
+
+        scene.click(scene.findItem(QStringLiteral("emptyButton")));
+        QObject *alert = scene.rootObject()->findChild<QObject *>(QStringLiteral("confirmAlert"));
+        QTRY_VERIFY(alert->property("opened").toBool());
+        tour.look(QStringLiteral("conferma"));
+        // What the listing after the removal finds: the item that stayed.
+        *listed = {listed->at(1)};
+        scene.click(alert->findChild<QQuickItem *>(QStringLiteral("confirmButton")));
+        QTRY_VERIFY(controller->hasResultMessage());
+        QTRY_VERIFY(!alert->property("visible").toBool());
+        tour.look(QStringLiteral("esito-avviso"));
+
+        services.empty = [](const QList<CleanableItem> &items) {
+            return CestinoEngine::EmptyOutcome{int(items.size()), 9'300, 0};
+        };
+        controller->setServices(services);
+        listed->clear();
+        controller->emptySelected();
+        QTRY_VERIFY(controller->hasResultMessage() && !controller->lastResultHadFailures());
+        QTRY_VERIFY(isShown(scene, "startCard"));
+        tour.look(QStringLiteral("esito-vuoto"));
+        QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 };

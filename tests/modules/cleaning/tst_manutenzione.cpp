@@ -2,12 +2,15 @@
 #include "manutenzionecontroller.h"
 #include "manutenzioneengine.h"
 #include "privilegedcommandrunner.h"
+#include "quickscene.h"
+#include "screenfit.h"
 #include "testsupport.h"
 #include "tooltable.h"
 #include "translations.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -417,6 +420,53 @@ private slots:
                                      "-e | " + adminScript("tmutil thinlocalsnapshots / 999999999999 4")}));
     }
 
+    // At the smallest window (900 × 600), in both languages, the screen
+    // fits (ScreenFit) as it opens, with a confirmation, with a command
+    // running beside the outcomes of the two others (one a failure).
+    void fitsTheSmallestWindow_data()
+    {
+        ScreenFit::languageRows();
+    }
+    void fitsTheSmallestWindow()
+    {
+        QFETCH(QString, language);
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        FakeTools tools;
+        tools.add("osascript", fakeAdminTool(tools, "osascript"));
+        addMaintenanceTools(tools);
+        TestLog log;
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = ScreenFit::screenSize();
+        QVERIFY2(scene.loadSource("import Tidora.Cleaning\nManutenzioneView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        auto *controller = scene.rootObject()->property("controller").value<ManutenzioneController *>();
+        QVERIFY(controller);
+        controller->setActivityLogger(log.logger.get());
+        ScreenFit::Tour tour(scene, QStringLiteral("manutenzione"), language);
+        tour.look(QStringLiteral("inizio"));
+
+        const QStringList ids = controller->actionIDs();
+        controller->requestRun(ids[1]);
+        QTRY_VERIFY(scene.findItem(QStringLiteral("confirmAlert"))->isVisible());
+        tour.look(QStringLiteral("conferma"));
+        controller->confirmPending();
+        QSignalSpy recorded(controller, &ManutenzioneController::resultRecorded);
+        for (int row : {0, 2}) {
+            controller->requestRun(ids[row]);
+            controller->confirmPending();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(recorded.count(), 2, 10000);
+        QVERIFY(controller->runningIDStrings() == QStringList{ids[1]});
+        QTRY_VERIFY(!scene.findItem(QStringLiteral("confirmAlert"))->isVisible());
+        tour.look(QStringLiteral("esiti"));
+        openGate(tools);
+        QTRY_COMPARE_WITH_TIMEOUT(recorded.count(), 3, 10000);
+        QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
     // Leaving the screen while a command runs: the entry is still written.
     void runOutlivesTheScreen()
     {
@@ -590,5 +640,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestManutenzione)
+QTEST_MAIN(TestManutenzione)
 #include "tst_manutenzione.moc"

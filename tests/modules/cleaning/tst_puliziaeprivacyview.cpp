@@ -4,9 +4,12 @@
 // screen) when something is, and runs confirmation, removal and result by
 // clicks. Every face is drawn into a PNG (light left, dark right) under
 // screens/ in the build folder, to look at.
+#include "demodata.h"
 #include "fakecleaningmodule.h"
 #include "fixturehome.h"
+#include "moduletabtour.h"
 #include "quickscene.h"
+#include "screenfit.h"
 #include "viewpictures.h"
 #include "translations.h"
 
@@ -215,6 +218,43 @@ private slots:
         QVERIFY(!isShownOnScreen(scene, "resultCard"));
         // The click itself lets events through: a quick scan may end in it.
         QVERIFY(scanned.size() == 1 || scanned.wait(60000));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    // At the smallest window (900 × 600), in both languages, each state of
+    // both screens fits (ScreenFit): the start card, a scan under way, the
+    // list, the confirmation, a result with an item left in place.
+    void fitsTheSmallestWindow_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("language");
+        for (const char *language : {Translations::italian, Translations::english}) {
+            QTest::addRow("junk-%s", language) << QStringLiteral("PuliziaFileInutiliView") << QStringLiteral("pulizia")
+                                               << QString::fromLatin1(language);
+            QTest::addRow("privacy-%s", language) << QStringLiteral("PrivacyView") << QStringLiteral("privacy")
+                                                  << QString::fromLatin1(language);
+        }
+    }
+    void fitsTheSmallestWindow()
+    {
+        QFETCH(QString, view);
+        QFETCH(QString, picture);
+        QFETCH(QString, language);
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        FixtureHome home;
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = ScreenFit::screenSize();
+        options.properties.insert(QStringLiteral("scansOnAppear"), false);
+        QVERIFY2(scene.loadSource(QStringLiteral("import Tidora.Cleaning\n%1 {}").arg(view).toUtf8(), options),
+                 qPrintable(scene.errors().join('\n')));
+        ScreenFit::Tour tour(scene, picture, language);
+        ModuleTabTour::walk(scene, scene.rootItem(), moduleControllerOf(scene), tour, QString(),
+                            picture == QLatin1String("pulizia") ? DemoData::junkCategories()
+                                                                : DemoData::privacyCategories());
+        QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 

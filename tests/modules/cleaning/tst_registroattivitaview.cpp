@@ -2,7 +2,9 @@
 #include "activitynames.h"
 #include "keyboardtour.h"
 #include "quickscene.h"
+#include "screenfit.h"
 #include "testsupport.h"
+#include "translations.h"
 
 #include <QDir>
 #include <QFile>
@@ -279,6 +281,42 @@ private slots:
             scene.click(scene.findItem(QStringLiteral("backButton")));
             QCOMPARE(scene.rootObject()->property("closeCount").toInt(), 2);
         }
+    }
+
+    // At the smallest window (900 × 600), where "Il mio Mac" opens the log
+    // in a sheet of 860 × 576, in both languages, the screen fits
+    // (ScreenFit): empty, with the sample log, with the erase confirmation.
+    void fitsTheSmallestWindow_data()
+    {
+        ScreenFit::languageRows();
+    }
+    void fitsTheSmallestWindow()
+    {
+        QFETCH(QString, language);
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        const QSize window = ScreenFit::windowSize();
+        QuickScene::Options options;
+        options.size = QSize(qMin(860, window.width() - 24), qMin(660, window.height() - 24));
+        {
+            QuickScene scene;
+            QVERIFY2(scene.load(harnessUrl, options), qPrintable(problemsOf(scene)));
+            QTRY_VERIFY(isShownInLog(scene, QStringLiteral("emptyCard")));
+            ScreenFit::Tour tour(scene, QStringLiteral("registro"), language);
+            tour.look(QStringLiteral("vuoto"));
+            QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
+        }
+        QVERIFY(writeFile(logPath(), ActivityLogFormat::encode(viewSampleLog())));
+        QuickScene scene;
+        QVERIFY2(scene.load(harnessUrl, options), qPrintable(problemsOf(scene)));
+        QTRY_VERIFY(isShownInLog(scene, QStringLiteral("entryList")));
+        ScreenFit::Tour tour(scene, QStringLiteral("registro"), language);
+        tour.look(QStringLiteral("elenco"));
+        scene.click(scene.findItem(QStringLiteral("clearButton")));
+        QTRY_VERIFY(isShownInLog(scene, QStringLiteral("clearAlert")));
+        tour.look(QStringLiteral("conferma"));
+        QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(problemsOf(scene)));
     }
 };
 

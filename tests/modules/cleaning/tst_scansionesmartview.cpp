@@ -4,6 +4,7 @@
 #include "demodata.h"
 #include "fixturehome.h"
 #include "quickscene.h"
+#include "screenfit.h"
 #include "viewpictures.h"
 #include "scansionesmartcontroller.h"
 #include "translations.h"
@@ -118,6 +119,57 @@ private slots:
         state.reset();
         QVERIFY(isShownInSmartScan(scene, "startFace"));
         QVERIFY(!isShownInSmartScan(scene, "resultCard"));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    // At the smallest window (900 × 600), in both languages, each face
+    // fits (ScreenFit): the start card, the scan under way, the results,
+    // the confirmation, a result that left a category, the start card under
+    // a result.
+    void fitsTheSmallestWindow_data()
+    {
+        ScreenFit::languageRows();
+    }
+    void fitsTheSmallestWindow()
+    {
+        QFETCH(QString, language);
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        ScanState state;
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = ScreenFit::screenSize();
+        options.properties.insert(QStringLiteral("scanState"), QVariant::fromValue(&state));
+        QVERIFY2(scene.loadSource("import Tidora.Cleaning\nScansioneSmartView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        ScreenFit::Tour tour(scene, QStringLiteral("scansione-smart"), language);
+        tour.look(QStringLiteral("inizio"));
+
+        state.setIsScanning(true);
+        state.setProgress(0.43);
+        state.setCurrentStepDescription(QStringLiteral("Controllo DerivedData Xcode…"));
+        tour.look(QStringLiteral("scansione"));
+
+        state.setIsScanning(false);
+        state.setCategories(DemoData::smartScanCategories());
+        tour.look(QStringLiteral("risultati"));
+        scene.click(scene.findItem(QStringLiteral("cleanButton")));
+        QObject *alert = scene.rootObject()->findChild<QObject *>(QStringLiteral("confirmAlert"));
+        QVERIFY(alert);
+        QTRY_VERIFY(alert->property("opened").toBool());
+        tour.look(QStringLiteral("conferma"));
+        QTest::keyClick(scene.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!alert->property("visible").toBool());
+
+        state.updateCategories([](QList<ScanCategory> &categories) { categories.remove(0, 2); });
+        state.setLastResultHadFailures(true);
+        state.setLastResultMessage(ScansioneSmart::resultMessage(2, 4'032'000'000));
+        tour.look(QStringLiteral("esito-avviso"));
+        state.setCategories({});
+        state.setLastResultHadFailures(false);
+        state.setLastResultMessage(ScansioneSmart::resultMessage(3, 9'902'000'000));
+        tour.look(QStringLiteral("esito-inizio"));
+        QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 

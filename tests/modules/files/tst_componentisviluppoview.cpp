@@ -11,7 +11,9 @@
 #include "devprojectsmeasures.h"
 #include "fakecleaningmodule.h"
 #include "fixturehome.h"
+#include "moduletabtour.h"
 #include "quickscene.h"
+#include "screenfit.h"
 #include "viewpictures.h"
 #include "translations.h"
 
@@ -287,6 +289,41 @@ private slots:
         }
         QVERIFY(xcode->resultMessage().contains(QStringLiteral("freed")) || xcode->resultMessage().contains(QStringLiteral("liberati")));
         Translations::install(QString::fromLatin1(Translations::italian));
+    }
+
+    // At the smallest window (900 × 600), in both languages, each tab in
+    // each state fits (ScreenFit): the start card, a scan under way, the
+    // list (long names with their warnings), the confirmation, a result
+    // with an item left in place.
+    void fitsTheSmallestWindow_data()
+    {
+        ScreenFit::languageRows();
+    }
+    void fitsTheSmallestWindow()
+    {
+        QFETCH(QString, language);
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = ScreenFit::screenSize();
+        options.properties.insert(QStringLiteral("scansOnAppear"), false);
+        QVERIFY2(scene.loadSource("import Tidora.Files\nComponentiSviluppoView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        ComponentiSviluppoController *screen = controllerOf(scene);
+        QVERIFY(screen->showsTabBar());
+        ScreenFit::Tour tour(scene, QStringLiteral("sviluppo"), language);
+        QList<CleanableCategory> sample = FakeCleaningModule::sampleCategories();
+        sample[0].items << CleanableItem::atPath(
+            QStringLiteral("Projects/android-app/build · ⚠️ modifiche non salvate in Git"),
+            m_home->filePath(QStringLiteral("Projects/android-app/build")), 310'000'000, false, CleanRisk::review);
+        const QStringList pictures{QStringLiteral("progetti-"), QStringLiteral("xcode-")};
+        for (qsizetype tab = 0; tab < screen->tabs().size(); ++tab) {
+            screen->setSelectedTab(screen->tabs()[tab]);
+            ModuleTabTour::walk(scene, scene.rootItem(), screen->current(), tour, pictures[tab], sample);
+        }
+        QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 };
 

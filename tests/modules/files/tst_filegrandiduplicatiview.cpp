@@ -3,10 +3,14 @@
 // scans the first time it is shown, a tab shown again keeps its list, and a
 // duplicates set goes through the alert to the Trash. Faces are drawn into
 // PNGs (light left, dark right) under screens/ in the build folder.
+#include "activitynames.h"
+#include "demodata.h"
 #include "fakecleaningmodule.h"
 #include "filegrandiduplicaticontroller.h"
 #include "fixturehome.h"
+#include "moduletabtour.h"
 #include "quickscene.h"
+#include "screenfit.h"
 #include "viewpictures.h"
 #include "translations.h"
 
@@ -242,6 +246,39 @@ private slots:
         QTRY_VERIFY(!findItem(scene, QStringLiteral("confirmMessage"), true));
         for (const CleanableItem &item : controller->state()->categories()[0].items)
             QVERIFY(QFile::exists(item.path()));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    // At the smallest window (900 × 600), in both languages, each tab in
+    // each state fits (ScreenFit): the start card, a scan under way, the
+    // list, the confirmation, a result with an item left in place.
+    void fitsTheSmallestWindow_data()
+    {
+        ScreenFit::languageRows();
+    }
+    void fitsTheSmallestWindow()
+    {
+        QFETCH(QString, language);
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        FixtureHome home;
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = ScreenFit::screenSize();
+        options.properties.insert(QStringLiteral("scansOnAppear"), false);
+        QVERIFY2(scene.loadSource("import Tidora.Files\nFileGrandiDuplicatiView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        FileGrandiDuplicatiController *screen = controllerOf(scene);
+        ScreenFit::Tour tour(scene, QStringLiteral("file"), language);
+        const QStringList pictures{QStringLiteral("grandi-"), QStringLiteral("vecchi-"), QStringLiteral("duplicati-")};
+        for (qsizetype tab = 0; tab < screen->tabs().size(); ++tab) {
+            screen->setSelectedTab(screen->tabs()[tab]);
+            const QList<CleanableCategory> sample =
+                tab == 0 ? *DemoData::categoriesForTab(QString::fromLatin1(ActivityNames::moduleFileGrandi))
+                         : FakeCleaningModule::sampleCategories();
+            ModuleTabTour::walk(scene, scene.rootItem(), screen->current(), tour, pictures[tab], sample);
+        }
+        QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 };

@@ -5,7 +5,9 @@
 #include "fakeilmiomac.h"
 #include "formatting.h"
 #include "quickscene.h"
+#include "screenfit.h"
 #include "testsupport.h"
+#include "translations.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -191,6 +193,79 @@ private slots:
         QVERIFY(isShown(scene.findItem(QStringLiteral("tile:memory"))));
         QVERIFY(!isShown(scene.findItem(QStringLiteral("freeMemoryButton"))));
         QVERIFY(isShown(scene.findItem(QStringLiteral("registroButton"))));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    // At the smallest window (900 × 600), in both languages, the screen
+    // fits (ScreenFit) at its top, scrolled to the storage card open with a
+    // drive that refused to eject, to the freed-space card open, with the
+    // purge confirmation, while memory is freed and with the toast after.
+    void fitsTheSmallestWindow_data()
+    {
+        ScreenFit::languageRows();
+    }
+    void fitsTheSmallestWindow()
+    {
+        QFETCH(QString, language);
+        QVERIFY(Translations::install(language));
+        Formatting::setInterfaceLanguage(language);
+        const auto italian = qScopeGuard([] {
+            Translations::install(QString::fromLatin1(Translations::italian));
+            Formatting::setInterfaceLanguage(QStringLiteral("it"));
+        });
+        ScopedHome home;
+        Fixture fixture;
+        const DiskInfo busy = stick(QStringLiteral("Backup"));
+        fixture.system->setVolumes({bootVolume, busy});
+        fixture.system->ejectFailures.insert(busy.id(), QStringLiteral("Il volume è in uso."));
+        IlMioMacController controller(fixture.services());
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = ScreenFit::screenSize();
+        options.properties = {{QStringLiteral("controller"), QVariant::fromValue(&controller)},
+                              {QStringLiteral("animated"), false}};
+        QVERIFY2(scene.load(viewUrl, options), qPrintable(scene.errors().join('\n')));
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRefreshing(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(controller.drives()->drives().size(), 1, 5000);
+        ScreenFit::Tour tour(scene, QStringLiteral("il-mio-mac"), language);
+        tour.look(QStringLiteral("inizio"));
+
+        QQuickItem *storage = scene.findItem(QStringLiteral("storageDetailSection"));
+        bringIntoView(scene, storage);
+        scene.click(QuickScene::findInItems(storage, QStringLiteral("sectionHeader")));
+        QTRY_VERIFY(isShown(QuickScene::findInItems(storage, QStringLiteral("sectionContent"))));
+        QQuickItem *eject =
+            QuickScene::findInItems(scene.findItem(QStringLiteral("diskRow:") + busy.id()), QStringLiteral("ejectButton"));
+        bringIntoView(scene, eject);
+        QSignalSpy ejected(&controller, &IlMioMacController::ejectFinished);
+        scene.click(eject);
+        QTRY_COMPARE_WITH_TIMEOUT(ejected.count(), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(isShown(scene.findItem(QStringLiteral("ejectError"))), 5000);
+        tour.look(QStringLiteral("disco"));
+
+        QQuickItem *freed = scene.findItem(QStringLiteral("freedByCategorySection"));
+        bringIntoView(scene, freed);
+        scene.click(QuickScene::findInItems(freed, QStringLiteral("sectionHeader")));
+        QTRY_VERIFY(isShown(QuickScene::findInItems(freed, QStringLiteral("categoryRow"))));
+        bringIntoView(scene, freed);
+        tour.look(QStringLiteral("liberato"));
+
+        bringIntoView(scene, scene.findItem(QStringLiteral("tileGrid")));
+        QSemaphore gate;
+        fixture.system->purgeGate = &gate;
+        scene.click(scene.findItem(QStringLiteral("freeMemoryButton")));
+        QTRY_VERIFY(isShown(scene.findItem(QStringLiteral("confirmFreeButton"))));
+        tour.look(QStringLiteral("conferma"));
+        scene.click(scene.findItem(QStringLiteral("confirmFreeButton")));
+        QTRY_VERIFY(isShown(scene.findItem(QStringLiteral("freeingBadge"))));
+        QTRY_VERIFY(!isShown(scene.findItem(QStringLiteral("confirmFreeButton"))));
+        tour.look(QStringLiteral("liberazione"));
+        QSignalSpy purged(&controller, &IlMioMacController::purgeFinished);
+        gate.release();
+        QTRY_COMPARE_WITH_TIMEOUT(purged.count(), 1, 5000);
+        QTRY_VERIFY(isShown(scene.findItem(QStringLiteral("toastCard"))));
+        tour.look(QStringLiteral("avviso"));
+        QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 };

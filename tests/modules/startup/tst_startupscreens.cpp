@@ -8,7 +8,9 @@
 #include "fixturehome.h"
 #include "keyboardtour.h"
 #include "loginitemscontroller.h"
+#include "moduletabtour.h"
 #include "quickscene.h"
+#include "screenfit.h"
 #include "viewpictures.h"
 #include "testsupport.h"
 #include "translations.h"
@@ -492,6 +494,105 @@ private slots:
         QVERIFY(isShown(scene, "heroStatus"));
         QVERIFY(controller->nothingFoundText().startsWith(QStringLiteral("Ultima scansione alle ")));
         savePicture(scene, QStringLiteral("threats-none"));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    // At the smallest window (900 × 600), in both languages, each state of
+    // "Elementi di login" fits (ScreenFit): the login items listed, the
+    // confirmation, a turn-off refused with its reason, no login items, the
+    // list unavailable; the agents' tab in each of its states.
+    void loginItemsFitTheSmallestWindow_data()
+    {
+        ScreenFit::languageRows();
+    }
+    void loginItemsFitTheSmallestWindow()
+    {
+        QFETCH(QString, language);
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        FixtureHome home;
+        manyLoginItems(home, 8);
+        home.text(QStringLiteral("etc/xdg/autostart/sync-cloud.desktop"), screenDesktopEntry("Sync Cloud"))
+            .folder(QStringLiteral(".config/autostart/sync-cloud.desktop"));
+        QVERIFY(home.ok());
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = ScreenFit::screenSize();
+        options.properties.insert(QStringLiteral("loadsOnAppear"), false);
+        QVERIFY2(scene.loadSource("import Tidora.Startup\nElementiDiLoginView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        ScreenFit::Tour tour(scene, QStringLiteral("login"), language);
+        LoginItemsTabController *controller = loginController(scene);
+        QVERIFY(controller);
+        QSignalSpy read(controller, &LoginItemsTabController::reloadFinished);
+        controller->reload();
+        QVERIFY(read.size() == 1 || read.wait(10000));
+        QCOMPARE(controller->itemCount(), 9);
+        controller->setSelected(0, true);
+        tour.look(QStringLiteral("voci-elenco"));
+
+        QQuickItem *tab = scene.findItem(QStringLiteral("loginItemsTab"));
+        scene.click(scene.findItem(QStringLiteral("removeButton")));
+        QTRY_VERIFY(tab->property("confirmOpen").toBool());
+        tour.look(QStringLiteral("voci-conferma"));
+        QTest::keyClick(scene.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!tab->property("confirmOpen").toBool());
+
+        // "Sync Cloud" is the last row: its turn-off is refused.
+        controller->setSelected(0, false);
+        controller->setSelected(controller->itemCount() - 1, true);
+        QSignalSpy removed(controller, &LoginItemsTabController::removalFinished);
+        controller->removeSelected();
+        QVERIFY(removed.size() == 1 || removed.wait(10000));
+        QTRY_VERIFY(isShown(scene, "resultText"));
+        tour.look(QStringLiteral("voci-esito"));
+
+        QVERIFY(QDir(home.filePath(QStringLiteral(".config/autostart"))).removeRecursively());
+        QVERIFY(QFile::remove(home.filePath(QStringLiteral("etc/xdg/autostart/sync-cloud.desktop"))));
+        read.clear();
+        controller->reload();
+        QVERIFY(read.size() == 1 || read.wait(10000));
+        QTRY_VERIFY(isShown(scene, "emptyCard"));
+        tour.look(QStringLiteral("voci-vuoto"));
+        home.text(QStringLiteral(".config/autostart"), "not a folder");
+        read.clear();
+        controller->reload();
+        QVERIFY(read.size() == 1 || read.wait(10000));
+        QTRY_VERIFY(isShown(scene, "unavailablePanel"));
+        tour.look(QStringLiteral("voci-non-disponibile"));
+
+        scene.rootObject()->setProperty("selectedTab", QStringLiteral("Agenti in background"));
+        auto *agents = scene.rootObject()->property("agentsController").value<AgentiBackgroundController *>();
+        QTRY_VERIFY(scene.findItem(QStringLiteral("agentsTab")));
+        ModuleTabTour::walk(scene, scene.rootItem(), agents, tour, QStringLiteral("agenti-"),
+                            FakeCleaningModule::sampleCategories());
+        QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    // At the smallest window (900 × 600), in both languages, each state of
+    // "Controllo minacce" fits (ScreenFit), its card of configuration
+    // profiles under the start card and under the list.
+    void threatCheckFitsTheSmallestWindow_data()
+    {
+        ScreenFit::languageRows();
+    }
+    void threatCheckFitsTheSmallestWindow()
+    {
+        QFETCH(QString, language);
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        FixtureHome home;
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = ScreenFit::screenSize();
+        options.properties.insert(QStringLiteral("scansOnAppear"), false);
+        QVERIFY2(scene.loadSource("import Tidora.Startup\nControlloMinacceView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        ScreenFit::Tour tour(scene, QStringLiteral("minacce"), language);
+        auto *controller = scene.rootObject()->property("controller").value<ControlloMinacceController *>();
+        ModuleTabTour::walk(scene, scene.rootItem(), controller, tour, QString(), FakeCleaningModule::sampleCategories());
+        QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 };
