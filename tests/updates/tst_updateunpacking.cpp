@@ -263,17 +263,21 @@ class TestUpdateUnpacking : public QObject
         return file.open(QIODevice::WriteOnly) && file.resize(size);
     }
 
-    // A tool that starts a child writing a small file into the folder
+    // A tool that starts a process writing a small file into the folder
     // `into` (a shell word, such as "$1") every 10 ms for half a minute;
-    // the child writes its first file before it tells its process number
-    // in `pidFile`, and the tool goes on with `then` once it has.
+    // the writer writes its first file before it tells its process number
+    // in `pidFile`, and the tool goes on with `then` once it has. The
+    // writer is started from a subshell that ends at once, so that it is
+    // not the tool's own child: a shell collects any child of its own that
+    // ends while it waits for a command, and a writer ended together with
+    // the tool would then be gone before the test could see it ended.
     static QByteArray writingTool(const QString &pidFile, const QByteArray &into, const QByteArray &then)
     {
         return "pids=" + UpdateInstaller::shellQuoted(pidFile).toUtf8()
-               + "\nsh -c 'printf x > \"$1/w0\"; echo $$ > \"$0.new\"; mv \"$0.new\" \"$0\"; i=1; "
+               + "\n(sh -c 'printf x > \"$1/w0\"; echo $$ > \"$0.new\"; mv \"$0.new\" \"$0\"; i=1; "
                  "while [ $i -lt 3000 ]; do "
                  "printf x > \"$1/w$i\"; i=$((i+1)); sleep 0.01; done' \"$pids\" "
-               + into + " &\nwhile [ ! -s \"$pids\" ]; do sleep 0.01; done\n" + then;
+               + into + " &)\nwhile [ ! -s \"$pids\" ]; do sleep 0.01; done\n" + then;
     }
 
 private slots:
