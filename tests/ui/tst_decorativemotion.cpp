@@ -243,8 +243,7 @@ private slots:
                                   "    WorkingBadge { objectName: 'badge'; size: 44 } } }"),
                  qPrintable(motionErrorsOf(scene)));
         FrameCounter counter(scene.window());
-        scene.settle(400);
-        QVERIFY2(counter.frames >= 4, qPrintable(QString::number(counter.frames)));
+        QTRY_VERIFY2(counter.frames >= 4, qPrintable(QString::number(counter.frames)));
 
         // Window inactive or reduce-motion on: the decorations freeze.
         DecorativeMotion::setReduceMotion(true);
@@ -258,8 +257,7 @@ private slots:
 
         // Motion back: they move again.
         DecorativeMotion::setReduceMotion(false);
-        scene.settle(300);
-        QVERIFY(counter.frames >= 3);
+        QTRY_VERIFY(counter.frames >= 3);
         QVERIFY(loaderActive(scene, QStringLiteral("scan")));
 
         // The limited ones rest after their run; the unlimited ones go on.
@@ -336,8 +334,7 @@ private slots:
         // The orbit turns with time.
         QQuickItem *orbit = icon->findChild<QQuickItem *>(QStringLiteral("orbit"));
         const double before = orbit->rotation();
-        scene.settle(200);
-        QVERIFY(orbit->rotation() != before);
+        QTRY_VERIFY(orbit->rotation() != before);
 
         QuickScene plain;
         QVERIFY(plain.loadSource("import Tidora.Ui\nAnimatedModuleIcon { symbol: 'trash' }"));

@@ -133,8 +133,8 @@ private slots:
         QCOMPARE(findAll(scene, QStringLiteral("infoButton")).size(), 0);
         const QList<QQuickItem *> names = findAll(scene, QStringLiteral("itemName"));
         QCOMPARE(names.size(), 2);
+        QTRY_VERIFY(names[1]->property("truncated").toBool()); // once laid out
         QVERIFY(!names[0]->property("truncated").toBool());
-        QVERIFY(names[1]->property("truncated").toBool());
         QCOMPARE(names[1]->property("lineCount").toInt(), 1);
         QQuickItem *size = findAll(scene, QStringLiteral("itemSize"))[1];
         const QPointF sizeEnd = size->mapToItem(headers[1], QPointF(size->width(), 0));

@@ -478,7 +478,7 @@ private slots:
         QQuickItem *details = scene.findItem(QStringLiteral("detailsText"));
         const QString shown = details->property("text").toString();
         QVERIFY(details->width() <= scene.findItem(QStringLiteral("detailsSheet"))->width());
-        QVERIFY(details->property("lineCount").toInt() > 1);
+        QTRY_VERIFY(details->property("lineCount").toInt() > 1);
         QVERIFY(shown.startsWith(QStringLiteral("ditto: xxx")));
         QVERIFY(shown.size() < AggiornamentiAppController::maximumShownDetailLength + 100);
         savePicture(scene, "10-long-texts-details");
@@ -540,14 +540,12 @@ private slots:
         QSignalSpy installed(controller->installer(), &UpdateInstallCoordinator::installFinished);
         controller->installer()->install(zipDownload("2.4.1"), viewApp("Nimbus Notes"));
         QTRY_VERIFY_WITH_TIMEOUT(controller->installer()->downloadFraction(nimbus).has_value(), 5000);
-        scene.settle();
+        QTRY_COMPARE(shownItems(scene.rootItem(), QStringLiteral("stopInstallButton")).size(), 1);
         const QList<QQuickItem *> stop = shownItems(scene.rootItem(), QStringLiteral("stopInstallButton"));
-        QCOMPARE(stop.size(), 1);
         QCOMPARE(stop.first()->property("text").toString(), QStringLiteral("Interrompi"));
         scene.click(stop.first());
         QCOMPARE(controller->installer()->phaseText(nimbus), std::optional<QString>(QStringLiteral("Interrompo…")));
-        scene.settle();
-        QVERIFY(shownItems(scene.rootItem(), QStringLiteral("stopInstallButton")).isEmpty());
+        QTRY_VERIFY(shownItems(scene.rootItem(), QStringLiteral("stopInstallButton")).isEmpty());
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
         m_backend->gate.release();
         QVERIFY(installed.wait(5000));

@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+#include <time.h>
+
 // Reading the cask index and its cache file within bounds of memory and time
 // whatever their size: one cask at a time, bounded values, a bounded whole,
 // and a stop that ends the reading.
@@ -236,15 +238,22 @@ private slots:
         QVERIFY(largest);
         QVERIFY(largest->byName.size() > 150'000);
         const QString path = m_dir.filePath(QStringLiteral("largest.json"));
-        QElapsedTimer timer;
-        timer.start();
+        // The processor time of this thread, which does both: other work on
+        // a busy machine lengthens the wall clock, not this.
+        const auto threadMilliseconds = [] {
+            timespec now{};
+            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+            return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+        };
+        const qint64 start = threadMilliseconds();
         QVERIFY(HomebrewCaskIndex::save(*largest, path));
         const std::optional<ReadCache> read = measuredRead([&] { return HomebrewCaskIndex::readCache(path); });
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(read, largest);
         // A generous bound that only guards the suite (a JSON object made key
         // by key took over a minute).
-        QVERIFY2(timer.elapsed() < 30'000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+        const qint64 took = threadMilliseconds() - start;
+        QVERIFY2(took < 30'000, qPrintable(QStringLiteral("%1 ms").arg(took)));
     }
 
     void stopEndsTheReading()

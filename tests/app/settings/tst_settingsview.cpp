@@ -255,14 +255,14 @@ private slots:
                              "Tidora Ridar: registrazione dell'app della barra dei menu non riuscita: "
                              "Operation not permitted");
         scene.click(menuBar);
-        scene.settle(200);
+        QTRY_VERIFY(callout->isVisible());
         QCOMPARE(AppSettings().value("menuBarExtraEnabled").toBool(), true);
         QVERIFY(!menuBar->property("checked").toBool());
-        QVERIFY(callout->isVisible());
         QCOMPARE(callout->property("text").toString(), reason);
-        // The whole reason shows: the callout is as tall as its wrapped text.
-        QVERIFY(callout->height() >= callout->implicitHeight());
-        QVERIFY(callout->height() > 30);
+        // The whole reason shows, once laid out: the callout is as tall as
+        // its wrapped text.
+        QTRY_VERIFY(callout->height() > 30);
+        QTRY_VERIFY(callout->height() >= callout->implicitHeight());
         const QImage picture = scene.grab(100);
         QVERIFY(QuickRender::distinctColours(picture) > 50);
         picture.save(m_pictures + QStringLiteral("/settings-menubar-refused-%1.png")
@@ -273,9 +273,8 @@ private slots:
         platform.login.registrationFails = false;
         platform.advance(2000);
         scene.click(menuBar);
-        scene.settle(100);
-        QVERIFY(menuBar->property("checked").toBool());
-        QVERIFY(!callout->isVisible());
+        QTRY_VERIFY(menuBar->property("checked").toBool());
+        QTRY_VERIFY(!callout->isVisible());
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(problemsOf(scene)));
         AppLanguage::installInterfaceLanguageCode(QStringLiteral("it"));
     }
@@ -471,8 +470,7 @@ private slots:
                  qPrintable(QStringLiteral("%1 < %2").arg(automatic->width()).arg(automatic->implicitWidth())));
 
         QTest::keyClick(scene.window(), Qt::Key_Escape);
-        scene.settle(50);
-        QVERIFY(!automatic->isVisible());
+        QTRY_VERIFY(!automatic->isVisible());
         QVERIFY(scene.window()->isVisible());
         QTest::keyClick(scene.window(), Qt::Key_Escape);
         QTRY_VERIFY(!scene.window()->isVisible());

@@ -265,8 +265,7 @@ private slots:
         QQuickItem *badge = findItem(root, QStringLiteral("modelHeaderBadge"));
         QVERIFY(!isShown(badge));
         scene.hover(header);
-        scene.settle(250);
-        QVERIFY(isShown(badge));
+        QTRY_VERIFY(isShown(badge));
         QCOMPARE(badge->property("fillGradient").toList().size(), 2);
 
         // The badge hangs over the list; a click on it reaches the row beneath.
@@ -339,8 +338,7 @@ private slots:
         QVERIFY(log->property("hasCloseAction").toBool());
         scene.click(scene.findItem(QStringLiteral("backButton")));
         QTRY_VERIFY(!controller->property("showRegistro").toBool());
-        scene.settle(300);
-        QVERIFY(!scene.findItem(QStringLiteral("registroAttivitaView")));
+        QTRY_VERIFY(!scene.findItem(QStringLiteral("registroAttivitaView")));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 

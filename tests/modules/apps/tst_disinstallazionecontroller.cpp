@@ -3,8 +3,10 @@
 #include "translations.h"
 
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <atomic>
@@ -48,10 +50,24 @@ struct World
     bool showcase = false;
     std::atomic<int> startedSearches = 0;
     std::atomic<int> finishedSearches = 0;
-    // Hold the measuring, or the leftover search of an application, until released.
+    // Hold the listing, the measuring, or the leftover search of an
+    // application, until released.
+    bool holdListing = false;
+    QSemaphore listingGate;
     bool holdMeasuring = false;
     QSemaphore measuringGate;
     QHash<QString, std::shared_ptr<QSemaphore>> gates; // by name
+
+    // Lets every held task through, now and later: a test that stops early
+    // leaves no thread of the pool waiting for the next one.
+    void openGates()
+    {
+        constexpr int everyone = 1000;
+        listingGate.release(everyone);
+        measuringGate.release(everyone);
+        for (const std::shared_ptr<QSemaphore> &gate : std::as_const(gates))
+            gate->release(everyone);
+    }
 };
 
 Disinstallazione::Services fakeServices(const std::shared_ptr<World> &world)
@@ -59,6 +75,8 @@ Disinstallazione::Services fakeServices(const std::shared_ptr<World> &world)
     Disinstallazione::Services services;
     services.listApps = [world] {
         ++world->listings;
+        if (world->holdListing)
+            world->listingGate.tryAcquire(1, 20000);
         return world->apps;
     };
     services.measureMissingSizes = [world](const QList<InstalledApp> &apps,
@@ -180,7 +198,9 @@ private slots:
         world->apps = {app(QStringLiteral("Cached"), 3000), app(QStringLiteral("New One"), 0, std::nullopt, false),
                        app(QStringLiteral("Other"), 0, std::nullopt, false)};
         world->sizes = {{QStringLiteral("New One"), 5000}, {QStringLiteral("Other"), 1000}};
+        world->holdListing = true;
         world->holdMeasuring = true;
+        const auto openAtEnd = qScopeGuard([world] { world->openGates(); });
         DisinstallazioneController controller(fakeServices(world));
         QSignalSpy loaded(&controller, &DisinstallazioneController::appsLoaded);
         QSignalSpy applied(&controller, &DisinstallazioneController::sizesApplied);
@@ -190,6 +210,7 @@ private slots:
         controller.appear();
         QVERIFY(controller.isLoadingApps());
         QCOMPARE(controller.startButtonLabel(), QStringLiteral("Aggiorno…"));
+        world->listingGate.release(2); // this listing and the one of the later refresh
         QTRY_COMPARE(loaded.size(), 1);
         QVERIFY(!controller.isLoadingApps());
         QCOMPARE(controller.sizeProgress(), std::make_optional(std::make_pair(0, 2)));
@@ -237,6 +258,7 @@ private slots:
                        app(QStringLiteral("Removed"), 0, std::nullopt, false)};
         world->sizes = {{QStringLiteral("Kept"), 70}, {QStringLiteral("Removed"), 80}};
         world->holdMeasuring = true;
+        const auto openAtEnd = qScopeGuard([world] { world->openGates(); });
         DisinstallazioneController controller(fakeServices(world));
         QSignalSpy loaded(&controller, &DisinstallazioneController::appsLoaded);
         QSignalSpy applied(&controller, &DisinstallazioneController::sizesApplied);
@@ -261,6 +283,7 @@ private slots:
         auto world = std::make_shared<World>();
         world->apps = {app(QStringLiteral("Foo"), 100), app(QStringLiteral("Foo Beta"), 200)};
         world->gates.insert(QStringLiteral("Foo"), std::make_shared<QSemaphore>());
+        const auto openAtEnd = qScopeGuard([world] { world->openGates(); });
         DisinstallazioneController controller(fakeServices(world));
         QSignalSpy loaded(&controller, &DisinstallazioneController::appsLoaded);
         QSignalSpy found(&controller, &DisinstallazioneController::residualsFound);
@@ -360,6 +383,7 @@ private slots:
         world->apps = {app(QStringLiteral("First"), 100), app(QStringLiteral("Second"), 200)};
         world->gates.insert(QStringLiteral("First"), std::make_shared<QSemaphore>());
         world->gates.insert(QStringLiteral("Second"), std::make_shared<QSemaphore>());
+        const auto openAtEnd = qScopeGuard([world] { world->openGates(); });
         DisinstallazioneController controller(fakeServices(world));
         QSignalSpy loaded(&controller, &DisinstallazioneController::appsLoaded);
         QSignalSpy found(&controller, &DisinstallazioneController::residualsFound);
@@ -375,7 +399,10 @@ private slots:
         // belongs to the earlier choice and is not shown.
         world->gates.value(QStringLiteral("First"))->release();
         QTRY_COMPARE(world->finishedSearches.load(), 1);
-        QTest::qWait(50);
+        // Its task has ended (only the second one still holds a thread) and
+        // has posted its result to the main thread: deliver it.
+        QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 1);
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(found.size(), 0);
         QVERIFY(controller.isScanningResiduals());
         QVERIFY(!controller.hasResiduals());

@@ -15,9 +15,12 @@
 
 #include <QDir>
 #include <QQuickItem>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 
 #include <QtQml/QQmlExtensionPlugin>
 #ifndef TIDORA_IMPORTED_Tidora_AppsPlugin // once per compiler run
@@ -333,7 +336,8 @@ private slots:
             return covered;
         };
         QTRY_VERIFY2(coveredControls().isEmpty(), qPrintable(coveredControls().join(u',')));
-        scene.settle(500);
+        // At rest where the overlay places it, the spring over.
+        QTRY_COMPARE(card->y(), card->parentItem()->property("shownY").toReal());
         QVERIFY2(coveredControls().isEmpty(), qPrintable(coveredControls().join(u',')));
         savePicture(scene, QStringLiteral("applicazioni-avviso-sopra-il-piede"));
 
@@ -397,7 +401,9 @@ private slots:
 
         scene.click(scene.findItem(QStringLiteral("revealButton")));
         QTRY_VERIFY(isShown(scene, "toastCard"));
-        scene.settle(300);
+        // At rest where the overlay places it, the spring over.
+        QQuickItem *shownCard = scene.findItem(QStringLiteral("toastCard"));
+        QTRY_COMPARE(shownCard->y(), shownCard->parentItem()->property("shownY").toReal());
         const auto sceneRect = [](QQuickItem *item) {
             return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         };
@@ -722,11 +728,17 @@ private slots:
         QVERIFY2(scene.loadSource("import Tidora.Apps\nDisinstallazioneView {}", options),
                  qPrintable(scene.errors().join('\n')));
         DisinstallazioneController *controller = controllerOf(scene);
-        QSemaphore listGate;
-        QSemaphore measureGate;
+        // Shared with the held work, and opened when the test ends, however
+        // it ends: no thread of the pool stays waiting on a gate gone.
+        const auto listGate = std::make_shared<QSemaphore>();
+        const auto measureGate = std::make_shared<QSemaphore>();
+        const auto openAtEnd = qScopeGuard([listGate, measureGate] {
+            listGate->release();
+            measureGate->release();
+        });
         Disinstallazione::Services services;
-        services.listApps = [&listGate] {
-            listGate.tryAcquire(1, 20000);
+        services.listApps = [listGate] {
+            listGate->tryAcquire(1, 20000);
             QList<InstalledApp> apps;
             for (int i = 0; i < 12; ++i)
                 apps.push_back(InstalledApp(QStringLiteral("App %1").arg(i, 2, 10, QLatin1Char('0')),
@@ -736,10 +748,10 @@ private slots:
                                             i == 4, std::nullopt));
             return apps;
         };
-        services.measureMissingSizes = [&measureGate](const QList<InstalledApp> &apps,
-                                                      const DisinstallazioneEngine::Progress &progress) {
+        services.measureMissingSizes = [measureGate](const QList<InstalledApp> &apps,
+                                                     const DisinstallazioneEngine::Progress &progress) {
             progress(3, int(apps.size()));
-            measureGate.tryAcquire(1, 20000);
+            measureGate->tryAcquire(1, 20000);
             return QHash<QUrl, qint64>();
         };
         controller->setServices(services);
@@ -750,12 +762,12 @@ private slots:
                  QStringLiteral("Aggiorno…"));
         savePicture(scene, QStringLiteral("applicazioni-caricamento"));
 
-        listGate.release();
+        listGate->release();
         QTRY_VERIFY(isShown(scene, "sizeProgressBox"));
         QTRY_COMPARE(textOf(scene, "sizeProgressText"), QStringLiteral("Calcolo le dimensioni… 3 di 8"));
         QCOMPARE(textOf(scene, "headerCaption"), QStringLiteral("12 app"));
         savePicture(scene, QStringLiteral("applicazioni-misura"));
-        measureGate.release();
+        measureGate->release();
         QTRY_VERIFY(!isShown(scene, "sizeProgressBox"));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }

@@ -157,8 +157,7 @@ private slots:
         QVERIFY(isShownOnScreen(scene, "progressCard"));
         QTRY_VERIFY_WITH_TIMEOUT(isShownOnScreen(scene, "listBody"), 60000);
         QTRY_COMPARE(controller->categoryModel()->pendingLookups(), 0);
-        scene.settle(200);
-        QVERIFY(!isShownOnScreen(scene, "progressCard"));
+        QTRY_VERIFY(!isShownOnScreen(scene, "progressCard"));
         QVERIFY(!isShownOnScreen(scene, "startBody"));
         QVERIFY(!isShownOnScreen(scene, "completionLine"));
         QCOMPARE(isShownOnScreen(scene, "levelBar"), levels);

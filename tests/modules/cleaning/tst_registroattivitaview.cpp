@@ -119,8 +119,7 @@ private slots:
     {
         QuickScene scene;
         QVERIFY2(scene.load(harnessUrl), qPrintable(problemsOf(scene)));
-        scene.settle(100);
-        QVERIFY(isShownInLog(scene, QStringLiteral("emptyCard")));
+        QTRY_VERIFY(isShownInLog(scene, QStringLiteral("emptyCard")));
         QVERIFY(!isShownInLog(scene, QStringLiteral("entryList")));
         QVERIFY(!isShownInLog(scene, QStringLiteral("clearButton")));
         QVERIFY(isShownInLog(scene, QStringLiteral("backButton")));
@@ -183,16 +182,14 @@ private slots:
 
         // "Aggiorna" still shows the empty state.
         scene.click(scene.findItem(QStringLiteral("reloadButton")));
-        scene.settle(50);
-        QVERIFY(isShownInLog(scene, QStringLiteral("emptyCard")));
+        QTRY_VERIFY(isShownInLog(scene, QStringLiteral("emptyCard")));
     }
 
     void reloadShowsNewEntries()
     {
         QuickScene scene;
         QVERIFY2(scene.load(harnessUrl), qPrintable(problemsOf(scene)));
-        scene.settle(50);
-        QVERIFY(isShownInLog(scene, QStringLiteral("emptyCard")));
+        QTRY_VERIFY(isShownInLog(scene, QStringLiteral("emptyCard")));
         ActivityLogger::shared().setSoundSink([](ActivityLogger::Sound) {});
         ActivityLogger::shared().log(ActivityNames::modulePrivacy, ActivityNames::actionSpostatiNelCestino,
                                      QStringLiteral("Safari: 2 elementi"), 50'000'000);

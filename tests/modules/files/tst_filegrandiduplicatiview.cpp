@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <QtQml/QQmlExtensionPlugin>
@@ -189,6 +190,16 @@ private slots:
         QVERIFY2(load(scene), qPrintable(scene.errors().join('\n')));
         FileGrandiDuplicatiController *screen = controllerOf(scene);
         screen->duplicati()->setServices(FakeCleaningModule::recordingServices(std::make_shared<FakeCleaningModule::Record>()));
+        // The copy in Music was made a day before the other (files written
+        // one after the other may share one tick of the file system's clock).
+        FileGrandiDuplicatiEngine::Services services = FileGrandiDuplicatiEngine::Services::standard();
+        services.creationDate = [](const QString &path) -> std::optional<QDateTime> {
+            const QDateTime day(QDate(2024, 5, 2), QTime(9, 0), QTimeZone::utc());
+            return path.endsWith(QLatin1String("/Music/brano.mp3")) ? day.addDays(-1) : day;
+        };
+        const auto sets = std::make_shared<FileGrandiDuplicati::DuplicateSetStore>();
+        screen->duplicati()->setScan(FileGrandiDuplicati::scan(FileGrandiDuplicati::FileToolsTab::duplicati, services, sets));
+        screen->duplicati()->setRemoval(FileGrandiDuplicati::duplicatesRemoval(sets, services));
         clickTab(scene, QStringLiteral("Duplicati"));
         QTRY_VERIFY_WITH_TIMEOUT(isShownOnTab(scene, "listBody"), 30000);
         CleaningModuleController *controller = screen->duplicati();

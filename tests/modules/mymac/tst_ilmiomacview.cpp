@@ -108,8 +108,7 @@ private slots:
         scene.click(QuickScene::findInItems(storage, QStringLiteral("sectionHeader")));
         QVERIFY(controller.showDiskDetail());
         QCOMPARE(chevron->property("name").toString(), QStringLiteral("chevron.down"));
-        scene.settle(300);
-        QVERIFY(isShown(QuickScene::findInItems(storage, QStringLiteral("sectionContent"))));
+        QTRY_VERIFY(isShown(QuickScene::findInItems(storage, QStringLiteral("sectionContent"))));
 
         // The external drive has an eject button, the boot volume none; the
         // drive refuses and the message shows under the card.
@@ -129,8 +128,7 @@ private slots:
         QQuickItem *freed = scene.findItem(QStringLiteral("freedByCategorySection"));
         bringIntoView(scene, freed);
         scene.click(QuickScene::findInItems(freed, QStringLiteral("sectionHeader")));
-        scene.settle(300);
-        QVERIFY(isShown(QuickScene::findInItems(freed, QStringLiteral("categoryRow"))));
+        QTRY_VERIFY(isShown(QuickScene::findInItems(freed, QStringLiteral("categoryRow"))));
         QVERIFY(!isShown(QuickScene::findInItems(freed, QStringLiteral("trashRow"))));
 
         const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/screens");

@@ -327,7 +327,8 @@ private slots:
         QTRY_VERIFY(isShown(scene, "resultText"));
         QQuickItem *text = shownItem(scene, "resultText");
         QCOMPARE(text->property("text").toString(), message.arg(home.filePath(QStringLiteral(".config/autostart"))));
-        QVERIFY(text->property("lineCount").toInt() >= 2);
+        // Laid out at the card's width once the text is polished.
+        QTRY_VERIFY(text->property("lineCount").toInt() >= 2);
         QVERIFY(!text->property("truncated").toBool());
         QCOMPARE(controller->itemCount(), 1);
         savePicture(scene, QStringLiteral("login-refused-") + language);

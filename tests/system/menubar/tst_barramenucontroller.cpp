@@ -204,8 +204,14 @@ class TestBarraMenuController : public QObject
             auto *drivesMonitor = new RemovableDrivesMonitor(drives, [d = drives] { return d->list(); });
             panel = std::make_unique<BarraMenuController>(services, fakeMonitor(sampling), drivesMonitor, &actions);
         }
-        // The drives monitor's listings still running end before it goes.
-        ~Fixture() { QThreadPool::globalInstance()->waitForDone(10000); }
+        // The drives monitor's listings still running end before it goes;
+        // service calls still held (a test that stopped early) go on first.
+        ~Fixture()
+        {
+            *hold = false;
+            gate->release(1000);
+            QThreadPool::globalInstance()->waitForDone(10000);
+        }
     };
 
 private slots:

@@ -182,14 +182,12 @@ private slots:
         // The Trash button lists the Trash and opens the confirmation.
         scene.click(scene.findItem(QStringLiteral("trashButton")));
         QTRY_VERIFY(panel->hasTrashConfirmation());
-        scene.settle();
-        QVERIFY(visibleItem(scene, "trashConfirmation"));
+        QTRY_VERIFY(visibleItem(scene, "trashConfirmation"));
         QVERIFY(!scene.findItem(QStringLiteral("trashButton"))->isEnabled());
         const qreal tall = scene.rootItem()->height();
         scene.click(scene.findItem(QStringLiteral("cancelTrashButton")));
-        scene.settle();
-        QVERIFY(!visibleItem(scene, "trashConfirmation"));
-        QVERIFY(scene.rootItem()->height() < tall);
+        QTRY_VERIFY(!visibleItem(scene, "trashConfirmation"));
+        QTRY_VERIFY(scene.rootItem()->height() < tall);
         QVERIFY(scene.warnings().isEmpty());
     }
 

@@ -31,6 +31,10 @@ FakeCleaningModule::FakeCleaningModule(CleaningModule::Options options, Cleaning
 FakeCleaningModule::~FakeCleaningModule()
 {
     dropController();
+    // A scan or removal still held (a test that stopped early) goes on and
+    // ends: no thread of the pool stays waiting for the next test.
+    record->releaseScan(1000);
+    record->releaseRemoval(1000);
 }
 
 void FakeCleaningModule::dropController()

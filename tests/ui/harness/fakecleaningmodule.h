@@ -72,7 +72,7 @@ public:
         int scanSounds = 0;
         QList<DockCall> dock;
 
-        void releaseScan() { scanGate.release(); }
+        void releaseScan(int count = 1) { scanGate.release(count); }
         void releaseRemoval(int count = 1) { removalGate.release(count); }
         QList<QList<CleanableItem>> calls()
         {
