@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace ByteNames {
 
@@ -73,6 +76,17 @@ int utf8SequenceAt(QByteArrayView text, qsizetype at, char32_t *codePoint)
     if (codePoint)
         *codePoint = value;
     return length;
+}
+
+int newFileError(const QByteArray &folder)
+{
+    QByteArray probe = folder + "/.tidora-XXXXXX";
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return 0;
 }
 
 } // namespace ByteNames

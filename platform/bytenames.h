@@ -27,4 +27,8 @@ std::optional<QList<Entry>> entriesOf(const QByteArray &folder, int *error = nul
 // `codePoint` when given; 0 when there is none.
 int utf8SequenceAt(QByteArrayView text, qsizetype at, char32_t *codePoint = nullptr);
 
+// 0 when a new file can be made in `folder` now (one is made and removed
+// again); else the errno with which the folder refuses it.
+int newFileError(const QByteArray &folder);
+
 } // namespace ByteNames

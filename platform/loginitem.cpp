@@ -1,5 +1,6 @@
 #include "loginitem.h"
 
+#include "bytenames.h"
 #include "desktopfile.h"
 #include "regularfile.h"
 
@@ -9,10 +10,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <cerrno>
 
-#include <fcntl.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/un.h>
@@ -53,19 +51,6 @@ std::optional<HelperEntryKeys> helperEntryKeys(const QByteArray &contents)
     if (const std::optional<QByteArray> enabled = reader.value(DesktopFile::gnomeEnabledKey))
         keys.turnedOff = keys.turnedOff || !DesktopFile::boolean(*enabled).value_or(true);
     return keys;
-}
-
-// The errno with which `folder` refuses a new file now, found by making one
-// (and removing it); 0 when it takes one.
-int newFileError(const QString &folder)
-{
-    QByteArray probe = QFile::encodeName(folder) + "/.tidora-XXXXXX";
-    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    ::close(fd);
-    ::unlink(probe.constData());
-    return 0;
 }
 
 // `path` if it exists, else the nearest folder above it that does: where a
@@ -209,7 +194,7 @@ bool XdgAutostartLoginItem::registerItem(QString *error)
     };
     // A folder that refused: its errno, for the user in their language.
     auto folderFails = [this, &fail](const QString &folder, const QString &reason) {
-        m_folderRefusal = LoginItemFolderRefusal{folder, newFileError(folder)};
+        m_folderRefusal = LoginItemFolderRefusal{folder, ByteNames::newFileError(QFile::encodeName(folder))};
         return fail(reason);
     };
     if (!QFileInfo(m_executable).isFile())

@@ -362,19 +362,6 @@ bool replaceFile(const QByteArray &path, const QByteArray &contents, int *error)
     return true;
 }
 
-// 0 when a file can be made in `folder` (so the folder did not stop a
-// change); else the errno that refused it.
-int folderWriteError(const QByteArray &folder)
-{
-    QByteArray probe = folder + "/.tidora-XXXXXX";
-    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    ::close(fd);
-    ::unlink(probe.constData());
-    return 0;
-}
-
 // ---- what the user is told when an entry stays (after "Nessuna voce
 // rimossa: ")
 
@@ -669,7 +656,7 @@ bool moveEntryToTrash(const QByteArray &path, const QString &name, const Refusal
                       trashReason(name));
     QString why;
     if (!TrashService::moveItemToTrash(QFile::decodeName(path), &why, placement)) {
-        const int error = folderWriteError(folderOf(path));
+        const int error = ByteNames::newFileError(folderOf(path));
         return refuse(QStringLiteral("%1 non spostata nel Cestino: %2").arg(shownText(path), why),
                       error != 0 ? RemovalReason::folderText(error, folder) : trashReason(name));
     }
