@@ -1,6 +1,7 @@
 #include "fixturehome.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -190,6 +191,25 @@ FixtureHome &FixtureHome::typicalMacHome()
         return *this;
     }
     return layout(QString::fromUtf8(in.readAll()));
+}
+
+bool giveToUnprivilegedUser(const QString &folder, const QString &except)
+{
+    if (::geteuid() != 0)
+        return true;
+    QStringList paths{folder};
+    QDirIterator walk(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString path = walk.next();
+        if (except.isEmpty() || (path != except && !path.startsWith(except + QLatin1Char('/'))))
+            paths << path;
+    }
+    for (const QString &path : std::as_const(paths)) {
+        if (::lchown(QFile::encodeName(path).constData(), 65534, 65534) != 0)
+            return false;
+    }
+    return true;
 }
 
 UnprivilegedThreadAccess::UnprivilegedThreadAccess()

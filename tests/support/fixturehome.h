@@ -77,6 +77,13 @@ private:
     QStringList m_errors;
 };
 
+// When the tests run as root: makes `folder` and everything in it, but what
+// lies under `except`, the unprivileged user's (65534), so that a thread
+// with that user's identity (UnprivilegedThreadAccess) may change them as
+// their owner. Does nothing for another user; false when an entry could not
+// be given.
+bool giveToUnprivilegedUser(const QString &folder, const QString &except = QString());
+
 // Makes the permission checks of the calling thread those of an unprivileged
 // user while the object lives, so that a folder with mode 000 is unreadable
 // even when the tests run as root (Linux only; elsewhere, and when the

@@ -11,7 +11,6 @@
 #include "updateunpacking.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <QMap>
 #include <QProcess>
@@ -1663,20 +1662,9 @@ private slots:
         QVERIFY(writeFile(installed + "/Contents/old.txt", "old"));
         const QString fresh = QDir::homePath() + QStringLiteral("/work/Editor.app");
         QVERIFY(writeFile(fresh + "/Contents/new.txt", "new"));
-        if (::geteuid() == 0) {
-            // Everything the unprivileged user's but the installed copy: a
-            // folder it may not move, in a folder it may change.
-            QStringList paths{home.path()};
-            QDirIterator walk(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                              QDirIterator::Subdirectories);
-            while (walk.hasNext()) {
-                const QString path = walk.next();
-                if (!path.startsWith(installed))
-                    paths << path;
-            }
-            for (const QString &path : std::as_const(paths))
-                QCOMPARE(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
-        }
+        // Everything the unprivileged user's but the installed copy: a
+        // folder it may not move, in a folder it may change.
+        QVERIFY(giveToUnprivilegedUser(home.path(), installed));
         const InstalledApp bundleApp(QStringLiteral("Editor"), QStringLiteral("com.example.editor"),
                                      QUrl::fromLocalFile(installed), 0, false, QStringLiteral("1.0"), false,
                                      std::nullopt);

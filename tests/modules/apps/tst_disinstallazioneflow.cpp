@@ -10,7 +10,6 @@
 #include "translations.h"
 #include "trashservice.h"
 
-#include <QDirIterator>
 #include <QMutex>
 #include <QScopeGuard>
 #include <QProcess>
@@ -649,16 +648,8 @@ private slots:
             .file(QStringLiteral("Library/Preferences/com.example.foo.plist"), 100)
             .folder(QStringLiteral(".local/share"));
         QVERIFY(home.ok());
-        if (::geteuid() == 0) {
-            // Everything the unprivileged user's, but the folder it may not change.
-            QDirIterator walk(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                              QDirIterator::Subdirectories);
-            QStringList paths{home.path()};
-            while (walk.hasNext())
-                paths << walk.next();
-            for (const QString &path : std::as_const(paths))
-                QCOMPARE(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
-        }
+        // Everything the unprivileged user's, but the folder it may not change.
+        QVERIFY(giveToUnprivilegedUser(home.path()));
         const QString preferences = home.filePath(QStringLiteral("Library/Preferences"));
         QVERIFY(QFile::setPermissions(preferences, QFileDevice::ReadOwner | QFileDevice::ExeOwner
                                                        | QFileDevice::ReadGroup | QFileDevice::ExeGroup

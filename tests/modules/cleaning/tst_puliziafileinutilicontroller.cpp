@@ -14,7 +14,6 @@
 #include "translations.h"
 #include "trashservice.h"
 
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QtTest>
@@ -379,16 +378,8 @@ private slots:
         home.file(QStringLiteral("Library/Caches/com.example.editor/cache.db"), 40000).folder(QStringLiteral(".local/share"));
         QVERIFY(home.ok());
         const QString caches = home.filePath(QStringLiteral("Library/Caches"));
-        if (::geteuid() == 0) {
-            // Everything the unprivileged user's, but the folder it may not change.
-            QDirIterator walk(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                              QDirIterator::Subdirectories);
-            QStringList paths{home.path()};
-            while (walk.hasNext())
-                paths << walk.next();
-            for (const QString &path : std::as_const(paths))
-                QCOMPARE(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
-        }
+        // Everything the unprivileged user's, but the folder it may not change.
+        QVERIFY(giveToUnprivilegedUser(home.path()));
         QVERIFY(QFile::setPermissions(caches, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
                                                   | QFileDevice::ExeGroup | QFileDevice::ReadOther
                                                   | QFileDevice::ExeOther));
