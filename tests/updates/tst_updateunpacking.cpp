@@ -134,6 +134,16 @@ QByteArray dittoStopsHalfwayInto(const QByteArray &quotedTarget)
            "cp -a \"$1\" \"$2\"\n";
 }
 
+// Returns once a fake tool has written `path`, the sign that it reached the
+// point a stop is meant to meet (or after 10 s, so a broken tool fails the
+// test instead of hanging it).
+void awaitFile(const QString &path)
+{
+    QDeadlineTimer bound(10'000);
+    while (!QFileInfo::exists(path) && !bound.hasExpired())
+        QThread::msleep(10);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<Failure>)
@@ -702,9 +712,7 @@ private slots:
         std::thread stopper;
         if (stop) {
             stopper = std::thread([&] {
-                QDeadlineTimer bound(10'000);
-                while (!QFileInfo::exists(pidFile) && !bound.hasExpired())
-                    QThread::msleep(10);
+                awaitFile(pidFile);
                 cancellation.cancel();
             });
         }
@@ -746,9 +754,7 @@ private slots:
         const UpdateInstaller::Cancellation cancellation;
         QElapsedTimer sinceStop;
         std::thread stopper([&] {
-            QDeadlineTimer bound(10'000);
-            while (!QFileInfo::exists(pidFile) && !bound.hasExpired())
-                QThread::msleep(10);
+            awaitFile(pidFile);
             sinceStop.start();
             cancellation.cancel();
         });
@@ -1065,9 +1071,7 @@ private slots:
         std::thread stopper;
         if (stop) {
             stopper = std::thread([&] {
-                QDeadlineTimer bound(10'000);
-                while (!QFileInfo::exists(pidFile) && !bound.hasExpired())
-                    QThread::msleep(10);
+                awaitFile(pidFile);
                 cancellation.cancel();
             });
         }
@@ -1129,9 +1133,7 @@ private slots:
         std::thread stopper;
         if (stop) {
             stopper = std::thread([&] {
-                QDeadlineTimer bound(10'000);
-                while (!QFileInfo::exists(attaching) && !bound.hasExpired())
-                    QThread::msleep(10);
+                awaitFile(attaching);
                 cancellation.cancel();
                 writeFile(go, "go");
             });
