@@ -16,8 +16,9 @@
 #   the argument types tell them apart (floating-point to_chars/from_chars),
 #   and refuses by name those that the compiler cannot catch here (the table
 #   below), each with the macOS version that brings it;
-# - refuses by name, in the code that it does not compile (the .mm files and
-#   the branches of #if that only Apple's systems take), the calls whose
+# - refuses by name, in the code that it does not compile (the .mm files,
+#   every branch of #if that its preprocessor does not take, whatever the
+#   condition, and the files that no compiled file includes), the calls whose
 #   argument types decide (to_chars/from_chars, std::format …);
 # - refuses by name the calls that Homebrew's Qt (6.9 and later) deprecates,
 #   which stop a build with -Werror there;
@@ -32,8 +33,8 @@
 # --self-test shows each rule that the compiler does not apply by itself, and
 # the naming of our line behind an error in a library header, refusing a
 # planted case and letting the like that is allowed pass (the test
-# scripts/check-libcxx-rules runs it); it compiles one planted file, nothing
-# of the project.
+# scripts/check-libcxx-rules runs it); it compiles one planted file and
+# preprocesses another with Qt's headers, nothing of the project.
 #
 # The work the compiler repeats is shared: the Qt headers are compiled once
 # into the precompiled header every library reuses (tidora_pch), the files of a
@@ -148,8 +149,9 @@ _LIBCPP_END_NAMESPACE_STD
 EOF
 
 # Refused by name: <regular expression>|<why>. Comments and string literals
-# are not searched. std::pmr's rule takes pmr:: alone too (after `using
-# namespace std;`, or a namespace alias of it).
+# are not searched; each "::" also takes the spaces and line breaks C++
+# allows around it (std :: pmr). std::pmr's rule takes pmr:: alone too (after
+# `using namespace std;`, or a namespace alias of it).
 refusals=$(cat <<'EOF'
 \bstd::pmr\b|\bpmr::|\bnamespace\s+pmr\b|#\s*include\s*<memory_resource>|std::pmr is in Apple's libc++ only from macOS 14.0 (unmarked: a Mac build passes, the program fails to load)
 \bstd::(print|println|vprint_unicode|vprint_nonunicode)\b|#\s*include\s*<print>|std::print is in Apple's libc++ only from macOS 15.0
@@ -159,10 +161,15 @@ refusals=$(cat <<'EOF'
 \bQt::(UTC|LocalTime|OffsetFromUTC|TimeZone)\b|\b(setTimeSpec|toTimeSpec|setOffsetFromUtc)\s*\(|Qt 6.9 deprecates the Qt::TimeSpec forms of QDateTime and QDate: use QTimeZone (QTimeZone::utc()) or no time spec for local time
 EOF
 )
-# Refused by name only in the code that is not compiled here: the .mm files
-# and the branches of #if that only Apple's systems take (Q_OS_MACOS,
-# Q_OS_DARWIN, __APPLE__ …). Elsewhere the header above lets the compiler
-# tell the floating-point forms from the integer ones; here nothing can.
+# Refused by name only in the code that this check does not compile: the .mm
+# files, every branch of #if, #ifdef, #elif and #else that the preprocessor
+# does not take here, whatever its condition (Q_OS_MACOS, __APPLE__,
+# Q_OS_APPLE, the #else of a Linux-only branch, !defined(Q_OS_LINUX) …), and
+# the files that no compiled file includes. The preprocessor itself says
+# which lines it took: each file of ours with such a name is looked up in the
+# preprocessed output of the compiled files (clang -E). Elsewhere the header
+# above lets the compiler tell the floating-point forms from the integer
+# ones; in code it does not compile nothing can.
 unseen_refusals=$(cat <<'EOF'
 \b(to_chars|from_chars)\b|floating-point to_chars is in Apple's libc++ only from macOS 13.3, from_chars from 26.0, and this code is not compiled here to tell them from the integer forms: use QByteArray::number and QByteArray::toDouble
 \bstd::(format|format_to|format_to_n|formatted_size|vformat|vformat_to)\b|std::format of a floating-point value needs to_chars, in Apple's libc++ only from macOS 13.3, and this code is not compiled here to tell: use QString::number or QString::arg
@@ -174,11 +181,16 @@ logs=("$dir/names.log" "$dir/compile.log" "$dir/options.log")
 rm -f "${logs[@]}"
 
 # ---- Names ------------------------------------------------------------------
-# check_names FILE...: the rules above on each FILE, every finding printed as
-# "<file>:<line>: error: …"; status 1 when there is one.
+# check_names UNITS FILE...: the rules above on each FILE, every finding
+# printed as "<file>:<line>: error: …"; status 1 when there is one. UNITS is
+# a JSON list of the compiled files, each {"source", "directory",
+# "arguments", "files"} (the compiler's arguments, and the files of ours it
+# is made of), written by the compile step below: where a
+# FILE holds a name refused in unseen code, the units that may include it are
+# run through the preprocessor to tell which of its lines they compile.
 check_names() {
-  REFUSALS=$refusals UNSEEN_REFUSALS=$unseen_refusals python3 - "$@" <<'EOF'
-import os, re, sys
+  REFUSALS=$refusals UNSEEN_REFUSALS=$unseen_refusals JOBS=$jobs python3 - "$@" <<'EOF'
+import bisect, concurrent.futures, json, os, re, subprocess, sys
 
 def code_only(text):
     """The text with comments and string and character literals blanked, lines kept."""
@@ -216,65 +228,122 @@ def code_only(text):
             i += 1
     return ''.join(out)
 
-APPLE = re.compile(r'\b(Q_OS_MACOS|Q_OS_MAC|Q_OS_OSX|Q_OS_DARWIN|Q_OS_IOS|__APPLE__|__MACH__|TARGET_OS_\w+)\b')
-NEGATED = re.compile(r'!\s*(defined\s*\(?\s*)?$')
-
-def apple_sense(condition):
-    """'apple' when the condition of an #if names an Apple system, 'other'
-    when it names one only negated (!defined(Q_OS_MACOS)), else None."""
-    hits = list(APPLE.finditer(condition))
-    if not hits:
-        return None
-    if all(NEGATED.search(condition[:m.start()]) for m in hits):
-        return 'other'
-    return 'apple'
-
-def unseen_lines(lines):
-    """For each line: whether only Apple's systems compile it. Each open #if
-    keeps [this branch is Apple's only, an earlier branch was not Apple's];
-    the #else or #elif after a branch that is not Apple's is Apple's only."""
-    stack, unseen = [], []
-    for line in lines:
-        m = re.match(r'\s*#\s*(ifdef|ifndef|if|elif|else|endif)\b(.*)', line)
-        if m:
-            kind, condition = m.groups()
-            sense = apple_sense(condition) if kind not in ('else', 'endif') else None
-            if kind == 'ifndef' and sense:
-                sense = 'other' if sense == 'apple' else 'apple'
-            if kind in ('if', 'ifdef', 'ifndef'):
-                stack.append([sense == 'apple', sense == 'other'])
-            elif stack and kind == 'elif':
-                stack[-1] = [sense == 'apple' or stack[-1][1], stack[-1][1] or sense == 'other']
-            elif stack and kind == 'else':
-                stack[-1][0] = stack[-1][1]
-            elif stack and kind == 'endif':
-                stack.pop()
-            unseen.append(False)
-        else:
-            unseen.append(any(apple for apple, _ in stack))
-    return unseen
-
 def table(name):
     rules = []
     for line in os.environ[name].splitlines():
         pattern, why = line.rsplit('|', 1)
-        rules.append((re.compile(pattern), why))
+        rules.append((re.compile(pattern.replace('::', r'\s*::\s*')), why))
     return rules
 
+def findings(code, rules):
+    """(line, text, why) of every match of the rules in the code, by the line
+    where the match starts (a match may run over line breaks)."""
+    starts = [0] + [m.end() for m in re.finditer('\n', code)]
+    seen, found = set(), []
+    for pattern, why in rules:
+        for m in pattern.finditer(code):
+            line = bisect.bisect_right(starts, m.start())
+            if (line, why) not in seen:
+                seen.add((line, why))
+                found.append((line, ' '.join(m.group(0).split()), why))
+    return found
+
+CONDITIONAL = re.compile(r'\s*#\s*(if|ifdef|ifndef|elif|elifdef|elifndef|else|endif)\b')
+
+def branch_starts(lines):
+    """For each line (1-based), the first line after the conditional directive
+    (#if … #endif) before it: the lines from there to it lie in one branch."""
+    starts, start, continued, conditional = [0], 1, False, False
+    for number, line in enumerate(lines, 1):
+        if not continued:
+            conditional = bool(CONDITIONAL.match(line))
+        continued = line.endswith('\\')
+        starts.append(start)
+        if conditional and not continued:
+            start = number + 1
+    return starts
+
+MARKER = re.compile(r'^# (\d+) "((?:[^"\\]|\\.)*)"')
+
+def preprocess(unit):
+    """The lines of each file that the preprocessor turned into code for the
+    unit: {real path: {line, …}}, and an error text when it failed."""
+    args, i = [], 0
+    raw = unit['arguments']
+    while i < len(raw):
+        a = raw[i]
+        if a in ('-o', '-MT', '-MF', '-MQ'):
+            i += 2
+            continue
+        if a not in ('-c', '-MD', '-MMD'):
+            args.append(a)
+        i += 1
+    run = subprocess.run(args + ['-E', '-fkeep-system-includes', '-o', '-'], cwd=unit['directory'],
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, errors='replace')
+    lines, current, number = {}, None, 0
+    for text in run.stdout.splitlines():
+        m = MARKER.match(text)
+        if m:
+            number = int(m[1])
+            name = re.sub(r'\\(.)', r'\1', m[2])
+            current = lines.setdefault(os.path.realpath(os.path.join(unit['directory'], name)), set())
+            continue
+        if current is not None and text.strip():
+            current.add(number)
+        number += 1
+    error = None
+    if run.returncode != 0:
+        error = (run.stderr.strip().splitlines() or ['(no message)'])[0]
+    return lines, error
+
+units_file, paths = sys.argv[1], sys.argv[2:]
+units = json.load(open(units_file)) if units_file and os.path.isfile(units_file) else []
 rules, unseen_rules = table('REFUSALS'), table('UNSEEN_REFUSALS')
 found = 0
-for path in sys.argv[1:]:
+candidates = {}
+for path in paths:
     if not os.path.isfile(path):
         continue
     with open(path, encoding='utf-8', errors='replace') as f:
-        lines = code_only(f.read()).split('\n')
-    unseen = [True] * len(lines) if path.endswith('.mm') else unseen_lines(lines)
-    for number, line in enumerate(lines, 1):
-        for pattern, why in rules + (unseen_rules if unseen[number - 1] else []):
-            m = pattern.search(line)
-            if m:
-                print(f'{path}:{number}: error: {m.group(0).strip()}: {why}')
+        code = code_only(f.read())
+    for line, text, why in findings(code, rules):
+        print(f'{path}:{line}: error: {text}: {why}')
+        found += 1
+    unseen = findings(code, unseen_rules)
+    if not unseen:
+        continue
+    if path.endswith('.mm'):
+        for line, text, why in unseen:
+            print(f'{path}:{line}: error: {text}: {why}')
+            found += 1
+    else:
+        candidates[os.path.realpath(path)] = (path, code.split('\n'), unseen)
+
+# The units to run through the preprocessor: those made of a file that holds
+# such a name, and every unit when a file that holds one is made into none
+# of them (a header: any unit may include it).
+contents = [{os.path.realpath(os.path.join(u['directory'], f)) for f in u['files']} for u in units]
+chosen = [u for u, c in zip(units, contents) if c & candidates.keys()]
+if any(not any(p in c for c in contents) for p in candidates):
+    chosen = units
+compiled = {}
+if candidates and chosen:
+    with concurrent.futures.ThreadPoolExecutor(int(os.environ.get('JOBS') or 1)) as pool:
+        for unit, (lines, error) in zip(chosen, pool.map(preprocess, chosen)):
+            if error:
+                print(f"{unit['source']}: error: the preprocessor fails on it here, so the lines it compiles are not known: {error}")
                 found += 1
+            for real, numbers in lines.items():
+                compiled.setdefault(real, set()).update(numbers)
+for real, (path, lines, unseen) in sorted(candidates.items()):
+    numbers, starts = compiled.get(real, set()), branch_starts(lines)
+    for line, text, why in unseen:
+        # Compiled when the preprocessor made code of a line of its branch up
+        # to it (a call that a macro's arguments carry over several lines
+        # comes out on the macro's first line).
+        if not any(n in numbers for n in range(starts[line], line + 1)):
+            print(f'{path}:{line}: error: {text}: {why}')
+            found += 1
 sys.exit(1 if found else 0)
 EOF
 }
@@ -350,20 +419,28 @@ if [ "$self_test" -eq 1 ]; then
 #include <vector>
 using namespace std;
 pmr::vector<int> numbers; // refused
+pmr ::vector<int> spaced; // refused
+std :: pmr :: vector<int> spacedQualified; // refused
+pmr // refused
+    ::vector<int> broken;
 namespace memory = std::pmr; // refused
 std::vector<int> plain;
 EOF
+  # The platform is Qt's to tell (Q_OS_LINUX, Q_OS_MACOS …), as in the
+  # programs; the preprocessor says which lines it takes.
   cat >"$planted/macos.cpp" <<'EOF'
+#include <QtCore/qglobal.h>
 #include <charconv>
 #include <format>
 #include <string>
+#include "apple.h"
 void write(char *first, char *last, double value, int count)
 {
     std::to_chars(first, last, count);
 #if defined(Q_OS_MACOS)
     std::to_chars(first, last, value); // refused
 #elif defined(Q_OS_WIN)
-    std::to_chars(first, last, count);
+    std::to_chars(first, last, count); // refused
 #else
     std::to_chars(first, last, count);
 #endif
@@ -382,8 +459,42 @@ void write(char *first, char *last, double value, int count)
     to_chars(first, last, value); // refused
 #endif
 #endif
+#ifdef Q_OS_LINUX
+    std::to_chars(first, last, count);
+#else
+    std::to_chars(first, last, value); // refused
+#endif
+#if !defined(Q_OS_LINUX)
+    std::to_chars(first, last, value); // refused
+#endif
+#ifdef Q_OS_APPLE
+    (void)std::format("{}", value); // refused
+#endif
+#if defined(Q_OS_UNIX) && \
+    defined(Q_OS_LINUX)
+    Q_UNUSED(
+        std::to_chars(first, last, count));
+#endif
     (void)std::format("{}", count);
 }
+EOF
+  cat >"$planted/apple.h" <<'EOF'
+#pragma once
+#include <charconv>
+inline void writeHeader(char *first, char *last, double value, int count)
+{
+    std::to_chars(first, last, count);
+#ifdef Q_OS_DARWIN
+    std::to_chars(first, last, value); // refused
+#endif
+}
+EOF
+  # A header that no compiled file includes: nothing of it is compiled.
+  cat >"$planted/orphan.h" <<'EOF'
+#pragma once
+#include <format>
+#include <string>
+inline std::string orphan(double value) { return std::format("{}", value); } // refused
 EOF
   cat >"$planted/bridge.mm" <<'EOF'
 #include <charconv>
@@ -405,14 +516,28 @@ std::string show(double value)
 EOF
   printf '#include "%s"\n' "$planted/format.cpp" >"$planted/unity_0_cxx.cxx"
 
-  # The names refused, and the line named behind the compile error.
-  check_names "$planted/pmr.cpp" "$planted/macos.cpp" "$planted/bridge.mm" >"$dir/names.log" || true
+  # The names refused (macos.cpp compiled as a file of the programs is, with
+  # Qt's headers), and the line named behind the compile error.
+  if ! qt_flags=$(pkg-config --cflags Qt6Core); then
+    echo "check-libcxx: missing Qt's headers (pkg-config Qt6Core): run scripts/install-deps.sh" >&2
+    exit 2
+  fi
+  # shellcheck disable=SC2086 # the flags are words
+  python3 - "$planted" "$cxx" "$header" $qt_flags >"$dir/units.json" <<'EOF'
+import json, sys
+planted, cxx, header, flags = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+print(json.dumps([{'source': f'{planted}/macos.cpp', 'directory': planted, 'files': [f'{planted}/macos.cpp'],
+                   'arguments': [cxx, '-std=c++20', '-stdlib=libc++', '-fPIC', *flags, '-include', header,
+                                 '-c', f'{planted}/macos.cpp', '-o', f'{planted}/macos.o']}]))
+EOF
+  check_names "$dir/units.json" "$planted/pmr.cpp" "$planted/macos.cpp" "$planted/apple.h" "$planted/orphan.h" \
+    "$planted/bridge.mm" >"$dir/names.log" || true
   "$cxx" -std=c++20 -stdlib=libc++ -include "$header" -Wall -Wextra -Werror -fsyntax-only \
     "$planted/unity_0_cxx.cxx" >"$dir/compile.log" 2>&1 || true
   summarize "$planted" "$dir/build" "$dir/compile.log" >"$dir/summary.log"
   cat "$dir/names.log" "$dir/summary.log"
-  marked=$(grep -n 'refused$' "$planted/pmr.cpp" "$planted/macos.cpp" "$planted/bridge.mm" "$planted/format.cpp" \
-    | cut -d: -f1,2 | sort)
+  marked=$(grep -n 'refused$' "$planted/pmr.cpp" "$planted/macos.cpp" "$planted/apple.h" "$planted/orphan.h" \
+    "$planted/bridge.mm" "$planted/format.cpp" | cut -d: -f1,2 | sort)
   reported=$(cat "$dir/names.log" "$dir/summary.log" | cut -d: -f1,2 | sort -u)
   if [ "$marked" != "$reported" ]; then
     echo "check-libcxx self-test: FAILED"
@@ -430,11 +555,6 @@ sources=()
 while IFS= read -r -d '' file; do
   sources+=("$file")
 done < <(git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h' '*.mm' ':!:tests/' ':!:bench/')
-if ! check_names "${sources[@]}" >"$dir/names.log"; then
-  failed=1
-fi
-cat "$dir/names.log"
-
 # ---- Compiling --------------------------------------------------------------
 # As scripts/build.sh: the compiler cache shared between worktrees and clones.
 compiler_cache_settings "$root/$dir/ccache-stats.log"
@@ -472,6 +592,7 @@ rm -f "$dir/ccache-stats.log"
 # file that includes moc's output (ninja first brings the build folder up to
 # date with the CMakeLists.txt files); then each object is compiled on its
 # own, all of them whatever fails, so that every error shows in one run.
+rm -f "$dir/units.json"
 if ! env "${ccache_env[@]}" python3 - "$root" "$dir" "$jobs" ${launcher:+ccache} 2>&1 <<'EOF' | tee "$dir/compile.log"
 import concurrent.futures, json, os, re, shlex, subprocess, sys
 root, build, jobs = sys.argv[1], os.path.abspath(sys.argv[2]), int(sys.argv[3])
@@ -509,6 +630,10 @@ for entry in json.load(open(os.path.join(build, 'compile_commands.json'))):
         continue
     units.append((entry['directory'], args, os.path.relpath(source, root), target.group(1), files))
 
+# What the names check runs through the preprocessor (check_names).
+json.dump([{'source': os.path.join(root, source), 'directory': directory, 'arguments': args, 'files': files}
+           for directory, args, source, _, files in units], open(os.path.join(build, 'units.json'), 'w'))
+
 # The precompiled header, and moc's output where a file of ours includes it.
 needed = {os.path.relpath(a[a.index('-include-pch') + 2], build) for _, a, _, _, _ in units if '-include-pch' in a}
 includes_moc = re.compile(r'^\s*#\s*include\s*"(moc_[^"]*|[^"]*\.moc)"', re.M)
@@ -536,6 +661,16 @@ EOF
 then
   failed=1
 fi
+
+# ---- Names ------------------------------------------------------------------
+# After the compiling: the preprocessor runs with the build's precompiled
+# header and moc's output, where a file holds a name refused in code that is
+# not compiled.
+rm -f "$dir/names.log"
+if ! check_names "$dir/units.json" "${sources[@]}" >"$dir/names.log"; then
+  failed=1
+fi
+cat "$dir/names.log"
 
 # ---- Compiler options -------------------------------------------------------
 # Every distinct set of options of the project's compile commands (sources,

@@ -1,8 +1,9 @@
 # shellcheck shell=bash
-# Sourced by scripts/package-macos.sh: whether a bundle made for another Mac
-# stands alone. Runs on macOS with otool (the command-line developer tools)
-# and plutil; tests/scripts/ runs it on Linux with fakes of both that replay
-# their output. Written for the bash macOS ships (3.2).
+# Sourced by scripts/package-macos.sh: mending a bundle made for another Mac
+# after macdeployqt, and whether it then stands alone. Runs on macOS with
+# otool and install_name_tool (the command-line developer tools) and plutil;
+# tests/scripts/ runs it on Linux with fakes of them that replay and edit
+# their listings. Written for the bash macOS ships (3.2).
 
 # macho_load_commands FILE: the load commands of the Mach-O file FILE, every
 # architecture in it, that name another file or a macOS version, one a line,
@@ -20,11 +21,9 @@
 # fails or its listing is not of that form.
 macho_load_commands() {
   local listing records
-  if ! listing=$(otool -arch all -l "$1" 2>&1); then
-    printf 'otool -l fails: %s\n' "$listing" >&2
-    return 1
-  fi
-  if ! records=$(printf '%s\n' "$listing" | awk '
+  # otool's listing goes straight to awk (a bundle holds many files); where
+  # either fails, otool is asked again for its reason.
+  if ! records=$(set -o pipefail; otool -arch all -l "$1" 2>&1 | awk '
     function fail(why) {
       print "otool -l: " why
       failed = 1
@@ -107,6 +106,9 @@ macho_load_commands() {
       printf "%s", out
     }
   '); then
+    if ! listing=$(otool -arch all -l "$1" 2>&1); then
+      records="otool -l fails: $listing"
+    fi
     printf '%s\n' "$records" >&2
     return 1
   fi
@@ -129,6 +131,33 @@ normalize_path() {
     esac
   done
   normalized=${normalized:-/}
+}
+
+# relative_path FROM TO: sets relative to the path of TO relative to the
+# folder FROM (both absolute and normalized): "../../Frameworks/QtCore", or
+# "." for FROM itself.
+relative_path() {
+  local from=$1 to=$2 up=
+  while :; do
+    if [ "$to" = "$from" ]; then
+      relative=${up%/}
+      relative=${relative:-.}
+      return 0
+    fi
+    case $from in
+      / | '')
+        relative=$up${to#/}
+        relative=${relative%/}
+        return 0 ;;
+    esac
+    case $to in
+      "$from"/*)
+        relative=$up${to#"$from"/}
+        return 0 ;;
+    esac
+    from=${from%/*}
+    up=../$up
+  done
 }
 
 # resolve_dyld_path PATH CARRIER EXECUTABLE: sets resolved to where the
@@ -162,7 +191,7 @@ is_system_path() {
 # holds a great many files.
 is_macho() {
   local LC_ALL=C magic=
-  IFS= read -r -d '' -n 4 magic <"$1" 2>/dev/null || true
+  IFS= read -r -d '' -n 4 magic 2>/dev/null <"$1" || true
   case $magic in
     $'\xcf\xfa\xed\xfe' | $'\xce\xfa\xed\xfe' | $'\xfe\xed\xfa\xcf' | $'\xfe\xed\xfa\xce' | \
       $'\xca\xfe\xba\xbe' | $'\xca\xfe\xba\xbf') return 0 ;;
@@ -194,6 +223,173 @@ plist_value() {
   plutil -extract "$2" raw -o - "$1"
 }
 
+# bundle_programs APP HELPER: sets, for the bundle APP and the bundle HELPER
+# in it (both normalized), app_exe and helper_exe, their programs
+# (CFBundleExecutable), and app_min and helper_min, the oldest macOS each
+# says it runs on (LSMinimumSystemVersion). Status 1, with problem set to
+# the reason, when an Info.plist lacks either.
+bundle_programs() {
+  local bundle executable minimum top=${1%/*}/
+  for bundle in "$1" "$2"; do
+    if ! executable=$(plist_value "$bundle/Contents/Info.plist" CFBundleExecutable 2>/dev/null) ||
+      ! minimum=$(plist_value "$bundle/Contents/Info.plist" LSMinimumSystemVersion 2>/dev/null) ||
+      ! is_version "$minimum"; then
+      problem="${bundle#"$top"}/Contents/Info.plist: no CFBundleExecutable, or no LSMinimumSystemVersion that is a version"
+      return 1
+    fi
+    if [ "$bundle" = "$1" ]; then
+      app_exe=$bundle/Contents/MacOS/$executable app_min=$minimum
+    else
+      helper_exe=$bundle/Contents/MacOS/$executable helper_min=$minimum
+    fi
+  done
+}
+
+# in_list VALUE ITEM...: whether VALUE is one of the ITEMs.
+in_list() {
+  local value=$1 item
+  shift
+  for item in "$@"; do
+    [ "$item" = "$value" ] && return 0
+  done
+  return 1
+}
+
+# bundle_mend APP HELPER: after macdeployqt, makes what each Mach-O file of
+# the bundle APP names find the same files on any Mac and from both
+# programs:
+# - an rpath that leads outside the bundle goes (an absolute one other than
+#   the system's, such as Homebrew's /opt/homebrew/lib that the build or a
+#   copied framework keeps; a relative one that climbed out of Homebrew's
+#   folders and now climbs out of the bundle; one the loader cannot
+#   resolve);
+# - in a file that both programs load (everything but the programs and what
+#   lies in HELPER), a name or an rpath through @executable_path (as
+#   macdeployqt gives the QML plug-ins) is named through @loader_path, where
+#   it leads for the main program: for the menu-bar program, whose
+#   executable lies in HELPER, @executable_path/../Frameworks is a folder
+#   that does not exist.
+# Each change is made with install_name_tool and printed; what it cannot
+# mend (a library named outside the bundle) is left for bundle_check to
+# report. Status 1, with the reason on the standard error, when
+# install_name_tool or otool fails.
+bundle_mend() {
+  local app helper normalized resolved relative problem
+  normalize_path "$1"
+  app=$normalized
+  normalize_path "$2"
+  helper=$normalized
+  local top=${app%/*}/ app_min helper_min app_exe helper_exe
+  if ! bundle_programs "$app" "$helper"; then
+    echo "$problem" >&2
+    return 1
+  fi
+  local file records kind value shared program new passes limit output
+  local kept deleted olds args again
+  while IFS= read -r -d '' file; do
+    is_macho "$file" || continue
+    case $file in
+      "$helper"/*) program=$helper_exe shared= ;;
+      "$app_exe") program=$app_exe shared= ;;
+      *) program=$app_exe shared=1 ;;
+    esac
+    passes=0
+    while :; do
+      if ! records=$(macho_load_commands "$file" 2>&1); then
+        printf '%s: %s\n' "${file#"$top"}" "$records" >&2
+        return 1
+      fi
+      # What stays, then what changes: install_name_tool takes each rpath
+      # once, and an rpath named twice (or once in each architecture of a
+      # universal file) is changed or deleted once a run: the file is read
+      # again after such a run.
+      again=
+      kept=()
+      deleted=()
+      olds=()
+      args=()
+      limit=0
+      while IFS=$'\t' read -r kind value; do
+        [ "$kind" = rpath ] || continue
+        limit=$((limit + 1))
+        bundle_mend_target "$value"
+        if [ "$new" = "$value" ]; then kept+=("$value"); fi
+      done <<<"$records"
+      while IFS=$'\t' read -r kind value; do
+        case $kind in
+          rpath)
+            bundle_mend_target "$value"
+            [ "$new" != "$value" ] || continue
+            if in_list "$value" ${olds[@]+"${olds[@]}"} ${deleted[@]+"${deleted[@]}"}; then
+              again=1
+              continue
+            fi
+            if [ -n "$new" ] && ! in_list "$new" ${kept[@]+"${kept[@]}"}; then
+              args+=(-rpath "$value" "$new")
+              olds+=("$value")
+              kept+=("$new")
+            else
+              args+=(-delete_rpath "$value")
+              deleted+=("$value")
+            fi ;;
+          load | weak)
+            [ -n "$shared" ] || continue
+            case $value in @executable_path/*) ;; *) continue ;; esac
+            in_list "$value" ${olds[@]+"${olds[@]}"} && continue
+            resolve_dyld_path "$value" "$file" "$program" || continue
+            case $resolved in "$app"/*) ;; *) continue ;; esac
+            relative_path "${file%/*}" "$resolved"
+            args+=(-change "$value" "@loader_path/$relative")
+            olds+=("$value") ;;
+        esac
+      done <<<"$records"
+      [ "${#args[@]}" -gt 0 ] || break
+      passes=$((passes + 1))
+      if [ "$passes" -gt $((limit + 1)) ]; then
+        echo "${file#"$top"}: its load paths are still to be mended after $((passes - 1)) runs of install_name_tool" >&2
+        return 1
+      fi
+      echo "install_name_tool ${args[*]} ${file#"$top"}"
+      if ! output=$(install_name_tool "${args[@]}" "$file" 2>&1); then
+        printf '%s: install_name_tool fails: %s\n' "${file#"$top"}" "$output" >&2
+        return 1
+      fi
+      [ -n "$again" ] || break
+    done
+  done < <(find "$app" -type f -print0)
+  return 0
+}
+
+# bundle_mend_target RPATH: for the file $file of bundle_mend, loaded by
+# $program (and, where $shared, by both programs), sets new to what the
+# rpath RPATH becomes: RPATH itself when it stays, an @loader_path form of
+# it, or "" when it goes.
+bundle_mend_target() {
+  new=
+  case $1 in
+    /*)
+      normalize_path "$1"
+      if is_system_path "$normalized"; then new=$1; fi
+      return 0 ;;
+    @executable_path | @executable_path/* | @loader_path | @loader_path/*) ;;
+    *) return 0 ;;
+  esac
+  resolve_dyld_path "$1" "$file" "$program" || return 0
+  case $resolved in
+    "$app"/*) ;;
+    *) return 0 ;;
+  esac
+  new=$1
+  case $1 in
+    @executable_path*)
+      if [ -n "$shared" ]; then
+        relative_path "${file%/*}" "$resolved"
+        new=@loader_path/$relative
+        [ "$relative" != . ] || new=@loader_path
+      fi ;;
+  esac
+}
+
 # bundle_check APP HELPER: looks at every Mach-O file in the bundle APP, which
 # holds the bundle HELPER (the menu-bar program), and sets
 #   bundle_outside  what makes the bundle need something outside itself: a
@@ -221,20 +417,11 @@ bundle_check() {
   bundle_outside=()
   bundle_too_new=()
   bundle_needs=
-  local app_min helper_min app_exe helper_exe bundle executable minimum
-  for bundle in "$app" "$helper"; do
-    if ! executable=$(plist_value "$bundle/Contents/Info.plist" CFBundleExecutable 2>/dev/null) ||
-      ! minimum=$(plist_value "$bundle/Contents/Info.plist" LSMinimumSystemVersion 2>/dev/null) ||
-      ! is_version "$minimum"; then
-      bundle_outside+=("${bundle#"$top"}/Contents/Info.plist: no CFBundleExecutable, or no LSMinimumSystemVersion that is a version")
-      return 0
-    fi
-    if [ "$bundle" = "$app" ]; then
-      app_exe=$bundle/Contents/MacOS/$executable app_min=$minimum
-    else
-      helper_exe=$bundle/Contents/MacOS/$executable helper_min=$minimum
-    fi
-  done
+  local app_min helper_min app_exe helper_exe problem
+  if ! bundle_programs "$app" "$helper"; then
+    bundle_outside+=("$problem")
+    return 0
+  fi
 
   # The rpaths of each program, which every library it loads searches too.
   local app_rpaths=() helper_rpaths=() kind value records app_records helper_records
@@ -390,5 +577,53 @@ bundle_check() {
         esac ;;
     esac
   done < <(find "$app" -type l -print0)
+  return 0
+}
+
+# qml_imports FOLDER...: the QML modules that the .qml files in the folders
+# and their subfolders import by name, one a line, each once; not the
+# programs' own (Tidora.*), which are compiled into them.
+qml_imports() {
+  find "$@" -type f -name '*.qml' -exec awk '
+    $1 == "import" {
+      module = $2
+      sub(/;$/, "", module)
+      if (module ~ /^[A-Za-z_][A-Za-z0-9_]*(\.[A-Za-z_][A-Za-z0-9_]*)*$/ && module !~ /^Tidora(\.|$)/)
+        print module
+    }
+  ' {} + | sort -u
+}
+
+# bundle_parts_check APP PROGRAM FOLDER...: adds to bundle_missing what the
+# program PROGRAM (its QML in FOLDER...) loads at run time and the bundle APP
+# lacks, which its load commands do not name: the platform plug-in (without
+# it Qt starts no program), and each QML module that its QML imports, with
+# the plug-in its qmldir names. Both programs find them in APP's Contents
+# (the menu-bar program through its qt.conf).
+bundle_parts_check() {
+  local app=$1 program=$2 module folder first second third rest plugin
+  shift 2
+  if ! is_macho "$app/Contents/PlugIns/platforms/libqcocoa.dylib"; then
+    bundle_missing+=("$program: no platform plug-in (Contents/PlugIns/platforms/libqcocoa.dylib): it cannot start")
+  fi
+  while IFS= read -r module; do
+    folder=Contents/Resources/qml/${module//.//}
+    if [ ! -f "$app/$folder/qmldir" ]; then
+      bundle_missing+=("$program: imports the QML module $module, which is not in the bundle ($folder)")
+      continue
+    fi
+    while read -r first second third rest; do
+      case $first in
+        plugin) plugin=$second ;;
+        optional) [ "$second" = plugin ] || continue; plugin=$third ;;
+        *) continue ;;
+      esac
+      if ! [[ $plugin =~ ^[A-Za-z0-9_]+$ ]]; then
+        bundle_missing+=("$program: the QML module $module names a plug-in that is not a name ($folder/qmldir)")
+      elif ! is_macho "$app/$folder/lib$plugin.dylib"; then
+        bundle_missing+=("$program: the QML module $module has no plug-in $folder/lib$plugin.dylib")
+      fi
+    done <"$app/$folder/qmldir"
+  done < <(qml_imports "$@")
   return 0
 }

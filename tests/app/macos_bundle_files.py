@@ -31,11 +31,16 @@ def text(value):
 
 main = load('Info.plist.in')
 expect('Info.plist.in', main, 'NSAppleEventsUsageDescription', text, 'a text')
-expect('Info.plist.in', main, 'LSMinimumSystemVersion', lambda v: v == '13.0', '13.0')
 
 helper = load('MenuBarInfo.plist.in')
 expect('MenuBarInfo.plist.in', helper, 'LSUIElement', lambda v: v is True, 'true')
-expect('MenuBarInfo.plist.in', helper, 'LSMinimumSystemVersion', lambda v: v == '13.0', '13.0')
+
+# Both bundles state the macOS the programs are compiled for: the one setting
+# CMAKE_OSX_DEPLOYMENT_TARGET (CMakeLists.txt), which scripts/package-macos.sh
+# raises to what Homebrew's libraries need.
+for name, values in (('Info.plist.in', main), ('MenuBarInfo.plist.in', helper)):
+    expect(name, values, 'LSMinimumSystemVersion', lambda v: v == '${CMAKE_OSX_DEPLOYMENT_TARGET}',
+           'the build\'s oldest macOS (${CMAKE_OSX_DEPLOYMENT_TARGET})')
 
 # Both bundles name the icon the build puts in their Resources
 # (MACOSX_BUNDLE_ICON_FILE, app/CMakeLists.txt and menubar/CMakeLists.txt).
