@@ -3,16 +3,39 @@
 #include "menubarhelpercontroller.h"
 #include "testsupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace {
 
 using FakeMenuBar::helperPath;
 using FakePlatform = FakeMenuBar::Platform;
+
+// The hand-driven system with a real autostart entry as its login item.
+class AutostartHelperPlatform final : public FakeMenuBar::Platform
+{
+public:
+    explicit AutostartHelperPlatform(const QString &executable)
+        : item(QString::fromLatin1(HelperSocket::menuBarHelperIdentifier), executable, QStringLiteral("Tidora Ridar"))
+    {
+    }
+    LoginItemService &loginItem() override { return item; }
+
+    XdgAutostartLoginItem item;
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 void storeEnabled(const QVariant &value)
 {
@@ -124,6 +147,54 @@ private slots:
         MenuBarHelperController controller(platform);
         controller.apply();
         QCOMPARE(platform.login.unregistrations, 0);
+    }
+
+    // Start-up with the switch on, where the helper's autostart entry is a
+    // copy the user edited or a link into their dotfiles: the user's file
+    // goes to the Trash as it was (a link as the link, its target
+    // untouched), and the entry that starts this helper takes its place.
+    void startKeepsTheUsersEntry_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("a copy the user edited") << false;
+        QTest::newRow("a link into the user's dotfiles") << true;
+    }
+    void startKeepsTheUsersEntry()
+    {
+#if defined(Q_OS_DARWIN)
+        QSKIP("the login item is the system's service there");
+#else
+        QFETCH(bool, linked);
+        ScopedHome home;
+        const QString executable = home.filePath(QStringLiteral("bin/TidoraCleanMenuBar"));
+        QVERIFY(writeFile(executable, "#!/bin/sh\n"));
+        AutostartHelperPlatform platform(executable);
+        const QString entry = platform.item.entryPath();
+        const QByteArray users = "[Desktop Entry]\nType=Application\nName=Tidora Ridar\nExec=env QT_SCALE_FACTOR=2 "
+                                 + platform.item.execValue() + "\nX-GNOME-Autostart-Delay=10\n";
+        const QString dotfile = home.filePath(QStringLiteral("dotfiles/autostart/tidora.desktop"));
+        QVERIFY(writeFile(linked ? dotfile : entry, users));
+        if (linked) {
+            QVERIFY(QDir().mkpath(QFileInfo(entry).path()));
+            QVERIFY(QFile::link(dotfile, entry));
+        }
+        QCOMPARE(platform.item.status(), LoginItemStatus::NotRegistered);
+
+        MenuBarHelperController controller(platform);
+        controller.apply();
+        QCOMPARE(platform.item.status(), LoginItemStatus::Enabled);
+        QCOMPARE(controller.loginItemRefusal(), std::nullopt);
+        QVERIFY(!QFileInfo(entry).isSymLink());
+        QCOMPARE(fileBytes(entry), platform.item.entryContents(false));
+        const QDir trash(home.filePath(QStringLiteral(".local/share/Trash/files")));
+        const QStringList trashed = trash.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        QCOMPARE(trashed.size(), 1);
+        const QString kept = trash.filePath(trashed.first());
+        QCOMPARE(fileBytes(kept), users);
+        QCOMPARE(QFileInfo(kept).isSymLink(), linked);
+        if (linked)
+            QCOMPARE(fileBytes(dotfile), users);
+#endif
     }
 
     // The switch turned off and on again within a second: the last value
