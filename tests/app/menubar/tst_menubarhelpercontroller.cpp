@@ -149,6 +149,51 @@ private slots:
         QCOMPARE(platform.login.unregistrations, 0);
     }
 
+    // A turning off that the service refuses (a read-only autostart
+    // folder): the menu-bar program still starts at login, and the control
+    // says so, with the folder that refused, and logs it; the copy running
+    // now is quit all the same. The next turning off that the service takes
+    // clears the reason.
+    void refusedTurnOffIsReported()
+    {
+        FakePlatform platform;
+        platform.login.current = LoginItemStatus::Enabled;
+        platform.login.unregistrationFails = true;
+        platform.login.refusal = LoginItemRefusal::FolderRefused;
+        const QString folder = QStringLiteral("/home/anna/.config/autostart");
+        platform.login.folder = LoginItemFolderRefusal{folder, EACCES};
+        platform.running << HelperInstance{1, helperPath, platform.clock};
+        storeEnabled(false);
+        MenuBarHelperController controller(platform);
+        QSignalSpy changed(&controller, &MenuBarHelperController::loginItemChanged);
+        // Registered, and nothing has tried to take it away yet.
+        QCOMPARE(controller.loginItemKept(), std::optional(LoginItemRefusal::NotRegistered));
+
+        QTest::ignoreMessage(QtWarningMsg, "Tidora Ridar MenuBarHelperController.apply errore elemento di login della "
+                                           "barra dei menu non tolto: Permission denied");
+        controller.apply();
+        QCOMPARE(platform.login.unregistrations, 1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(platform.quitRequests, QList<qint64>{1});
+        QCOMPARE(controller.loginItemKept(), std::optional(LoginItemRefusal::FolderRefused));
+        QVERIFY(controller.folderRefusal());
+        QCOMPARE(controller.folderRefusal()->folder, folder);
+        QCOMPARE(controller.folderRefusal()->error, EACCES);
+        QCOMPARE(controller.loginItemRefusal(), std::nullopt);
+
+        platform.login.unregistrationFails = false;
+        platform.advance(2000);
+        controller.apply();
+        QCOMPARE(platform.login.current, LoginItemStatus::NotRegistered);
+        QCOMPARE(controller.loginItemKept(), std::nullopt);
+        QVERIFY(!controller.folderRefusal());
+
+        // While the preference is on, a registration is no refusal.
+        platform.login.current = LoginItemStatus::Enabled;
+        storeEnabled(true);
+        QCOMPARE(controller.loginItemKept(), std::nullopt);
+    }
+
     // Start-up with the switch on, where the helper's autostart entry is a
     // copy the user edited or a link into their dotfiles: the user's file
     // goes to the Trash as it was (a link as the link, its target
