@@ -40,12 +40,19 @@ QStringList trashedPaths(const ScopedHome &home, const QString &part = QStringLi
 
 // The contents of a test's entry: "@OWN@" / "@OWN_OFF@" what the program
 // writes for `item` (on, turned off), "@EARLIER@" / "@EARLIER_OFF@" what
-// it wrote for a helper at an earlier place, "@EXEC@" the item's Exec value.
+// it wrote for a helper at an earlier place, "@QUOTED@" for one at a place
+// whose name is quoted and escaped ("@QUOTED_EXEC@" its Exec value),
+// "@EXEC@" the item's Exec value.
 QByteArray entryText(QByteArray text, const XdgAutostartLoginItem &item)
 {
     const XdgAutostartLoginItem earlier(identifier, QStringLiteral("/opt/Tidora Ridar 1.0/TidoraCleanMenuBar"),
                                         QStringLiteral("Tidora Ridar"));
-    return text.replace("@OWN_OFF@", item.entryContents(true))
+    const XdgAutostartLoginItem quoted(identifier,
+                                       QStringLiteral("/home/anna/Tidora \"beta\" 100%/$HOME`x`\\y/TidoraCleanMenuBar"),
+                                       QStringLiteral("Tidora Ridar"));
+    return text.replace("@QUOTED@", quoted.entryContents(false))
+        .replace("@QUOTED_EXEC@", quoted.execValue())
+        .replace("@OWN_OFF@", item.entryContents(true))
         .replace("@OWN@", item.entryContents(false))
         .replace("@EARLIER_OFF@", earlier.entryContents(true))
         .replace("@EARLIER@", earlier.entryContents(false))
@@ -233,6 +240,12 @@ private slots:
             << QByteArray("@EARLIER@") << QByteArray("@OWN@") << false << on;
         QTest::newRow("written for an earlier place, turned off")
             << QByteArray("@EARLIER_OFF@") << QByteArray("@OWN_OFF@") << false << off;
+        QTest::newRow("written for a place with quoted characters")
+            << QByteArray("@QUOTED@") << QByteArray("@OWN@") << false << on;
+        QTest::newRow("the program's form, with an argument added")
+            << QByteArray("[Desktop Entry]\nType=Application\nName=Tidora Ridar\nExec=@QUOTED_EXEC@ --debug\n"
+                          "Terminal=false\nNoDisplay=true\nX-GNOME-Autostart-enabled=true\n")
+            << QByteArray("@OWN@") << true << on;
         QTest::newRow("the program's form, naming another program")
             << QByteArray("[Desktop Entry]\nType=Application\nName=Tidora Ridar\nExec=/usr/bin/xterm\nTerminal=false\n"
                           "NoDisplay=true\nX-GNOME-Autostart-enabled=true\n")
