@@ -2,6 +2,7 @@
 
 #include "bytenames.h"
 #include "desktopfile.h"
+#include "freedesktoptrash.h"
 #include "regularfile.h"
 
 #include <QDir>
@@ -11,7 +12,10 @@
 #include <QStandardPaths>
 
 
+#include <cerrno>
+
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/un.h>
 #include <time.h>
@@ -51,6 +55,51 @@ std::optional<HelperEntryKeys> helperEntryKeys(const QByteArray &contents)
     if (const std::optional<QByteArray> enabled = reader.value(DesktopFile::gnomeEnabledKey))
         keys.turnedOff = keys.turnedOff || !DesktopFile::boolean(*enabled).value_or(true);
     return keys;
+}
+
+// The entry's contents with `exec` as its "Exec" value.
+QByteArray helperEntryText(const QString &name, const QByteArray &exec, bool keepDisabled)
+{
+    QByteArray contents = "[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=" + name.toUtf8() + "\n"
+                          "Exec=" + exec + "\n"
+                          "Terminal=false\n"
+                          "NoDisplay=true\n";
+    if (keepDisabled)
+        contents += "Hidden=true\nX-GNOME-Autostart-enabled=false\n";
+    else
+        contents += "X-GNOME-Autostart-enabled=true\n";
+    return contents;
+}
+
+// The one argument that XdgAutostartLoginItem::quoteExecArgument() writes
+// as `value`; none when `value` is anything else.
+std::optional<QString> quotedArgument(const QByteArray &value)
+{
+    const QString text = QString::fromUtf8(value);
+    // The percent signs and backslashes written twice, then the quotes.
+    QString unescaped;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if ((c == u'%' || c == u'\\') && i + 1 < text.size() && text.at(i + 1) == c)
+            ++i;
+        unescaped += c;
+    }
+    QString argument;
+    if (unescaped.size() >= 2 && unescaped.startsWith(u'"') && unescaped.endsWith(u'"')) {
+        for (qsizetype i = 1; i + 1 < unescaped.size(); ++i) {
+            if (unescaped.at(i) == u'\\' && i + 2 < unescaped.size())
+                ++i;
+            argument += unescaped.at(i);
+        }
+    } else {
+        argument = unescaped;
+    }
+    // Whatever the reading above made of it, only the same writing counts.
+    if (XdgAutostartLoginItem::quoteExecArgument(argument).toUtf8() != value)
+        return std::nullopt;
+    return argument;
 }
 
 // `path` if it exists, else the nearest folder above it that does: where a
@@ -150,17 +199,48 @@ QString XdgAutostartLoginItem::quoteExecArgument(const QString &argument)
 
 QByteArray XdgAutostartLoginItem::entryContents(bool keepDisabled) const
 {
-    QByteArray contents = "[Desktop Entry]\n"
-                          "Type=Application\n"
-                          "Name=" + m_name.toUtf8() + "\n"
-                          "Exec=" + execValue() + "\n"
-                          "Terminal=false\n"
-                          "NoDisplay=true\n";
-    if (keepDisabled)
-        contents += "Hidden=true\nX-GNOME-Autostart-enabled=false\n";
-    else
-        contents += "X-GNOME-Autostart-enabled=true\n";
-    return contents;
+    return helperEntryText(m_name, execValue(), keepDisabled);
+}
+
+std::optional<bool> XdgAutostartLoginItem::ownEntryForm(const QByteArray &contents) const
+{
+    const QByteArray head = "[Desktop Entry]\nType=Application\nName=" + m_name.toUtf8() + "\nExec=";
+    if (!contents.startsWith(head))
+        return std::nullopt;
+    const qsizetype lineEnd = contents.indexOf('\n', head.size());
+    if (lineEnd < 0)
+        return std::nullopt;
+    const QByteArray exec = contents.sliced(head.size(), lineEnd - head.size());
+    // A helper of this file name anywhere, written as this program writes it.
+    const std::optional<QString> program = quotedArgument(exec);
+    if (!program || !QDir::isAbsolutePath(*program)
+        || QFileInfo(*program).fileName() != QFileInfo(m_executable).fileName())
+        return std::nullopt;
+    for (const bool turnedOff : {false, true}) {
+        if (contents == helperEntryText(m_name, exec, turnedOff))
+            return turnedOff;
+    }
+    return std::nullopt;
+}
+
+XdgAutostartLoginItem::Holder XdgAutostartLoginItem::holder(int *error) const
+{
+    *error = 0;
+    struct stat status;
+    if (::lstat(QFile::encodeName(entryPath()).constData(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return Holder::nothing;
+        *error = errno;
+        return Holder::unknown;
+    }
+    if (!S_ISREG(status.st_mode))
+        return Holder::users;
+    // One that cannot be read cannot be told from the user's: it is theirs.
+    const std::optional<QByteArray> contents = RegularFile::read(entryPath(), maxEntryBytes);
+    const std::optional<bool> form = contents ? ownEntryForm(*contents) : std::nullopt;
+    if (!form)
+        return Holder::users;
+    return *form ? Holder::ownTurnedOff : Holder::own;
 }
 
 QByteArray XdgAutostartLoginItem::execValue() const
@@ -202,21 +282,64 @@ bool XdgAutostartLoginItem::registerItem(QString *error)
     if (execValue().isEmpty())
         return fail(QStringLiteral("%1 cannot be written to an autostart entry").arg(m_executable));
 
-    bool keepDisabled = false;
-    if (const std::optional<QByteArray> existing = RegularFile::read(entryPath(), maxEntryBytes)) {
-        const std::optional<HelperEntryKeys> keys = helperEntryKeys(*existing);
-        keepDisabled = keys && keys->turnedOff;
-    }
-
+    const QString path = entryPath();
     const QString folder = autostartFolder();
+    int lookError = 0;
+    const Holder present = holder(&lookError);
+    if (present == Holder::unknown)
+        return folderFails(nearestFolder(folder),
+                           QStringLiteral("cannot look at %1: %2").arg(path, qt_error_string(lookError)));
+
+    bool keepDisabled = present == Holder::ownTurnedOff;
+    std::optional<FreedesktopTrash::Placement> setAside;
+    if (present == Holder::users) {
+        const std::optional<QByteArray> contents = RegularFile::read(path, maxEntryBytes);
+        const std::optional<HelperEntryKeys> keys = contents ? helperEntryKeys(*contents) : std::nullopt;
+        // The user's own entry of this helper (a copy they edited, a link
+        // to one): it starts the helper, or they turned it off. Nothing
+        // here is to change.
+        if (keys && keys->exec == execValue())
+            return true;
+        // Anything else of theirs is kept in the Trash, a link as the link
+        // (its target is never written); an entry they turned off stays off.
+        keepDisabled = keys && keys->turnedOff;
+        const FreedesktopTrash::MoveResult moved = FreedesktopTrash::moveToTrash(path);
+        if (!moved.moved) {
+            if (const int folderError = ByteNames::newFileError(QFile::encodeName(folder)); folderError != 0)
+                m_folderRefusal = LoginItemFolderRefusal{folder, folderError};
+            return fail(QStringLiteral("%1 not moved to the Trash: %2").arg(path, moved.errorText));
+        }
+        setAside = moved.placement;
+    }
+    // A failure after the user's file went to the Trash puts it back.
+    const auto putBack = [&setAside](QString reason) {
+        QString why;
+        if (setAside && !FreedesktopTrash::putBack(*setAside, &why))
+            reason += QStringLiteral("; the file that was there stays in the Trash (%1): %2")
+                          .arg(setAside->trashedPath, why);
+        return reason;
+    };
+
     if (!QDir().mkpath(folder))
-        return folderFails(nearestFolder(folder), QStringLiteral("cannot create %1").arg(folder));
-    QSaveFile file(entryPath());
+        return folderFails(nearestFolder(folder), putBack(QStringLiteral("cannot create %1").arg(folder)));
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return folderFails(folder, file.errorString());
-    file.write(entryContents(keepDisabled));
+        return folderFails(folder, putBack(file.errorString()));
+    // Qt 6.4's commit() ignores a flush that fails (no space, a file size
+    // limit) and puts the short file in place: the flush is checked here,
+    // and a file that was not written whole is dropped.
+    const QByteArray contents = entryContents(keepDisabled);
+    if (file.write(contents) != contents.size() || !file.flush()) {
+        const QString reason = QStringLiteral("%1 not written whole: %2").arg(path, file.errorString());
+        const bool noSpace = file.error() == QFileDevice::ResourceError;
+        file.cancelWriting();
+        folderFails(folder, putBack(reason));
+        if (noSpace && m_folderRefusal->error == 0)
+            m_folderRefusal->error = ENOSPC;
+        return false;
+    }
     if (!file.commit())
-        return folderFails(folder, file.errorString());
+        return folderFails(folder, putBack(file.errorString()));
     return true;
 }
 
@@ -227,12 +350,40 @@ LoginItemRefusal XdgAutostartLoginItem::lastRefusal() const
 
 bool XdgAutostartLoginItem::unregisterItem(QString *error)
 {
-    QFile file(entryPath());
-    if (!file.exists() || file.remove())
+    m_folderRefusal.reset();
+    const QString path = entryPath();
+    const QString folder = autostartFolder();
+    // `folderError`: the errno with which the folder refused, 0 when it did not.
+    auto fail = [this, error, &folder](int folderError, const QString &reason) {
+        if (folderError != 0)
+            m_folderRefusal = LoginItemFolderRefusal{folder, folderError};
+        if (error)
+            *error = reason;
+        return false;
+    };
+    int lookError = 0;
+    switch (holder(&lookError)) {
+    case Holder::nothing:
         return true;
-    if (error)
-        *error = file.errorString();
-    return false;
+    case Holder::unknown:
+        return fail(lookError, QStringLiteral("cannot look at %1: %2").arg(path, qt_error_string(lookError)));
+    case Holder::own:
+    case Holder::ownTurnedOff:
+        if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
+            return true;
+        {
+            const int removeError = errno;
+            return fail(removeError, QStringLiteral("cannot remove %1: %2").arg(path, qt_error_string(removeError)));
+        }
+    case Holder::users:
+        break;
+    }
+    // The user's file (a copy they edited, a link) is kept in the Trash.
+    const FreedesktopTrash::MoveResult moved = FreedesktopTrash::moveToTrash(path);
+    if (moved.moved)
+        return true;
+    return fail(ByteNames::newFileError(QFile::encodeName(folder)),
+                QStringLiteral("%1 not moved to the Trash: %2").arg(path, moved.errorText));
 }
 
 namespace HelperSocket {

@@ -50,11 +50,13 @@ public:
     // Both return false with a readable reason in `error` when they fail.
     virtual bool registerItem(QString *error) = 0;
     virtual bool unregisterItem(QString *error) = 0;
-    // Why the last registerItem() that failed was refused, as far as the
-    // service tells (Refused when it tells nothing more; status() may).
+    // Why the last registerItem() or unregisterItem() that failed was
+    // refused, as far as the service tells (Refused when it tells nothing
+    // more; status() may).
     virtual LoginItemRefusal lastRefusal() const { return LoginItemRefusal::Refused; }
-    // The folder that refused the last registerItem() that failed, where the
-    // registration is a file in a folder (FolderRefused); none otherwise.
+    // The folder that refused the last registerItem() or unregisterItem()
+    // that failed, where the registration is a file in a folder
+    // (FolderRefused); none otherwise.
     virtual std::optional<LoginItemFolderRefusal> lastFolderRefusal() const { return std::nullopt; }
 
     // The service of this system for `identifier`, whose program is the
@@ -75,13 +77,28 @@ std::unique_ptr<LoginItemService> makeAppServiceLoginItem(const QString &identif
 #endif
 
 // XDG autostart entry: "<autostart folder>/<identifier>.desktop".
-//   registerItem   writes the entry (atomically), keeping an earlier entry's
-//                  "Hidden=true" / "X-GNOME-Autostart-enabled=false", which
-//                  is how the desktop's session settings record that the
-//                  user turned the item off; when the autostart folder (or
-//                  the folder in which it was to be made) refuses, the
-//                  refusal is FolderRefused, with that folder and its errno;
-//   unregisterItem removes the entry;
+//
+// Only a regular file holding exactly what entryContents() writes (for this
+// executable, or for a helper of the same file name elsewhere: an earlier
+// place of the application) is the program's own; anything else at the
+// entry's path is the user's (a copy they edited, a link into their
+// dotfiles, another program's entry) and is never overwritten or deleted:
+//   registerItem   leaves a file of the user's that names this executable
+//                  alone (it starts the helper, or the user turned it off:
+//                  there is nothing to change); any other file of the
+//                  user's goes to the Trash first (a link as the link,
+//                  whose target is never written), then the entry is
+//                  written (atomically) in its place, and the file comes
+//                  back when the entry cannot be written. The new entry
+//                  keeps an earlier one's "Hidden=true" /
+//                  "X-GNOME-Autostart-enabled=false", which is how the
+//                  desktop's session settings record that the user turned
+//                  the item off;
+//   unregisterItem deletes the program's own entry, moves the user's to the
+//                  Trash;
+//   both           when the autostart folder (or the folder in which it was
+//                  to be made) refuses, the refusal is FolderRefused, with
+//                  that folder and its errno;
 //   status         NotFound while the executable is missing, Enabled for an
 //                  entry that starts it, RequiresApproval for an entry the
 //                  user turned off, NotRegistered otherwise.
@@ -110,6 +127,20 @@ public:
     std::optional<LoginItemFolderRefusal> lastFolderRefusal() const override { return m_folderRefusal; }
 
 private:
+    // What lies at the entry's path (a link is not followed).
+    enum class Holder {
+        nothing,
+        own,          // a regular file of the program's own (see above)
+        ownTurnedOff, // the same in its turned-off form
+        users,        // anything else
+        unknown,      // the path cannot be looked at (`error`)
+    };
+    Holder holder(int *error) const;
+    // Whether `contents` are an entry this program writes for a helper of
+    // this executable's file name (see above): none when they are not, else
+    // whether they are the turned-off form.
+    std::optional<bool> ownEntryForm(const QByteArray &contents) const;
+
     QString m_identifier;
     QString m_executable;
     QString m_name;

@@ -54,6 +54,7 @@ public:
             NSError *failure = nil;
             if ([service() unregisterAndReturnError:&failure])
                 return true;
+            m_lastRefusal = refusalOf(failure);
             report(failure, error);
             return false;
         }

@@ -221,11 +221,20 @@ void MenuBarHelperController::apply()
 
     LoginItemService &loginItem = m_platform.loginItem();
     m_refusal.reset();
+    m_keptRefusal.reset();
     m_folderRefusal.reset();
     if (!enabled) {
         if (loginItem.status() == LoginItemStatus::Enabled) {
-            QString ignored;
-            loginItem.unregisterItem(&ignored);
+            QString error;
+            if (!loginItem.unregisterItem(&error)) {
+                // The menu-bar program still starts at login: the switch says so.
+                m_keptRefusal = loginItem.lastRefusal();
+                m_folderRefusal = loginItem.lastFolderRefusal();
+                qCWarning(lcTidora).noquote()
+                    << QStringLiteral("Tidora Ridar MenuBarHelperController.apply errore elemento di login della "
+                                      "barra dei menu non tolto: %1")
+                           .arg(error);
+            }
         }
         for (const HelperInstance &instance : m_platform.runningHelpers())
             m_platform.requestQuit(instance);
@@ -269,6 +278,15 @@ std::optional<LoginItemRefusal> MenuBarHelperController::loginItemRefusal()
     if (reported)
         return reported;
     return m_refusal.value_or(LoginItemRefusal::NotRegistered);
+}
+
+std::optional<LoginItemRefusal> MenuBarHelperController::loginItemKept()
+{
+    if (!isHelperEmbedded() || storedEnabled() || m_applyPending)
+        return std::nullopt;
+    if (m_platform.loginItem().status() != LoginItemStatus::Enabled)
+        return std::nullopt;
+    return m_keptRefusal.value_or(LoginItemRefusal::NotRegistered);
 }
 
 bool MenuBarHelperController::isAtHome(const HelperInstance &instance) const

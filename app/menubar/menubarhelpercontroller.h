@@ -139,8 +139,16 @@ public:
     // while a change is on its way, and when the bundle has no menu-bar
     // program (the main program then shows its own panel).
     std::optional<LoginItemRefusal> loginItemRefusal();
-    // The folder that refused the last registration, when a folder did
-    // (LoginItemRefusal::FolderRefused); none otherwise.
+    // Why the menu-bar program is still among the login items (it starts
+    // at login) while the preference says it should not be: the reason of
+    // the last refused turning off (FolderRefused, or Refused when the
+    // service told none), or NotRegistered when none was refused in this
+    // process (nothing has tried to take it away since it came). None when
+    // it is not registered, when the preference is on, while a change is on
+    // its way, and when the bundle has no menu-bar program.
+    std::optional<LoginItemRefusal> loginItemKept();
+    // The folder that refused the last registration or turning off, when a
+    // folder did (LoginItemRefusal::FolderRefused); none otherwise.
     const std::optional<LoginItemFolderRefusal> &folderRefusal() const { return m_folderRefusal; }
 
 signals:
@@ -162,5 +170,8 @@ private:
     // What the service told of the last registration it refused; none
     // after one it took, or after turning the item off.
     std::optional<LoginItemRefusal> m_refusal;
+    // What it told of the last turning off it refused; none after one it
+    // took, or after turning the item on.
+    std::optional<LoginItemRefusal> m_keptRefusal;
     std::optional<LoginItemFolderRefusal> m_folderRefusal;
 };

@@ -118,7 +118,8 @@ Item {
                     onToggled: view.controller.menuBarExtraEnabled = checked
                 }
                 // Why the menu-bar program is not among the login items
-                // although the switch was turned on.
+                // although the switch was turned on, or still is although
+                // it was turned off.
                 WarningCallout {
                     objectName: "menuBarReason"
                     Layout.fillWidth: true

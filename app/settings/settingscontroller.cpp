@@ -216,10 +216,20 @@ void SettingsController::setMenuBarExtraEnabled(bool enabled)
 
 void SettingsController::refreshMenuBar(bool notify)
 {
-    const std::optional<LoginItemRefusal> refusal =
-        m_actions.menuBar ? m_actions.menuBar->loginItemRefusal() : std::nullopt;
-    const bool shownOn = MenuBarHelperController::storedEnabled() && !refusal;
-    const QString reason = refusal ? menuBarReasonText(*refusal, m_actions.menuBar->folderRefusal()) : QString();
+    bool shownOn = MenuBarHelperController::storedEnabled();
+    QString reason;
+    if (m_actions.menuBar && shownOn) {
+        if (const std::optional<LoginItemRefusal> refusal = m_actions.menuBar->loginItemRefusal()) {
+            shownOn = false;
+            reason = menuBarReasonText(*refusal, m_actions.menuBar->folderRefusal());
+        }
+    } else if (m_actions.menuBar) {
+        // Turned off, and still among the login items.
+        if (const std::optional<LoginItemRefusal> kept = m_actions.menuBar->loginItemKept()) {
+            shownOn = true;
+            reason = menuBarKeptText(*kept, m_actions.menuBar->folderRefusal());
+        }
+    }
     if (!notify && shownOn == m_menuBarShownOn && reason == m_menuBarReason)
         return;
     m_menuBarShownOn = shownOn;
@@ -252,6 +262,27 @@ QString SettingsController::menuBarReasonText(LoginItemRefusal refusal,
                           "lì.");
     }
     return Tidora::tr("Il sistema non ha accettato l'app della barra dei menu tra gli elementi di login.");
+}
+
+QString SettingsController::menuBarKeptText(LoginItemRefusal refusal,
+                                            const std::optional<LoginItemFolderRefusal> &folder)
+{
+    switch (refusal) {
+    case LoginItemRefusal::FolderRefused:
+        if (folder)
+            return Tidora::tr("L'app della barra dei menu non è stata tolta dagli elementi di login: %1.")
+                .arg(RemovalReason::folderText(folder->error, folder->folder));
+        break;
+    case LoginItemRefusal::NotRegistered:
+        return Tidora::tr("L'app della barra dei menu è ancora tra gli elementi di login: disattiva l'interruttore per "
+                          "toglierla.");
+    case LoginItemRefusal::Refused:
+    case LoginItemRefusal::HelperNotFound:
+    case LoginItemRefusal::InvalidSignature:
+    case LoginItemRefusal::TurnedOff:
+        break;
+    }
+    return Tidora::tr("Il sistema non ha tolto l'app della barra dei menu dagli elementi di login.");
 }
 
 QVariantList SettingsController::languages() const

@@ -81,7 +81,8 @@ class SettingsController : public QObject
     Q_PROPERTY(QList<QObject *> soundEffects READ soundEffects CONSTANT)
     // The menu-bar switch as the login-item service reports it: off while
     // the menu-bar program should start at login but the service has not
-    // registered it, with the reason beside it (empty otherwise).
+    // registered it, on while it should not but is still registered, with
+    // the reason beside it (empty otherwise).
     Q_PROPERTY(bool menuBarExtraEnabled READ menuBarExtraEnabled WRITE setMenuBarExtraEnabled NOTIFY
                    menuBarExtraEnabledChanged)
     Q_PROPERTY(QString menuBarReason READ menuBarReason NOTIFY menuBarExtraEnabledChanged)
@@ -142,13 +143,18 @@ public:
     bool menuBarExtraEnabled() const { return m_menuBarShownOn; }
     // Stores the switch and brings the menu-bar program in line; the switch
     // then shows what came of it. Turning on a switch shown off by a
-    // refusal tries the registration again.
+    // refusal tries the registration again; turning off a switch shown on
+    // by a refused turning off tries that again.
     void setMenuBarExtraEnabled(bool enabled);
     QString menuBarReason() const { return m_menuBarReason; }
     // The reason shown beside the switch, in the interface language; a
     // folder that refused is named with its reason (RemovalReason).
     static QString menuBarReasonText(LoginItemRefusal refusal,
                                      const std::optional<LoginItemFolderRefusal> &folder = std::nullopt);
+    // The same for a switch turned off whose menu-bar program is still
+    // among the login items (MenuBarHelperController::loginItemKept()).
+    static QString menuBarKeptText(LoginItemRefusal refusal,
+                                   const std::optional<LoginItemFolderRefusal> &folder = std::nullopt);
 
     QVariantList languages() const;
     QString language() const;

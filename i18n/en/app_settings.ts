@@ -111,5 +111,17 @@
         <source>L'app della barra dei menu non è stata aggiunta agli elementi di login: %1.</source>
         <translation>The menu bar app was not added to the login items: %1.</translation>
     </message>
+    <message>
+        <source>L'app della barra dei menu non è stata tolta dagli elementi di login: %1.</source>
+        <translation>The menu bar app was not removed from the login items: %1.</translation>
+    </message>
+    <message>
+        <source>L'app della barra dei menu è ancora tra gli elementi di login: disattiva l'interruttore per toglierla.</source>
+        <translation>The menu bar app is still among the login items: turn the switch off to remove it.</translation>
+    </message>
+    <message>
+        <source>Il sistema non ha tolto l'app della barra dei menu dagli elementi di login.</source>
+        <translation>The system did not remove the menu bar app from the login items.</translation>
+    </message>
 </context>
 </TS>

@@ -1,10 +1,18 @@
+#include "fixturehome.h"
 #include "loginitem.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +25,71 @@ QByteArray readAll(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// What lies in the home Trash of `home`: the paths of its files (a link as
+// the link) and of its info files.
+QStringList trashedPaths(const ScopedHome &home, const QString &part = QStringLiteral("files"))
+{
+    const QString folder = home.filePath(QStringLiteral(".local/share/Trash/") + part);
+    QStringList paths;
+    for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                      | QDir::NoDotAndDotDot))
+        paths << folder + QLatin1Char('/') + name;
+    return paths;
+}
+
+// The contents of a test's entry: "@OWN@" / "@OWN_OFF@" what the program
+// writes for `item` (on, turned off), "@EARLIER@" / "@EARLIER_OFF@" what
+// it wrote for a helper at an earlier place, "@QUOTED@" for one at a place
+// whose name is quoted and escaped ("@QUOTED_EXEC@" its Exec value),
+// "@EXEC@" the item's Exec value.
+QByteArray entryText(QByteArray text, const XdgAutostartLoginItem &item)
+{
+    const XdgAutostartLoginItem earlier(identifier, QStringLiteral("/opt/Tidora Ridar 1.0/TidoraCleanMenuBar"),
+                                        QStringLiteral("Tidora Ridar"));
+    const XdgAutostartLoginItem quoted(identifier,
+                                       QStringLiteral("/home/anna/Tidora \"beta\" 100%/$HOME`x`\\y/TidoraCleanMenuBar"),
+                                       QStringLiteral("Tidora Ridar"));
+    return text.replace("@QUOTED@", quoted.entryContents(false))
+        .replace("@QUOTED_EXEC@", quoted.execValue())
+        .replace("@OWN_OFF@", item.entryContents(true))
+        .replace("@OWN@", item.entryContents(false))
+        .replace("@EARLIER_OFF@", earlier.entryContents(true))
+        .replace("@EARLIER@", earlier.entryContents(false))
+        .replace("@EXEC@", item.execValue());
+}
+
+bool isLink(const QString &path)
+{
+    return QFileInfo(path).isSymLink();
+}
+
+// No file of this process grows past `bytes` while the object lives: a
+// write beyond it fails with EFBIG (the signal it would raise ignored).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        m_active = ::getrlimit(RLIMIT_FSIZE, &m_saved) == 0;
+        const struct rlimit limit = {rlim_t(bytes), m_saved.rlim_max};
+        m_active = m_active && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool active() const { return m_active; }
+
+private:
+    struct rlimit m_saved = {};
+    void (*m_signal)(int) = SIG_DFL;
+    bool m_active = false;
+};
 
 } // namespace
 
@@ -127,6 +200,260 @@ private slots:
         QString error;
         QVERIFY(item.registerItem(&error));
         QCOMPARE(item.status(), LoginItemStatus::Enabled);
+    }
+
+    // What start-up finds at the entry's path while the switch is on. The
+    // program's own entry (for this helper or one at an earlier place) is
+    // written anew, keeping its switch; a file of the user's that names
+    // this helper (edited, turned off) is left as it is; any other file of
+    // the user's goes to the Trash, byte for byte, before the entry takes
+    // its place, and one they turned off stays off.
+    void usersFileIsKeptAtRegistration_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // see entryText()
+        QTest::addColumn<QByteArray>("after");  // the same, "@OWN@" or "@OWN_OFF@"
+        QTest::addColumn<bool>("trashed");
+        QTest::addColumn<LoginItemStatus>("status");
+        const LoginItemStatus on = LoginItemStatus::Enabled;
+        const LoginItemStatus off = LoginItemStatus::RequiresApproval;
+        const QByteArray same = "same";
+        QTest::newRow("a wrapper around the helper")
+            << QByteArray("[Desktop Entry]\nType=Application\nName=Tidora Ridar\nExec=env QT_SCALE_FACTOR=2 @EXEC@\n"
+                          "Terminal=false\nNoDisplay=true\nX-GNOME-Autostart-enabled=true\n")
+            << QByteArray("@OWN@") << true << on;
+        QTest::newRow("started later, with a comment")
+            << QByteArray("@OWN@X-GNOME-Autostart-Delay=10\n# started after the panel\n") << same << false << on;
+        QTest::newRow("turned off, with a comment")
+            << QByteArray("[Desktop Entry]\n# not on this laptop\nType=Application\nExec=@EXEC@\nHidden=true\n") << same
+            << false << off;
+        QTest::newRow("a line the desktop cannot read")
+            << QByteArray("@OWN@garbage\n") << QByteArray("@OWN@") << true << on;
+        QTest::newRow("another program under the name")
+            << QByteArray("[Desktop Entry]\nType=Application\nExec=/usr/bin/xterm\n") << QByteArray("@OWN@") << true
+            << on;
+        QTest::newRow("another program under the name, turned off")
+            << QByteArray("[Desktop Entry]\nType=Application\nExec=/usr/bin/xterm\nX-GNOME-Autostart-enabled=0\n")
+            << QByteArray("@OWN_OFF@") << true << off;
+        QTest::newRow("the program's own entry, turned off by the program")
+            << QByteArray("@OWN_OFF@") << QByteArray("@OWN_OFF@") << false << off;
+        QTest::newRow("written for an earlier place")
+            << QByteArray("@EARLIER@") << QByteArray("@OWN@") << false << on;
+        QTest::newRow("written for an earlier place, turned off")
+            << QByteArray("@EARLIER_OFF@") << QByteArray("@OWN_OFF@") << false << off;
+        QTest::newRow("written for a place with quoted characters")
+            << QByteArray("@QUOTED@") << QByteArray("@OWN@") << false << on;
+        QTest::newRow("the program's form, with an argument added")
+            << QByteArray("[Desktop Entry]\nType=Application\nName=Tidora Ridar\nExec=@QUOTED_EXEC@ --debug\n"
+                          "Terminal=false\nNoDisplay=true\nX-GNOME-Autostart-enabled=true\n")
+            << QByteArray("@OWN@") << true << on;
+        QTest::newRow("the program's form, naming another program")
+            << QByteArray("[Desktop Entry]\nType=Application\nName=Tidora Ridar\nExec=/usr/bin/xterm\nTerminal=false\n"
+                          "NoDisplay=true\nX-GNOME-Autostart-enabled=true\n")
+            << QByteArray("@OWN@") << true << on;
+    }
+    void usersFileIsKeptAtRegistration()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(bool, trashed);
+        QFETCH(LoginItemStatus, status);
+        ScopedHome home;
+        const QString executable = home.filePath(QStringLiteral("bin/TidoraCleanMenuBar"));
+        QVERIFY(writeFile(executable, "#!/bin/sh\n"));
+        XdgAutostartLoginItem item(identifier, executable, QStringLiteral("Tidora Ridar"));
+        const QByteArray original = entryText(before, item);
+        QVERIFY(writeFile(item.entryPath(), original));
+
+        QString error;
+        QVERIFY2(item.registerItem(&error), qPrintable(error));
+        QCOMPARE(readAll(item.entryPath()), after == "same" ? original : entryText(after, item));
+        QCOMPARE(item.status(), status);
+        const QStringList inTrash = trashedPaths(home);
+        if (trashed) {
+            QCOMPARE(inTrash.size(), 1);
+            QCOMPARE(readAll(inTrash.first()), original);
+            QCOMPARE(trashedPaths(home, QStringLiteral("info")).size(), 1);
+        } else {
+            QCOMPARE(inTrash, QStringList());
+        }
+        QVERIFY(!item.lastFolderRefusal());
+    }
+
+    // An entry that is a link (into the user's dotfiles): the link is the
+    // user's and goes to the Trash as the link; its target is never written.
+    // One that leads to an entry of this helper starts it, and stays.
+    void linkedEntryIsReplacedNotWrittenThrough_data()
+    {
+        QTest::addColumn<QByteArray>("target"); // see entryText(); "" for a link to nothing
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("to an entry of an earlier place") << QByteArray("@EARLIER@") << true;
+        QTest::newRow("to a wrapper") << QByteArray("[Desktop Entry]\nType=Application\nExec=nice @EXEC@\n") << true;
+        QTest::newRow("to nothing") << QByteArray() << true;
+        QTest::newRow("to the user's entry of this helper")
+            << QByteArray("@OWN@X-GNOME-Autostart-Delay=5\n") << false;
+    }
+    void linkedEntryIsReplacedNotWrittenThrough()
+    {
+        QFETCH(QByteArray, target);
+        QFETCH(bool, replaced);
+        ScopedHome home;
+        const QString executable = home.filePath(QStringLiteral("bin/TidoraCleanMenuBar"));
+        QVERIFY(writeFile(executable, "#!/bin/sh\n"));
+        XdgAutostartLoginItem item(identifier, executable, QStringLiteral("Tidora Ridar"));
+        const QString dotfile = home.filePath(QStringLiteral("dotfiles/autostart/tidora.desktop"));
+        QVERIFY(QDir().mkpath(QFileInfo(dotfile).path()));
+        QVERIFY(QDir().mkpath(XdgAutostartLoginItem::autostartFolder()));
+        const QByteArray contents = entryText(target, item);
+        if (!target.isEmpty())
+            QVERIFY(writeFile(dotfile, contents));
+        QVERIFY(QFile::link(dotfile, item.entryPath()));
+
+        QString error;
+        QVERIFY2(item.registerItem(&error), qPrintable(error));
+        QCOMPARE(QFileInfo::exists(dotfile), !target.isEmpty());
+        if (!target.isEmpty())
+            QCOMPARE(readAll(dotfile), contents);
+        QCOMPARE(isLink(item.entryPath()), !replaced);
+        QCOMPARE(item.status(), LoginItemStatus::Enabled);
+        const QStringList inTrash = trashedPaths(home);
+        if (replaced) {
+            QCOMPARE(readAll(item.entryPath()), item.entryContents(false));
+            QCOMPARE(inTrash.size(), 1);
+            QVERIFY(isLink(inTrash.first()));
+            QCOMPARE(QFileInfo(inTrash.first()).symLinkTarget(), dotfile);
+        } else {
+            QCOMPARE(inTrash, QStringList());
+        }
+    }
+
+    // Turning the entry off deletes only the program's own file: a copy the
+    // user edited, or a link, goes to the Trash as it is.
+    void unregisterKeepsTheUsersFile_data()
+    {
+        QTest::addColumn<QByteArray>("contents"); // see entryText()
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<bool>("trashed");
+        QTest::newRow("the program's own") << QByteArray("@OWN@") << false << false;
+        QTest::newRow("started later, with a comment")
+            << QByteArray("@OWN@X-GNOME-Autostart-Delay=10\n# mine\n") << false << true;
+        QTest::newRow("a link to the program's own") << QByteArray("@OWN@") << true << true;
+    }
+    void unregisterKeepsTheUsersFile()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, linked);
+        QFETCH(bool, trashed);
+        ScopedHome home;
+        const QString executable = home.filePath(QStringLiteral("bin/TidoraCleanMenuBar"));
+        QVERIFY(writeFile(executable, "#!/bin/sh\n"));
+        XdgAutostartLoginItem item(identifier, executable, QStringLiteral("Tidora Ridar"));
+        const QByteArray original = entryText(contents, item);
+        const QString file = linked ? home.filePath(QStringLiteral("dotfiles/tidora.desktop")) : item.entryPath();
+        QVERIFY(writeFile(file, original));
+        if (linked) {
+            QVERIFY(QDir().mkpath(XdgAutostartLoginItem::autostartFolder()));
+            QVERIFY(QFile::link(file, item.entryPath()));
+        }
+        QCOMPARE(item.status(), LoginItemStatus::Enabled);
+
+        QString error;
+        QVERIFY2(item.unregisterItem(&error), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(item.entryPath()) && !isLink(item.entryPath()));
+        QCOMPARE(item.status(), LoginItemStatus::NotRegistered);
+        const QStringList inTrash = trashedPaths(home);
+        QCOMPARE(inTrash.size(), trashed ? 1 : 0);
+        if (trashed)
+            QCOMPARE(readAll(inTrash.first()), original);
+        if (linked) {
+            QVERIFY(isLink(inTrash.first()));
+            QCOMPARE(readAll(file), original);
+        }
+    }
+
+    // A read-only autostart folder, as an unprivileged user meets it:
+    // neither registering nor turning off changes a byte, and both name the
+    // folder and why.
+    void readOnlyFolderChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("contents"); // see entryText()
+        QTest::addColumn<bool>("registering");
+        QTest::newRow("registering over the user's wrapper")
+            << QByteArray("[Desktop Entry]\nType=Application\nExec=env QT_SCALE_FACTOR=2 @EXEC@\n") << true;
+        QTest::newRow("registering over an earlier place's entry") << QByteArray("@EARLIER@") << true;
+        QTest::newRow("turning off the program's own") << QByteArray("@OWN@") << false;
+        QTest::newRow("turning off the user's edited copy") << QByteArray("@OWN@# mine\n") << false;
+    }
+    void readOnlyFolderChangesNothing()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, registering);
+        ScopedHome home;
+        const QString executable = home.filePath(QStringLiteral("bin/TidoraCleanMenuBar"));
+        QVERIFY(writeFile(executable, "#!/bin/sh\n"));
+        XdgAutostartLoginItem item(identifier, executable, QStringLiteral("Tidora Ridar"));
+        const QByteArray original = entryText(contents, item);
+        QVERIFY(writeFile(item.entryPath(), original));
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral(".local/share/Trash/files"))));
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral(".local/share/Trash/info"))));
+        QVERIFY(giveToUnprivilegedUser(home.path()));
+        const QString folder = XdgAutostartLoginItem::autostartFolder();
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const auto writable = qScopeGuard([&folder] {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+
+        QString error;
+        {
+            const UnprivilegedThreadAccess unprivileged;
+            if (!unprivileged.active())
+                QSKIP("cannot take an unprivileged user's permissions here");
+            QVERIFY(!(registering ? item.registerItem(&error) : item.unregisterItem(&error)));
+        }
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readAll(item.entryPath()), original);
+        QCOMPARE(trashedPaths(home), QStringList());
+        QCOMPARE(trashedPaths(home, QStringLiteral("info")), QStringList());
+        QCOMPARE(item.lastRefusal(), LoginItemRefusal::FolderRefused);
+        QVERIFY(item.lastFolderRefusal());
+        QCOMPARE(item.lastFolderRefusal()->folder, folder);
+        QCOMPARE(item.lastFolderRefusal()->error, EACCES);
+    }
+
+    // The entry cannot be written whole (here: the process may write no
+    // file as long as the entry, so that the Trash's short info file goes
+    // and the entry's write fails with EFBIG). Nothing short is put in
+    // place: the user's file, which went to the Trash first, comes back
+    // where it was, and the program's own entry stays as it was.
+    void failedWriteLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("contents"); // see entryText()
+        QTest::newRow("the user's wrapper") << QByteArray("[Desktop Entry]\nType=Application\nExec=env A=1 @EXEC@\n");
+        QTest::newRow("written for an earlier place") << QByteArray("@EARLIER@");
+    }
+    void failedWriteLeavesTheFileAsItWas()
+    {
+        QFETCH(QByteArray, contents);
+        ScopedHome home;
+        const QString deep = QString(120, QLatin1Char('d'));
+        const QString executable = home.filePath(deep + QLatin1Char('/') + deep + QStringLiteral("/TidoraCleanMenuBar"));
+        QVERIFY(writeFile(executable, "#!/bin/sh\n"));
+        XdgAutostartLoginItem item(identifier, executable, QStringLiteral("Tidora Ridar"));
+        const QByteArray original = entryText(contents, item);
+        QVERIFY(writeFile(item.entryPath(), original));
+
+        QString error;
+        bool registered = true;
+        {
+            const FileSizeLimit limit(item.entryContents(false).size() - 1);
+            QVERIFY(limit.active());
+            registered = item.registerItem(&error);
+        }
+        QVERIFY(!registered);
+        QVERIFY2(error.contains(QStringLiteral("not written whole")), qPrintable(error));
+        QCOMPARE(readAll(item.entryPath()), original);
+        QCOMPARE(trashedPaths(home), QStringList());
+        QCOMPARE(trashedPaths(home, QStringLiteral("info")), QStringList());
+        QCOMPARE(item.lastRefusal(), LoginItemRefusal::FolderRefused);
     }
 
     void missingExecutableIsNotFound()

@@ -23,8 +23,10 @@ class LoginItem : public LoginItemService
 public:
     LoginItemStatus current = LoginItemStatus::NotRegistered;
     bool registrationFails = false;
-    // What the service tells of a refusal.
+    bool unregistrationFails = false;
+    // What the service tells of a refusal, and the folder that refused.
     LoginItemRefusal refusal = LoginItemRefusal::Refused;
+    std::optional<LoginItemFolderRefusal> folder;
     int registrations = 0;
     int unregistrations = 0;
 
@@ -40,9 +42,14 @@ public:
         return true;
     }
     LoginItemRefusal lastRefusal() const override { return refusal; }
-    bool unregisterItem(QString *) override
+    std::optional<LoginItemFolderRefusal> lastFolderRefusal() const override { return folder; }
+    bool unregisterItem(QString *error) override
     {
         ++unregistrations;
+        if (unregistrationFails) {
+            *error = QStringLiteral("Permission denied");
+            return false;
+        }
         current = LoginItemStatus::NotRegistered;
         return true;
     }

@@ -3,16 +3,39 @@
 #include "menubarhelpercontroller.h"
 #include "testsupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace {
 
 using FakeMenuBar::helperPath;
 using FakePlatform = FakeMenuBar::Platform;
+
+// The hand-driven system with a real autostart entry as its login item.
+class AutostartHelperPlatform final : public FakeMenuBar::Platform
+{
+public:
+    explicit AutostartHelperPlatform(const QString &executable)
+        : item(QString::fromLatin1(HelperSocket::menuBarHelperIdentifier), executable, QStringLiteral("Tidora Ridar"))
+    {
+    }
+    LoginItemService &loginItem() override { return item; }
+
+    XdgAutostartLoginItem item;
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 void storeEnabled(const QVariant &value)
 {
@@ -124,6 +147,99 @@ private slots:
         MenuBarHelperController controller(platform);
         controller.apply();
         QCOMPARE(platform.login.unregistrations, 0);
+    }
+
+    // A turning off that the service refuses (a read-only autostart
+    // folder): the menu-bar program still starts at login, and the control
+    // says so, with the folder that refused, and logs it; the copy running
+    // now is quit all the same. The next turning off that the service takes
+    // clears the reason.
+    void refusedTurnOffIsReported()
+    {
+        FakePlatform platform;
+        platform.login.current = LoginItemStatus::Enabled;
+        platform.login.unregistrationFails = true;
+        platform.login.refusal = LoginItemRefusal::FolderRefused;
+        const QString folder = QStringLiteral("/home/anna/.config/autostart");
+        platform.login.folder = LoginItemFolderRefusal{folder, EACCES};
+        platform.running << HelperInstance{1, helperPath, platform.clock};
+        storeEnabled(false);
+        MenuBarHelperController controller(platform);
+        QSignalSpy changed(&controller, &MenuBarHelperController::loginItemChanged);
+        // Registered, and nothing has tried to take it away yet.
+        QCOMPARE(controller.loginItemKept(), std::optional(LoginItemRefusal::NotRegistered));
+
+        QTest::ignoreMessage(QtWarningMsg, "Tidora Ridar MenuBarHelperController.apply errore elemento di login della "
+                                           "barra dei menu non tolto: Permission denied");
+        controller.apply();
+        QCOMPARE(platform.login.unregistrations, 1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(platform.quitRequests, QList<qint64>{1});
+        QCOMPARE(controller.loginItemKept(), std::optional(LoginItemRefusal::FolderRefused));
+        QVERIFY(controller.folderRefusal());
+        QCOMPARE(controller.folderRefusal()->folder, folder);
+        QCOMPARE(controller.folderRefusal()->error, EACCES);
+        QCOMPARE(controller.loginItemRefusal(), std::nullopt);
+
+        platform.login.unregistrationFails = false;
+        platform.advance(2000);
+        controller.apply();
+        QCOMPARE(platform.login.current, LoginItemStatus::NotRegistered);
+        QCOMPARE(controller.loginItemKept(), std::nullopt);
+        QVERIFY(!controller.folderRefusal());
+
+        // While the preference is on, a registration is no refusal.
+        platform.login.current = LoginItemStatus::Enabled;
+        storeEnabled(true);
+        QCOMPARE(controller.loginItemKept(), std::nullopt);
+    }
+
+    // Start-up with the switch on, where the helper's autostart entry is a
+    // copy the user edited or a link into their dotfiles: the user's file
+    // goes to the Trash as it was (a link as the link, its target
+    // untouched), and the entry that starts this helper takes its place.
+    void startKeepsTheUsersEntry_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("a copy the user edited") << false;
+        QTest::newRow("a link into the user's dotfiles") << true;
+    }
+    void startKeepsTheUsersEntry()
+    {
+#if defined(Q_OS_DARWIN)
+        QSKIP("the login item is the system's service there");
+#else
+        QFETCH(bool, linked);
+        ScopedHome home;
+        const QString executable = home.filePath(QStringLiteral("bin/TidoraCleanMenuBar"));
+        QVERIFY(writeFile(executable, "#!/bin/sh\n"));
+        AutostartHelperPlatform platform(executable);
+        const QString entry = platform.item.entryPath();
+        const QByteArray users = "[Desktop Entry]\nType=Application\nName=Tidora Ridar\nExec=env QT_SCALE_FACTOR=2 "
+                                 + platform.item.execValue() + "\nX-GNOME-Autostart-Delay=10\n";
+        const QString dotfile = home.filePath(QStringLiteral("dotfiles/autostart/tidora.desktop"));
+        QVERIFY(writeFile(linked ? dotfile : entry, users));
+        if (linked) {
+            QVERIFY(QDir().mkpath(QFileInfo(entry).path()));
+            QVERIFY(QFile::link(dotfile, entry));
+        }
+        QCOMPARE(platform.item.status(), LoginItemStatus::NotRegistered);
+
+        MenuBarHelperController controller(platform);
+        controller.apply();
+        QCOMPARE(platform.item.status(), LoginItemStatus::Enabled);
+        QCOMPARE(controller.loginItemRefusal(), std::nullopt);
+        QVERIFY(!QFileInfo(entry).isSymLink());
+        QCOMPARE(fileBytes(entry), platform.item.entryContents(false));
+        const QDir trash(home.filePath(QStringLiteral(".local/share/Trash/files")));
+        const QStringList trashed = trash.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        QCOMPARE(trashed.size(), 1);
+        const QString kept = trash.filePath(trashed.first());
+        QCOMPARE(fileBytes(kept), users);
+        QCOMPARE(QFileInfo(kept).isSymLink(), linked);
+        if (linked)
+            QCOMPARE(fileBytes(dotfile), users);
+#endif
     }
 
     // The switch turned off and on again within a second: the last value

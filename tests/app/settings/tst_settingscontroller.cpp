@@ -35,6 +35,12 @@ SettingsController::Actions recording(Calls &calls)
             [&calls] { ++calls.menuBarApplies; }, [&calls] { ++calls.relaunches; }};
 }
 
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 SoundEffectRow *row(const SettingsController &settings, int index)
 {
     return qobject_cast<SoundEffectRow *>(settings.soundEffects().at(index));
@@ -60,16 +66,39 @@ public:
     bool unregisterItem(QString *error) override
     {
         const UnprivilegedThreadAccess access;
+        unprivileged = unprivileged && access.active();
         return m_item.unregisterItem(error);
     }
     LoginItemRefusal lastRefusal() const override { return m_item.lastRefusal(); }
     std::optional<LoginItemFolderRefusal> lastFolderRefusal() const override { return m_item.lastFolderRefusal(); }
+    QString entryPath() const { return m_item.entryPath(); }
 
     bool unprivileged = true;
 
 private:
     XdgAutostartLoginItem m_item;
 };
+
+// Makes the autostart folder the unprivileged user's, reached as in their
+// own home (the folders above it in the fixture home `home`), and writable
+// for them or not.
+bool shareAutostartFolder(const QString &home, bool writable)
+{
+    const QString folder = XdgAutostartLoginItem::autostartFolder();
+    if (!QDir().mkpath(folder))
+        return false;
+    const QFileDevice::Permissions reachable =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ExeOther;
+    for (QString above = QFileInfo(folder).path(); above.startsWith(home); above = QFileInfo(above).path()) {
+        if (!QFile::setPermissions(above, reachable))
+            return false;
+    }
+    if (::geteuid() == 0 && ::chown(QFile::encodeName(folder).constData(), 65534, 65534) != 0)
+        return false;
+    const QFileDevice::Permissions readable =
+        QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    return QFile::setPermissions(folder, writable ? readable | QFileDevice::WriteOwner : readable);
+}
 
 // The hand-driven system with that entry as its login item.
 class AutostartPlatform final : public FakeMenuBar::Platform
@@ -281,19 +310,10 @@ private slots:
         AppLanguage::installInterfaceLanguageCode(language);
         const auto italian = qScopeGuard([] { AppLanguage::installInterfaceLanguageCode(QStringLiteral("it")); });
         const QString folder = XdgAutostartLoginItem::autostartFolder();
-        QVERIFY(QDir().mkpath(folder));
         const QString executable = m_home->filePath(QStringLiteral("TidoraCleanMenuBar"));
         QVERIFY(writeFile(executable, "#!/bin/sh\n"));
         // The user reaches the folder, as in their own home, and may not change it.
-        const QFileDevice::Permissions reachable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                   | QFileDevice::ExeOwner | QFileDevice::ExeOther;
-        for (QString above = QFileInfo(folder).path(); above.startsWith(m_home->path());
-             above = QFileInfo(above).path())
-            QVERIFY(QFile::setPermissions(above, reachable));
-        if (::geteuid() == 0)
-            QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
-        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                                  | QFileDevice::ExeOther));
+        QVERIFY(shareAutostartFolder(m_home->path(), false));
         const auto writable = qScopeGuard([&folder] {
             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         });
@@ -315,6 +335,76 @@ private slots:
         QCOMPARE(settings.menuBarReason(), reason.arg(folder));
         QVERIFY(MenuBarHelperController::storedEnabled());
         QCOMPARE(platform.item.status(), LoginItemStatus::NotRegistered);
+#endif
+    }
+
+    // Turning the switch off where the autostart folder refuses (read-only,
+    // as an unprivileged user meets it): the entry stays and the menu-bar
+    // program still starts at login, so the switch shows it on, with the
+    // folder and why beside it, in the interface language, and a line goes
+    // to the log. Once the folder takes it, turning the switch off again
+    // takes the entry away.
+    void menuBarSwitchNamesTheFolderThatRefusedTurningOff_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("reason"); // %1: the autostart folder
+        QTest::newRow("it") << QStringLiteral("it")
+                            << QStringLiteral("L'app della barra dei menu non è stata tolta dagli elementi di login: "
+                                              "non hai il permesso di modificare la cartella %1.");
+        QTest::newRow("en") << QStringLiteral("en")
+                            << QStringLiteral("The menu bar app was not removed from the login items: you do not have "
+                                              "permission to change the folder %1.");
+    }
+    void menuBarSwitchNamesTheFolderThatRefusedTurningOff()
+    {
+#if defined(Q_OS_DARWIN)
+        QSKIP("the login item is the system's service there");
+#else
+        QFETCH(QString, language);
+        QFETCH(QString, reason);
+        AppLanguage::installInterfaceLanguageCode(language);
+        const auto italian = qScopeGuard([] { AppLanguage::installInterfaceLanguageCode(QStringLiteral("it")); });
+        const QString folder = XdgAutostartLoginItem::autostartFolder();
+        const QString executable = m_home->filePath(QStringLiteral("TidoraCleanMenuBar"));
+        QVERIFY(writeFile(executable, "#!/bin/sh\n"));
+        QVERIFY(shareAutostartFolder(m_home->path(), true));
+        const auto writable = qScopeGuard([&folder] {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+
+        AutostartPlatform platform(executable);
+        MenuBarHelperController helper(platform);
+        Calls calls;
+        SettingsController::Actions actions = recording(calls);
+        actions.applyMenuBar = [&helper] { helper.apply(); };
+        actions.menuBar = &helper;
+        SettingsController settings(actions);
+        settings.setMenuBarExtraEnabled(true);
+        QVERIFY(settings.menuBarExtraEnabled());
+        const QString entry = platform.item.entryPath();
+        const QByteArray registered = readBytes(entry);
+        QVERIFY(!registered.isEmpty());
+
+        platform.advance(2000);
+        QVERIFY(shareAutostartFolder(m_home->path(), false));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "MenuBarHelperController.apply errore elemento di login della barra dei "
+                                               "menu non tolto: ")));
+        settings.setMenuBarExtraEnabled(false);
+        if (!platform.item.unprivileged)
+            QSKIP("this process may not take an unprivileged identity");
+        QVERIFY(settings.menuBarExtraEnabled());
+        QCOMPARE(settings.menuBarReason(), reason.arg(folder));
+        QVERIFY(!MenuBarHelperController::storedEnabled());
+        QCOMPARE(platform.item.status(), LoginItemStatus::Enabled);
+        QCOMPARE(readBytes(entry), registered);
+
+        platform.advance(2000);
+        QVERIFY(shareAutostartFolder(m_home->path(), true));
+        settings.setMenuBarExtraEnabled(false);
+        QVERIFY(!settings.menuBarExtraEnabled());
+        QCOMPARE(settings.menuBarReason(), QString());
+        QVERIFY(!QFileInfo::exists(entry));
 #endif
     }
 

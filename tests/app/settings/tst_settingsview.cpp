@@ -13,9 +13,11 @@
 
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
+#include <cerrno>
 #include <memory>
 
 #ifndef TIDORA_IMPORTED_Tidora_AppPlugin // once per compiler run
@@ -277,6 +279,75 @@ private slots:
         QTRY_VERIFY(!callout->isVisible());
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(problemsOf(scene)));
         AppLanguage::installInterfaceLanguageCode(QStringLiteral("it"));
+    }
+
+    // A turning off that the autostart folder refuses: the switch the user
+    // turns off goes back on, with the folder and why beside it; once the
+    // folder takes it, turning the switch off again takes the reason away.
+    void menuBarKeptShowsItsReason_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("appearance");
+        QTest::addColumn<QString>("reason");
+        const QString italian = QStringLiteral("L'app della barra dei menu non è stata tolta dagli elementi di login: la "
+                                               "cartella /home/anna/.config/autostart è su un disco di sola lettura.");
+        QTest::newRow("it-light") << "it" << int(AppTheme::Appearance::Light) << italian;
+        QTest::newRow("it-dark") << "it" << int(AppTheme::Appearance::Dark) << italian;
+        const QString english = QStringLiteral("The menu bar app was not removed from the login items: the folder "
+                                               "/home/anna/.config/autostart is on a read-only disk.");
+        QTest::newRow("en-light") << "en" << int(AppTheme::Appearance::Light) << english;
+        QTest::newRow("en-dark") << "en" << int(AppTheme::Appearance::Dark) << english;
+    }
+    void menuBarKeptShowsItsReason()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, appearance);
+        QFETCH(QString, reason);
+        AppLanguage::installInterfaceLanguageCode(language);
+        const auto italian = qScopeGuard([] { AppLanguage::installInterfaceLanguageCode(QStringLiteral("it")); });
+        FakeMenuBar::Platform platform;
+        platform.login.current = LoginItemStatus::Enabled;
+        platform.login.unregistrationFails = true;
+        platform.login.refusal = LoginItemRefusal::FolderRefused;
+        platform.login.folder = LoginItemFolderRefusal{QStringLiteral("/home/anna/.config/autostart"), EROFS};
+        MenuBarHelperController helper(platform);
+        ViewCalls calls;
+        SettingsController::Actions actions = recordingViewActions(calls);
+        actions.applyMenuBar = [&helper] { helper.apply(); };
+        actions.menuBar = &helper;
+        SettingsController controller(actions);
+        QuickScene scene;
+        QuickScene::Options options;
+        options.appearance = AppTheme::Appearance(appearance);
+        QVERIFY2(load(scene, &controller, options), qPrintable(problemsOf(scene)));
+        scene.settle(100);
+        QQuickItem *menuBar = item(scene, "menuBarExtraEnabled");
+        QQuickItem *callout = item(scene, "menuBarReason");
+        QVERIFY(menuBar->property("checked").toBool());
+        QVERIFY(!callout->isVisible());
+
+        QTest::ignoreMessage(QtWarningMsg, "Tidora Ridar MenuBarHelperController.apply errore elemento di login della "
+                                           "barra dei menu non tolto: Permission denied");
+        scene.click(menuBar);
+        QTRY_VERIFY(callout->isVisible());
+        QCOMPARE(AppSettings().value("menuBarExtraEnabled").toBool(), false);
+        QVERIFY(menuBar->property("checked").toBool());
+        QCOMPARE(callout->property("text").toString(), reason);
+        QTRY_VERIFY(callout->height() > 30);
+        QTRY_VERIFY(callout->height() >= callout->implicitHeight());
+        const QImage picture = scene.grab(100);
+        QVERIFY(QuickRender::distinctColours(picture) > 50);
+        picture.save(m_pictures + QStringLiteral("/settings-menubar-kept-%1.png")
+                                      .arg(QLatin1String(QTest::currentDataTag())));
+
+        // The folder takes it now: turning the switch off takes it away.
+        platform.login.unregistrationFails = false;
+        platform.advance(2000);
+        scene.click(menuBar);
+        QTRY_VERIFY(!menuBar->property("checked").toBool());
+        QTRY_VERIFY(!callout->isVisible());
+        QCOMPARE(platform.login.current, LoginItemStatus::NotRegistered);
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(problemsOf(scene)));
     }
 
     void languagePicker()
