@@ -43,10 +43,22 @@ struct Services
 };
 
 // "N elementi eliminati · S liberati", followed, when `failed` > 0, by the
-// sentence on the items that stayed.
+// sentence on the items that stayed (which guesses at iCloud).
 QString resultMessage(int deleted, qint64 bytesFreed, int failed);
+// The same for `outcome`, where the items that stayed are named with why
+// (StayedItem): those of which a part went, then those whole; the guess at
+// iCloud only for the items of which nothing is known.
+QString resultMessage(const CestinoEngine::EmptyOutcome &outcome);
+// The sentence on the items of `outcome` of which only a part went, without
+// a final period; empty when there are none.
+QString partlyDeletedSentence(const CestinoEngine::EmptyOutcome &outcome);
 // The details of the log entry: "N elementi eliminati definitivamente".
 QString logDetails(int deleted);
+// The same for `outcome`, followed by partlyDeletedSentence().
+QString logDetails(const CestinoEngine::EmptyOutcome &outcome);
+// Whether emptying wrote a log entry: something went (an item, or a part
+// of one).
+bool isLogged(const CestinoEngine::EmptyOutcome &outcome);
 // The confirmation's message for `count` items of `bytes` in all.
 QString confirmMessage(int count, qint64 bytes);
 // The footer: "Selezionati: N di M · S".

@@ -14,6 +14,8 @@
 #include <QSemaphore>
 #include <QtTest>
 
+#include <cerrno>
+
 #include <QtQml/QQmlExtensionPlugin>
 #ifndef TIDORA_IMPORTED_Tidora_CleaningPlugin // once per compiler run
 #define TIDORA_IMPORTED_Tidora_CleaningPlugin
@@ -179,8 +181,8 @@ private slots:
 
     // At the smallest window (900 × 600), in both languages, each state
     // fits (ScreenFit): the Trash being listed, empty, its list, the
-    // confirmation, a result with an item that stayed, the start card under
-    // the result.
+    // confirmation, a result with an item that stayed, one with a folder
+    // of which only a part went, the start card under the result.
     void fitsTheSmallestWindow_data()
     {
         ScreenFit::languageRows();
@@ -250,8 +252,30 @@ private slots:
         QTRY_VERIFY(!alert->property("visible").toBool());
         tour.look(QStringLiteral("esito-avviso"));
 
+        // A folder whose files went, kept by a read-only Trash folder: what
+        // went is counted, and why it stayed is said.
+        const CleanableItem photos = item(QStringLiteral("Foto delle vacanze 2023"), 1'570'000'000);
+        *listed = {photos};
+        controller->reload();
+        QTRY_VERIFY(!controller->isLoading() && controller->itemCount() == 1);
         services.empty = [](const QList<CleanableItem> &items) {
-            return CestinoEngine::EmptyOutcome{int(items.size()), 9'300, 0};
+            CestinoEngine::EmptyOutcome outcome;
+            for (const CleanableItem &each : items) {
+                outcome.stayed.append(CestinoEngine::StayedItem{each, EACCES, true, each.sizeBytes});
+                outcome.bytesFreed += each.sizeBytes;
+                ++outcome.failed;
+            }
+            return outcome;
+        };
+        controller->setServices(services);
+        *listed = {item(photos.name, 0)};
+        controller->emptySelected();
+        QTRY_VERIFY(controller->hasResultMessage());
+        QVERIFY(controller->resultMessage().contains(UserTrash::folders().constFirst().mid(QDir::homePath().size())));
+        tour.look(QStringLiteral("esito-in-parte"));
+
+        services.empty = [](const QList<CleanableItem> &items) {
+            return CestinoEngine::EmptyOutcome{int(items.size()), 9'300, 0, {}};
         };
         controller->setServices(services);
         listed->clear();
