@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace Cestino {
@@ -400,21 +401,34 @@ void CestinoController::reload()
     });
 }
 
-void CestinoController::startListing(std::function<void()> then)
+void CestinoController::startListing(std::function<void()> then, bool keepUnticked)
 {
     setLoading(true);
     setResult(std::nullopt, m_lastResultHadFailures);
 
     const QPointer<CestinoController> self = this;
     QtConcurrent::run([scan = m_services.scan] { return scan(); })
-        .then(QCoreApplication::instance(), [self, then = std::move(then)](const QList<CleanableItem> &items) {
-            if (self) {
-                self->m_model->setItems(items);
-                self->setLoading(false);
-            }
-            if (then)
-                then();
-        });
+        .then(QCoreApplication::instance(),
+              [self, then = std::move(then), keepUnticked](QList<CleanableItem> items) {
+                  if (self) {
+                      if (keepUnticked) {
+                          // The user's choice holds: what they kept stays unticked.
+                          QSet<QString> unticked;
+                          for (const CleanableItem &item : self->m_model->items()) {
+                              if (!item.isSelected)
+                                  unticked.insert(item.path());
+                          }
+                          for (CleanableItem &item : items) {
+                              if (unticked.contains(item.path()))
+                                  item.isSelected = false;
+                          }
+                      }
+                      self->m_model->setItems(items);
+                      self->setLoading(false);
+                  }
+                  if (then)
+                      then();
+              });
 }
 
 void CestinoController::emptySelected()
@@ -453,6 +467,6 @@ void CestinoController::emptySelected()
                 return;
             }
             self->setEmptying(false);
-            self->startListing(std::move(finish));
+            self->startListing(std::move(finish), true);
         });
 }

@@ -174,8 +174,9 @@ public:
     // while a listing or an emptying runs.
     Q_INVOKABLE void reload();
     // The confirmation's "Svuota definitivamente": deletes the ticked items,
-    // logs, reports and lists again. Nothing while an emptying runs or when
-    // nothing is ticked.
+    // logs, reports and lists again; an item the user had unticked is
+    // listed unticked again. Nothing while an emptying runs or when nothing
+    // is ticked.
     Q_INVOKABLE void emptySelected();
     // A row's checkbox.
     Q_INVOKABLE void setSelected(int row, bool selected);
@@ -188,7 +189,9 @@ signals:
     void emptyingFinished();
 
 private:
-    void startListing(std::function<void()> then);
+    // Lists the Trash, then calls `then`. `keepUnticked`: the items that
+    // are unticked when the list comes in stay so (by their path).
+    void startListing(std::function<void()> then, bool keepUnticked = false);
     void setLoading(bool value);
     void setEmptying(bool value);
     void setResult(std::optional<QString> message, bool hadFailures);

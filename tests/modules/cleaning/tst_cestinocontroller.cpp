@@ -277,6 +277,36 @@ private slots:
         QCOMPARE(controller.face(), Face::List);
     }
 
+    // An item the user kept (unticked) stays unticked in the list that
+    // follows an emptying, whatever else is listed there.
+    void untickedItemStaysUntickedAfterEmptying()
+    {
+        auto world = std::make_shared<World>();
+        world->trash = {trashItem(QStringLiteral("a"), 3000), trashItem(QStringLiteral("keep"), 2000),
+                        trashItem(QStringLiteral("b"), 1000)};
+        CestinoController controller(fakeServices(world));
+        QSignalSpy listed(&controller, &CestinoController::reloadFinished);
+        controller.reload();
+        QTRY_COMPARE(listed.size(), 1);
+        controller.setSelected(1, false);
+        // Something new reaches the Trash meanwhile: ticked, as listed.
+        world->trash.append(trashItem(QStringLiteral("new"), 500));
+        QSignalSpy done(&controller, &CestinoController::emptyingFinished);
+        controller.emptySelected();
+        QTRY_COMPARE(done.size(), 1);
+
+        QCOMPARE(world->emptied, QList<QStringList>{(QStringList{QStringLiteral("a"), QStringLiteral("b")})});
+        QCOMPARE(names(controller.items()), (QStringList{QStringLiteral("keep"), QStringLiteral("new")}));
+        const CestinoItemsModel *model = controller.items();
+        QCOMPARE(model->data(model->index(0), CestinoItemsModel::IsSelectedRole), QVariant(false));
+        QCOMPARE(model->data(model->index(1), CestinoItemsModel::IsSelectedRole), QVariant(true));
+        QCOMPARE(controller.selectedCount(), 1);
+        QCOMPARE(controller.confirmMessage(),
+                 QStringLiteral("1 elemento (%1) verrà eliminato per sempre. A differenza degli altri moduli, qui non è "
+                                "recuperabile.")
+                     .arg(Formatting::byteCount(500)));
+    }
+
     // A read-only Trash folder: the files of a trashed folder go, the folder
     // stays. The bytes that went are counted, shown and logged, and what
     // stayed is named with the real cause (no guess at iCloud).

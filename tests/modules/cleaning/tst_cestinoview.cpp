@@ -156,9 +156,11 @@ private slots:
         QCOMPARE(logged, 1);
         QVERIFY(controller->lastResultHadFailures());
         QVERIFY(isShown(scene, "resultCard"));
+        // The item that stayed is ticked still, the one kept unticked so.
         QCOMPARE(controller->itemCount(), 2);
-        QCOMPARE(controller->selectedCount(), 2);
+        QCOMPARE(controller->selectedCount(), 1);
         savePicture(scene, QStringLiteral("trash-result-failures"));
+        controller->setSelected(1, true);
 
         // Everything else goes: success, and the start card under the result.
         services.empty = [](const QList<CleanableItem> &items) {
