@@ -391,6 +391,13 @@ QString trashReason(const QString &name)
     return Tidora::tr("«%1» non si lascia spostare nel Cestino").arg(name);
 }
 
+// The Trash refused the entry's file: its folder `folder` said `error`.
+QString trashRefusedReason(const QString &name, int error, const QString &folder)
+{
+    return Tidora::tr("«%1» non si lascia spostare nel Cestino: %2")
+        .arg(name, RemovalReason::trashFolderText(error, folder));
+}
+
 // An autostart file as read: its entry (not readable when it cannot be read
 // as the desktop reads it, or not at all), and its contents when it is
 // small enough to be rewritten.
@@ -655,10 +662,16 @@ bool moveEntryToTrash(const QByteArray &path, const QString &name, const Refusal
         return refuse(QStringLiteral("%1 non spostata nel Cestino: il nome non è UTF-8").arg(shownText(path)),
                       trashReason(name));
     QString why;
-    if (!TrashService::moveItemToTrash(QFile::decodeName(path), &why, placement)) {
+    int trashError = 0;
+    QString trashFolder;
+    if (!TrashService::moveItemToTrash(QFile::decodeName(path), &why, placement, &trashError, &trashFolder)) {
+        const QString logged = QStringLiteral("%1 non spostata nel Cestino: %2").arg(shownText(path), why);
+        // The Trash's own refusal is named as the Trash's; otherwise the
+        // autostart folder may be the one that keeps the file.
+        if (!trashFolder.isEmpty())
+            return refuse(logged, trashRefusedReason(name, trashError, trashFolder));
         const int error = ByteNames::newFileError(folderOf(path));
-        return refuse(QStringLiteral("%1 non spostata nel Cestino: %2").arg(shownText(path), why),
-                      error != 0 ? RemovalReason::folderText(error, folder) : trashReason(name));
+        return refuse(logged, error != 0 ? RemovalReason::folderText(error, folder) : trashReason(name));
     }
     return true;
 }

@@ -157,7 +157,8 @@ QByteArray nativePath(const QString &pathText);
 // program. A file of the user's that a turn-off replaces by anything but
 // its own lines turned off (by a short entry, or by a system entry's copy)
 // goes to the Trash first, so that none of the user's lines is lost; one
-// whose name is not UTF-8 cannot, and the removal is refused. The folders
+// whose name is not UTF-8 cannot, and the removal is refused. A refusal of
+// the Trash names the Trash's folder and why. The folders
 // are read back as the session reads them: the removal succeeds only when
 // nothing of the name starts any more.
 class XdgAutostartBackend final : public Backend

@@ -513,6 +513,59 @@ private slots:
         qunsetenv("XDG_CONFIG_DIRS");
     }
 
+    // When the Trash refuses the user's file, the reason is the Trash's own
+    // (its folder, and why), not the autostart folder's, which takes files.
+    void autostartTrashRefusalNamesTheTrash_data()
+    {
+        QTest::addColumn<QString>("refusing"); // the folder of the Trash that refuses
+        QTest::addColumn<bool>("notAFolder");  // it is a file; else read-only (unprivileged)
+        QTest::addColumn<QString>("why");      // after the name; %1: that folder
+        QTest::newRow("files read-only") << QStringLiteral("files") << false
+                                         << QStringLiteral("non hai il permesso di modificare la cartella %1");
+        QTest::newRow("info read-only") << QStringLiteral("info") << false
+                                        << QStringLiteral("non hai il permesso di modificare la cartella %1");
+        QTest::newRow("files not a folder") << QStringLiteral("files") << true
+                                            << QStringLiteral("%1 non è una cartella");
+    }
+
+    void autostartTrashRefusalNamesTheTrash()
+    {
+        QFETCH(QString, refusing);
+        QFETCH(bool, notAFolder);
+        QFETCH(QString, why);
+        FixtureHome home;
+        home.text(QStringLiteral(".config/autostart/notes.desktop"), desktopEntry("Notes"))
+            .folder(QStringLiteral("etc-xdg/autostart"));
+        const QString trash = TrashService::homeTrashFolder();
+        const QString refusingFolder = trash + QLatin1Char('/') + refusing;
+        if (notAFolder)
+            QVERIFY(writeFile(refusingFolder, "not a folder"));
+        else
+            home.folder(QStringLiteral(".local/share/Trash/files")).folder(QStringLiteral(".local/share/Trash/info"));
+        QVERIFY(home.ok());
+        QVERIFY(giveToUnprivilegedUser(home.path()));
+        if (!notAFolder)
+            QVERIFY(QFile::setPermissions(refusingFolder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        qputenv("XDG_CONFIG_DIRS", home.filePath(QStringLiteral("etc-xdg")).toUtf8());
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_DIRS"); });
+        const QString folder = home.filePath(QStringLiteral(".config/autostart"));
+        LoginItemsEngine::XdgAutostartBackend backend(folder);
+        const QList<LoginItemEntry> entries = LoginItemsEngine::scan(backend).entries;
+        QCOMPARE(engineItemNames(entries), QStringList{QStringLiteral("Notes")});
+
+        QString reason;
+        {
+            UnprivilegedThreadAccess unprivileged;
+            if (!unprivileged.active())
+                QSKIP("cannot take an unprivileged user's permissions here");
+            QVERIFY(!backend.remove(entries.first(), &reason));
+        }
+        QCOMPARE(reason, QStringLiteral("«Notes» non si lascia spostare nel Cestino: ") + why.arg(refusingFolder));
+        QCOMPARE(readAll(folder + QStringLiteral("/notes.desktop")), desktopEntry("Notes"));
+        QCOMPARE(engineItemNames(LoginItemsEngine::scan(backend).entries), QStringList{QStringLiteral("Notes")});
+    }
+
     void settingsPanesOpenNothingHere()
     {
 #if defined(Q_OS_DARWIN)
