@@ -311,5 +311,9 @@
         <source>«%1» non si lascia spostare nel Cestino: %2</source>
         <translation>“%1” cannot be moved to the Trash: %2</translation>
     </message>
+    <message>
+        <source>Il tuo file %1 è nel Cestino e al suo posto c'è una voce disattivata: per riaverlo, elimina prima questa voce, poi ripristinalo dal Cestino.</source>
+        <translation>Your file %1 is in the Trash and a turned-off entry stands in its place: to get it back, first delete that entry, then restore the file from the Trash.</translation>
+    </message>
 </context>
 </TS>

@@ -504,8 +504,12 @@ private slots:
         QVERIFY(QFile::exists(folder + QStringLiteral("/off.desktop")));
         QVERIFY(QFile::exists(folder + QStringLiteral("/com.korvel.TidoraClean.MenuBar.desktop")));
 
-        // The listed entry goes to the Trash, whatever name it is shown by.
-        QVERIFY(backend.remove(entry(QStringLiteral("Shown name"), folder + QStringLiteral("/notes.desktop"))));
+        // The listed entry goes to the Trash, whatever name it is shown by;
+        // nothing takes its place, so there is nothing more to say.
+        QString note = QStringLiteral("stale");
+        QVERIFY(backend.remove(entry(QStringLiteral("Shown name"), folder + QStringLiteral("/notes.desktop")), nullptr,
+                               &note));
+        QCOMPARE(note, QString());
         QVERIFY(!QFile::exists(folder + QStringLiteral("/notes.desktop")));
         QVERIFY(QFile::exists(TrashService::homeTrashFolder() + QStringLiteral("/files/notes.desktop")));
         // Gone already: nothing to remove.
@@ -897,7 +901,8 @@ private slots:
         QCOMPARE(pathOf(before.first()), fromSystem ? systemFile : userFile);
 
         QString reason;
-        QVERIFY2(backend.remove(before.first(), &reason), qPrintable(reason));
+        QString note;
+        QVERIFY2(backend.remove(before.first(), &reason, &note), qPrintable(reason));
         // Nothing of the name starts for the session, and nothing is listed.
         QVERIFY(!GLibOracle::sessionStarts(folders, "app.desktop"));
         QVERIFY(GLibOracle::loadsDesktopApp(QFile::encodeName(userFile)));
@@ -915,8 +920,21 @@ private slots:
             QCOMPARE(readAll(trash + QStringLiteral("/files/app.desktop")), userBefore);
             QVERIFY(readAll(trash + QStringLiteral("/info/app.desktop.trashinfo"))
                         .contains("\nPath=" + FreedesktopTrash::encodedPath(QFile::encodeName(userFile)) + '\n'));
+            // The user is told, and what they are told holds: restoring the
+            // file as the file manager does finds its place taken until the
+            // new entry is deleted, then brings back their lines.
+            QCOMPARE(note, QStringLiteral("Il tuo file %1 è nel Cestino e al suo posto c'è una voce disattivata: per "
+                                          "riaverlo, elimina prima questa voce, poi ripristinalo dal Cestino.")
+                               .arg(userFile));
+            const FreedesktopTrash::Placement placement{userFile, trash, trash + QStringLiteral("/files/app.desktop"),
+                                                        trash + QStringLiteral("/info/app.desktop.trashinfo")};
+            QVERIFY(!FreedesktopTrash::putBack(placement));
+            QVERIFY(QFile::remove(userFile));
+            QVERIFY(FreedesktopTrash::putBack(placement));
+            QCOMPARE(readAll(userFile), userBefore);
         } else {
             QCOMPARE(trashed, QStringList());
+            QCOMPARE(note, QString());
         }
         if (userLines == QLatin1String("kept"))
             QCOMPARE(autostartLinesWithoutSwitches(readAll(userFile)), autostartLinesWithoutSwitches(userBefore));
