@@ -183,7 +183,8 @@ private slots:
 
     // At the smallest window (900 × 600), in both languages, each state
     // fits (ScreenFit): the Trash being listed, empty, its list, the
-    // confirmation, a result with an item that stayed, one with a folder
+    // confirmation, a result with an item that stayed (and one the user
+    // kept, unticked), one with a folder
     // of which only a part went, the start card under the result.
     void fitsTheSmallestWindow_data()
     {
@@ -243,15 +244,19 @@ private slots:
         QTRY_VERIFY(isShown(scene, "itemList"));
         tour.look(QStringLiteral("elenco"));
 
+        // The user keeps "note.txt".
+        controller->setSelected(3, false);
         scene.click(scene.findItem(QStringLiteral("emptyButton")));
         QObject *alert = scene.rootObject()->findChild<QObject *>(QStringLiteral("confirmAlert"));
         QTRY_VERIFY(alert->property("opened").toBool());
         tour.look(QStringLiteral("conferma"));
-        // What the listing after the removal finds: the item that stayed.
-        *listed = {listed->at(1)};
+        // What the listing after the removal finds: the item that stayed,
+        // and the one kept, unticked still.
+        *listed = {listed->at(1), listed->at(3)};
         scene.click(alert->findChild<QQuickItem *>(QStringLiteral("confirmButton")));
         QTRY_VERIFY(controller->hasResultMessage());
         QTRY_VERIFY(!alert->property("visible").toBool());
+        QCOMPARE(controller->selectedCount(), 1);
         tour.look(QStringLiteral("esito-avviso"));
 
         // A folder whose files went, kept by a read-only Trash folder: what
