@@ -66,4 +66,11 @@ QString folderText(Cause cause, const QString &folder)
     return Tidora::tr("la cartella %1 non si lascia modificare").arg(folder);
 }
 
+QString trashFolderText(int error, const QString &folder)
+{
+    if (error == ENOTDIR)
+        return Tidora::tr("%1 non è una cartella").arg(folder);
+    return folderText(error, folder);
+}
+
 } // namespace RemovalReason

@@ -38,4 +38,9 @@ inline QString folderText(int error, const QString &folder)
     return folderText(causeOf(error), folder);
 }
 
+// What is said of a folder of the Trash that refused to take an item, as
+// folderText() says it, but a place that is not a folder says so (ENOTDIR:
+// "%1 non è una cartella").
+QString trashFolderText(int error, const QString &folder);
+
 } // namespace RemovalReason

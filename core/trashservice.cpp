@@ -51,10 +51,13 @@ int refusalAt(const QString &path)
 #endif
 
 // Moves one file or folder to the Trash; false with the reason (and its
-// errno, 0 when unknown) when it did not go.
-bool moveOne(const QString &itemPath, QString *reason, TrashService::Placement *placement, int *error)
+// errno, 0 when unknown, and the Trash's folder when the Trash refused) when
+// it did not go.
+bool moveOne(const QString &itemPath, QString *reason, TrashService::Placement *placement, int *error,
+             QString *refusingTrashFolder)
 {
     *error = 0;
+    refusingTrashFolder->clear();
     const QString path = QDir::cleanPath(itemPath);
     if (path.isEmpty()) {
         *reason = QStringLiteral("percorso vuoto");
@@ -76,6 +79,7 @@ bool moveOne(const QString &itemPath, QString *reason, TrashService::Placement *
     if (!result.moved) {
         *reason = result.errorText;
         *error = result.errorCode;
+        *refusingTrashFolder = result.refusingTrashFolder;
         return false;
     }
     const TrashService::Placement where{result.placement.originalPath, result.placement.trashedPath,
@@ -116,11 +120,14 @@ Outcome moveToTrashReportingFailures(const QList<CleanableItem> &items)
     return outcome;
 }
 
-bool moveItemToTrash(const QString &path, QString *reason, Placement *placement, int *error)
+bool moveItemToTrash(const QString &path, QString *reason, Placement *placement, int *error,
+                     QString *refusingTrashFolder)
 {
     QString ignored;
     int unused = 0;
-    return moveOne(path, reason ? reason : &ignored, placement, error ? error : &unused);
+    QString noFolder;
+    return moveOne(path, reason ? reason : &ignored, placement, error ? error : &unused,
+                   refusingTrashFolder ? refusingTrashFolder : &noFolder);
 }
 
 bool canMoveToTrash(const QString &path, QString *reason)

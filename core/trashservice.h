@@ -55,8 +55,11 @@ struct Placement
 // for each item (a symbolic link moves as the link); false with the reason in
 // `reason` (the system's words, for the log) when it stayed, and in `error`
 // its errno (0 when the system gave none), from which RemovalReason says it
-// to the user. Where it went lands in `placement` when given. Nothing is
-// written to the system log.
+// to the user. Where it went lands in `placement` when given. When the
+// Trash itself refused (a folder of it read-only, not a folder, full),
+// `refusingTrashFolder` gets that folder and `error` is its refusal; it is
+// left empty when the item or its folder refused, or on macOS, where the
+// file manager does not tell. Nothing is written to the system log.
 //
 // On macOS this is the file manager's own move to the Trash, which names no
 // errno: `error` is then what the file system shows after the refusal (the
@@ -65,7 +68,8 @@ struct Placement
 // (platform/freedesktoptrash.h): the home Trash for items on the home's file
 // system, the Trash at the top of any other mount, never a copy between file
 // systems.
-bool moveItemToTrash(const QString &path, QString *reason, Placement *placement = nullptr, int *error = nullptr);
+bool moveItemToTrash(const QString &path, QString *reason, Placement *placement = nullptr, int *error = nullptr,
+                     QString *refusingTrashFolder = nullptr);
 
 // Whether the item at `path` could move to the Trash now (it exists, a Trash
 // takes it, and neither it nor its folder refuses), without moving anything;

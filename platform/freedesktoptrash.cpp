@@ -1,5 +1,7 @@
 #include "freedesktoptrash.h"
 
+#include "bytenames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,15 +83,19 @@ bool mountOf(const QByteArray &path, bool followLink, Mount *mount, int *error)
 
 // Makes the folder `path` (its parent must exist) unless it is there. A
 // Trash on a shared mount must be a real folder of this user, never a link
-// someone else put there.
-bool makeFolder(const QByteArray &path, bool mustBeOwnRealFolder, int *error)
+// someone else put there. On failure `refusing` is the folder that refused:
+// the parent when the folder could not be made, else the folder itself.
+bool makeFolder(const QString &path, bool mustBeOwnRealFolder, int *error, QString *refusing)
 {
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+    const QByteArray bytes = bytesOf(path);
+    *refusing = path;
+    if (::mkdir(bytes.constData(), 0700) != 0 && errno != EEXIST) {
         *error = errno;
+        *refusing = QFileInfo(path).path();
         return false;
     }
     struct stat status;
-    if ((mustBeOwnRealFolder ? ::lstat(path.constData(), &status) : ::stat(path.constData(), &status)) != 0) {
+    if ((mustBeOwnRealFolder ? ::lstat(bytes.constData(), &status) : ::stat(bytes.constData(), &status)) != 0) {
         *error = errno;
         return false;
     }
@@ -101,14 +107,15 @@ bool makeFolder(const QByteArray &path, bool mustBeOwnRealFolder, int *error)
         *error = EPERM;
         return false;
     }
+    refusing->clear();
     return true;
 }
 
-bool makeTrash(const QString &trash, bool mustBeOwnRealFolder, int *error)
+bool makeTrash(const QString &trash, bool mustBeOwnRealFolder, int *error, QString *refusing)
 {
-    return makeFolder(bytesOf(trash), mustBeOwnRealFolder, error)
-           && makeFolder(bytesOf(trash + QLatin1String("/files")), mustBeOwnRealFolder, error)
-           && makeFolder(bytesOf(trash + QLatin1String("/info")), mustBeOwnRealFolder, error);
+    return makeFolder(trash, mustBeOwnRealFolder, error, refusing)
+           && makeFolder(trash + QLatin1String("/files"), mustBeOwnRealFolder, error, refusing)
+           && makeFolder(trash + QLatin1String("/info"), mustBeOwnRealFolder, error, refusing);
 }
 
 // The Trash chosen for one item.
@@ -121,13 +128,15 @@ struct Destination
     QString relativePath;
     int error = 0;
     QString errorText;
+    QString refusingTrashFolder; // see MoveResult
 };
 
-Destination fail(int error, const QString &text)
+Destination fail(int error, const QString &text, const QString &refusingTrashFolder = QString())
 {
     Destination destination;
     destination.error = error;
     destination.errorText = text;
+    destination.refusingTrashFolder = refusingTrashFolder;
     return destination;
 }
 
@@ -157,11 +166,13 @@ Destination destinationFor(const QString &absolute)
     const QString home = QDir::cleanPath(homeTrash());
     const QString dataHome = QFileInfo(home).path();
     QDir().mkpath(dataHome);
-    if (!makeTrash(home, false, &error))
-        return fail(error, describe(QStringLiteral("cartella del Cestino non disponibile: %1").arg(home), error));
+    QString refusing;
+    if (!makeTrash(home, false, &error, &refusing))
+        return fail(error, describe(QStringLiteral("cartella del Cestino non disponibile: %1").arg(home), error),
+                    refusing);
     Mount homeMount;
     if (!mountOf(bytesOf(home + QLatin1String("/files")), true, &homeMount, &error))
-        return fail(error, describe(home, error));
+        return fail(error, describe(home, error), home + QLatin1String("/files"));
     if (sameMount(itemMount, homeMount)) {
         Destination destination;
         destination.trash = home;
@@ -189,7 +200,8 @@ Destination destinationFor(const QString &absolute)
 
     for (const QString &candidate : std::as_const(candidates)) {
         Mount trashMount;
-        if (makeTrash(candidate, true, &error) && mountOf(bytesOf(candidate + QLatin1String("/files")), true, &trashMount, &error)
+        if (makeTrash(candidate, true, &error, &refusing)
+            && mountOf(bytesOf(candidate + QLatin1String("/files")), true, &trashMount, &error)
             && sameMount(trashMount, itemMount)) {
             Destination destination;
             destination.trash = candidate;
@@ -200,7 +212,8 @@ Destination destinationFor(const QString &absolute)
         }
     }
     return fail(error ? error : EXDEV,
-                describe(QStringLiteral("nessun Cestino disponibile sul volume %1").arg(topdir), error ? error : EXDEV));
+                describe(QStringLiteral("nessun Cestino disponibile sul volume %1").arg(topdir), error ? error : EXDEV),
+                refusing);
 }
 
 // Cuts UTF-8 text to at most `bytes` bytes without splitting a character.
@@ -278,6 +291,26 @@ bool isLocked(const QByteArray &path, bool folder)
     return read && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
 }
 #endif
+
+// Whether the rename into the Trash's "files" folder `files` failed with
+// `error` on that folder's account rather than the item's: the disk is full
+// there, or the folder takes no new entry (a refusal of the rename names
+// either side, so the folder is asked: a file is made there and removed).
+bool refusedByFiles(const QByteArray &files, int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return true;
+    case EACCES:
+    case EPERM:
+    case ENOTDIR:
+    case EROFS:
+        return ByteNames::newFileError(files) != 0;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -357,9 +390,10 @@ bool canMove(const QString &path, QString *reason)
 MoveResult moveToTrash(const QString &path, const QDateTime &deletionDate)
 {
     MoveResult result;
-    const auto failWith = [&result](int error, const QString &text) {
+    const auto failWith = [&result](int error, const QString &text, const QString &refusingTrashFolder = QString()) {
         result.errorCode = error;
         result.errorText = text;
+        result.refusingTrashFolder = refusingTrashFolder;
         return result;
     };
 
@@ -370,7 +404,9 @@ MoveResult moveToTrash(const QString &path, const QDateTime &deletionDate)
 
     const Destination destination = destinationFor(absolute);
     if (destination.trash.isEmpty())
-        return failWith(destination.error, destination.errorText);
+        return failWith(destination.error, destination.errorText, destination.refusingTrashFolder);
+    const QString infoFolder = destination.trash + QLatin1String("/info");
+    const QString filesFolder = destination.trash + QLatin1String("/files");
 
     const QByteArray pathValue =
         encodedPath(bytesOf(destination.topdir.isEmpty() ? absolute : destination.relativePath));
@@ -391,14 +427,15 @@ MoveResult moveToTrash(const QString &path, const QDateTime &deletionDate)
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return failWith(errno, describe(infoPath, errno));
+            const int openError = errno;
+            return failWith(openError, describe(infoPath, openError), infoFolder);
         }
         const bool written = writeAll(fd, info);
         const int writeError = errno;
         ::close(fd);
         if (!written) {
             ::unlink(infoBytes.constData());
-            return failWith(writeError, describe(infoPath, writeError));
+            return failWith(writeError, describe(infoPath, writeError), infoFolder);
         }
 
         if (renameWithoutReplacing(item, trashedBytes) == 0) {
@@ -410,7 +447,8 @@ MoveResult moveToTrash(const QString &path, const QDateTime &deletionDate)
         ::unlink(infoBytes.constData());
         if (renameError == EEXIST || renameError == ENOTEMPTY)
             continue; // a leftover without its info file holds the name
-        return failWith(renameError, describe(absolute, renameError));
+        return failWith(renameError, describe(absolute, renameError),
+                        refusedByFiles(bytesOf(filesFolder), renameError) ? filesFolder : QString());
     }
     return failWith(EEXIST, describe(absolute, EEXIST));
 }

@@ -41,6 +41,11 @@ struct MoveResult
     Placement placement;  // when moved
     int errorCode = 0;    // errno of the failure (0 when moved)
     QString errorText;    // what failed, for the system log
+    // When the Trash itself refused (a folder of it read-only, not a folder,
+    // full): that folder (the Trash, its "files" or "info", or the folder
+    // where the Trash was to be made); empty when the refusal was the
+    // item's or its folder's, or is not known.
+    QString refusingTrashFolder;
 };
 
 // The home Trash: $XDG_DATA_HOME/Trash when XDG_DATA_HOME is an absolute

@@ -17,21 +17,26 @@ namespace {
 
 const QLatin1String infoSuffix(".trashinfo");
 
-// Keeps the first failure of a walk.
+// Keeps the first failure of a walk, and what the walk removed.
 struct Failure
 {
     int code = 0;
-    void note(int error)
+    // The first failure was removing the entry itself from its folder.
+    bool atTop = false;
+    qint64 bytesRemoved = 0;
+    void note(int error, bool top = false)
     {
-        if (code == 0)
+        if (code == 0) {
             code = error != 0 ? error : EIO;
+            atTop = top;
+        }
     }
 };
 
 // Removes `name` inside the open folder `parentFd` for good, never following
 // a symbolic link: a link (or any non-folder) is unlinked, a folder emptied
-// depth first and then removed.
-void removeAt(int parentFd, const char *name, Failure &failure)
+// depth first and then removed. `top`: `name` is the entry itself.
+void removeAt(int parentFd, const char *name, Failure &failure, bool top)
 {
     struct stat status;
     if (::fstatat(parentFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -40,7 +45,9 @@ void removeAt(int parentFd, const char *name, Failure &failure)
     }
     if (!S_ISDIR(status.st_mode)) {
         if (::unlinkat(parentFd, name, 0) != 0)
-            failure.note(errno);
+            failure.note(errno, top);
+        else if (S_ISREG(status.st_mode))
+            failure.bytesRemoved += status.st_size;
         return;
     }
 
@@ -59,7 +66,7 @@ void removeAt(int parentFd, const char *name, Failure &failure)
         if (errno != 0)
             failure.note(errno);
         for (const std::string &child : children)
-            removeAt(::dirfd(folder), child.c_str(), failure);
+            removeAt(::dirfd(folder), child.c_str(), failure, false);
         ::closedir(folder);
     } else {
         failure.note(errno);
@@ -67,7 +74,7 @@ void removeAt(int parentFd, const char *name, Failure &failure)
     }
 
     if (::unlinkat(parentFd, name, AT_REMOVEDIR) != 0)
-        failure.note(errno);
+        failure.note(errno, top);
 }
 
 QString canonicalOrClean(const QString &path)
@@ -156,7 +163,7 @@ RemoveResult removeEntry(const QString &entryPath)
             if (::fstatat(parentFd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
                 failure.note(errno);
             } else {
-                removeAt(parentFd, name.constData(), failure);
+                removeAt(parentFd, name.constData(), failure, true);
                 // Gone is gone, whatever stumbled on the way (a child that
                 // vanished meanwhile).
                 if (::fstatat(parentFd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
@@ -168,6 +175,10 @@ RemoveResult removeEntry(const QString &entryPath)
 
     result.removed = failure.code == 0;
     result.errorCode = failure.code;
+    result.bytesRemoved = failure.bytesRemoved;
+    // Only a refusal to write in the folder is the folder's (EACCES); a
+    // locked entry (EPERM) or a busy one is the entry's own.
+    result.folderRefused = !result.removed && failure.atTop && failure.code == EACCES;
     if (!result.removed)
         result.errorText = qt_error_string(failure.code);
     if (result.removed)

@@ -50,6 +50,12 @@ struct RemoveResult
     int errorCode = 0;
     // The system's description of that failure.
     QString errorText;
+    // That failure was the entry's own folder refusing to let it go (no
+    // permission to remove it from there), not a part of the entry.
+    bool folderRefused = false;
+    // The logical sizes of the regular files removed (the measure of the
+    // listing), also when the entry itself stayed: what of it went.
+    qint64 bytesRemoved = 0;
 
     // The failure is a refusal for lack of permission (EACCES or EPERM).
     bool isPermissionFailure() const;
@@ -59,7 +65,7 @@ struct RemoveResult
 // unlinked (a link's target is never touched), a folder is removed with
 // everything in it, depth first, without following any link met inside.
 // The walk goes on past failures, so that as much as possible is gone; the
-// result reports the first failure. Once the entry itself is gone, its
+// result reports the first failure and what went. Once the entry itself is gone, its
 // companion file (companionPath) is deleted too. A path whose last component
 // is empty, "." or ".." names no entry and is refused (EINVAL).
 RemoveResult removeEntry(const QString &entryPath);

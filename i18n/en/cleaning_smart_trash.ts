@@ -238,5 +238,13 @@
         <source>Elimina in modo definitivo il contenuto del Cestino</source>
         <translation>Permanently delete the contents of the Trash</translation>
     </message>
+    <message numerus="yes">
+        <source>%n elementi non eliminati: %1</source>
+        <translation><numerusform>%n item not deleted: %1</numerusform><numerusform>%n items not deleted: %1</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n elementi eliminati solo in parte restano nel Cestino: %1</source>
+        <translation><numerusform>%n item partly deleted stays in the Trash: %1</numerusform><numerusform>%n items partly deleted stay in the Trash: %1</numerusform></translation>
+    </message>
 </context>
 </TS>

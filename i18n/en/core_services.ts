@@ -67,5 +67,9 @@
         <source>la cartella %1 non si lascia modificare</source>
         <translation>the folder %1 cannot be changed</translation>
     </message>
+    <message>
+        <source>%1 non è una cartella</source>
+        <translation>%1 is not a folder</translation>
+    </message>
 </context>
 </TS>

@@ -307,5 +307,13 @@
         <source>%n app non si apriranno più da sole quando accedi. Le app in sé non vengono toccate.</source>
         <translation><numerusform>%n app will no longer open by itself when you log in. The app itself is not touched.</numerusform><numerusform>%n apps will no longer open by themselves when you log in. The apps themselves are not touched.</numerusform></translation>
     </message>
+    <message>
+        <source>«%1» non si lascia spostare nel Cestino: %2</source>
+        <translation>“%1” cannot be moved to the Trash: %2</translation>
+    </message>
+    <message>
+        <source>Il tuo file %1 è nel Cestino e al suo posto c'è una voce disattivata: per riaverlo, elimina prima questa voce, poi ripristinalo dal Cestino.</source>
+        <translation>Your file %1 is in the Trash and a turned-off entry stands in its place: to get it back, first delete that entry, then restore the file from the Trash.</translation>
+    </message>
 </context>
 </TS>

@@ -38,5 +38,13 @@
         <numerusform>%n elementi (%1) verranno eliminati per sempre. A differenza degli altri moduli, qui non è recuperabile.</numerusform>
       </translation>
     </message>
+    <message numerus="yes">
+      <source>%n elementi non eliminati: %1</source>
+      <translation><numerusform>%n elemento non eliminato: %1</numerusform><numerusform>%n elementi non eliminati: %1</numerusform></translation>
+    </message>
+    <message numerus="yes">
+      <source>%n elementi eliminati solo in parte restano nel Cestino: %1</source>
+      <translation><numerusform>%n elemento eliminato solo in parte resta nel Cestino: %1</numerusform><numerusform>%n elementi eliminati solo in parte restano nel Cestino: %1</numerusform></translation>
+    </message>
   </context>
 </TS>

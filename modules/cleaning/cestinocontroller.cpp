@@ -1,15 +1,71 @@
 #include "cestinocontroller.h"
 
 #include "activitylogger.h"
+#include "cleaningmodulecontroller.h"
 #include "dockiconcontroller.h"
 #include "formatting.h"
 #include "l10n.h"
+#include "removalreason.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace Cestino {
+
+namespace {
+
+// `path` with the home folder written "~".
+QString trashFolderShown(const QString &path)
+{
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (home.size() > 1 && (path == home || path.startsWith(home + QLatin1Char('/'))))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
+}
+
+// Why `stayed` stayed, as the user is told it.
+QString stayedReason(const CestinoEngine::StayedItem &stayed)
+{
+    if (stayed.folderRefused)
+        return RemovalReason::folderText(stayed.error, trashFolderShown(QFileInfo(stayed.item.path()).path()));
+    return RemovalReason::text(stayed.error);
+}
+
+// The items of `outcome` that stayed whole and why, where that is known.
+QList<CleaningModule::FailedItem> stayedWhole(const CestinoEngine::EmptyOutcome &outcome)
+{
+    QList<CleaningModule::FailedItem> whole;
+    for (const CestinoEngine::StayedItem &stayed : outcome.stayed) {
+        if (stayed.bytesRemoved <= 0 && RemovalReason::causeOf(stayed.error) != RemovalReason::Cause::other)
+            whole.append(CleaningModule::FailedItem{stayed.item, stayedReason(stayed)});
+    }
+    return whole;
+}
+
+QList<CleaningModule::FailedItem> stayedInPart(const CestinoEngine::EmptyOutcome &outcome)
+{
+    QList<CleaningModule::FailedItem> partly;
+    for (const CestinoEngine::StayedItem &stayed : outcome.stayed) {
+        if (stayed.bytesRemoved > 0)
+            partly.append(CleaningModule::FailedItem{stayed.item, stayedReason(stayed)});
+    }
+    return partly;
+}
+
+// ". N elementi non rimossi — se venivano da … iCloud …".
+QString iCloudSentence(int failed)
+{
+    return Tidora::tr(". %n elementi non rimossi — se venivano da Scrivania o Documenti sincronizzati con "
+                      "iCloud, macOS potrebbe aver bisogno di qualche minuto per completare la "
+                      "cancellazione: riprova più tardi.",
+                      nullptr, failed);
+}
+
+} // namespace
 
 Services Services::standard()
 {
@@ -28,18 +84,59 @@ QString resultMessage(int deleted, qint64 bytesFreed, int failed)
 {
     QString message =
         Tidora::tr("%n elementi eliminati · %1 liberati", nullptr, deleted).arg(Formatting::byteCount(bytesFreed));
-    if (failed > 0) {
-        message += Tidora::tr(". %n elementi non rimossi — se venivano da Scrivania o Documenti sincronizzati con "
-                              "iCloud, macOS potrebbe aver bisogno di qualche minuto per completare la "
-                              "cancellazione: riprova più tardi.",
-                              nullptr, failed);
-    }
+    if (failed > 0)
+        message += iCloudSentence(failed);
     return message;
+}
+
+QString resultMessage(const CestinoEngine::EmptyOutcome &outcome)
+{
+    QString message = resultMessage(outcome.deleted, outcome.bytesFreed, 0);
+    QStringList sentences;
+    const QString partly = partlyDeletedSentence(outcome);
+    if (!partly.isEmpty())
+        sentences.append(partly);
+    const QList<CleaningModule::FailedItem> whole = stayedWhole(outcome);
+    if (!whole.isEmpty()) {
+        sentences.append(Tidora::tr("%n elementi non eliminati: %1", nullptr, int(whole.size()))
+                             .arg(CleaningModule::failedNames(whole)));
+    }
+    for (const QString &sentence : std::as_const(sentences))
+        message += QStringLiteral(". ") + sentence;
+    // What the engine could not tell keeps the guess (a Trash that iCloud
+    // empties on its own time).
+    const int unknown = outcome.failed - int(stayedInPart(outcome).size()) - int(whole.size());
+    if (unknown > 0)
+        message += iCloudSentence(unknown);
+    else if (!sentences.isEmpty())
+        message += QLatin1Char('.');
+    return message;
+}
+
+QString partlyDeletedSentence(const CestinoEngine::EmptyOutcome &outcome)
+{
+    const QList<CleaningModule::FailedItem> partly = stayedInPart(outcome);
+    if (partly.isEmpty())
+        return QString();
+    return Tidora::tr("%n elementi eliminati solo in parte restano nel Cestino: %1", nullptr, int(partly.size()))
+        .arg(CleaningModule::failedNames(partly));
 }
 
 QString logDetails(int deleted)
 {
     return Tidora::tr("%n elementi eliminati definitivamente", nullptr, deleted);
+}
+
+QString logDetails(const CestinoEngine::EmptyOutcome &outcome)
+{
+    const QString partly = partlyDeletedSentence(outcome);
+    return partly.isEmpty() ? logDetails(outcome.deleted)
+                            : logDetails(outcome.deleted) + QStringLiteral(". ") + partly + QLatin1Char('.');
+}
+
+bool isLogged(const CestinoEngine::EmptyOutcome &outcome)
+{
+    return outcome.deleted > 0 || outcome.bytesFreed > 0;
 }
 
 QString confirmMessage(int count, qint64 bytes)
@@ -304,21 +401,34 @@ void CestinoController::reload()
     });
 }
 
-void CestinoController::startListing(std::function<void()> then)
+void CestinoController::startListing(std::function<void()> then, bool keepUnticked)
 {
     setLoading(true);
     setResult(std::nullopt, m_lastResultHadFailures);
 
     const QPointer<CestinoController> self = this;
     QtConcurrent::run([scan = m_services.scan] { return scan(); })
-        .then(QCoreApplication::instance(), [self, then = std::move(then)](const QList<CleanableItem> &items) {
-            if (self) {
-                self->m_model->setItems(items);
-                self->setLoading(false);
-            }
-            if (then)
-                then();
-        });
+        .then(QCoreApplication::instance(),
+              [self, then = std::move(then), keepUnticked](QList<CleanableItem> items) {
+                  if (self) {
+                      if (keepUnticked) {
+                          // The user's choice holds: what they kept stays unticked.
+                          QSet<QString> unticked;
+                          for (const CleanableItem &item : self->m_model->items()) {
+                              if (!item.isSelected)
+                                  unticked.insert(item.path());
+                          }
+                          for (CleanableItem &item : items) {
+                              if (unticked.contains(item.path()))
+                                  item.isSelected = false;
+                          }
+                      }
+                      self->m_model->setItems(items);
+                      self->setLoading(false);
+                  }
+                  if (then)
+                      then();
+              });
 }
 
 void CestinoController::emptySelected()
@@ -336,11 +446,11 @@ void CestinoController::emptySelected()
     const QPointer<CestinoController> self = this;
     QtConcurrent::run([empty = services.empty, selected] { return empty(selected); })
         .then(QCoreApplication::instance(), [self, services](const CestinoEngine::EmptyOutcome &outcome) {
-            if (outcome.deleted > 0) {
+            if (Cestino::isLogged(outcome)) {
                 services.log(QString::fromLatin1(moduleLogName), QString::fromLatin1(logAction),
-                             Cestino::logDetails(outcome.deleted), outcome.bytesFreed);
+                             Cestino::logDetails(outcome), outcome.bytesFreed);
             }
-            const QString message = Cestino::resultMessage(outcome.deleted, outcome.bytesFreed, outcome.failed);
+            const QString message = Cestino::resultMessage(outcome);
             const bool hadFailures = outcome.failed > 0;
 
             // The message goes up once the list is fresh; the animation ends
@@ -357,6 +467,6 @@ void CestinoController::emptySelected()
                 return;
             }
             self->setEmptying(false);
-            self->startListing(std::move(finish));
+            self->startListing(std::move(finish), true);
         });
 }

@@ -43,10 +43,22 @@ struct Services
 };
 
 // "N elementi eliminati · S liberati", followed, when `failed` > 0, by the
-// sentence on the items that stayed.
+// sentence on the items that stayed (which guesses at iCloud).
 QString resultMessage(int deleted, qint64 bytesFreed, int failed);
+// The same for `outcome`, where the items that stayed are named with why
+// (StayedItem): those of which a part went, then those whole; the guess at
+// iCloud only for the items of which nothing is known.
+QString resultMessage(const CestinoEngine::EmptyOutcome &outcome);
+// The sentence on the items of `outcome` of which only a part went, without
+// a final period; empty when there are none.
+QString partlyDeletedSentence(const CestinoEngine::EmptyOutcome &outcome);
 // The details of the log entry: "N elementi eliminati definitivamente".
 QString logDetails(int deleted);
+// The same for `outcome`, followed by partlyDeletedSentence().
+QString logDetails(const CestinoEngine::EmptyOutcome &outcome);
+// Whether emptying wrote a log entry: something went (an item, or a part
+// of one).
+bool isLogged(const CestinoEngine::EmptyOutcome &outcome);
 // The confirmation's message for `count` items of `bytes` in all.
 QString confirmMessage(int count, qint64 bytes);
 // The footer: "Selezionati: N di M · S".
@@ -162,8 +174,9 @@ public:
     // while a listing or an emptying runs.
     Q_INVOKABLE void reload();
     // The confirmation's "Svuota definitivamente": deletes the ticked items,
-    // logs, reports and lists again. Nothing while an emptying runs or when
-    // nothing is ticked.
+    // logs, reports and lists again; an item the user had unticked is
+    // listed unticked again. Nothing while an emptying runs or when nothing
+    // is ticked.
     Q_INVOKABLE void emptySelected();
     // A row's checkbox.
     Q_INVOKABLE void setSelected(int row, bool selected);
@@ -176,7 +189,9 @@ signals:
     void emptyingFinished();
 
 private:
-    void startListing(std::function<void()> then);
+    // Lists the Trash, then calls `then`. `keepUnticked`: the items that
+    // are unticked when the list comes in stay so (by their path).
+    void startListing(std::function<void()> then, bool keepUnticked = false);
     void setLoading(bool value);
     void setEmptying(bool value);
     void setResult(std::optional<QString> message, bool hadFailures);

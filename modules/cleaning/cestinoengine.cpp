@@ -22,12 +22,20 @@ bool existsAtPath(const QString &path)
 }
 
 // An item refused for lack of permission, with the path the administrator
-// command deletes for it.
+// command deletes for it, and how its own removal went.
 struct Candidate
 {
-    CleanableItem item;
+    StayedItem stayed;
     QString target;
 };
+
+// Records `stayed` as failed, with what went of it.
+void countStayed(EmptyOutcome &outcome, const StayedItem &stayed)
+{
+    ++outcome.failed;
+    outcome.bytesFreed += stayed.bytesRemoved;
+    outcome.stayed.push_back(stayed);
+}
 
 } // namespace
 
@@ -90,12 +98,14 @@ EmptyOutcome emptySelected(const QList<CleanableItem> &items, const QStringList 
         }
         qCWarning(lcTidora).noquote()
             << QStringLiteral("Tidora Ridar CestinoEngine.emptySelected errore su '%1': %2").arg(path, removal.errorText);
+        const StayedItem stayed{item, removal.errorCode, removal.folderRefused,
+                                std::clamp<qint64>(removal.bytesRemoved, 0, std::max<qint64>(item.sizeBytes, 0))};
         const std::optional<QString> target =
             removal.isPermissionFailure() ? administratorTarget(path, folders) : std::nullopt;
         if (target)
-            candidates.push_back(Candidate{item, *target});
+            candidates.push_back(Candidate{stayed, *target});
         else
-            ++outcome.failed;
+            countStayed(outcome, stayed);
     }
 
     if (candidates.isEmpty())
@@ -109,11 +119,11 @@ EmptyOutcome emptySelected(const QList<CleanableItem> &items, const QStringList 
     // The command's own answer does not count: only what is still there.
     for (const Candidate &candidate : candidates) {
         if (existsAtPath(candidate.target)) {
-            ++outcome.failed;
+            countStayed(outcome, candidate.stayed);
         } else {
             ++outcome.deleted;
-            outcome.bytesFreed += candidate.item.sizeBytes;
-            UserTrash::forgetEntry(candidate.item.path());
+            outcome.bytesFreed += candidate.stayed.item.sizeBytes;
+            UserTrash::forgetEntry(candidate.stayed.item.path());
         }
     }
     return outcome;

@@ -26,14 +26,31 @@
 // taking `folders` exist for tests.
 namespace CestinoEngine {
 
+// An item that emptying left in the Trash, with why and what of it went.
+struct StayedItem
+{
+    CleanableItem item;
+    // The errno of the failure that kept it (0: nothing known).
+    int error = 0;
+    // Its Trash folder refused to let it go (`error` is that folder's).
+    bool folderRefused = false;
+    // What went of it nonetheless (the regular files removed inside a
+    // folder), at most its listed size.
+    qint64 bytesRemoved = 0;
+};
+
 // The result of emptying: every item handed in ends in exactly one of
 // `deleted` and `failed`.
 struct EmptyOutcome
 {
     int deleted = 0;
-    // Sum of the listed sizes of the deleted items (nothing measured again).
+    // The bytes that went: the listed sizes of the deleted items (nothing
+    // measured again), and what went of the items that stayed
+    // (StayedItem::bytesRemoved).
     qint64 bytesFreed = 0;
     int failed = 0;
+    // The items counted in `failed`, in order, where the engine knows them.
+    QList<StayedItem> stayed;
 };
 
 // Deletes one entry for good (UserTrash::removeEntry in the program).
@@ -55,7 +72,9 @@ qint64 sizeOfItem(const QString &path);
 
 // Deletes `items` for good, in order; refused items that lie directly inside
 // a Trash folder go to one administrator command, and are then counted by
-// whether they are gone. An empty list does nothing.
+// whether they are gone. An item that stays may still have lost its content
+// (a folder whose Trash folder does not let it go): those bytes count as
+// freed. An empty list does nothing.
 EmptyOutcome emptySelected(const QList<CleanableItem> &items);
 EmptyOutcome emptySelected(const QList<CleanableItem> &items, const QStringList &folders, const Remover &remover);
 

@@ -53,9 +53,12 @@ QString loadingText(Source source)
     return Tidora::tr("Leggo le voci di avvio dalle cartelle autostart…");
 }
 
-QString removedMessage(int count)
+QString removedMessage(int count, const QStringList &notes)
 {
-    return Tidora::tr("%n voci rimosse dall'avvio automatico", nullptr, count);
+    QString message = Tidora::tr("%n voci rimosse dall'avvio automatico", nullptr, count);
+    if (!notes.isEmpty())
+        message += QStringLiteral(". ") + notes.join(QLatin1Char(' '));
+    return message;
 }
 
 QString noneRemovedMessage(const QString &reason)
@@ -416,20 +419,28 @@ void LoginItemsTabController::removeSelected()
         int removed = 0;
         // Why the first entry that stayed did, when the backend could tell.
         QString reason;
+        // What the user must know of the entries that went (a file of
+        // theirs set aside in the Trash), in order.
+        QStringList notes;
     };
     whenFinished(QtConcurrent::run([backend = services.backend, selected] {
         Removal removal;
         for (const LoginItemEntry &entry : selected) {
             QString reason;
-            if (backend && LoginItemsEngine::remove(*backend, entry, &reason))
+            QString note;
+            if (backend && LoginItemsEngine::remove(*backend, entry, &reason, &note)) {
                 ++removal.removed;
-            else if (removal.reason.isEmpty())
+                if (!note.isEmpty())
+                    removal.notes.append(note);
+            } else if (removal.reason.isEmpty()) {
                 removal.reason = reason;
+            }
         }
         return removal;
     }), [self, services, requested](const Removal &removal) {
         const int removed = removal.removed;
-        const QString message = removed > 0 ? removedMessage(removed) : noneRemovedMessage(removal.reason);
+        const QString message =
+            removed > 0 ? removedMessage(removed, removal.notes) : noneRemovedMessage(removal.reason);
         if (removed > 0 && services.log)
             services.log(QString::fromLatin1(moduleLogName), QString::fromLatin1(logAction), message, 0);
         if (!self)

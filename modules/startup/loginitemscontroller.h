@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -60,8 +61,9 @@ QString subtitle(Source source = standardSource());
 // The loading row: where the list is read from.
 QString loadingText(Source source = standardSource());
 
-// "N voci rimosse dall'avvio automatico".
-QString removedMessage(int count);
+// "N voci rimosse dall'avvio automatico", then the backend's notes on the
+// entries that went (Backend::remove), each a sentence of its own.
+QString removedMessage(int count, const QStringList &notes = {});
 // The message when nothing could be removed: "Nessuna voce rimossa: " and
 // `reason` (why the backend kept the first entry, in the interface
 // language), or the automation hint of System Events when it has none.

@@ -102,9 +102,9 @@ ScanResult scan(Backend &backend)
     return result;
 }
 
-bool remove(Backend &backend, const LoginItemEntry &entry, QString *reason)
+bool remove(Backend &backend, const LoginItemEntry &entry, QString *reason, QString *note)
 {
-    return backend.remove(entry, reason);
+    return backend.remove(entry, reason, note);
 }
 
 void sortByName(QList<LoginItemEntry> &entries)
@@ -251,9 +251,11 @@ ScanResult OsascriptBackend::list()
     return ScanResult::available(std::move(*entries));
 }
 
-bool OsascriptBackend::remove(const LoginItemEntry &entry, QString *reason)
+bool OsascriptBackend::remove(const LoginItemEntry &entry, QString *reason, QString *note)
 {
     Q_UNUSED(reason);
+    if (note)
+        note->clear();
     const PrivilegedCommandRunner::CommandResult result = PrivilegedCommandRunner::run(
         QString::fromLatin1(osascriptPath), {QStringLiteral("-e"), removeScript(entry.name)});
     if (!result.success) {
@@ -389,6 +391,24 @@ QString stillStartsReason(const QString &name)
 QString trashReason(const QString &name)
 {
     return Tidora::tr("«%1» non si lascia spostare nel Cestino").arg(name);
+}
+
+// The Trash refused the entry's file: its folder `folder` said `error`.
+QString trashRefusedReason(const QString &name, int error, const QString &folder)
+{
+    return Tidora::tr("«%1» non si lascia spostare nel Cestino: %2")
+        .arg(name, RemovalReason::trashFolderText(error, folder));
+}
+
+// ---- what the user is told of a removal that set a file of theirs aside
+
+// The user's file `path` is in the Trash, and the entry that turns its name
+// off holds its place: restoring it as it is would find that place taken.
+QString setAsideNote(const QString &path)
+{
+    return Tidora::tr("Il tuo file %1 è nel Cestino e al suo posto c'è una voce disattivata: per riaverlo, elimina "
+                      "prima questa voce, poi ripristinalo dal Cestino.")
+        .arg(path);
 }
 
 // An autostart file as read: its entry (not readable when it cannot be read
@@ -655,10 +675,16 @@ bool moveEntryToTrash(const QByteArray &path, const QString &name, const Refusal
         return refuse(QStringLiteral("%1 non spostata nel Cestino: il nome non è UTF-8").arg(shownText(path)),
                       trashReason(name));
     QString why;
-    if (!TrashService::moveItemToTrash(QFile::decodeName(path), &why, placement)) {
+    int trashError = 0;
+    QString trashFolder;
+    if (!TrashService::moveItemToTrash(QFile::decodeName(path), &why, placement, &trashError, &trashFolder)) {
+        const QString logged = QStringLiteral("%1 non spostata nel Cestino: %2").arg(shownText(path), why);
+        // The Trash's own refusal is named as the Trash's; otherwise the
+        // autostart folder may be the one that keeps the file.
+        if (!trashFolder.isEmpty())
+            return refuse(logged, trashRefusedReason(name, trashError, trashFolder));
         const int error = ByteNames::newFileError(folderOf(path));
-        return refuse(QStringLiteral("%1 non spostata nel Cestino: %2").arg(shownText(path), why),
-                      error != 0 ? RemovalReason::folderText(error, folder) : trashReason(name));
+        return refuse(logged, error != 0 ? RemovalReason::folderText(error, folder) : trashReason(name));
     }
     return true;
 }
@@ -674,7 +700,7 @@ bool moveEntryToTrash(const QByteArray &path, const QString &name, const Refusal
 // so no turn-off replaces it, and a copy it wrote earlier may hold the
 // lines of a user's own entry that it turned off.
 bool writeTurnedOff(const SessionFolders &session, const QByteArray &path, const QByteArray &contents,
-                    const AutostartFile *replaced, const QString &name, const Refusal &refuse)
+                    const AutostartFile *replaced, const QString &name, const Refusal &refuse, QString *note)
 {
     const bool keepsLines = replaced && replaced->contents && contents == withTurnedOff(*replaced->contents);
     std::optional<TrashService::Placement> setAside;
@@ -695,13 +721,17 @@ bool writeTurnedOff(const SessionFolders &session, const QByteArray &path, const
     if (startingFile(scanFolders(session), fileNameOf(path), session.language))
         return refuse(QStringLiteral("%1 si legge ancora come attiva dopo la scrittura").arg(shownText(path)),
                       stillStartsReason(name));
+    // The user's file is in the Trash, its place taken: they are told how
+    // to have it back.
+    if (setAside && note)
+        *note = setAsideNote(shownText(path));
     return true;
 }
 
 // Turns off the system entry `starting` (shown as `name`) for the user
 // whose autostart folder is `session.user`.
 bool removeSystemEntry(const SessionFolders &session, const StartingFile &starting, const QString &name,
-                       const Refusal &refuse)
+                       const Refusal &refuse, QString *note)
 {
     // A system entry is the system's: the user turns it off with an entry
     // of the same name in their own folder, never by touching it.
@@ -728,7 +758,7 @@ bool removeSystemEntry(const SessionFolders &session, const StartingFile &starti
     if (!makeFolder(ownFolder, &error))
         return refuse(QStringLiteral("%1 non creata: %2").arg(userFolder, qt_error_string(error)),
                       RemovalReason::folderText(error, userFolder));
-    return writeTurnedOff(session, userPath, *contents, present ? &*present : nullptr, name, refuse);
+    return writeTurnedOff(session, userPath, *contents, present ? &*present : nullptr, name, refuse, note);
 }
 
 } // namespace
@@ -840,8 +870,10 @@ ScanResult XdgAutostartBackend::list()
     return ScanResult::available(entries);
 }
 
-bool XdgAutostartBackend::remove(const LoginItemEntry &entry, QString *reason)
+bool XdgAutostartBackend::remove(const LoginItemEntry &entry, QString *reason, QString *note)
 {
+    if (note)
+        note->clear();
     const Refusal refuse = [&entry, reason](const QString &logged, const QString &told) {
         logFailure("remove", QStringLiteral("autostart"), QStringLiteral("%1: %2").arg(entry.name, logged));
         if (reason)
@@ -877,7 +909,7 @@ bool XdgAutostartBackend::remove(const LoginItemEntry &entry, QString *reason)
         return refuse(QStringLiteral("%1 è l'avvio del programma della barra dei menu").arg(shownText(path)),
                       notAnEntryReason(entry.name));
     if (isSystemEntry)
-        return removeSystemEntry(session, *starting, entry.name, refuse);
+        return removeSystemEntry(session, *starting, entry.name, refuse, note);
 
     // A system entry of the same name would start once the user's file no
     // longer stands for it: the user's file is turned off where it lies
@@ -893,7 +925,7 @@ bool XdgAutostartBackend::remove(const LoginItemEntry &entry, QString *reason)
             turnedOff(*starting, entry.name, standsIn, session.language, refuse);
         if (!contents)
             return false;
-        return writeTurnedOff(session, path, *contents, &starting->file, entry.name, refuse);
+        return writeTurnedOff(session, path, *contents, &starting->file, entry.name, refuse, note);
     }
     return moveEntryToTrash(path, entry.name, refuse);
 }

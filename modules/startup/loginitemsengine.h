@@ -44,8 +44,11 @@ public:
     virtual ScanResult list() = 0;
     // Removes one listed item; false when it stayed (logged), with why in
     // `reason` (a sentence in the interface language that follows "Nessuna
-    // voce rimossa: "), or nothing there when the backend cannot tell.
-    virtual bool remove(const LoginItemEntry &entry, QString *reason = nullptr) = 0;
+    // voce rimossa: "), or nothing there when the backend cannot tell. When
+    // it went and the user must know more (a file of theirs set aside in
+    // the Trash, and how to have it back), that sentence is in `note`;
+    // otherwise `note` is emptied.
+    virtual bool remove(const LoginItemEntry &entry, QString *reason = nullptr, QString *note = nullptr) = 0;
 };
 
 // The backend of this system (see above).
@@ -54,7 +57,7 @@ std::shared_ptr<Backend> systemBackend();
 // The items of `backend`, sorted by name (sortByName).
 ScanResult scan(Backend &backend);
 // Removes `entry` through `backend` (see Backend::remove).
-bool remove(Backend &backend, const LoginItemEntry &entry, QString *reason = nullptr);
+bool remove(Backend &backend, const LoginItemEntry &entry, QString *reason = nullptr, QString *note = nullptr);
 
 // Sorts by name, ascending, with the interface language's case-insensitive
 // comparison; stable, so names that compare equal keep their order.
@@ -98,7 +101,7 @@ public:
 
     ScanResult list() override;
     // No reason: the screen names the automation permission.
-    bool remove(const LoginItemEntry &entry, QString *reason = nullptr) override;
+    bool remove(const LoginItemEntry &entry, QString *reason = nullptr, QString *note = nullptr) override;
 };
 
 // ---- XDG autostart --------------------------------------------------------
@@ -156,8 +159,11 @@ QByteArray nativePath(const QString &pathText);
 // cannot be read), is written as a short turned-off entry that names no
 // program. A file of the user's that a turn-off replaces by anything but
 // its own lines turned off (by a short entry, or by a system entry's copy)
-// goes to the Trash first, so that none of the user's lines is lost; one
-// whose name is not UTF-8 cannot, and the removal is refused. The folders
+// goes to the Trash first, so that none of the user's lines is lost (the
+// removal's note says so, and that the new entry must go before the file
+// can be restored where it was); one whose name is not UTF-8 cannot, and
+// the removal is refused. A refusal of the Trash names the Trash's folder
+// and why. The folders
 // are read back as the session reads them: the removal succeeds only when
 // nothing of the name starts any more.
 class XdgAutostartBackend final : public Backend
@@ -178,7 +184,7 @@ public:
     static QStringList systemFolders();
 
     ScanResult list() override;
-    bool remove(const LoginItemEntry &entry, QString *reason = nullptr) override;
+    bool remove(const LoginItemEntry &entry, QString *reason = nullptr, QString *note = nullptr) override;
 
 private:
     QString m_folder;

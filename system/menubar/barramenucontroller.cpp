@@ -4,6 +4,7 @@
 #include "activitynames.h"
 #include "applanguage.h"
 #include "barramenuformat.h"
+#include "cestinocontroller.h"
 #include "formatting.h"
 #include "l10n.h"
 #include "log.h"
@@ -381,14 +382,14 @@ void BarraMenuController::emptyTrash()
     emit stateChanged();
     actions()->beginCleaning();
     QtConcurrent::run([empty = m_services.emptyTrash, items] {
-        return empty ? empty(items) : CestinoEngine::EmptyOutcome{0, 0, static_cast<int>(items.size())};
+        return empty ? empty(items) : CestinoEngine::EmptyOutcome{0, 0, static_cast<int>(items.size()), {}};
     }).then(QCoreApplication::instance(), [this, self = QPointer(this)](const CestinoEngine::EmptyOutcome &outcome) {
         if (!self)
             return;
-        if (outcome.deleted > 0 && m_services.log) {
+        if (Cestino::isLogged(outcome) && m_services.log) {
             m_services.log(QString::fromUtf8(ActivityNames::moduleSvuotaCestino),
                            QString::fromUtf8(ActivityNames::actionCestinoSvuotato),
-                           BarraMenu::trashLogDetails(outcome.deleted), outcome.bytesFreed);
+                           BarraMenu::trashLogDetails(outcome), outcome.bytesFreed);
         }
         m_isEmptyingTrash = false;
         m_trashContents.reset();

@@ -1,5 +1,6 @@
 #include "barramenuformat.h"
 
+#include "cestinocontroller.h"
 #include "diskinfo.h"
 #include "formatting.h"
 #include "l10n.h"
@@ -199,6 +200,13 @@ QString memoryLogDetails(const QString &purgeMessage)
 QString trashLogDetails(int deleted)
 {
     return Tidora::tr("%n elementi eliminati definitivamente (dalla barra dei menu)", nullptr, deleted);
+}
+
+QString trashLogDetails(const CestinoEngine::EmptyOutcome &outcome)
+{
+    const QString partly = Cestino::partlyDeletedSentence(outcome);
+    return partly.isEmpty() ? trashLogDetails(outcome.deleted)
+                            : trashLogDetails(outcome.deleted) + QStringLiteral(". ") + partly + QLatin1Char('.');
 }
 
 } // namespace BarraMenu

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batteryengine.h"
+#include "cestinoengine.h"
 #include "cleanablerecords.h"
 #include "diskinfo.h"
 #include "memoryinfo.h"
@@ -72,6 +73,9 @@ QString trashResultText(qint64 bytesFreed, int failed);
 // Details of the activity-log entries written from the panel.
 QString memoryLogDetails(const QString &purgeMessage);
 QString trashLogDetails(int deleted);
+// The same for an emptying, with the sentence on the items of which only a
+// part went (Cestino::partlyDeletedSentence), as the Trash screen logs it.
+QString trashLogDetails(const CestinoEngine::EmptyOutcome &outcome);
 // " (dalla barra dei menu)", translated.
 QString fromMenuBarMark();
 

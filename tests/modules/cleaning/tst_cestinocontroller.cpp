@@ -3,10 +3,12 @@
 #include "formatting.h"
 #include "translations.h"
 
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using Face = CestinoController::Face;
@@ -273,6 +275,121 @@ private slots:
         QCOMPARE(names(controller.items()), refused);
         QCOMPARE(controller.selectedCount(), int(refused.size()));
         QCOMPARE(controller.face(), Face::List);
+    }
+
+    // An item the user kept (unticked) stays unticked in the list that
+    // follows an emptying, whatever else is listed there.
+    void untickedItemStaysUntickedAfterEmptying()
+    {
+        auto world = std::make_shared<World>();
+        world->trash = {trashItem(QStringLiteral("a"), 3000), trashItem(QStringLiteral("keep"), 2000),
+                        trashItem(QStringLiteral("b"), 1000)};
+        CestinoController controller(fakeServices(world));
+        QSignalSpy listed(&controller, &CestinoController::reloadFinished);
+        controller.reload();
+        QTRY_COMPARE(listed.size(), 1);
+        controller.setSelected(1, false);
+        // Something new reaches the Trash meanwhile: ticked, as listed.
+        world->trash.append(trashItem(QStringLiteral("new"), 500));
+        QSignalSpy done(&controller, &CestinoController::emptyingFinished);
+        controller.emptySelected();
+        QTRY_COMPARE(done.size(), 1);
+
+        QCOMPARE(world->emptied, QList<QStringList>{(QStringList{QStringLiteral("a"), QStringLiteral("b")})});
+        QCOMPARE(names(controller.items()), (QStringList{QStringLiteral("keep"), QStringLiteral("new")}));
+        const CestinoItemsModel *model = controller.items();
+        QCOMPARE(model->data(model->index(0), CestinoItemsModel::IsSelectedRole), QVariant(false));
+        QCOMPARE(model->data(model->index(1), CestinoItemsModel::IsSelectedRole), QVariant(true));
+        QCOMPARE(controller.selectedCount(), 1);
+        QCOMPARE(controller.confirmMessage(),
+                 QStringLiteral("1 elemento (%1) verrà eliminato per sempre. A differenza degli altri moduli, qui non è "
+                                "recuperabile.")
+                     .arg(Formatting::byteCount(500)));
+    }
+
+    // A read-only Trash folder: the files of a trashed folder go, the folder
+    // stays. The bytes that went are counted, shown and logged, and what
+    // stayed is named with the real cause (no guess at iCloud).
+    void partialEmptyingCountsAndLogsWhatWent_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message"); // %1: the size that went, %2: the Trash folder
+        QTest::addColumn<QString>("details");
+        QTest::newRow("Italian")
+            << QStringLiteral("it")
+            << QStringLiteral("0 elementi eliminati · %1 liberati. 1 elemento eliminato solo in parte resta nel "
+                              "Cestino: Photos (non hai il permesso di modificare la cartella %2). 1 elemento non "
+                              "eliminato: notes.txt (non hai il permesso di modificare la cartella %2).")
+            << QStringLiteral("0 elementi eliminati definitivamente. 1 elemento eliminato solo in parte resta nel "
+                              "Cestino: Photos (non hai il permesso di modificare la cartella %2).");
+        QTest::newRow("English")
+            << QStringLiteral("en")
+            << QStringLiteral("0 items deleted · %1 freed. 1 item partly deleted stays in the Trash: Photos (you do "
+                              "not have permission to change the folder %2). 1 item not deleted: notes.txt (you do "
+                              "not have permission to change the folder %2).")
+            << QStringLiteral("0 items deleted permanently. 1 item partly deleted stays in the Trash: Photos (you do "
+                              "not have permission to change the folder %2).");
+    }
+
+    void partialEmptyingCountsAndLogsWhatWent()
+    {
+#if defined(Q_OS_DARWIN)
+        QSKIP("the fixture fills the freedesktop Trash");
+#else
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        QFETCH(QString, details);
+        QVERIFY(Translations::install(language));
+        FixtureHome home;
+        home.file(QStringLiteral(".local/share/Trash/files/Photos/a.jpg"), 3000)
+            .file(QStringLiteral(".local/share/Trash/files/Photos/old/b.jpg"), 2000)
+            .text(QStringLiteral(".local/share/Trash/info/Photos.trashinfo"), "[Trash Info]\n")
+            .file(QStringLiteral(".local/share/Trash/files/notes.txt"), 50);
+        QVERIFY(home.ok());
+        QVERIFY(giveToUnprivilegedUser(home.path()));
+        const QString files = home.filePath(QStringLiteral(".local/share/Trash/files"));
+        QVERIFY(QFile::setPermissions(files, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                                 | QFile::ReadOther | QFile::ExeOther));
+        const auto writable = qScopeGuard([&files] {
+            QFile::setPermissions(files, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        // The administrator prompt is dismissed.
+        FakeTools tools;
+        tools.add(QStringLiteral("pkexec"), "echo 'Request dismissed' >&2\nexit 126");
+
+        auto world = std::make_shared<World>();
+        Cestino::Services services = fakeServices(world);
+        services.scan = [] { return CestinoEngine::scan(); };
+        auto unprivileged = std::make_shared<std::atomic<bool>>(true);
+        services.empty = [unprivileged](const QList<CleanableItem> &items) {
+            const UnprivilegedThreadAccess access;
+            if (!access.active())
+                *unprivileged = false;
+            return CestinoEngine::emptySelected(items);
+        };
+        CestinoController controller(services);
+        QSignalSpy listed(&controller, &CestinoController::reloadFinished);
+        controller.reload();
+        QTRY_COMPARE(listed.size(), 1);
+        QCOMPARE(names(controller.items()), (QStringList{QStringLiteral("Photos"), QStringLiteral("notes.txt")}));
+        QSignalSpy done(&controller, &CestinoController::emptyingFinished);
+        controller.emptySelected();
+        QTRY_COMPARE(done.size(), 1);
+        if (!*unprivileged)
+            QSKIP("cannot take an unprivileged user's permissions here");
+
+        const QString trashFolder = QStringLiteral("~/.local/share/Trash/files");
+        QCOMPARE(controller.resultMessage(), message.arg(Formatting::byteCount(5000), trashFolder));
+        QVERIFY(controller.lastResultHadFailures());
+        QCOMPARE(world->log.size(), qsizetype(1));
+        QCOMPARE(world->log[0].action, QStringLiteral("Cestino svuotato"));
+        QCOMPARE(world->log[0].details, details.arg(trashFolder));
+        QCOMPARE(world->log[0].bytesFreed, 5000);
+        // The row of what stayed shows what is left of it.
+        QCOMPARE(names(controller.items()), (QStringList{QStringLiteral("notes.txt"), QStringLiteral("Photos")}));
+        QCOMPARE(controller.items()->items().at(1).sizeBytes, 0);
+        QCOMPARE(allBytesUnder(files), 50);
+#endif
     }
 
     void emptyingOutlivesTheScreen()

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <cerrno>
@@ -60,20 +61,29 @@ QByteArray pkexecBody(const QString &argsFile, bool grants)
                                           : QByteArray("echo 'Request dismissed' >&2\nexit 126"));
 }
 
+// A removal that failed with `error`, nothing of the entry gone.
+UserTrash::RemoveResult refusal(int error)
+{
+    UserTrash::RemoveResult result;
+    result.errorCode = error;
+    result.errorText = qt_error_string(error);
+    return result;
+}
+
 // Removes for real, except the entries whose name contains `marker`, which
 // fail with `error` and stay.
 CestinoEngine::Remover refusing(const QString &marker, int error = EACCES)
 {
     return [marker, error](const QString &path) {
         if (QFileInfo(path).fileName().contains(marker))
-            return UserTrash::RemoveResult{false, error, qt_error_string(error)};
+            return refusal(error);
         return UserTrash::removeEntry(path);
     };
 }
 
 CestinoEngine::Remover refusingAll(int error = EACCES)
 {
-    return [error](const QString &) { return UserTrash::RemoveResult{false, error, qt_error_string(error)}; };
+    return [error](const QString &) { return refusal(error); };
 }
 
 CleanableItem itemAt(const QString &path, qint64 size)
@@ -205,6 +215,80 @@ private slots:
     }
 #endif
 
+#if !defined(Q_OS_DARWIN)
+    // A read-only Trash folder lets the files inside a trashed folder go but
+    // not the folder itself: what went counts, and each item that stayed
+    // says why (its Trash folder refused it) and what of it went. Run with
+    // an unprivileged user's permissions: root deletes in a read-only folder.
+    void readOnlyTrashFolderCountsWhatWent_data()
+    {
+        QTest::addColumn<bool>("granted"); // the administrator prompt is answered
+        QTest::newRow("prompt dismissed") << false;
+        QTest::newRow("prompt answered") << true;
+    }
+
+    void readOnlyTrashFolderCountsWhatWent()
+    {
+        QFETCH(bool, granted);
+        FixtureHome home;
+        home.file(QStringLiteral(".local/share/Trash/files/Photos/a.jpg"), 3000)
+            .file(QStringLiteral(".local/share/Trash/files/Photos/old/b.jpg"), 2000)
+            .file(QStringLiteral(".local/share/Trash/files/Photos/.hidden"), 7)
+            .text(QStringLiteral(".local/share/Trash/info/Photos.trashinfo"), "[Trash Info]\n")
+            .file(QStringLiteral(".local/share/Trash/files/notes.txt"), 50);
+        QVERIFY(home.ok());
+        QVERIFY(giveToUnprivilegedUser(home.path()));
+        const QString files = home.filePath(QStringLiteral(".local/share/Trash/files"));
+        QVERIFY(QFile::setPermissions(files, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                                 | QFile::ReadOther | QFile::ExeOther));
+        const auto writable = qScopeGuard([&files] {
+            QFile::setPermissions(files, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        FakeTools tools;
+        const QString argsFile = tools.path() + QStringLiteral("/pkexec.args");
+        tools.add(QStringLiteral("pkexec"), pkexecBody(argsFile, granted));
+        // The unprivileged thread starts the tool.
+        QVERIFY(QFile::setPermissions(tools.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                        | QFile::ReadOther | QFile::ExeOther));
+        const QList<CleanableItem> items = CestinoEngine::scan();
+        QCOMPARE(describe(items), (QStringList{line(QStringLiteral("Photos"), 5007), line(QStringLiteral("notes.txt"), 50)}));
+
+        CestinoEngine::EmptyOutcome outcome;
+        {
+            UnprivilegedThreadAccess unprivileged;
+            if (!unprivileged.active())
+                QSKIP("cannot take an unprivileged user's permissions here");
+            LogLines log;
+            outcome = CestinoEngine::emptySelected(items);
+        }
+        QCOMPARE(recordedRuns(argsFile).size(), qsizetype(1));
+        if (granted) {
+            // The administrator took the rest: whole items, listed sizes.
+            QCOMPARE(outcome.deleted, 2);
+            QCOMPARE(outcome.failed, 0);
+            QCOMPARE(outcome.bytesFreed, 5057);
+            QVERIFY(outcome.stayed.isEmpty());
+            QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral(".local/share/Trash/info/Photos.trashinfo"))));
+            return;
+        }
+        QCOMPARE(outcome.deleted, 0);
+        QCOMPARE(outcome.failed, 2);
+        QCOMPARE(outcome.bytesFreed, 5007);
+        QCOMPARE(outcome.stayed.size(), qsizetype(2));
+        QCOMPARE(outcome.stayed[0].item.name, QStringLiteral("Photos"));
+        QCOMPARE(outcome.stayed[0].error, EACCES);
+        QVERIFY(outcome.stayed[0].folderRefused);
+        QCOMPARE(outcome.stayed[0].bytesRemoved, 5007);
+        QCOMPARE(outcome.stayed[1].item.name, QStringLiteral("notes.txt"));
+        QVERIFY(outcome.stayed[1].folderRefused);
+        QCOMPARE(outcome.stayed[1].bytesRemoved, 0);
+        // What is counted is what went: the folder is there, empty.
+        QCOMPARE(allBytesUnder(files + QStringLiteral("/Photos")), 0);
+        QCOMPARE(allBytesUnder(files + QStringLiteral("/notes.txt")), 50);
+        QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral(".local/share/Trash/info/Photos.trashinfo"))));
+    }
+#endif
+
     void failuresThatNeverReachTheAdministrator()
     {
         FixtureHome home;
@@ -238,7 +322,7 @@ private slots:
             },
             folders, [](const QString &path) {
                 if (path.endsWith(QLatin1String("root-missing-on-disk")))
-                    return UserTrash::RemoveResult{false, EBUSY, qt_error_string(EBUSY)};
+                    return refusal(EBUSY);
                 return refusing(QStringLiteral("root"))(path);
             });
         QCOMPARE(outcome.deleted, 1);

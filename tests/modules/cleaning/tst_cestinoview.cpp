@@ -14,6 +14,8 @@
 #include <QSemaphore>
 #include <QtTest>
 
+#include <cerrno>
+
 #include <QtQml/QQmlExtensionPlugin>
 #ifndef TIDORA_IMPORTED_Tidora_CleaningPlugin // once per compiler run
 #define TIDORA_IMPORTED_Tidora_CleaningPlugin
@@ -154,9 +156,11 @@ private slots:
         QCOMPARE(logged, 1);
         QVERIFY(controller->lastResultHadFailures());
         QVERIFY(isShown(scene, "resultCard"));
+        // The item that stayed is ticked still, the one kept unticked so.
         QCOMPARE(controller->itemCount(), 2);
-        QCOMPARE(controller->selectedCount(), 2);
+        QCOMPARE(controller->selectedCount(), 1);
         savePicture(scene, QStringLiteral("trash-result-failures"));
+        controller->setSelected(1, true);
 
         // Everything else goes: success, and the start card under the result.
         services.empty = [](const QList<CleanableItem> &items) {
@@ -179,8 +183,9 @@ private slots:
 
     // At the smallest window (900 × 600), in both languages, each state
     // fits (ScreenFit): the Trash being listed, empty, its list, the
-    // confirmation, a result with an item that stayed, the start card under
-    // the result.
+    // confirmation, a result with an item that stayed (and one the user
+    // kept, unticked), one with a folder
+    // of which only a part went, the start card under the result.
     void fitsTheSmallestWindow_data()
     {
         ScreenFit::languageRows();
@@ -239,19 +244,45 @@ private slots:
         QTRY_VERIFY(isShown(scene, "itemList"));
         tour.look(QStringLiteral("elenco"));
 
+        // The user keeps "note.txt".
+        controller->setSelected(3, false);
         scene.click(scene.findItem(QStringLiteral("emptyButton")));
         QObject *alert = scene.rootObject()->findChild<QObject *>(QStringLiteral("confirmAlert"));
         QTRY_VERIFY(alert->property("opened").toBool());
         tour.look(QStringLiteral("conferma"));
-        // What the listing after the removal finds: the item that stayed.
-        *listed = {listed->at(1)};
+        // What the listing after the removal finds: the item that stayed,
+        // and the one kept, unticked still.
+        *listed = {listed->at(1), listed->at(3)};
         scene.click(alert->findChild<QQuickItem *>(QStringLiteral("confirmButton")));
         QTRY_VERIFY(controller->hasResultMessage());
         QTRY_VERIFY(!alert->property("visible").toBool());
+        QCOMPARE(controller->selectedCount(), 1);
         tour.look(QStringLiteral("esito-avviso"));
 
+        // A folder whose files went, kept by a read-only Trash folder: what
+        // went is counted, and why it stayed is said.
+        const CleanableItem photos = item(QStringLiteral("Foto delle vacanze 2023"), 1'570'000'000);
+        *listed = {photos};
+        controller->reload();
+        QTRY_VERIFY(!controller->isLoading() && controller->itemCount() == 1);
         services.empty = [](const QList<CleanableItem> &items) {
-            return CestinoEngine::EmptyOutcome{int(items.size()), 9'300, 0};
+            CestinoEngine::EmptyOutcome outcome;
+            for (const CleanableItem &each : items) {
+                outcome.stayed.append(CestinoEngine::StayedItem{each, EACCES, true, each.sizeBytes});
+                outcome.bytesFreed += each.sizeBytes;
+                ++outcome.failed;
+            }
+            return outcome;
+        };
+        controller->setServices(services);
+        *listed = {item(photos.name, 0)};
+        controller->emptySelected();
+        QTRY_VERIFY(controller->hasResultMessage());
+        QVERIFY(controller->resultMessage().contains(UserTrash::folders().constFirst().mid(QDir::homePath().size())));
+        tour.look(QStringLiteral("esito-in-parte"));
+
+        services.empty = [](const QList<CleanableItem> &items) {
+            return CestinoEngine::EmptyOutcome{int(items.size()), 9'300, 0, {}};
         };
         controller->setServices(services);
         listed->clear();

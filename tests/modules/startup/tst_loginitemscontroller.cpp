@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
@@ -44,8 +45,10 @@ public:
         return LoginItemsEngine::ScanResult::available(entries);
     }
 
-    bool remove(const LoginItemEntry &entry, QString *reason) override
+    bool remove(const LoginItemEntry &entry, QString *reason, QString *note) override
     {
+        if (note)
+            note->clear();
         if (hold)
             gate.tryAcquire(1, 20000);
         QMutexLocker lock(&mutex);
@@ -89,12 +92,12 @@ public:
         return m_backend.list();
     }
 
-    bool remove(const LoginItemEntry &entry, QString *reason) override
+    bool remove(const LoginItemEntry &entry, QString *reason, QString *note) override
     {
         const UnprivilegedThreadAccess access;
         if (!access.active())
             unprivileged = false;
-        return m_backend.remove(entry, reason);
+        return m_backend.remove(entry, reason, note);
     }
 
     std::atomic<bool> unprivileged{true};
@@ -452,6 +455,63 @@ private slots:
         QCOMPARE(controllerItemNames(controller.items()), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Notes")}));
         QVERIFY(world->log.isEmpty());
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("notes.desktop")});
+#endif
+    }
+
+    // On Linux, a user's entry that stands in for a system one and cannot be
+    // kept as it is goes to the Trash, a turned-off entry taking its place:
+    // the result (and the log) says where the user's file is and how to
+    // have it back.
+    void turnOffThatSetsTheUserFileAsideSaysSo_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message"); // %1: the user's file
+        QTest::newRow("Italian") << QStringLiteral("it")
+                                 << QStringLiteral("1 voce rimossa dall'avvio automatico. Il tuo file %1 è nel Cestino e "
+                                                   "al suo posto c'è una voce disattivata: per riaverlo, elimina prima "
+                                                   "questa voce, poi ripristinalo dal Cestino.");
+        QTest::newRow("English") << QStringLiteral("en")
+                                 << QStringLiteral("1 item removed from login. Your file %1 is in the Trash and a "
+                                                   "turned-off entry stands in its place: to get it back, first delete "
+                                                   "that entry, then restore the file from the Trash.");
+    }
+
+    void turnOffThatSetsTheUserFileAsideSaysSo()
+    {
+#if defined(Q_OS_DARWIN)
+        QSKIP("System Events keeps the login items on macOS");
+#else
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        QVERIFY(Translations::install(language));
+        FixtureHome home;
+        // The user's copy names a program that is not there: the desktop
+        // would not take it in place of the system's entry.
+        home.text(QStringLiteral(".config/autostart/sync.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Sync\nExec=/usr/bin/sync\nTryExec=/nonexistent/sync\n")
+            .text(QStringLiteral("etc-xdg/autostart/sync.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Sync\nExec=/bin/sh -c true\n");
+        QVERIFY(home.ok());
+        qputenv("XDG_CONFIG_DIRS", home.filePath(QStringLiteral("etc-xdg")).toUtf8());
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_DIRS"); });
+        const QString folder = home.filePath(QStringLiteral(".config/autostart"));
+        auto world = std::make_shared<World>();
+        LoginItemsTab::Services services = fakeServices(world);
+        services.backend = std::make_shared<LoginItemsEngine::XdgAutostartBackend>(folder);
+        LoginItemsTabController controller(services);
+        QVERIFY(read(controller));
+        QCOMPARE(controllerItemNames(controller.items()), QStringList{QStringLiteral("Sync")});
+        controller.setSelected(0, true);
+
+        QVERIFY(removeTicked(controller));
+        const QString userFile = folder + QStringLiteral("/sync.desktop");
+        QCOMPARE(controller.resultMessage(), message.arg(userFile));
+        QVERIFY(!controller.resultIsWarning());
+        QCOMPARE(int(world->log.size()), 1);
+        QCOMPARE(world->log[0].details, controller.resultMessage());
+        QVERIFY(QFile::exists(home.filePath(QStringLiteral(".local/share/Trash/files/sync.desktop"))));
+        QVERIFY(QFile::exists(userFile));
+        QVERIFY(controllerItemNames(controller.items()).isEmpty());
 #endif
     }
 

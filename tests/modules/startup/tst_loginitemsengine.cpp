@@ -504,13 +504,70 @@ private slots:
         QVERIFY(QFile::exists(folder + QStringLiteral("/off.desktop")));
         QVERIFY(QFile::exists(folder + QStringLiteral("/com.korvel.TidoraClean.MenuBar.desktop")));
 
-        // The listed entry goes to the Trash, whatever name it is shown by.
-        QVERIFY(backend.remove(entry(QStringLiteral("Shown name"), folder + QStringLiteral("/notes.desktop"))));
+        // The listed entry goes to the Trash, whatever name it is shown by;
+        // nothing takes its place, so there is nothing more to say.
+        QString note = QStringLiteral("stale");
+        QVERIFY(backend.remove(entry(QStringLiteral("Shown name"), folder + QStringLiteral("/notes.desktop")), nullptr,
+                               &note));
+        QCOMPARE(note, QString());
         QVERIFY(!QFile::exists(folder + QStringLiteral("/notes.desktop")));
         QVERIFY(QFile::exists(TrashService::homeTrashFolder() + QStringLiteral("/files/notes.desktop")));
         // Gone already: nothing to remove.
         QVERIFY(!backend.remove(entry(QStringLiteral("Notes"), folder + QStringLiteral("/notes.desktop"))));
         qunsetenv("XDG_CONFIG_DIRS");
+    }
+
+    // When the Trash refuses the user's file, the reason is the Trash's own
+    // (its folder, and why), not the autostart folder's, which takes files.
+    void autostartTrashRefusalNamesTheTrash_data()
+    {
+        QTest::addColumn<QString>("refusing"); // the folder of the Trash that refuses
+        QTest::addColumn<bool>("notAFolder");  // it is a file; else read-only (unprivileged)
+        QTest::addColumn<QString>("why");      // after the name; %1: that folder
+        QTest::newRow("files read-only") << QStringLiteral("files") << false
+                                         << QStringLiteral("non hai il permesso di modificare la cartella %1");
+        QTest::newRow("info read-only") << QStringLiteral("info") << false
+                                        << QStringLiteral("non hai il permesso di modificare la cartella %1");
+        QTest::newRow("files not a folder") << QStringLiteral("files") << true
+                                            << QStringLiteral("%1 non è una cartella");
+    }
+
+    void autostartTrashRefusalNamesTheTrash()
+    {
+        QFETCH(QString, refusing);
+        QFETCH(bool, notAFolder);
+        QFETCH(QString, why);
+        FixtureHome home;
+        home.text(QStringLiteral(".config/autostart/notes.desktop"), desktopEntry("Notes"))
+            .folder(QStringLiteral("etc-xdg/autostart"));
+        const QString trash = TrashService::homeTrashFolder();
+        const QString refusingFolder = trash + QLatin1Char('/') + refusing;
+        if (notAFolder)
+            QVERIFY(writeFile(refusingFolder, "not a folder"));
+        else
+            home.folder(QStringLiteral(".local/share/Trash/files")).folder(QStringLiteral(".local/share/Trash/info"));
+        QVERIFY(home.ok());
+        QVERIFY(giveToUnprivilegedUser(home.path()));
+        if (!notAFolder)
+            QVERIFY(QFile::setPermissions(refusingFolder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        qputenv("XDG_CONFIG_DIRS", home.filePath(QStringLiteral("etc-xdg")).toUtf8());
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_DIRS"); });
+        const QString folder = home.filePath(QStringLiteral(".config/autostart"));
+        LoginItemsEngine::XdgAutostartBackend backend(folder);
+        const QList<LoginItemEntry> entries = LoginItemsEngine::scan(backend).entries;
+        QCOMPARE(engineItemNames(entries), QStringList{QStringLiteral("Notes")});
+
+        QString reason;
+        {
+            UnprivilegedThreadAccess unprivileged;
+            if (!unprivileged.active())
+                QSKIP("cannot take an unprivileged user's permissions here");
+            QVERIFY(!backend.remove(entries.first(), &reason));
+        }
+        QCOMPARE(reason, QStringLiteral("«Notes» non si lascia spostare nel Cestino: ") + why.arg(refusingFolder));
+        QCOMPARE(readAll(folder + QStringLiteral("/notes.desktop")), desktopEntry("Notes"));
+        QCOMPARE(engineItemNames(LoginItemsEngine::scan(backend).entries), QStringList{QStringLiteral("Notes")});
     }
 
     void settingsPanesOpenNothingHere()
@@ -844,7 +901,8 @@ private slots:
         QCOMPARE(pathOf(before.first()), fromSystem ? systemFile : userFile);
 
         QString reason;
-        QVERIFY2(backend.remove(before.first(), &reason), qPrintable(reason));
+        QString note;
+        QVERIFY2(backend.remove(before.first(), &reason, &note), qPrintable(reason));
         // Nothing of the name starts for the session, and nothing is listed.
         QVERIFY(!GLibOracle::sessionStarts(folders, "app.desktop"));
         QVERIFY(GLibOracle::loadsDesktopApp(QFile::encodeName(userFile)));
@@ -862,8 +920,21 @@ private slots:
             QCOMPARE(readAll(trash + QStringLiteral("/files/app.desktop")), userBefore);
             QVERIFY(readAll(trash + QStringLiteral("/info/app.desktop.trashinfo"))
                         .contains("\nPath=" + FreedesktopTrash::encodedPath(QFile::encodeName(userFile)) + '\n'));
+            // The user is told, and what they are told holds: restoring the
+            // file as the file manager does finds its place taken until the
+            // new entry is deleted, then brings back their lines.
+            QCOMPARE(note, QStringLiteral("Il tuo file %1 è nel Cestino e al suo posto c'è una voce disattivata: per "
+                                          "riaverlo, elimina prima questa voce, poi ripristinalo dal Cestino.")
+                               .arg(userFile));
+            const FreedesktopTrash::Placement placement{userFile, trash, trash + QStringLiteral("/files/app.desktop"),
+                                                        trash + QStringLiteral("/info/app.desktop.trashinfo")};
+            QVERIFY(!FreedesktopTrash::putBack(placement));
+            QVERIFY(QFile::remove(userFile));
+            QVERIFY(FreedesktopTrash::putBack(placement));
+            QCOMPARE(readAll(userFile), userBefore);
         } else {
             QCOMPARE(trashed, QStringList());
+            QCOMPARE(note, QString());
         }
         if (userLines == QLatin1String("kept"))
             QCOMPARE(autostartLinesWithoutSwitches(readAll(userFile)), autostartLinesWithoutSwitches(userBefore));

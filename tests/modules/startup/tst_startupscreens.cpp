@@ -500,8 +500,9 @@ private slots:
 
     // At the smallest window (900 × 600), in both languages, each state of
     // "Elementi di login" fits (ScreenFit): the login items listed, the
-    // confirmation, a turn-off refused with its reason, no login items, the
-    // list unavailable; the agents' tab in each of its states.
+    // confirmation, a turn-off refused with its reason, a turn-off that set
+    // the user's file aside in the Trash, no login items, the list
+    // unavailable; the agents' tab in each of its states.
     void loginItemsFitTheSmallestWindow_data()
     {
         ScreenFit::languageRows();
@@ -548,8 +549,28 @@ private slots:
         QTRY_VERIFY(isShown(scene, "resultText"));
         tour.look(QStringLiteral("voci-esito"));
 
+        // A user's copy the desktop would not take in place of the system's
+        // entry goes to the Trash, a turned-off entry taking its place: the
+        // result says where it is and how to have it back.
+        home.text(QStringLiteral(".config/autostart/notes-sync.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Notes Sync\nExec=/usr/bin/true\nTryExec=/nonexistent/notes\n")
+            .text(QStringLiteral("etc/xdg/autostart/notes-sync.desktop"), screenDesktopEntry("Notes Sync"));
+        QVERIFY(home.ok());
+        read.clear();
+        controller->reload();
+        QVERIFY(read.size() == 1 || read.wait(10000));
+        controller->setSelected(controller->itemCount() - 2, true);
+        QCOMPARE(controller->items()->selectedEntries().constFirst().name, QStringLiteral("Notes Sync"));
+        removed.clear();
+        controller->removeSelected();
+        QVERIFY(removed.size() == 1 || removed.wait(10000));
+        QTRY_VERIFY(isShown(scene, "resultText"));
+        QVERIFY(!controller->resultIsWarning());
+        tour.look(QStringLiteral("voci-esito-cestino"));
+
         QVERIFY(QDir(home.filePath(QStringLiteral(".config/autostart"))).removeRecursively());
         QVERIFY(QFile::remove(home.filePath(QStringLiteral("etc/xdg/autostart/sync-cloud.desktop"))));
+        QVERIFY(QFile::remove(home.filePath(QStringLiteral("etc/xdg/autostart/notes-sync.desktop"))));
         read.clear();
         controller->reload();
         QVERIFY(read.size() == 1 || read.wait(10000));

@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include <atomic>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -164,6 +165,8 @@ class TestBarraMenuController : public QObject
         std::shared_ptr<QList<CleanableItem>> trash = std::make_shared<QList<CleanableItem>>();
         std::shared_ptr<QList<CleanableItem>> emptied = std::make_shared<QList<CleanableItem>>();
         std::shared_ptr<int> failures = std::make_shared<int>(0);
+        // What went of the first item that stayed (its Trash folder refused it).
+        std::shared_ptr<qint64> partlyGone = std::make_shared<qint64>(0);
         // While `hold` is set, each service call waits for a release of `gate`.
         std::shared_ptr<std::atomic<bool>> hold = std::make_shared<std::atomic<bool>>(false);
         std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
@@ -186,13 +189,18 @@ class TestBarraMenuController : public QObject
                 wait();
                 return *trash;
             };
-            services.emptyTrash = [emptied = emptied, failures = failures, wait](const QList<CleanableItem> &list) {
+            services.emptyTrash = [emptied = emptied, failures = failures, partlyGone = partlyGone,
+                                   wait](const QList<CleanableItem> &list) {
                 wait();
                 *emptied = list;
                 CestinoEngine::EmptyOutcome outcome;
                 outcome.failed = std::min<int>(*failures, list.size());
                 outcome.deleted = list.size() - outcome.failed;
                 outcome.bytesFreed = outcome.deleted * 1'000'000;
+                if (*partlyGone > 0 && outcome.failed > 0) {
+                    outcome.stayed.append(CestinoEngine::StayedItem{list.at(outcome.deleted), EACCES, true, *partlyGone});
+                    outcome.bytesFreed += *partlyGone;
+                }
                 return outcome;
             };
             services.log = [log = log](const QString &m, const QString &a, const QString &d, qint64 b) {
@@ -337,23 +345,33 @@ private slots:
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("failures");
+        QTest::addColumn<qint64>("partlyGone");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("details");
-        QTest::newRow("all deleted") << 3 << 0 << "Cestino svuotato: liberati 3 MB."
+        QTest::newRow("all deleted") << 3 << 0 << qint64(0) << "Cestino svuotato: liberati 3 MB."
                                      << "3 elementi eliminati definitivamente (dalla barra dei menu)";
-        QTest::newRow("2 of 5 failed") << 5 << 2 << "Liberati 3 MB; 2 elementi non sono stati eliminati."
+        QTest::newRow("2 of 5 failed") << 5 << 2 << qint64(0) << "Liberati 3 MB; 2 elementi non sono stati eliminati."
                                        << "3 elementi eliminati definitivamente (dalla barra dei menu)";
-        QTest::newRow("none deleted") << 1 << 1 << "Liberati %1; 1 elemento non è stato eliminato." << QString();
+        QTest::newRow("none deleted") << 1 << 1 << qint64(0) << "Liberati %1; 1 elemento non è stato eliminato."
+                                      << QString();
+        // A folder whose files went but which its Trash folder kept: the
+        // bytes that went are freed and logged, as the Trash screen does.
+        QTest::newRow("none deleted, part of one gone")
+            << 1 << 1 << qint64(400'000) << "Liberati 400 kB; 1 elemento non è stato eliminato."
+            << "0 elementi eliminati definitivamente (dalla barra dei menu). 1 elemento eliminato solo in parte resta "
+               "nel Cestino: 0 (non hai il permesso di modificare la cartella /t).";
     }
     void emptyTrash()
     {
         QFETCH(int, count);
         QFETCH(int, failures);
+        QFETCH(qint64, partlyGone);
         QFETCH(QString, message);
         QFETCH(QString, details);
         Fixture f;
         *f.trash = items(count);
         *f.failures = failures;
+        *f.partlyGone = partlyGone;
         f.panel->checkTrash();
         QTRY_VERIFY(f.panel->hasTrashConfirmation());
         // The Trash changes after the check: what was shown is deleted.
@@ -378,7 +396,7 @@ private slots:
         QCOMPARE(f.log->at(0).module, QString::fromUtf8(ActivityNames::moduleSvuotaCestino));
         QCOMPARE(f.log->at(0).action, QString::fromUtf8(ActivityNames::actionCestinoSvuotato));
         QCOMPARE(f.log->at(0).details, details);
-        QCOMPARE(f.log->at(0).bytes, qint64(count - failures) * 1'000'000);
+        QCOMPARE(f.log->at(0).bytes, qint64(count - failures) * 1'000'000 + partlyGone);
     }
 
     void resultAfterHidingStays()
