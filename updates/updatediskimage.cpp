@@ -1,15 +1,24 @@
 #include "updateunpacking.h"
 
 #include "l10n.h"
+#include "log.h"
 #include "privilegedcommandrunner.h"
 #include "propertylist.h"
 #include "unpackingshared.h"
 #include "updatedownload.h"
 
-#include <QDir>
+#include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QStringDecoder>
 
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace UpdateInstaller {
@@ -37,88 +46,253 @@ QStringList diskImageMountPoints(const QString &output)
     return mountPoints;
 }
 
+// Whether the entry `name` at the top of an image is copied out: an
+// application or a package (".app", ".pkg", case-sensitive), hidden items
+// left out.
+bool copiedFromTop(const char *name)
+{
+    const QByteArrayView text(name);
+    return !text.startsWith('.') && (text.endsWith(".app") || text.endsWith(".pkg"));
+}
+
+// The top of the image mounted at the open folder `mount`, to be read anew
+// (each reading with a descriptor, and so a position, of its own).
+FolderReader topOf(int mount)
+{
+    return FolderReader(::openat(mount, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
 // A copy out of a disk image made in this process, for systems without
 // ditto: folders, files with their permissions, links as links; devices,
-// FIFOs and sockets are left out. What it writes is counted against the
-// limits as it goes (the image may hold other things than were counted),
-// and the watch stops it between entries and between blocks of a file.
-struct ImageCopy
+// FIFOs and sockets are left out. It reads each folder entry by entry and
+// works through descriptors, so that no path is too long or too deep for
+// it, and copies every name as the bytes it is. What it meets is counted
+// against the limits as it goes (the image may hold other things than were
+// counted), and the watch stops it between entries and between blocks of a
+// file.
+class ImageCopy
 {
-    const ExtractionLimits &limits;
-    const ExtractionWatch &watch;
-    QString fallback;
-    qint64 entries = 0;
-    qint64 bytes = 0;
-    // The copy stopped at a limit, the time limit or the user's request (not
-    // at an error of the file system).
-    bool bounded = false;
-
-    // Copies `from` to `to`, which lies `depth` folders deep below the
-    // extraction folder.
-    std::optional<Failure> copy(const QString &from, const QString &to, qint64 depth)
+public:
+    ImageCopy(const ExtractionLimits &limits, const ExtractionWatch &watch, QString fallback)
+        : m_watch(watch)
+        , m_count(limits, &watch)
+        , m_fallback(std::move(fallback))
+        , m_block(1024 * 1024, Qt::Uninitialized)
     {
-        if (std::optional<Failure> stopped = watch.stopped())
-            return bound(std::move(*stopped));
-        const QFileInfo source(from);
-        const bool link = source.isSymLink();
-        if (!link && !source.isDir() && !source.isFile())
-            return std::nullopt;
-        if (++entries > limits.maximumEntries)
-            return bound(Failure::installFailed(tooManyEntries()));
-        if (depth > limits.maximumDepth)
-            return bound(Failure::installFailed(tooDeep()));
-        if (link) {
-            // The link as it is written, not what it points at.
-            char target[4096];
-            const ssize_t length = ::readlink(QFile::encodeName(from).constData(), target, sizeof target);
-            if (length > 0 && length < ssize_t(sizeof target)
-                && ::symlink(QByteArray(target, length).constData(), QFile::encodeName(to).constData()) == 0)
+    }
+
+    // Copies the entry `name` of the open folder `from`, and all below it,
+    // into the open folder `to`, where it lies `depth` folders deep below
+    // the extraction folder.
+    std::optional<Failure> entry(int from, const char *name, int to, qint64 depth)
+    {
+        // A folder being copied: its reader and its copy, given the folder's
+        // permissions once it is filled.
+        struct Level
+        {
+            FolderReader source;
+            int target;
+            mode_t mode;
+            qint64 depth;
+        };
+        std::vector<Level> levels;
+        const auto closeLevels = qScopeGuard([&levels] {
+            for (const Level &level : levels)
+                ::close(level.target);
+        });
+        // One entry: a folder is made, and its level entered.
+        const auto copyOne = [&](int source, const char *child, int target, qint64 at) -> std::optional<Failure> {
+            struct stat status;
+            if (::fstatat(source, child, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                return failed(child);
+            if (std::optional<Failure> counted = m_count.take(status, at))
+                return counted;
+            if (S_ISLNK(status.st_mode))
+                return copyLink(source, child, target);
+            if (S_ISREG(status.st_mode))
+                return copyFile(source, child, target, status);
+            if (!S_ISDIR(status.st_mode))
                 return std::nullopt;
-            return Failure::installFailed(fallback);
-        }
-        if (source.isDir()) {
-            if (!QDir().mkpath(to))
-                return Failure::installFailed(Tidora::tr("Impossibile creare la cartella %1").arg(to));
-            for (const QFileInfo &child : listing(from)) {
-                if (std::optional<Failure> failure =
-                        copy(child.absoluteFilePath(), to + QLatin1Char('/') + child.fileName(), depth + 1))
-                    return failure;
+            if (::mkdirat(target, child, 0700) != 0)
+                return failed(child);
+            FolderReader reader(openFolderAt(source, child));
+            const int made = openFolderAt(target, child);
+            if (!reader.isOpen() || made < 0) {
+                if (made >= 0)
+                    ::close(made);
+                return failed(child);
             }
-            QFile::setPermissions(to, source.permissions());
+            levels.push_back(Level{std::move(reader), made, status.st_mode, at + 1});
             return std::nullopt;
+        };
+        if (std::optional<Failure> failure = copyOne(from, name, to, depth))
+            return failure;
+        while (!levels.empty()) {
+            Level &level = levels.back();
+            const char *child = level.source.next();
+            if (child) {
+                if (std::optional<Failure> failure = copyOne(level.source.descriptor(), child, level.target, level.depth))
+                    return failure;
+                continue;
+            }
+            if (level.source.failed())
+                return failed(name);
+            ::fchmod(level.target, level.mode & 0777);
+            ::close(level.target);
+            levels.pop_back();
         }
-        QFile in(from);
-        QFile out(to);
-        if (!in.open(QIODevice::ReadOnly))
-            return Failure::installFailed(in.errorString());
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return Failure::installFailed(out.errorString());
-        QByteArray block(1024 * 1024, Qt::Uninitialized);
-        while (true) {
-            if (std::optional<Failure> stopped = watch.stopped())
-                return bound(std::move(*stopped));
-            const qint64 read = in.read(block.data(), block.size());
-            if (read < 0)
-                return Failure::installFailed(in.errorString());
-            if (read == 0)
-                break;
-            if ((bytes += read) > limits.maximumBytes)
-                return bound(Failure::installFailed(tooManyBytes()));
-            if (out.write(block.constData(), read) != read)
-                return Failure::installFailed(out.errorString());
-        }
-        if (!out.flush())
-            return Failure::installFailed(out.errorString());
-        out.setPermissions(source.permissions());
         return std::nullopt;
     }
 
-    Failure bound(Failure failure)
+private:
+    // The failure of the copy of `name`; the system's words go to the log.
+    Failure failed(const char *name) const
     {
-        bounded = true;
-        return failure;
+        const int error = errno;
+        qCWarning(lcTidora).noquote() << QStringLiteral("Tidora Ridar UpdateInstaller.extractDiskImage errore %1: %2")
+                                             .arg(QString::fromUtf8(name), QString::fromLocal8Bit(std::strerror(error)));
+        return Failure::installFailed(m_fallback);
     }
+
+    // The link as it is written, not what it points at.
+    std::optional<Failure> copyLink(int from, const char *name, int to) const
+    {
+        char target[4096];
+        const ssize_t length = ::readlinkat(from, name, target, sizeof target - 1);
+        if (length < 0 || length >= ssize_t(sizeof target - 1))
+            return failed(name);
+        target[length] = '\0';
+        if (::symlinkat(target, to, name) != 0)
+            return failed(name);
+        return std::nullopt;
+    }
+
+    // A regular file, no more of it than its size, which was counted.
+    std::optional<Failure> copyFile(int from, const char *name, int to, const struct stat &status)
+    {
+        const int in = ::openat(from, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (in < 0)
+            return failed(name);
+        const auto closeIn = qScopeGuard([in] { ::close(in); });
+        const int out = ::openat(to, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (out < 0)
+            return failed(name);
+        const auto closeOut = qScopeGuard([out] { ::close(out); });
+        qint64 copied = 0;
+        while (true) {
+            if (std::optional<Failure> stopped = m_watch.stopped())
+                return stopped;
+            const ssize_t read = ::read(in, m_block.data(), size_t(m_block.size()));
+            if (read < 0 && errno == EINTR)
+                continue;
+            if (read < 0)
+                return failed(name);
+            if (read == 0)
+                break;
+            if ((copied += read) > qint64(status.st_size))
+                return Failure::installFailed(tooManyBytes());
+            for (ssize_t written = 0; written < read;) {
+                const ssize_t wrote = ::write(out, m_block.constData() + written, size_t(read - written));
+                if (wrote < 0 && errno == EINTR)
+                    continue;
+                if (wrote <= 0)
+                    return failed(name);
+                written += wrote;
+            }
+        }
+        if (::fchmod(out, status.st_mode & 0777) != 0)
+            return failed(name);
+        return std::nullopt;
+    }
+
+    const ExtractionWatch &m_watch;
+    TreeCount m_count;
+    QString m_fallback;
+    QByteArray m_block;
 };
+
+// The applications and packages at the top of the image mounted at
+// `mountPoint` copied into `folder`, by ditto (`withTool`) or in this
+// process. Reading the top, and every folder below, entry by entry, all
+// that is to be copied is counted first (TreeCount), and every entry of the
+// top with it: a top or a folder of millions of entries is refused, or
+// stopped, long before it has been read whole, in little memory. Then the
+// items are copied in the order the top lists them.
+std::optional<Failure> copyImage(const QString &mountPoint, const QString &folder, const ExtractionLimits &limits,
+                                 const ExtractionWatch &watch, bool withTool)
+{
+    const int mount = ::open(QFile::encodeName(mountPoint).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A top that cannot be opened gives nothing to copy.
+    if (mount < 0)
+        return std::nullopt;
+    const auto closeMount = qScopeGuard([mount] { ::close(mount); });
+    {
+        TreeCount count(limits, &watch);
+        FolderReader top = topOf(mount);
+        while (const char *name = top.next()) {
+            std::optional<Failure> counted;
+            struct stat status;
+            if (!copiedFromTop(name))
+                counted = count.listed();
+            else if (::fstatat(mount, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                counted = Failure::installFailed(unreadableFolder());
+            // A link (such as the usual one to the Applications folder) is
+            // never followed.
+            else if (S_ISLNK(status.st_mode))
+                counted = count.listed();
+            else
+                counted = count.entry(mount, name, 1);
+            if (counted)
+                return counted;
+        }
+        if (top.failed())
+            return Failure::installFailed(unreadableFolder());
+    }
+
+    const QString copyFailed = Tidora::tr("copia dall'immagine disco non riuscita");
+    int target = -1;
+    const auto closeTarget = qScopeGuard([&target] {
+        if (target >= 0)
+            ::close(target);
+    });
+    std::optional<ImageCopy> copier;
+    if (!withTool) {
+        target = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (target < 0)
+            return Failure::installFailed(copyFailed);
+        copier.emplace(limits, watch, copyFailed);
+    }
+    FolderReader top = topOf(mount);
+    while (const char *name = top.next()) {
+        if (std::optional<Failure> stopped = watch.stopped())
+            return stopped;
+        struct stat status;
+        if (!copiedFromTop(name))
+            continue;
+        if (::fstatat(mount, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return Failure::installFailed(unreadableFolder());
+        if (S_ISLNK(status.st_mode))
+            continue;
+        std::optional<Failure> failure;
+        if (withTool) {
+            // ditto takes paths as text; a Mac's names always are UTF-8.
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString item = utf8(QByteArrayView(name));
+            if (utf8.hasError())
+                return Failure::installFailed(copyFailed);
+            failure = watchTool(QStringLiteral("/usr/bin/ditto"),
+                                {mountPoint + QLatin1Char('/') + item, folder + QLatin1Char('/') + item}, folder,
+                                limits, copyFailed, watch);
+        } else {
+            failure = copier->entry(mount, name, target, 1);
+        }
+        if (failure)
+            return failure;
+    }
+    if (top.failed())
+        return Failure::installFailed(unreadableFolder());
+    return std::nullopt;
+}
 
 // The disk image copied into `folder`, item by item with ditto (`withTool`)
 // or in this process.
@@ -144,32 +318,10 @@ std::optional<Failure> unpackDiskImage(const QString &imagePath, const QString &
     if (mountPoints.isEmpty())
         return Failure::installFailed(notMounted);
     const QString mountPoint = mountPoints.first();
-
-    QStringList items;
-    for (const QFileInfo &item : listing(mountPoint)) {
-        // A link on the image (such as the usual one to the Applications
-        // folder) is never followed.
-        if (isHidden(item) || item.isSymLink()
-            || (item.suffix() != QLatin1String("app") && item.suffix() != QLatin1String("pkg")))
-            continue;
-        items.append(item.absoluteFilePath());
-    }
-    const QString copyFailed = Tidora::tr("copia dall'immagine disco non riuscita");
-    // All that is to be copied is counted before anything is: an image
-    // beyond the limits is refused with nothing copied.
-    std::optional<Failure> failure = countedBeyond(items, 1, limits, &watch);
-    for (qsizetype i = 0; !failure && i < items.size(); ++i) {
-        const QString target = folder + QLatin1Char('/') + QFileInfo(items.at(i)).fileName();
-        if (withTool) {
-            failure = watchTool(QStringLiteral("/usr/bin/ditto"), {items.at(i), target}, folder, limits, copyFailed,
-                                watch);
-            continue;
-        }
-        ImageCopy copier{limits, watch, copyFailed};
-        failure = copier.copy(items.at(i), target, 1);
-        if (failure && copier.bounded)
-            emptyFolder(folder);
-    }
+    const std::optional<Failure> failure = copyImage(mountPoint, folder, limits, watch, withTool);
+    // An image that is not copied whole leaves nothing of it.
+    if (failure)
+        emptyFolder(folder);
     PrivilegedCommandRunner::run(hdiutil, {QStringLiteral("detach"), mountPoint, QStringLiteral("-quiet"),
                                            QStringLiteral("-force")},
                                  diskImageDetachTimeLimit);

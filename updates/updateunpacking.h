@@ -87,20 +87,24 @@ inline constexpr std::chrono::milliseconds diskImageDetachTimeLimit = std::chron
 // image is attached read-only and unseen with "hdiutil attach -plist"
 // (through the tool table), and its first mount point read from that
 // property list. All that is to be copied is counted first (every entry,
-// the sizes of its files, how deep it would lie in `folder`), and an image
-// beyond the limits is refused with nothing copied. Then, on macOS, ditto
+// the sizes of its files, how deep it would lie in `folder`), with every
+// entry of the image's top, and an image beyond the limits is refused with
+// nothing copied. Every folder is read entry by entry through descriptors:
+// no folder is read whole before the limits and the stop are looked at, no
+// name is left out for its length, depth or encoding. Then, on macOS, ditto
 // copies each item, watched as extractWithTool() watches its tool
 // (extractDiskImageWithSystemTool()); elsewhere the copy is made in this
 // process (links kept as links; devices, FIFOs and sockets left out), which
 // counts what it writes. The count and the copies stop at the time limit
 // (installFailed) and when `cancellation` is set (cancelled), and at a
-// limit passed while copying; the folder is then emptied. Attaching is not
-// cut short (within diskImageAttachTimeLimit): an image stopped halfway
-// could stay attached where no mount point is known. The image is detached
-// however the copies end. installFailed "non è stato possibile montare
-// l'immagine disco" when the image cannot be attached or no mount point is
-// listed (nothing is detached then); a failed copy fails with the copy's
-// error, the items after it not copied. None on success.
+// limit passed while copying; a copy that does not end whole leaves the
+// folder empty. Attaching is not cut short (within
+// diskImageAttachTimeLimit): an image stopped halfway could stay attached
+// where no mount point is known. The image is detached however the copies
+// end. installFailed "non è stato possibile montare l'immagine disco" when
+// the image cannot be attached or no mount point is listed (nothing is
+// detached then); a failed copy fails with the copy's error, the items
+// after it not copied. None on success.
 std::optional<Failure> extractDiskImage(const QString &imagePath, const QString &folder,
                                         const ExtractionLimits &limits = {}, const Cancellation &cancellation = {});
 

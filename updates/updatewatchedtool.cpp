@@ -20,7 +20,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <fts.h>
 #include <unistd.h>
 
 #if defined(Q_OS_LINUX)
@@ -31,73 +30,6 @@
 #endif
 
 namespace UpdateInstaller {
-
-namespace {
-
-// What a tree adds up to against the limits, entry by entry as fts meets
-// them: every entry counts, a regular file by its size, each at its depth
-// below the extraction folder.
-struct TreeBudget
-{
-    const ExtractionLimits &limits;
-    qint64 entries = 0;
-    qint64 bytes = 0;
-
-    std::optional<QString> take(const FTSENT *entry, qint64 depth)
-    {
-        // What a folder that cannot be read holds cannot be counted.
-        if (entry->fts_info == FTS_DNR)
-            return unreadableFolder();
-        if (++entries > limits.maximumEntries)
-            return tooManyEntries();
-        if (depth > limits.maximumDepth)
-            return tooDeep();
-        if (entry->fts_info == FTS_F && (bytes += entry->fts_statp->st_size) > limits.maximumBytes)
-            return tooManyBytes();
-        return std::nullopt;
-    }
-};
-
-} // namespace
-
-// What the trees at `roots` hold beyond the limits, counted until it passes
-// one of them, or until `watch` (when given) stops the count; none when all
-// is within the limits. Links are counted, never followed. `rootDepth` is
-// how deep the roots lie below the extraction folder: 0 for the folder
-// itself, which is not counted, 1 for items that are to go into it.
-std::optional<Failure> countedBeyond(const QStringList &roots, int rootDepth, const ExtractionLimits &limits,
-                                     const ExtractionWatch *watch)
-{
-    if (roots.isEmpty())
-        return std::nullopt;
-    std::vector<QByteArray> paths;
-    for (const QString &root : roots)
-        paths.push_back(QFile::encodeName(root));
-    std::vector<char *> names;
-    for (QByteArray &path : paths)
-        names.push_back(path.data());
-    names.push_back(nullptr);
-    FTS *tree = ::fts_open(names.data(), FTS_PHYSICAL | FTS_NOCHDIR, nullptr);
-    if (!tree)
-        return std::nullopt;
-    TreeBudget budget{limits};
-    std::optional<Failure> beyond;
-    while (!beyond) {
-        const FTSENT *entry = ::fts_read(tree);
-        if (!entry)
-            break;
-        if (entry->fts_info == FTS_DP || (rootDepth == 0 && entry->fts_level == 0))
-            continue;
-        if (watch)
-            beyond = watch->stopped();
-        if (beyond)
-            break;
-        if (const std::optional<QString> over = budget.take(entry, qint64(entry->fts_level) + rootDepth))
-            beyond = Failure::installFailed(*over);
-    }
-    ::fts_close(tree);
-    return beyond;
-}
 
 namespace {
 
@@ -225,7 +157,7 @@ std::optional<Failure> watchTool(const QString &tool, const QStringList &argumen
             continue;
         QElapsedTimer counting;
         counting.start();
-        failure = countedBeyond({folder}, 0, limits, &watch);
+        failure = countedBeyond(folder, limits, &watch);
         if (failure)
             break;
         pauseMs = qMax(shortestPauseMs, 2 * counting.elapsed());
@@ -235,7 +167,7 @@ std::optional<Failure> watchTool(const QString &tool, const QStringList &argumen
     endProcessGroup(group, process, *waiter);
     // What was written since it was last counted.
     if (!failure)
-        failure = countedBeyond({folder}, 0, limits, nullptr);
+        failure = countedBeyond(folder, limits, nullptr);
     if (failure) {
         emptyFolder(folder);
         return failure;

@@ -3,6 +3,7 @@
 // set-user bits, within the caps; finding the application or the package in
 // what was unpacked; quoting paths for a shell line.
 #include "fixturehome.h"
+#include "peakallocation.h"
 #include "testsupport.h"
 #include "translations.h"
 #include "trashservice.h"
@@ -20,9 +21,16 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <thread>
+
+#include <dirent.h>
+#include <fcntl.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -144,6 +152,128 @@ void awaitFile(const QString &path)
         QThread::msleep(10);
 }
 
+// Returns once this process holds the folder `path`, or `other`, open (a
+// descriptor of it in /proc/self/fd): the sign that a walk is reading it
+// (or after 10 s, so that a walk that never comes fails the test instead of
+// hanging it). Allocates nothing, so that it does not count in a measured
+// peak.
+void awaitOpenFolder(const QByteArray &path, const QByteArray &other)
+{
+    QDeadlineTimer bound(10'000);
+    char target[4096];
+    const auto named = [&target](ssize_t length, const QByteArray &folder) {
+        return length == folder.size() && std::memcmp(target, folder.constData(), size_t(length)) == 0;
+    };
+    while (!bound.hasExpired()) {
+        DIR *descriptors = ::opendir("/proc/self/fd");
+        if (!descriptors)
+            return;
+        bool open = false;
+        while (const dirent *entry = ::readdir(descriptors)) {
+            const ssize_t length = ::readlinkat(::dirfd(descriptors), entry->d_name, target, sizeof target);
+            if (named(length, path) || named(length, other)) {
+                open = true;
+                break;
+            }
+        }
+        ::closedir(descriptors);
+        if (open)
+            return;
+        std::this_thread::yield();
+    }
+}
+
+// `count` hard links in `folder`, named `prefix`, a number and `suffix`, to
+// one file "base" there: a folder of many entries, made quickly.
+bool manyLinks(const QString &folder, const char *prefix, const char *suffix, int count)
+{
+    if (!writeFile(folder + QStringLiteral("/base"), "x"))
+        return false;
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char name[64];
+    bool made = true;
+    for (int i = 0; made && i < count; ++i) {
+        std::snprintf(name, sizeof name, "%s%06d%s", prefix, i, suffix);
+        made = ::linkat(fd, "base", fd, name, 0) == 0;
+    }
+    ::close(fd);
+    return made;
+}
+
+// A 200-character folder name, `levels` of them nested below `folder`, a
+// file "bottom.txt" holding "bottom" at the bottom: past the longest path
+// the system opens, so made through descriptors.
+bool deepFolders(const QString &folder, int levels)
+{
+    const QByteArray name(200, 'd');
+    int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; fd >= 0 && level < levels; ++level) {
+        const int next = ::mkdirat(fd, name.constData(), 0755) == 0
+                             ? ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                             : -1;
+        ::close(fd);
+        fd = next;
+    }
+    if (fd < 0)
+        return false;
+    const int file = ::openat(fd, "bottom.txt", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const bool written = file >= 0 && ::write(file, "bottom", 6) == 6;
+    if (file >= 0)
+        ::close(file);
+    ::close(fd);
+    return written;
+}
+
+// Every entry below the open folder `fd` as its path from there (bytes,
+// whatever their encoding), a file followed by "=" and its contents, in
+// name order, read through descriptors however deep it lies.
+void treeEntries(int fd, const QByteArray &prefix, QByteArrayList &entries)
+{
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        entries.append(prefix + "<unreadable>");
+        return;
+    }
+    QByteArrayList names;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.append(QByteArray(entry->d_name));
+    }
+    std::sort(names.begin(), names.end());
+    for (const QByteArray &name : names) {
+        struct stat status;
+        if (::fstatat(::dirfd(dir), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            entries.append(prefix + name + "<unreadable>");
+        } else if (S_ISDIR(status.st_mode)) {
+            entries.append(prefix + name + '/');
+            treeEntries(::openat(::dirfd(dir), name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+                        prefix + name + '/', entries);
+        } else {
+            QByteArray contents;
+            const int file = ::openat(::dirfd(dir), name.constData(), O_RDONLY | O_CLOEXEC);
+            char buffer[256];
+            for (ssize_t n; file >= 0 && (n = ::read(file, buffer, sizeof buffer)) > 0;)
+                contents.append(buffer, n);
+            if (file >= 0)
+                ::close(file);
+            entries.append(prefix + name + '=' + contents);
+        }
+    }
+    ::closedir(dir);
+}
+
+QByteArrayList treeOf(const QString &path)
+{
+    QByteArrayList entries;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+        treeEntries(fd, QByteArray(), entries);
+    return entries;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<Failure>)
@@ -159,6 +289,26 @@ class TestUpdateUnpacking : public QObject
 
     // Files on a disk image's volume, by size.
     using VolumeFiles = QMap<QString, qint64>;
+
+    QString m_hugeVolumes[2]; // at the top, in the app
+
+    // A disk image's volume with a folder of 50,000 entries at its top
+    // (applications by their names) or inside its application's
+    // Resources ("many"); made once.
+    QString hugeVolume(bool top)
+    {
+        QString &volume = m_hugeVolumes[top ? 0 : 1];
+        if (!volume.isEmpty())
+            return volume;
+        const QString made = m_dir.filePath(top ? QStringLiteral("huge-top/Volumes/Huge")
+                                                : QStringLiteral("huge-app/Volumes/Editor"));
+        const bool ok = top ? manyLinks(made, "n", ".app", 50'000)
+                            : writeFile(made + "/Editor.app/Contents/Info.plist", bundleInfoPlist("com.example.editor"))
+                                  && manyLinks(made + "/Editor.app/Contents/Resources/many", "f", "", 50'000);
+        if (ok)
+            volume = made;
+        return volume;
+    }
 
     // A fresh folder holding "estratto" and the archive's place.
     QString freshFolder()
@@ -549,6 +699,11 @@ private slots:
             << QByteArray("d=$1; i=0; while [ $i -lt 2000 ]; do d=$d/d; mkdir \"$d\" || exit 1; i=$((i+1)); done\n")
             << qint64(1000) << qint64(100'000) << qint64(20)
             << "l'archivio contiene cartelle annidate troppo in profondità" << QStringList();
+        QTest::newRow("names past the longest path")
+            << QByteArray("cd \"$1\" || exit 1; n=$(printf '%0200d' 0 | tr 0 d); i=0\n"
+                          "while [ $i -lt 25 ]; do mkdir \"$n\" && cd -P \"$n\" || exit 1; i=$((i+1)); done\n"
+                          "printf x > bottom\n")
+            << qint64(1000) << qint64(25) << qint64(100) << "l'archivio contiene troppi elementi" << QStringList();
         QTest::newRow("past the limit as it ends")
             << QByteArray("head -c 2000000 /dev/zero > \"$1/big\"\n") << qint64(1024 * 1024) << qint64(10) << qint64(5)
             << tooBig << QStringList();
@@ -1036,6 +1191,160 @@ private slots:
         QCOMPARE(hdiutilCalls(folder),
                  (QStringList{QStringList{"attach", image, "-nobrowse", "-readonly", "-noverify", "-plist"}.join('\n'),
                               QStringList{"detach", volume, "-quiet", "-force"}.join('\n')}));
+    }
+
+    // An application whose folders nest past the longest path the system
+    // opens (25 folders of 200-character names), holding a name that is not
+    // UTF-8: every entry is counted, on either road, and copied in this
+    // process; one entry over the limit is refused with nothing copied.
+    void diskImageDeepPaths_data()
+    {
+        QTest::addColumn<bool>("tool");
+        QTest::addColumn<bool>("within");
+        for (const bool tool : {true, false}) {
+            const QByteArray road = tool ? "ditto, " : "in process, ";
+            QTest::newRow(road + "within the limit") << tool << true;
+            QTest::newRow(road + "one entry over it") << tool << false;
+        }
+    }
+
+    void diskImageDeepPaths()
+    {
+        QFETCH(bool, tool);
+        QFETCH(bool, within);
+        const QString folder = freshFolder();
+        const QString volume = folder + QStringLiteral("/Volumes/Editor");
+        QVERIFY(writeFile(volume + "/Editor.app/Contents/Info.plist", bundleInfoPlist("com.example.editor")));
+        QVERIFY(deepFolders(volume + "/Editor.app/Contents", 25));
+        const int odd = ::open((QFile::encodeName(volume) + "/Editor.app/Contents/\xff\xfe.bin").constData(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        QVERIFY(odd >= 0);
+        ::close(odd);
+        const QByteArrayList source = treeOf(volume + "/Editor.app");
+        // Contents, its Info.plist and odd name, the 25 folders, bottom.txt.
+        QCOMPARE(source.size(), 29);
+        const QString ran = folder + QStringLiteral("/ditto-ran");
+        FakeTools tools;
+        addHdiutil(tools, folder, attachPlist(volume));
+        // What this road is asked here is the count; the copy is ditto's.
+        tools.add(QStringLiteral("ditto"),
+                  "touch " + UpdateInstaller::shellQuoted(ran).toUtf8() + "\nmkdir \"$2\"\n");
+        UpdateInstaller::ExtractionLimits limits;
+        // Every entry below the application, and the application.
+        limits.maximumEntries = source.size() + 1 - (within ? 0 : 1);
+        const QString extracted = folder + QStringLiteral("/estratto");
+        const QString image = folder + QStringLiteral("/Editor.dmg");
+
+        const std::optional<Failure> result =
+            tool ? UpdateInstaller::extractDiskImageWithSystemTool(image, extracted, limits)
+                 : UpdateInstaller::extractArchive(image, DirectDownload::Kind::dmg, extracted, limits);
+        if (within) {
+            QCOMPARE(result, std::nullopt);
+            QCOMPARE(QFileInfo::exists(ran), tool);
+            if (!tool)
+                QCOMPARE(treeOf(extracted + "/Editor.app"), source);
+        } else {
+            QCOMPARE(result, std::optional<Failure>(
+                                 Failure::installFailed(QStringLiteral("l'archivio contiene troppi elementi"))));
+            QVERIFY(treeOf(extracted).isEmpty());
+            QVERIFY(!QFileInfo::exists(ran));
+        }
+        QCOMPARE(hdiutilCalls(folder).size(), 2);
+        QCOMPARE(hdiutilCalls(folder).last(), QStringList({"detach", volume, "-quiet", "-force"}).join('\n'));
+    }
+
+    // A disk image holding a huge folder, at its top or inside the
+    // application: folders are read entry by entry, so that a stop and the
+    // time limit are met within a second, the entry limit long before the
+    // folder has been read whole, and little memory is held: at most 1.2 MB
+    // here, where reading such a folder whole first held 14 MB (in the
+    // application) to 65 MB (at the top). The folders hold 50,000 entries,
+    // hard links made once for every row.
+    void diskImageHugeFolder_data()
+    {
+        QTest::addColumn<bool>("tool");
+        QTest::addColumn<bool>("top");
+        QTest::addColumn<QString>("bound"); // "stop", "time" or "entries"
+        for (const bool tool : {true, false}) {
+            for (const bool top : {true, false}) {
+                for (const char *bound : {"stop", "time", "entries"}) {
+                    QTest::newRow(QByteArray(tool ? "ditto, " : "in process, ") + (top ? "at the top, " : "in the app, ")
+                                  + bound)
+                        << tool << top << QString::fromLatin1(bound);
+                }
+            }
+        }
+    }
+
+    void diskImageHugeFolder()
+    {
+        QFETCH(bool, tool);
+        QFETCH(bool, top);
+        QFETCH(QString, bound);
+        const QString volume = hugeVolume(top);
+        QVERIFY(!volume.isEmpty());
+        const QString folder = freshFolder();
+        const QString extracted = folder + QStringLiteral("/estratto");
+        // The huge folder, on the image and, as a sign of the same for a
+        // walk that has passed, its copy being counted or made.
+        const QString real = QFileInfo(volume).canonicalFilePath();
+        const QByteArray huge = QFile::encodeName(top ? real : real + "/Editor.app/Contents/Resources/many");
+        const QByteArray hugeCopy = QFile::encodeName(
+            QFileInfo(extracted).canonicalFilePath() + (top ? QString() : "/Editor.app/Contents/Resources/many"));
+        FakeTools tools;
+        addHdiutil(tools, folder, attachPlist(volume));
+        tools.add(QStringLiteral("ditto"), "cp -a \"$1\" \"$2\"\n");
+        UpdateInstaller::ExtractionLimits limits;
+        constexpr qint64 timeLimitMs = 300;
+        limits.timeLimit = std::chrono::milliseconds(bound == QLatin1String("time") ? timeLimitMs : 600'000);
+        if (bound == QLatin1String("entries"))
+            limits.maximumEntries = 1000;
+        const UpdateInstaller::Cancellation cancellation;
+        QElapsedTimer clock;
+        clock.start();
+        std::atomic<qint64> stoppedAt{-1};
+        std::thread stopper;
+        if (bound == QLatin1String("stop")) {
+            stopper = std::thread([&] {
+                awaitOpenFolder(huge, hugeCopy);
+                stoppedAt = clock.elapsed();
+                cancellation.cancel();
+            });
+        }
+        const auto joinStopper = qScopeGuard([&] {
+            if (stopper.joinable())
+                stopper.join();
+        });
+        const QString image = folder + QStringLiteral("/Huge.dmg");
+        std::optional<Failure> result;
+        qint64 peak = 0;
+        {
+            const PeakAllocation measured;
+            result = tool ? UpdateInstaller::extractDiskImageWithSystemTool(image, extracted, limits, cancellation)
+                          : UpdateInstaller::extractArchive(image, DirectDownload::Kind::dmg, extracted, limits,
+                                                            cancellation);
+            peak = measured.peakBytes();
+        }
+        const qint64 returnedAt = clock.elapsed();
+        if (stopper.joinable())
+            stopper.join();
+
+        if (bound == QLatin1String("stop")) {
+            QCOMPARE(result, std::optional<Failure>(Failure::cancelled()));
+            QVERIFY2(returnedAt - stoppedAt < 1000, qPrintable(QStringLiteral("%1 ms after the stop").arg(returnedAt - stoppedAt)));
+        } else if (bound == QLatin1String("time")) {
+            QCOMPARE(result, std::optional<Failure>(Failure::installFailed(
+                                 QStringLiteral("l'estrazione dell'archivio ha richiesto troppo tempo"))));
+            QVERIFY2(returnedAt - timeLimitMs < 1000,
+                     qPrintable(QStringLiteral("%1 ms after the time limit").arg(returnedAt - timeLimitMs)));
+        } else {
+            QCOMPARE(result, std::optional<Failure>(
+                                 Failure::installFailed(QStringLiteral("l'archivio contiene troppi elementi"))));
+        }
+        if (PeakAllocation::available())
+            QVERIFY2(peak < 4 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes held at most").arg(peak)));
+        QVERIFY(QDir(extracted).isEmpty());
+        QCOMPARE(hdiutilCalls(folder).last(), QStringList({"detach", volume, "-quiet", "-force"}).join('\n'));
     }
 
     // ditto copying out of a disk image is watched as the unpacking tool is:
