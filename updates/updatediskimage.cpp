@@ -4,6 +4,7 @@
 #include "log.h"
 #include "privilegedcommandrunner.h"
 #include "propertylist.h"
+#include "tooltable.h"
 #include "unpackingshared.h"
 #include "updatedownload.h"
 
@@ -12,9 +13,14 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QStringDecoder>
+#include <QThreadPool>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <variant>
 #include <vector>
 
 #include <fcntl.h>
@@ -25,26 +31,254 @@ namespace UpdateInstaller {
 
 namespace {
 
-// The mount points in the output of "hdiutil attach -plist", in the order
-// of its system entities; empty when the output is not such a list.
-QStringList diskImageMountPoints(const QString &output)
+const QString hdiutilPath = QStringLiteral("/usr/bin/hdiutil");
+
+// What hdiutil tells of an attached image ("attach -plist", or one image of
+// "info -plist"): the mount points and the whole disks of its system
+// entities, in their order.
+struct AttachedImage
 {
     QStringList mountPoints;
-    const QVariant top = PropertyList::fromData(output.toUtf8());
-    if (top.typeId() != QMetaType::QVariantMap)
-        return mountPoints;
-    const QVariant entities = top.toMap().value(QStringLiteral("system-entities"));
+    QStringList disks;
+};
+
+bool isDiskDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The whole disk ("/dev/disk4") of the device `entry` ("/dev/disk4s1"); none
+// for anything that is not such a device.
+std::optional<QString> wholeDisk(const QString &entry)
+{
+    const QLatin1String prefix("/dev/disk");
+    if (!entry.startsWith(prefix))
+        return std::nullopt;
+    qsizetype end = prefix.size();
+    while (end < entry.size() && isDiskDigit(entry.at(end)))
+        ++end;
+    if (end == prefix.size())
+        return std::nullopt;
+    // Slices: "s" and a number, any number of times.
+    for (qsizetype at = end; at < entry.size();) {
+        if (entry.at(at++) != QLatin1Char('s') || at == entry.size() || !isDiskDigit(entry.at(at)))
+            return std::nullopt;
+        while (at < entry.size() && isDiskDigit(entry.at(at)))
+            ++at;
+    }
+    return entry.left(end);
+}
+
+// The mount points and disks of a "system-entities" value; none when it is
+// not a list of dictionaries.
+std::optional<AttachedImage> entitiesOf(const QVariant &entities)
+{
     if (entities.typeId() != QMetaType::QVariantList)
-        return {};
+        return std::nullopt;
+    AttachedImage image;
     for (const QVariant &entity : entities.toList()) {
         if (entity.typeId() != QMetaType::QVariantMap)
-            return {};
-        const QVariant mountPoint = entity.toMap().value(QStringLiteral("mount-point"));
+            return std::nullopt;
+        const QVariantMap fields = entity.toMap();
+        const QVariant mountPoint = fields.value(QStringLiteral("mount-point"));
         if (mountPoint.typeId() == QMetaType::QString && !mountPoint.toString().isEmpty())
-            mountPoints.append(mountPoint.toString());
+            image.mountPoints.append(mountPoint.toString());
+        const QVariant device = fields.value(QStringLiteral("dev-entry"));
+        if (device.typeId() != QMetaType::QString)
+            continue;
+        if (const std::optional<QString> disk = wholeDisk(device.toString()); disk && !image.disks.contains(*disk))
+            image.disks.append(*disk);
     }
-    return mountPoints;
+    return image;
 }
+
+// What the output of "hdiutil attach -plist" tells; nothing when it is not
+// such a property list.
+AttachedImage attachAnswer(const QString &output)
+{
+    const QVariant top = PropertyList::fromData(output.toUtf8());
+    if (top.typeId() != QMetaType::QVariantMap)
+        return {};
+    return entitiesOf(top.toMap().value(QStringLiteral("system-entities"))).value_or(AttachedImage{});
+}
+
+// Whether the image path `listed` that "hdiutil info" gives names the
+// image at `path`, whose real path is `real`: the same text, or the same
+// file (hdiutil may give the path with its links resolved).
+bool sameImage(const QString &listed, const QString &path, const QString &real)
+{
+    if (listed == path || (!real.isEmpty() && listed == real))
+        return true;
+    struct stat one;
+    struct stat other;
+    return ::stat(QFile::encodeName(listed).constData(), &one) == 0
+           && ::stat(QFile::encodeName(path).constData(), &other) == 0 && one.st_dev == other.st_dev
+           && one.st_ino == other.st_ino;
+}
+
+// The disks of the images attached from the file at `path` (real path
+// `real`), as "hdiutil info -plist" lists them: what an attach that gave no
+// usable answer may have attached all the same.
+QStringList disksOfImage(const QString &hdiutil, const QString &path, const QString &real)
+{
+    QStringList disks;
+    const PrivilegedCommandRunner::CommandResult info =
+        PrivilegedCommandRunner::run(hdiutil, {QStringLiteral("info"), QStringLiteral("-plist")},
+                                     diskImageDetachTimeLimit);
+    if (!info.success)
+        return disks;
+    const QVariant top = PropertyList::fromData(info.output.toUtf8());
+    const QVariant images = top.toMap().value(QStringLiteral("images"));
+    if (top.typeId() != QMetaType::QVariantMap || images.typeId() != QMetaType::QVariantList)
+        return disks;
+    for (const QVariant &image : images.toList()) {
+        const QVariantMap fields = image.toMap();
+        const QVariant listed = fields.value(QStringLiteral("image-path"));
+        if (listed.typeId() != QMetaType::QString || !sameImage(listed.toString(), path, real))
+            continue;
+        const std::optional<AttachedImage> attached = entitiesOf(fields.value(QStringLiteral("system-entities")));
+        for (const QString &disk : attached ? attached->disks : QStringList()) {
+            if (!disks.contains(disk))
+                disks.append(disk);
+        }
+    }
+    return disks;
+}
+
+// The threads on which images are attached and detached: apart from the
+// shared pool (whose threads drawing may wait for), and never waited for
+// when the program ends.
+QThreadPool &imageThreads()
+{
+    static QThreadPool *const threads = [] {
+        auto *pool = new QThreadPool;
+        pool->setMaxThreadCount(64);
+        return pool;
+    }();
+    return *threads;
+}
+
+// One disk image attached, and detached again once the copies are done or
+// given up, on a thread of its own (imageThreads()): the extraction waits
+// for either only while it is not stopped (a stop, its time limit), and the
+// image's thread still detaches whatever was attached once attaching has
+// ended, after the extraction has returned. What is detached: the disks the
+// attach names, else the image found by its path among those "hdiutil
+// info" lists (an attach ended at its limit, one that answered something
+// else than its property list, one that failed), else its mount point.
+class ImageAttachment
+{
+public:
+    ImageAttachment(const QString &imagePath, std::chrono::milliseconds attachTimeLimit)
+        : m_shared(std::make_shared<Shared>())
+    {
+        const QString hdiutil = ToolTable::resolve(hdiutilPath);
+        const std::chrono::milliseconds limit = std::max(attachTimeLimit, std::chrono::milliseconds(1));
+        imageThreads().start([shared = m_shared, hdiutil, imagePath, limit] {
+            attachAndDetach(*shared, hdiutil, imagePath, limit);
+        });
+    }
+
+    ImageAttachment(const ImageAttachment &) = delete;
+    ImageAttachment &operator=(const ImageAttachment &) = delete;
+
+    ~ImageAttachment() { release(); }
+
+    // Once the attach has ended, the mount points it listed (none when the
+    // image could not be attached or its answer names none); or why the
+    // wait stopped first.
+    std::variant<QStringList, Failure> mountPoints(const ExtractionWatch &watch)
+    {
+        std::unique_lock lock(m_shared->mutex);
+        if (std::optional<Failure> stopped = awaitLocked(lock, watch, [this] { return m_shared->attached; }))
+            return *stopped;
+        return m_shared->mountPoints;
+    }
+
+    // Lets the image be detached, and waits until it is, unless `watch`
+    // stops first.
+    void detach(const ExtractionWatch &watch)
+    {
+        release();
+        std::unique_lock lock(m_shared->mutex);
+        awaitLocked(lock, watch, [this] { return m_shared->detached; });
+    }
+
+private:
+    struct Shared
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool attached = false; // the attach has ended
+        QStringList mountPoints;
+        bool released = false; // the image may be detached
+        bool detached = false;
+    };
+
+    // Nothing signals a stop: the watch is looked at between short waits.
+    template <typename Ready>
+    std::optional<Failure> awaitLocked(std::unique_lock<std::mutex> &lock, const ExtractionWatch &watch, Ready ready)
+    {
+        while (!ready()) {
+            if (std::optional<Failure> stopped = watch.stopped())
+                return stopped;
+            m_shared->changed.wait_for(lock, std::chrono::milliseconds(20));
+        }
+        return std::nullopt;
+    }
+
+    void release()
+    {
+        {
+            const std::lock_guard lock(m_shared->mutex);
+            m_shared->released = true;
+        }
+        m_shared->changed.notify_all();
+    }
+
+    static void attachAndDetach(Shared &shared, const QString &hdiutil, const QString &imagePath,
+                                std::chrono::milliseconds attachTimeLimit)
+    {
+        // Before the install may have removed the image.
+        const QString real = QFileInfo(imagePath).canonicalFilePath();
+        // Standard input is closed: an image that asks to accept a licence
+        // fails instead of waiting for an answer.
+        const PrivilegedCommandRunner::CommandResult attached = PrivilegedCommandRunner::run(
+            hdiutil,
+            {QStringLiteral("attach"), imagePath, QStringLiteral("-nobrowse"), QStringLiteral("-readonly"),
+             QStringLiteral("-noverify"), QStringLiteral("-plist")},
+            attachTimeLimit);
+        const AttachedImage answer = attachAnswer(attached.output);
+        {
+            const std::lock_guard lock(shared.mutex);
+            if (attached.success)
+                shared.mountPoints = answer.mountPoints;
+            shared.attached = true;
+        }
+        shared.changed.notify_all();
+        QStringList toDetach = answer.disks;
+        if (toDetach.isEmpty())
+            toDetach = disksOfImage(hdiutil, imagePath, real);
+        if (toDetach.isEmpty() && attached.success)
+            toDetach = answer.mountPoints.mid(0, 1);
+        {
+            std::unique_lock lock(shared.mutex);
+            shared.changed.wait(lock, [&shared] { return shared.released; });
+        }
+        for (const QString &disk : toDetach) {
+            PrivilegedCommandRunner::run(
+                hdiutil, {QStringLiteral("detach"), disk, QStringLiteral("-quiet"), QStringLiteral("-force")},
+                diskImageDetachTimeLimit);
+        }
+        {
+            const std::lock_guard lock(shared.mutex);
+            shared.detached = true;
+        }
+        shared.changed.notify_all();
+    }
+
+    std::shared_ptr<Shared> m_shared;
+};
 
 // Whether the entry `name` at the top of an image is copied out: an
 // application or a package (".app", ".pkg", case-sensitive), hidden items
@@ -301,30 +535,24 @@ std::optional<Failure> unpackDiskImage(const QString &imagePath, const QString &
 {
     if (std::optional<Failure> stopped = watch.stopped())
         return stopped;
-    const QString hdiutil = QStringLiteral("/usr/bin/hdiutil");
-    const QString notMounted = Tidora::tr("non è stato possibile montare l'immagine disco");
-    // Standard input is closed: an image that asks to accept a licence fails
-    // instead of waiting for an answer. The attach is not cut short: an
-    // image stopped halfway could stay attached where no mount point is
-    // known.
-    const PrivilegedCommandRunner::CommandResult attached = PrivilegedCommandRunner::run(
-        hdiutil,
-        {QStringLiteral("attach"), imagePath, QStringLiteral("-nobrowse"), QStringLiteral("-readonly"),
-         QStringLiteral("-noverify"), QStringLiteral("-plist")},
-        diskImageAttachTimeLimit);
-    if (!attached.success)
-        return Failure::installFailed(notMounted);
-    const QStringList mountPoints = diskImageMountPoints(attached.output);
-    if (mountPoints.isEmpty())
-        return Failure::installFailed(notMounted);
-    const QString mountPoint = mountPoints.first();
-    const std::optional<Failure> failure = copyImage(mountPoint, folder, limits, watch, withTool);
+    ImageAttachment image(imagePath, limits.attachTimeLimit);
+    const std::variant<QStringList, Failure> attached = image.mountPoints(watch);
+    if (const Failure *stopped = std::get_if<Failure>(&attached))
+        return *stopped;
+    // A stop that came while the image was being attached comes before
+    // whatever the attach answered.
+    if (std::optional<Failure> stopped = watch.stopped())
+        return stopped;
+    const QStringList &mountPoints = std::get<QStringList>(attached);
+    if (mountPoints.isEmpty()) {
+        image.detach(watch);
+        return Failure::installFailed(Tidora::tr("non è stato possibile montare l'immagine disco"));
+    }
+    const std::optional<Failure> failure = copyImage(mountPoints.first(), folder, limits, watch, withTool);
     // An image that is not copied whole leaves nothing of it.
     if (failure)
         emptyFolder(folder);
-    PrivilegedCommandRunner::run(hdiutil, {QStringLiteral("detach"), mountPoint, QStringLiteral("-quiet"),
-                                           QStringLiteral("-force")},
-                                 diskImageDetachTimeLimit);
+    image.detach(watch);
     return failure;
 }
 

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -182,6 +183,10 @@ void awaitOpenFolder(const QByteArray &path, const QByteArray &other)
         std::this_thread::yield();
     }
 }
+
+// The disk a fake "hdiutil attach" names (attachPlist()), by which the
+// image is detached.
+const QString imageDisk = QStringLiteral("/dev/disk4");
 
 // `count` hard links in `folder`, named `prefix`, a number and `suffix`, to
 // one file "base" there: a folder of many entries, made quickly.
@@ -356,14 +361,58 @@ class TestUpdateUnpacking : public QObject
                  "\t</array>\n</dict>\n</plist>\n";
     }
 
+    // "hdiutil info -plist" as it answers while another image of the user
+    // and, when `image` is given, that image are attached.
+    static QByteArray infoPlist(const QString &image)
+    {
+        const auto entry = [](const QString &path, const QByteArray &disk, const QByteArray &volume) {
+            return "\t\t<dict>\n"
+                   "\t\t\t<key>autodiskmount</key>\n\t\t\t<true/>\n"
+                   "\t\t\t<key>blockcount</key>\n\t\t\t<integer>409600</integer>\n"
+                   "\t\t\t<key>image-encrypted</key>\n\t\t\t<false/>\n"
+                   "\t\t\t<key>image-path</key>\n\t\t\t<string>" + path.toUtf8() + "</string>\n"
+                   "\t\t\t<key>image-type</key>\n\t\t\t<string>read-only disk image</string>\n"
+                   "\t\t\t<key>owner-uid</key>\n\t\t\t<integer>501</integer>\n"
+                   "\t\t\t<key>system-entities</key>\n\t\t\t<array>\n"
+                   "\t\t\t\t<dict>\n"
+                   "\t\t\t\t\t<key>content-hint</key>\n\t\t\t\t\t<string>GUID_partition_scheme</string>\n"
+                   "\t\t\t\t\t<key>dev-entry</key>\n\t\t\t\t\t<string>" + disk + "</string>\n"
+                   "\t\t\t\t</dict>\n"
+                   "\t\t\t\t<dict>\n"
+                   "\t\t\t\t\t<key>content-hint</key>\n\t\t\t\t\t<string>Apple_HFS</string>\n"
+                   "\t\t\t\t\t<key>dev-entry</key>\n\t\t\t\t\t<string>" + disk + "s1</string>\n"
+                   "\t\t\t\t\t<key>mount-point</key>\n\t\t\t\t\t<string>/Volumes/" + volume + "</string>\n"
+                   "\t\t\t\t</dict>\n"
+                   "\t\t\t</array>\n"
+                   "\t\t</dict>\n";
+        };
+        QByteArray images = entry(QStringLiteral("/Users/anna/Downloads/Other.dmg"), "/dev/disk5", "Other");
+        if (!image.isEmpty())
+            images += entry(image, imageDisk.toUtf8(), "Editor");
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+               "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+               "<plist version=\"1.0\">\n<dict>\n"
+               "\t<key>framework</key>\n\t<string>671.100.2</string>\n"
+               "\t<key>images</key>\n\t<array>\n"
+               + images
+               + "\t</array>\n"
+                 "\t<key>revision</key>\n\t<string>671.100.2</string>\n"
+                 "\t<key>vendor</key>\n\t<string>Apple</string>\n"
+                 "</dict>\n</plist>\n";
+    }
+
     // A fake hdiutil that writes each call's arguments (one a line, then
     // "--") to `log`, answers "attach" with `answer` on standard output and
-    // `status` (after running `beforeAnswer`), and "detach" with 0.
+    // `status` (after running `beforeAnswer`), "info" with `info` and 0, and
+    // "detach" with 0.
     static void addHdiutil(FakeTools &tools, const QString &folder, const QByteArray &answer, int status = 0,
-                           const QByteArray &error = {}, const QByteArray &beforeAnswer = {})
+                           const QByteArray &error = {}, const QByteArray &beforeAnswer = {},
+                           const QByteArray &info = infoPlist(QString()))
     {
         writeFile(folder + QStringLiteral("/attach.out"), answer);
         writeFile(folder + QStringLiteral("/attach.err"), error);
+        writeFile(folder + QStringLiteral("/info.out"), info);
         const QByteArray quoted = UpdateInstaller::shellQuoted(folder).toUtf8();
         tools.add(QStringLiteral("hdiutil"),
                   "dir=" + quoted + "\n"
@@ -371,9 +420,35 @@ class TestUpdateUnpacking : public QObject
                   "echo -- >> \"$dir/hdiutil.log\"\n"
                   "case \"$1\" in\n"
                   "attach) " + beforeAnswer + "\ncat \"$dir/attach.out\"; cat \"$dir/attach.err\" >&2; exit " + QByteArray::number(status) + " ;;\n"
+                  "info) cat \"$dir/info.out\"; exit 0 ;;\n"
                   "detach) exit 0 ;;\n"
                   "esac\n"
                   "exit 1\n");
+    }
+
+    // The detach of the image, as the fake hdiutil notes it.
+    static QString detachCall(const QString &disk = imageDisk)
+    {
+        return QStringList{"detach", disk, "-quiet", "-force"}.join('\n');
+    }
+
+    // Returns once the fake hdiutil has noted a whole call with `verb` (a
+    // detach owed may come after the extraction has returned), or after
+    // 10 s.
+    static void awaitCall(const QString &folder, const QString &verb)
+    {
+        QDeadlineTimer bound(10'000);
+        const auto called = [&] {
+            QStringList calls = hdiutilCalls(folder);
+            // The last call is whole once its "--" is written.
+            QFile log(folder + QStringLiteral("/hdiutil.log"));
+            if (!calls.isEmpty() && !(log.open(QIODevice::ReadOnly) && log.readAll().endsWith("\n--\n")))
+                calls.removeLast();
+            return std::any_of(calls.cbegin(), calls.cend(),
+                               [&](const QString &call) { return call.section(QLatin1Char('\n'), 0, 0) == verb; });
+        };
+        while (!called() && !bound.hasExpired())
+            QThread::msleep(10);
     }
 
     // A mkdir that notes the folders it makes (the last argument), so that a
@@ -1059,40 +1134,63 @@ private slots:
                  std::optional<QString>(extracted + "/Editor.app"));
         QCOMPARE(hdiutilCalls(folder),
                  (QStringList{QStringList{"attach", image, "-nobrowse", "-readonly", "-noverify", "-plist"}.join('\n'),
-                              QStringList{"detach", volume, "-quiet", "-force"}.join('\n')}));
+                              detachCall()}));
 
-        // Only a meta-package: nothing is copied, so nothing is found.
+        // Only a meta-package: nothing is copied, so nothing is found. An
+        // answer that names no disk, and an image that "hdiutil info" does
+        // not list: the image is detached by its mount point.
         const QString other = freshFolder();
         const QString otherVolume = other + QStringLiteral("/Volumes/Suite");
         QVERIFY(writeFile(otherVolume + "/Suite.mpkg/Contents/x", "x"));
         FakeTools suiteTools;
-        addHdiutil(suiteTools, other, attachPlist(otherVolume));
+        QByteArray noDisks = attachPlist(otherVolume);
+        noDisks.replace("\t\t\t<key>dev-entry</key>\n\t\t\t<string>/dev/disk4</string>\n", "");
+        noDisks.replace("\t\t\t<key>dev-entry</key>\n\t\t\t<string>/dev/disk4s1</string>\n", "");
+        QVERIFY(!noDisks.contains("dev-entry"));
+        addHdiutil(suiteTools, other, noDisks);
         QCOMPARE(UpdateInstaller::extractDiskImage(other + "/Suite.dmg", other + "/estratto"), std::nullopt);
         QCOMPARE(UpdateInstaller::findApp(other + "/estratto", std::nullopt), std::nullopt);
         QCOMPARE(UpdateInstaller::findPackage(other + "/estratto"), std::nullopt);
-        QCOMPARE(hdiutilCalls(other).size(), 2);
+        QCOMPARE(hdiutilCalls(other).mid(1), (QStringList{QStringLiteral("info\n-plist"), detachCall(otherVolume)}));
     }
 
     // An image that cannot be attached, or whose answer names no mount
-    // point: the same failure, nothing copied and nothing detached.
+    // point: the same failure, nothing copied. Whatever the attach attached
+    // is detached all the same: the disk its answer names, else the image
+    // found among those "hdiutil info" lists by its path (the same file,
+    // however the path is spelled), and only that one.
     void diskImageNotMounted_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QByteArray>("error");
+        QTest::addColumn<bool>("listed");     // "hdiutil info" lists the image as attached
+        QTest::addColumn<bool>("throughLink"); // the image is named through a link to its folder
+        QTest::addColumn<QStringList>("after"); // the calls after the attach
+        const QStringList lookedUp{"info"};
+        const QStringList detached{"info", "detach"};
         QTest::newRow("attach failed") << 1 << QByteArray()
-                                       << QByteArray("hdiutil: attach failed - no mountable file systems\n");
+                                       << QByteArray("hdiutil: attach failed - no mountable file systems\n") << false
+                                       << false << lookedUp;
         QTest::newRow("licence prompt, no input") << 1 << QByteArray("Agree Y/N? ")
-                                                  << QByteArray("hdiutil: attach canceled\n");
-        QTest::newRow("no mount point") << 0 << attachPlist(QString()) << QByteArray();
+                                                  << QByteArray("hdiutil: attach canceled\n") << false << false
+                                                  << lookedUp;
+        QTest::newRow("no mount point") << 0 << attachPlist(QString()) << QByteArray() << true << false
+                                        << QStringList{"detach"};
         QTest::newRow("not a property list") << 0 << QByteArray("/dev/disk4s1\tApple_HFS\t/Volumes/Editor\n")
-                                             << QByteArray();
+                                             << QByteArray() << true << false << detached;
+        QTest::newRow("not a property list, the image listed by its real path")
+            << 0 << QByteArray("/dev/disk4s1\tApple_HFS\t/Volumes/Editor\n") << QByteArray() << true << true
+            << detached;
+        QTest::newRow("not a property list, the image not listed")
+            << 0 << QByteArray("/dev/disk4s1\tApple_HFS\t/Volumes/Editor\n") << QByteArray() << false << false
+            << lookedUp;
         QTest::newRow("entities not a list") << 0
                                              << QByteArray("<plist version=\"1.0\"><dict><key>system-entities</key>"
                                                            "<string>/Volumes/Editor</string></dict></plist>")
-                                             << QByteArray();
+                                             << QByteArray() << true << false << detached;
         QTest::newRow("array at the top") << 0 << QByteArray("<plist version=\"1.0\"><array/></plist>")
-                                          << QByteArray();
+                                          << QByteArray() << true << false << detached;
     }
 
     void diskImageNotMounted()
@@ -1100,15 +1198,49 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, answer);
         QFETCH(QByteArray, error);
+        QFETCH(bool, listed);
+        QFETCH(bool, throughLink);
+        QFETCH(QStringList, after);
         const QString folder = freshFolder();
+        const QString image = folder + QStringLiteral("/Editor.dmg");
+        QVERIFY(writeFile(image, "koly"));
+        QVERIFY(QFile::link(folder, folder + QStringLiteral("/link")));
+        const QString named = throughLink ? folder + QStringLiteral("/link/Editor.dmg") : image;
         FakeTools tools;
-        addHdiutil(tools, folder, answer, status, error);
-        QCOMPARE(UpdateInstaller::extractArchive(folder + "/Editor.dmg", DirectDownload::Kind::dmg, folder + "/estratto"),
+        addHdiutil(tools, folder, answer, status, error, {}, infoPlist(listed ? image : QString()));
+        QCOMPARE(UpdateInstaller::extractArchive(named, DirectDownload::Kind::dmg, folder + "/estratto"),
                  std::optional<Failure>(Failure::installFailed(QStringLiteral("non è stato possibile montare l'immagine disco"))));
         QVERIFY(QDir(folder + "/estratto").isEmpty());
-        const QStringList calls = hdiutilCalls(folder);
-        QCOMPARE(calls.size(), 1);
-        QVERIFY(calls.first().startsWith(QStringLiteral("attach\n")));
+        QStringList calls{QStringList{"attach", named, "-nobrowse", "-readonly", "-noverify", "-plist"}.join('\n')};
+        for (const QString &call : after)
+            calls.append(call == QLatin1String("info") ? QStringLiteral("info\n-plist") : detachCall());
+        QCOMPARE(hdiutilCalls(folder), calls);
+    }
+
+    // An attach that has not ended within its limit is ended; the image it
+    // may have attached all the same is found by its path among those
+    // "hdiutil info" lists, and detached.
+    void diskImageAttachEnded()
+    {
+        const QString folder = freshFolder();
+        const QString volume = folder + QStringLiteral("/Volumes/Editor");
+        QVERIFY(writeFile(volume + "/Editor.app/Contents/Info.plist", bundleInfoPlist("com.example.editor")));
+        const QString image = folder + QStringLiteral("/Editor.dmg");
+        QVERIFY(writeFile(image, "koly"));
+        FakeTools tools;
+        addHdiutil(tools, folder, attachPlist(volume), 0, {}, "exec sleep 30", infoPlist(image));
+        UpdateInstaller::ExtractionLimits limits;
+        limits.attachTimeLimit = std::chrono::milliseconds(300);
+        QElapsedTimer clock;
+        clock.start();
+
+        QCOMPARE(UpdateInstaller::extractArchive(image, DirectDownload::Kind::dmg, folder + "/estratto", limits),
+                 std::optional<Failure>(Failure::installFailed(QStringLiteral("non è stato possibile montare l'immagine disco"))));
+        QVERIFY2(clock.elapsed() < 10'000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(QDir(folder + "/estratto").isEmpty());
+        QCOMPARE(hdiutilCalls(folder),
+                 (QStringList{QStringList{"attach", image, "-nobrowse", "-readonly", "-noverify", "-plist"}.join('\n'),
+                              QStringLiteral("info\n-plist"), detachCall()}));
     }
 
     // What a disk image holds is held to the limits of an archive: counted
@@ -1190,7 +1322,7 @@ private slots:
         }
         QCOMPARE(hdiutilCalls(folder),
                  (QStringList{QStringList{"attach", image, "-nobrowse", "-readonly", "-noverify", "-plist"}.join('\n'),
-                              QStringList{"detach", volume, "-quiet", "-force"}.join('\n')}));
+                              detachCall()}));
     }
 
     // An application whose folders nest past the longest path the system
@@ -1250,7 +1382,7 @@ private slots:
             QVERIFY(!QFileInfo::exists(ran));
         }
         QCOMPARE(hdiutilCalls(folder).size(), 2);
-        QCOMPARE(hdiutilCalls(folder).last(), QStringList({"detach", volume, "-quiet", "-force"}).join('\n'));
+        QCOMPARE(hdiutilCalls(folder).last(), detachCall());
     }
 
     // A disk image holding a huge folder, at its top or inside the
@@ -1344,7 +1476,8 @@ private slots:
         if (PeakAllocation::available())
             QVERIFY2(peak < 4 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes held at most").arg(peak)));
         QVERIFY(QDir(extracted).isEmpty());
-        QCOMPARE(hdiutilCalls(folder).last(), QStringList({"detach", volume, "-quiet", "-force"}).join('\n'));
+        awaitCall(folder, QStringLiteral("detach"));
+        QCOMPARE(hdiutilCalls(folder).last(), detachCall());
     }
 
     // ditto copying out of a disk image is watched as the unpacking tool is:
@@ -1395,25 +1528,31 @@ private slots:
         QVERIFY(writer > 0);
         QVERIFY(processEnded(writer));
         QVERIFY(QDir(extracted).isEmpty());
+        // The detach owed may come after the extraction has returned.
+        awaitCall(folder, QStringLiteral("detach"));
         const QStringList calls = hdiutilCalls(folder);
         QCOMPARE(calls.size(), 2);
-        QCOMPARE(calls.last(), QStringList({"detach", volume, "-quiet", "-force"}).join('\n'));
+        QCOMPARE(calls.last(), detachCall());
     }
 
-    // A stop, or the time limit, that comes while the image is attached
-    // (attaching is not cut short, or the image could stay attached where
-    // no mount point is known): nothing is copied, and the image is
-    // detached. Out of time before it begins, nothing is attached.
+    // A stop while the image is being attached returns at once, as
+    // "interrotto" whatever the attach answers afterwards; so does the time
+    // limit, as its own failure. Nothing is copied, and the image is
+    // detached once the attach has ended, after the extraction has
+    // returned (the image of an attach that failed is looked up, and there
+    // is none). Out of time before it begins, nothing is attached.
     void diskImageStopsWhileAttaching_data()
     {
         QTest::addColumn<bool>("tool");
         QTest::addColumn<bool>("stop");
+        QTest::addColumn<bool>("attachFails");
         QTest::addColumn<int>("timeLimitMs");
         for (const bool tool : {true, false}) {
             const QByteArray road = tool ? "ditto, " : "in process, ";
-            QTest::newRow(road + "stopped") << tool << true << 600'000;
-            QTest::newRow(road + "out of time") << tool << false << 100;
-            QTest::newRow(road + "out of time at once") << tool << false << 0;
+            QTest::newRow(road + "stopped") << tool << true << false << 600'000;
+            QTest::newRow(road + "stopped, then the attach fails") << tool << true << true << 600'000;
+            QTest::newRow(road + "out of time") << tool << false << false << 100;
+            QTest::newRow(road + "out of time at once") << tool << false << false << 0;
         }
     }
 
@@ -1421,6 +1560,7 @@ private slots:
     {
         QFETCH(bool, tool);
         QFETCH(bool, stop);
+        QFETCH(bool, attachFails);
         QFETCH(int, timeLimitMs);
         const QString folder = freshFolder();
         const QString volume = folder + QStringLiteral("/Volumes/Editor");
@@ -1428,44 +1568,61 @@ private slots:
         const QString ran = folder + QStringLiteral("/ditto-ran");
         const QString attaching = folder + QStringLiteral("/attaching");
         const QString go = folder + QStringLiteral("/go");
-        // Attaching waits for the test's word when the test stops the
-        // extraction; else it takes longer than the time limit.
+        // Attaching waits for the test's word, which comes once the
+        // extraction has returned (or for 5 s, so that an extraction that
+        // waits for the attach returns, late).
         FakeTools tools;
-        addHdiutil(tools, folder, attachPlist(volume), 0, {},
-                   stop ? "touch " + UpdateInstaller::shellQuoted(attaching).toUtf8() + "; while [ ! -e "
-                              + UpdateInstaller::shellQuoted(go).toUtf8() + " ]; do sleep 0.01; done"
-                        : QByteArray("sleep 0.2"));
+        addHdiutil(tools, folder, attachFails ? QByteArray() : attachPlist(volume), attachFails ? 1 : 0,
+                   attachFails ? QByteArray("hdiutil: attach failed - no mountable file systems\n") : QByteArray(),
+                   "touch " + UpdateInstaller::shellQuoted(attaching).toUtf8() + "; i=0; while [ ! -e "
+                       + UpdateInstaller::shellQuoted(go).toUtf8()
+                       + " ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done");
         tools.add(QStringLiteral("ditto"), "touch " + UpdateInstaller::shellQuoted(ran).toUtf8() + "\n");
         UpdateInstaller::ExtractionLimits limits;
         limits.timeLimit = std::chrono::milliseconds(timeLimitMs);
         const UpdateInstaller::Cancellation cancellation;
+        QElapsedTimer clock;
+        clock.start();
+        std::atomic<qint64> stoppedAt{-1};
         std::thread stopper;
         if (stop) {
             stopper = std::thread([&] {
                 awaitFile(attaching);
+                stoppedAt = clock.elapsed();
                 cancellation.cancel();
-                writeFile(go, "go");
             });
         }
+        const auto letTheAttachEnd = qScopeGuard([&] {
+            if (stopper.joinable())
+                stopper.join();
+            writeFile(go, "go");
+        });
         const QString extracted = folder + QStringLiteral("/estratto");
         const QString image = folder + QStringLiteral("/Editor.dmg");
         const std::optional<Failure> result =
             tool ? UpdateInstaller::extractDiskImageWithSystemTool(image, extracted, limits, cancellation)
                  : UpdateInstaller::extractArchive(image, DirectDownload::Kind::dmg, extracted, limits, cancellation);
+        const qint64 returnedAt = clock.elapsed();
         if (stopper.joinable())
             stopper.join();
+        QVERIFY(writeFile(go, "go"));
         QCOMPARE(result, stop ? std::optional<Failure>(Failure::cancelled())
                               : std::optional<Failure>(Failure::installFailed(
                                     QStringLiteral("l'estrazione dell'archivio ha richiesto troppo tempo"))));
+        if (stop)
+            QVERIFY2(returnedAt - stoppedAt < 1000, qPrintable(QStringLiteral("%1 ms after the stop").arg(returnedAt - stoppedAt)));
+        else
+            QVERIFY2(returnedAt - timeLimitMs < 1000, qPrintable(QStringLiteral("%1 ms after the time limit").arg(returnedAt - timeLimitMs)));
         QVERIFY(QDir(extracted).isEmpty());
         QVERIFY(!QFileInfo::exists(ran));
-        const QStringList calls = hdiutilCalls(folder);
         if (timeLimitMs == 0) {
-            QCOMPARE(calls, QStringList());
-        } else {
-            QCOMPARE(calls.size(), 2);
-            QCOMPARE(calls.last(), QStringList({"detach", volume, "-quiet", "-force"}).join('\n'));
+            QCOMPARE(hdiutilCalls(folder), QStringList());
+            return;
         }
+        awaitCall(folder, attachFails ? QStringLiteral("info") : QStringLiteral("detach"));
+        const QStringList calls = hdiutilCalls(folder);
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls.last(), attachFails ? QStringLiteral("info\n-plist") : detachCall());
     }
 
     // A copy that fails: the image is still detached, the copy's error is
@@ -1486,7 +1643,7 @@ private slots:
         QCOMPARE(failure->kind, Failure::Kind::installFailed);
         QVERIFY(!QFileInfo::exists(folder + "/estratto/Setup.pkg"));
         QCOMPARE(hdiutilCalls(folder).size(), 2);
-        QCOMPARE(hdiutilCalls(folder).last(), QStringList({"detach", volume, "-quiet", "-force"}).join('\n'));
+        QCOMPARE(hdiutilCalls(folder).last(), detachCall());
     }
 
     void replacement()
