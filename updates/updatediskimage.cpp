@@ -514,9 +514,16 @@ std::optional<Failure> copyImage(const QString &mountPoint, const QString &folde
             const QString item = utf8(QByteArrayView(name));
             if (utf8.hasError())
                 return Failure::installFailed(copyFailed);
+            // Resource forks and extended attributes are left out, and
+            // compressed files written out whole: ditto then writes what
+            // was counted, the files' sizes. The installer strips the forks
+            // and the quarantine anyway; the signature lies in the bundle's
+            // files.
             failure = watchTool(QStringLiteral("/usr/bin/ditto"),
-                                {mountPoint + QLatin1Char('/') + item, folder + QLatin1Char('/') + item}, folder,
-                                limits, copyFailed, watch);
+                                {QStringLiteral("--norsrc"), QStringLiteral("--noextattr"),
+                                 QStringLiteral("--nopreserveHFSCompression"),
+                                 mountPoint + QLatin1Char('/') + item, folder + QLatin1Char('/') + item},
+                                folder, limits, copyFailed, watch);
         } else {
             failure = copier->entry(mount, name, target, 1);
         }

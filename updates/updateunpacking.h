@@ -95,7 +95,9 @@ std::optional<Failure> extractWithTool(const QString &tool, const QStringList &a
 // nothing copied. Every folder is read entry by entry through descriptors:
 // no folder is read whole before the limits and the stop are looked at, no
 // name is left out for its length, depth or encoding. Then, on macOS, ditto
-// copies each item, watched as extractWithTool() watches its tool
+// copies each item, without resource forks and extended attributes and
+// with compressed files written out whole (so that it writes what was
+// counted), watched as extractWithTool() watches its tool
 // (extractDiskImageWithSystemTool()); elsewhere the copy is made in this
 // process (links kept as links; devices, FIFOs and sockets left out), which
 // counts what it writes. Attaching, counting and copying stop at the time

@@ -188,6 +188,10 @@ void awaitOpenFolder(const QByteArray &path, const QByteArray &other)
 // image is detached.
 const QString imageDisk = QStringLiteral("/dev/disk4");
 
+// What a fake ditto of the disk image road does first: it is handed its
+// options ("--norsrc" …) before the item and its target.
+const QByteArray dittoOptionsSkipped = "while [ \"${1#--}\" != \"$1\" ]; do shift; done\n";
+
 // `count` hard links in `folder`, named `prefix`, a number and `suffix`, to
 // one file "base" there: a folder of many entries, made quickly.
 bool manyLinks(const QString &folder, const char *prefix, const char *suffix, int count)
@@ -268,6 +272,13 @@ void treeEntries(int fd, const QByteArray &prefix, QByteArrayList &entries)
         }
     }
     ::closedir(dir);
+}
+
+// What the file at `path` holds (nothing when it cannot be read).
+QByteArray dittoCalls(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArrayList treeOf(const QString &path)
@@ -1247,6 +1258,8 @@ private slots:
     // before anything is copied, on either road (ditto on macOS, the copy in
     // this process elsewhere), all its items together; an image beyond them
     // is refused with nothing copied (the tool never runs) and detached.
+    // ditto copies neither resource forks nor extended attributes, and
+    // writes compressed files out whole: what it writes is what was counted.
     void diskImageWithinTheLimits_data()
     {
         QTest::addColumn<bool>("tool");
@@ -1297,8 +1310,9 @@ private slots:
         const QString ran = folder + QStringLiteral("/ditto-ran");
         FakeTools tools;
         addHdiutil(tools, folder, attachPlist(volume));
-        tools.add(QStringLiteral("ditto"),
-                  "touch " + UpdateInstaller::shellQuoted(ran).toUtf8() + "\ncp -a \"$1\" \"$2\"\n");
+        // Each call's arguments on one line.
+        tools.add(QStringLiteral("ditto"), "echo \"$*\" >> " + UpdateInstaller::shellQuoted(ran).toUtf8() + "\n"
+                                               + dittoOptionsSkipped + "cp -a \"$1\" \"$2\"\n");
         UpdateInstaller::ExtractionLimits limits;
         limits.maximumBytes = maximumBytes;
         limits.maximumEntries = maximumEntries;
@@ -1313,8 +1327,17 @@ private slots:
         if (failure.isEmpty()) {
             QCOMPARE(result, std::nullopt);
             QCOMPARE(copied, (QStringList{"Editor.app", "Setup.pkg"}));
+            QCOMPARE(QFileInfo(extracted + "/Editor.app/Contents/MacOS/Editor").size(), qint64(1000));
             QCOMPARE(QFileInfo(extracted + "/Setup.pkg").size(), qint64(1000));
-            QCOMPARE(QFileInfo::exists(ran), tool);
+            if (tool) {
+                QStringList calls = QString::fromUtf8(dittoCalls(ran)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                calls.sort();
+                const QString options = QStringLiteral("--norsrc --noextattr --nopreserveHFSCompression ");
+                QCOMPARE(calls, (QStringList{options + volume + "/Editor.app " + extracted + "/Editor.app",
+                                             options + volume + "/Setup.pkg " + extracted + "/Setup.pkg"}));
+            } else {
+                QVERIFY(!QFileInfo::exists(ran));
+            }
         } else {
             QCOMPARE(result, std::optional<Failure>(Failure::installFailed(failure)));
             QCOMPARE(copied, QStringList());
@@ -1360,7 +1383,7 @@ private slots:
         addHdiutil(tools, folder, attachPlist(volume));
         // What this road is asked here is the count; the copy is ditto's.
         tools.add(QStringLiteral("ditto"),
-                  "touch " + UpdateInstaller::shellQuoted(ran).toUtf8() + "\nmkdir \"$2\"\n");
+                  dittoOptionsSkipped + "touch " + UpdateInstaller::shellQuoted(ran).toUtf8() + "\nmkdir \"$2\"\n");
         UpdateInstaller::ExtractionLimits limits;
         // Every entry below the application, and the application.
         limits.maximumEntries = source.size() + 1 - (within ? 0 : 1);
@@ -1425,7 +1448,7 @@ private slots:
             QFileInfo(extracted).canonicalFilePath() + (top ? QString() : "/Editor.app/Contents/Resources/many"));
         FakeTools tools;
         addHdiutil(tools, folder, attachPlist(volume));
-        tools.add(QStringLiteral("ditto"), "cp -a \"$1\" \"$2\"\n");
+        tools.add(QStringLiteral("ditto"), dittoOptionsSkipped + "cp -a \"$1\" \"$2\"\n");
         UpdateInstaller::ExtractionLimits limits;
         constexpr qint64 timeLimitMs = 300;
         limits.timeLimit = std::chrono::milliseconds(bound == QLatin1String("time") ? timeLimitMs : 600'000);
@@ -1506,7 +1529,7 @@ private slots:
         FakeTools tools;
         addHdiutil(tools, folder, attachPlist(volume));
         // The copy's child writes into the extraction folder.
-        tools.add(QStringLiteral("ditto"), writingTool(pidFile, "\"${2%/*}\"", "sleep 30\n"));
+        tools.add(QStringLiteral("ditto"), dittoOptionsSkipped + writingTool(pidFile, "\"${2%/*}\"", "sleep 30\n"));
         UpdateInstaller::ExtractionLimits limits;
         limits.timeLimit = std::chrono::milliseconds(stop ? 600'000 : 1000);
         const UpdateInstaller::Cancellation cancellation;
