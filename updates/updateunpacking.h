@@ -17,17 +17,25 @@
 // for a shell line. Blocking; called on the installer's worker thread.
 namespace UpdateInstaller {
 
+// How long attaching a disk image may take (its standard input is closed,
+// so a licence prompt cannot hold it), and detaching it.
+inline constexpr std::chrono::milliseconds diskImageAttachTimeLimit = std::chrono::minutes(5);
+inline constexpr std::chrono::milliseconds diskImageDetachTimeLimit = std::chrono::minutes(1);
+
 // What an unpacking may take at most (an archive that would unpack beyond
 // any of them is refused): the bytes of its files, its entries, how many
 // folders deep an entry lies (the time to write an entry grows with its
 // depth, so a small archive of deep folders would stall the install), and
-// the time, the reading of its headers included.
+// the time, the reading of its headers included; for a disk image also the
+// time its attach may take (tests shorten it), after which hdiutil is
+// ended.
 struct ExtractionLimits
 {
     qint64 maximumBytes = qint64(8) * 1024 * 1024 * 1024;
     qint64 maximumEntries = 500'000;
     qint64 maximumDepth = 128;
     std::chrono::milliseconds timeLimit = std::chrono::minutes(30);
+    std::chrono::milliseconds attachTimeLimit = diskImageAttachTimeLimit;
 };
 
 // Unpacks `archivePath` of `kind` into `folder`. zip and tar (plain or
@@ -76,31 +84,35 @@ std::optional<Failure> extractWithTool(const QString &tool, const QStringList &a
                                        const ExtractionLimits &limits, const QString &fallback,
                                        const Cancellation &cancellation = {});
 
-// How long attaching a disk image may take (its standard input is closed,
-// so a licence prompt cannot hold it), and detaching it.
-inline constexpr std::chrono::milliseconds diskImageAttachTimeLimit = std::chrono::minutes(5);
-inline constexpr std::chrono::milliseconds diskImageDetachTimeLimit = std::chrono::minutes(1);
-
 // Copies the applications and installer packages (".app", ".pkg",
 // case-sensitive; hidden items and symbolic links left out) at the top of the
 // disk image `imagePath` into `folder`, held to `limits` as an archive is: the
 // image is attached read-only and unseen with "hdiutil attach -plist"
 // (through the tool table), and its first mount point read from that
 // property list. All that is to be copied is counted first (every entry,
-// the sizes of its files, how deep it would lie in `folder`), and an image
-// beyond the limits is refused with nothing copied. Then, on macOS, ditto
-// copies each item, watched as extractWithTool() watches its tool
+// the sizes of its files, how deep it would lie in `folder`), with every
+// entry of the image's top, and an image beyond the limits is refused with
+// nothing copied. Every folder is read entry by entry through descriptors:
+// no folder is read whole before the limits and the stop are looked at, no
+// name is left out for its length, depth or encoding. Then, on macOS, ditto
+// copies each item, without resource forks and extended attributes and
+// with compressed files written out whole (so that it writes what was
+// counted), watched as extractWithTool() watches its tool
 // (extractDiskImageWithSystemTool()); elsewhere the copy is made in this
 // process (links kept as links; devices, FIFOs and sockets left out), which
-// counts what it writes. The count and the copies stop at the time limit
-// (installFailed) and when `cancellation` is set (cancelled), and at a
-// limit passed while copying; the folder is then emptied. Attaching is not
-// cut short (within diskImageAttachTimeLimit): an image stopped halfway
-// could stay attached where no mount point is known. The image is detached
-// however the copies end. installFailed "non è stato possibile montare
-// l'immagine disco" when the image cannot be attached or no mount point is
-// listed (nothing is detached then); a failed copy fails with the copy's
-// error, the items after it not copied. None on success.
+// counts what it writes. Attaching, counting and copying stop at the time
+// limit (installFailed) and when `cancellation` is set (cancelled), and at a
+// limit passed while copying; a copy that does not end whole leaves the
+// folder empty. The image is attached and detached on a thread of its own:
+// a stop or the time limit while it is being attached returns at once, and
+// whatever the attach attached is detached once it has ended (also after
+// the extraction has returned): the disks its answer names, else the image
+// found by its path among those "hdiutil info -plist" lists (an attach ended
+// at limits.attachTimeLimit, or one whose answer is not its property list),
+// else its mount point. Otherwise the extraction waits for the detach.
+// installFailed "non è stato possibile montare l'immagine disco" when the
+// image cannot be attached or no mount point is listed; a failed copy fails
+// with the copy's error, the items after it not copied. None on success.
 std::optional<Failure> extractDiskImage(const QString &imagePath, const QString &folder,
                                         const ExtractionLimits &limits = {}, const Cancellation &cancellation = {});
 

@@ -3,6 +3,7 @@
 // set-user bits, within the caps; finding the application or the package in
 // what was unpacked; quoting paths for a shell line.
 #include "fixturehome.h"
+#include "peakallocation.h"
 #include "testsupport.h"
 #include "translations.h"
 #include "trashservice.h"
@@ -20,9 +21,17 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <thread>
+
+#include <dirent.h>
+#include <fcntl.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -144,6 +153,143 @@ void awaitFile(const QString &path)
         QThread::msleep(10);
 }
 
+// Returns once this process holds the folder `path`, or `other`, open (a
+// descriptor of it in /proc/self/fd): the sign that a walk is reading it
+// (or after 10 s, so that a walk that never comes fails the test instead of
+// hanging it). Allocates nothing, so that it does not count in a measured
+// peak.
+void awaitOpenFolder(const QByteArray &path, const QByteArray &other)
+{
+    QDeadlineTimer bound(10'000);
+    char target[4096];
+    const auto named = [&target](ssize_t length, const QByteArray &folder) {
+        return length == folder.size() && std::memcmp(target, folder.constData(), size_t(length)) == 0;
+    };
+    while (!bound.hasExpired()) {
+        DIR *descriptors = ::opendir("/proc/self/fd");
+        if (!descriptors)
+            return;
+        bool open = false;
+        while (const dirent *entry = ::readdir(descriptors)) {
+            const ssize_t length = ::readlinkat(::dirfd(descriptors), entry->d_name, target, sizeof target);
+            if (named(length, path) || named(length, other)) {
+                open = true;
+                break;
+            }
+        }
+        ::closedir(descriptors);
+        if (open)
+            return;
+        std::this_thread::yield();
+    }
+}
+
+// The disk a fake "hdiutil attach" names (attachPlist()), by which the
+// image is detached.
+const QString imageDisk = QStringLiteral("/dev/disk4");
+
+// What a fake ditto of the disk image road does first: it is handed its
+// options ("--norsrc" …) before the item and its target.
+const QByteArray dittoOptionsSkipped = "while [ \"${1#--}\" != \"$1\" ]; do shift; done\n";
+
+// `count` hard links in `folder`, named `prefix`, a number and `suffix`, to
+// one file "base" there: a folder of many entries, made quickly.
+bool manyLinks(const QString &folder, const char *prefix, const char *suffix, int count)
+{
+    if (!writeFile(folder + QStringLiteral("/base"), "x"))
+        return false;
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char name[64];
+    bool made = true;
+    for (int i = 0; made && i < count; ++i) {
+        std::snprintf(name, sizeof name, "%s%06d%s", prefix, i, suffix);
+        made = ::linkat(fd, "base", fd, name, 0) == 0;
+    }
+    ::close(fd);
+    return made;
+}
+
+// A 200-character folder name, `levels` of them nested below `folder`, a
+// file "bottom.txt" holding "bottom" at the bottom: past the longest path
+// the system opens, so made through descriptors.
+bool deepFolders(const QString &folder, int levels)
+{
+    const QByteArray name(200, 'd');
+    int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; fd >= 0 && level < levels; ++level) {
+        const int next = ::mkdirat(fd, name.constData(), 0755) == 0
+                             ? ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                             : -1;
+        ::close(fd);
+        fd = next;
+    }
+    if (fd < 0)
+        return false;
+    const int file = ::openat(fd, "bottom.txt", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const bool written = file >= 0 && ::write(file, "bottom", 6) == 6;
+    if (file >= 0)
+        ::close(file);
+    ::close(fd);
+    return written;
+}
+
+// Every entry below the open folder `fd` as its path from there (bytes,
+// whatever their encoding), a file followed by "=" and its contents, in
+// name order, read through descriptors however deep it lies.
+void treeEntries(int fd, const QByteArray &prefix, QByteArrayList &entries)
+{
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        entries.append(prefix + "<unreadable>");
+        return;
+    }
+    QByteArrayList names;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.append(QByteArray(entry->d_name));
+    }
+    std::sort(names.begin(), names.end());
+    for (const QByteArray &name : names) {
+        struct stat status;
+        if (::fstatat(::dirfd(dir), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            entries.append(prefix + name + "<unreadable>");
+        } else if (S_ISDIR(status.st_mode)) {
+            entries.append(prefix + name + '/');
+            treeEntries(::openat(::dirfd(dir), name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+                        prefix + name + '/', entries);
+        } else {
+            QByteArray contents;
+            const int file = ::openat(::dirfd(dir), name.constData(), O_RDONLY | O_CLOEXEC);
+            char buffer[256];
+            for (ssize_t n; file >= 0 && (n = ::read(file, buffer, sizeof buffer)) > 0;)
+                contents.append(buffer, n);
+            if (file >= 0)
+                ::close(file);
+            entries.append(prefix + name + '=' + contents);
+        }
+    }
+    ::closedir(dir);
+}
+
+// What the file at `path` holds (nothing when it cannot be read).
+QByteArray dittoCalls(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArrayList treeOf(const QString &path)
+{
+    QByteArrayList entries;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+        treeEntries(fd, QByteArray(), entries);
+    return entries;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<Failure>)
@@ -159,6 +305,26 @@ class TestUpdateUnpacking : public QObject
 
     // Files on a disk image's volume, by size.
     using VolumeFiles = QMap<QString, qint64>;
+
+    QString m_hugeVolumes[2]; // at the top, in the app
+
+    // A disk image's volume with a folder of 50,000 entries at its top
+    // (applications by their names) or inside its application's
+    // Resources ("many"); made once.
+    QString hugeVolume(bool top)
+    {
+        QString &volume = m_hugeVolumes[top ? 0 : 1];
+        if (!volume.isEmpty())
+            return volume;
+        const QString made = m_dir.filePath(top ? QStringLiteral("huge-top/Volumes/Huge")
+                                                : QStringLiteral("huge-app/Volumes/Editor"));
+        const bool ok = top ? manyLinks(made, "n", ".app", 50'000)
+                            : writeFile(made + "/Editor.app/Contents/Info.plist", bundleInfoPlist("com.example.editor"))
+                                  && manyLinks(made + "/Editor.app/Contents/Resources/many", "f", "", 50'000);
+        if (ok)
+            volume = made;
+        return volume;
+    }
 
     // A fresh folder holding "estratto" and the archive's place.
     QString freshFolder()
@@ -206,14 +372,58 @@ class TestUpdateUnpacking : public QObject
                  "\t</array>\n</dict>\n</plist>\n";
     }
 
+    // "hdiutil info -plist" as it answers while another image of the user
+    // and, when `image` is given, that image are attached.
+    static QByteArray infoPlist(const QString &image)
+    {
+        const auto entry = [](const QString &path, const QByteArray &disk, const QByteArray &volume) {
+            return "\t\t<dict>\n"
+                   "\t\t\t<key>autodiskmount</key>\n\t\t\t<true/>\n"
+                   "\t\t\t<key>blockcount</key>\n\t\t\t<integer>409600</integer>\n"
+                   "\t\t\t<key>image-encrypted</key>\n\t\t\t<false/>\n"
+                   "\t\t\t<key>image-path</key>\n\t\t\t<string>" + path.toUtf8() + "</string>\n"
+                   "\t\t\t<key>image-type</key>\n\t\t\t<string>read-only disk image</string>\n"
+                   "\t\t\t<key>owner-uid</key>\n\t\t\t<integer>501</integer>\n"
+                   "\t\t\t<key>system-entities</key>\n\t\t\t<array>\n"
+                   "\t\t\t\t<dict>\n"
+                   "\t\t\t\t\t<key>content-hint</key>\n\t\t\t\t\t<string>GUID_partition_scheme</string>\n"
+                   "\t\t\t\t\t<key>dev-entry</key>\n\t\t\t\t\t<string>" + disk + "</string>\n"
+                   "\t\t\t\t</dict>\n"
+                   "\t\t\t\t<dict>\n"
+                   "\t\t\t\t\t<key>content-hint</key>\n\t\t\t\t\t<string>Apple_HFS</string>\n"
+                   "\t\t\t\t\t<key>dev-entry</key>\n\t\t\t\t\t<string>" + disk + "s1</string>\n"
+                   "\t\t\t\t\t<key>mount-point</key>\n\t\t\t\t\t<string>/Volumes/" + volume + "</string>\n"
+                   "\t\t\t\t</dict>\n"
+                   "\t\t\t</array>\n"
+                   "\t\t</dict>\n";
+        };
+        QByteArray images = entry(QStringLiteral("/Users/anna/Downloads/Other.dmg"), "/dev/disk5", "Other");
+        if (!image.isEmpty())
+            images += entry(image, imageDisk.toUtf8(), "Editor");
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+               "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+               "<plist version=\"1.0\">\n<dict>\n"
+               "\t<key>framework</key>\n\t<string>671.100.2</string>\n"
+               "\t<key>images</key>\n\t<array>\n"
+               + images
+               + "\t</array>\n"
+                 "\t<key>revision</key>\n\t<string>671.100.2</string>\n"
+                 "\t<key>vendor</key>\n\t<string>Apple</string>\n"
+                 "</dict>\n</plist>\n";
+    }
+
     // A fake hdiutil that writes each call's arguments (one a line, then
     // "--") to `log`, answers "attach" with `answer` on standard output and
-    // `status` (after running `beforeAnswer`), and "detach" with 0.
+    // `status` (after running `beforeAnswer`), "info" with `info` and 0, and
+    // "detach" with 0.
     static void addHdiutil(FakeTools &tools, const QString &folder, const QByteArray &answer, int status = 0,
-                           const QByteArray &error = {}, const QByteArray &beforeAnswer = {})
+                           const QByteArray &error = {}, const QByteArray &beforeAnswer = {},
+                           const QByteArray &info = infoPlist(QString()))
     {
         writeFile(folder + QStringLiteral("/attach.out"), answer);
         writeFile(folder + QStringLiteral("/attach.err"), error);
+        writeFile(folder + QStringLiteral("/info.out"), info);
         const QByteArray quoted = UpdateInstaller::shellQuoted(folder).toUtf8();
         tools.add(QStringLiteral("hdiutil"),
                   "dir=" + quoted + "\n"
@@ -221,9 +431,35 @@ class TestUpdateUnpacking : public QObject
                   "echo -- >> \"$dir/hdiutil.log\"\n"
                   "case \"$1\" in\n"
                   "attach) " + beforeAnswer + "\ncat \"$dir/attach.out\"; cat \"$dir/attach.err\" >&2; exit " + QByteArray::number(status) + " ;;\n"
+                  "info) cat \"$dir/info.out\"; exit 0 ;;\n"
                   "detach) exit 0 ;;\n"
                   "esac\n"
                   "exit 1\n");
+    }
+
+    // The detach of the image, as the fake hdiutil notes it.
+    static QString detachCall(const QString &disk = imageDisk)
+    {
+        return QStringList{"detach", disk, "-quiet", "-force"}.join('\n');
+    }
+
+    // Returns once the fake hdiutil has noted a whole call with `verb` (a
+    // detach owed may come after the extraction has returned), or after
+    // 10 s.
+    static void awaitCall(const QString &folder, const QString &verb)
+    {
+        QDeadlineTimer bound(10'000);
+        const auto called = [&] {
+            QStringList calls = hdiutilCalls(folder);
+            // The last call is whole once its "--" is written.
+            QFile log(folder + QStringLiteral("/hdiutil.log"));
+            if (!calls.isEmpty() && !(log.open(QIODevice::ReadOnly) && log.readAll().endsWith("\n--\n")))
+                calls.removeLast();
+            return std::any_of(calls.cbegin(), calls.cend(),
+                               [&](const QString &call) { return call.section(QLatin1Char('\n'), 0, 0) == verb; });
+        };
+        while (!called() && !bound.hasExpired())
+            QThread::msleep(10);
     }
 
     // A mkdir that notes the folders it makes (the last argument), so that a
@@ -549,6 +785,11 @@ private slots:
             << QByteArray("d=$1; i=0; while [ $i -lt 2000 ]; do d=$d/d; mkdir \"$d\" || exit 1; i=$((i+1)); done\n")
             << qint64(1000) << qint64(100'000) << qint64(20)
             << "l'archivio contiene cartelle annidate troppo in profondità" << QStringList();
+        QTest::newRow("names past the longest path")
+            << QByteArray("cd \"$1\" || exit 1; n=$(printf '%0200d' 0 | tr 0 d); i=0\n"
+                          "while [ $i -lt 25 ]; do mkdir \"$n\" && cd -P \"$n\" || exit 1; i=$((i+1)); done\n"
+                          "printf x > bottom\n")
+            << qint64(1000) << qint64(25) << qint64(100) << "l'archivio contiene troppi elementi" << QStringList();
         QTest::newRow("past the limit as it ends")
             << QByteArray("head -c 2000000 /dev/zero > \"$1/big\"\n") << qint64(1024 * 1024) << qint64(10) << qint64(5)
             << tooBig << QStringList();
@@ -904,40 +1145,63 @@ private slots:
                  std::optional<QString>(extracted + "/Editor.app"));
         QCOMPARE(hdiutilCalls(folder),
                  (QStringList{QStringList{"attach", image, "-nobrowse", "-readonly", "-noverify", "-plist"}.join('\n'),
-                              QStringList{"detach", volume, "-quiet", "-force"}.join('\n')}));
+                              detachCall()}));
 
-        // Only a meta-package: nothing is copied, so nothing is found.
+        // Only a meta-package: nothing is copied, so nothing is found. An
+        // answer that names no disk, and an image that "hdiutil info" does
+        // not list: the image is detached by its mount point.
         const QString other = freshFolder();
         const QString otherVolume = other + QStringLiteral("/Volumes/Suite");
         QVERIFY(writeFile(otherVolume + "/Suite.mpkg/Contents/x", "x"));
         FakeTools suiteTools;
-        addHdiutil(suiteTools, other, attachPlist(otherVolume));
+        QByteArray noDisks = attachPlist(otherVolume);
+        noDisks.replace("\t\t\t<key>dev-entry</key>\n\t\t\t<string>/dev/disk4</string>\n", "");
+        noDisks.replace("\t\t\t<key>dev-entry</key>\n\t\t\t<string>/dev/disk4s1</string>\n", "");
+        QVERIFY(!noDisks.contains("dev-entry"));
+        addHdiutil(suiteTools, other, noDisks);
         QCOMPARE(UpdateInstaller::extractDiskImage(other + "/Suite.dmg", other + "/estratto"), std::nullopt);
         QCOMPARE(UpdateInstaller::findApp(other + "/estratto", std::nullopt), std::nullopt);
         QCOMPARE(UpdateInstaller::findPackage(other + "/estratto"), std::nullopt);
-        QCOMPARE(hdiutilCalls(other).size(), 2);
+        QCOMPARE(hdiutilCalls(other).mid(1), (QStringList{QStringLiteral("info\n-plist"), detachCall(otherVolume)}));
     }
 
     // An image that cannot be attached, or whose answer names no mount
-    // point: the same failure, nothing copied and nothing detached.
+    // point: the same failure, nothing copied. Whatever the attach attached
+    // is detached all the same: the disk its answer names, else the image
+    // found among those "hdiutil info" lists by its path (the same file,
+    // however the path is spelled), and only that one.
     void diskImageNotMounted_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QByteArray>("error");
+        QTest::addColumn<bool>("listed");     // "hdiutil info" lists the image as attached
+        QTest::addColumn<bool>("throughLink"); // the image is named through a link to its folder
+        QTest::addColumn<QStringList>("after"); // the calls after the attach
+        const QStringList lookedUp{"info"};
+        const QStringList detached{"info", "detach"};
         QTest::newRow("attach failed") << 1 << QByteArray()
-                                       << QByteArray("hdiutil: attach failed - no mountable file systems\n");
+                                       << QByteArray("hdiutil: attach failed - no mountable file systems\n") << false
+                                       << false << lookedUp;
         QTest::newRow("licence prompt, no input") << 1 << QByteArray("Agree Y/N? ")
-                                                  << QByteArray("hdiutil: attach canceled\n");
-        QTest::newRow("no mount point") << 0 << attachPlist(QString()) << QByteArray();
+                                                  << QByteArray("hdiutil: attach canceled\n") << false << false
+                                                  << lookedUp;
+        QTest::newRow("no mount point") << 0 << attachPlist(QString()) << QByteArray() << true << false
+                                        << QStringList{"detach"};
         QTest::newRow("not a property list") << 0 << QByteArray("/dev/disk4s1\tApple_HFS\t/Volumes/Editor\n")
-                                             << QByteArray();
+                                             << QByteArray() << true << false << detached;
+        QTest::newRow("not a property list, the image listed by its real path")
+            << 0 << QByteArray("/dev/disk4s1\tApple_HFS\t/Volumes/Editor\n") << QByteArray() << true << true
+            << detached;
+        QTest::newRow("not a property list, the image not listed")
+            << 0 << QByteArray("/dev/disk4s1\tApple_HFS\t/Volumes/Editor\n") << QByteArray() << false << false
+            << lookedUp;
         QTest::newRow("entities not a list") << 0
                                              << QByteArray("<plist version=\"1.0\"><dict><key>system-entities</key>"
                                                            "<string>/Volumes/Editor</string></dict></plist>")
-                                             << QByteArray();
+                                             << QByteArray() << true << false << detached;
         QTest::newRow("array at the top") << 0 << QByteArray("<plist version=\"1.0\"><array/></plist>")
-                                          << QByteArray();
+                                          << QByteArray() << true << false << detached;
     }
 
     void diskImageNotMounted()
@@ -945,21 +1209,57 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, answer);
         QFETCH(QByteArray, error);
+        QFETCH(bool, listed);
+        QFETCH(bool, throughLink);
+        QFETCH(QStringList, after);
         const QString folder = freshFolder();
+        const QString image = folder + QStringLiteral("/Editor.dmg");
+        QVERIFY(writeFile(image, "koly"));
+        QVERIFY(QFile::link(folder, folder + QStringLiteral("/link")));
+        const QString named = throughLink ? folder + QStringLiteral("/link/Editor.dmg") : image;
         FakeTools tools;
-        addHdiutil(tools, folder, answer, status, error);
-        QCOMPARE(UpdateInstaller::extractArchive(folder + "/Editor.dmg", DirectDownload::Kind::dmg, folder + "/estratto"),
+        addHdiutil(tools, folder, answer, status, error, {}, infoPlist(listed ? image : QString()));
+        QCOMPARE(UpdateInstaller::extractArchive(named, DirectDownload::Kind::dmg, folder + "/estratto"),
                  std::optional<Failure>(Failure::installFailed(QStringLiteral("non è stato possibile montare l'immagine disco"))));
         QVERIFY(QDir(folder + "/estratto").isEmpty());
-        const QStringList calls = hdiutilCalls(folder);
-        QCOMPARE(calls.size(), 1);
-        QVERIFY(calls.first().startsWith(QStringLiteral("attach\n")));
+        QStringList calls{QStringList{"attach", named, "-nobrowse", "-readonly", "-noverify", "-plist"}.join('\n')};
+        for (const QString &call : after)
+            calls.append(call == QLatin1String("info") ? QStringLiteral("info\n-plist") : detachCall());
+        QCOMPARE(hdiutilCalls(folder), calls);
+    }
+
+    // An attach that has not ended within its limit is ended; the image it
+    // may have attached all the same is found by its path among those
+    // "hdiutil info" lists, and detached.
+    void diskImageAttachEnded()
+    {
+        const QString folder = freshFolder();
+        const QString volume = folder + QStringLiteral("/Volumes/Editor");
+        QVERIFY(writeFile(volume + "/Editor.app/Contents/Info.plist", bundleInfoPlist("com.example.editor")));
+        const QString image = folder + QStringLiteral("/Editor.dmg");
+        QVERIFY(writeFile(image, "koly"));
+        FakeTools tools;
+        addHdiutil(tools, folder, attachPlist(volume), 0, {}, "exec sleep 30", infoPlist(image));
+        UpdateInstaller::ExtractionLimits limits;
+        limits.attachTimeLimit = std::chrono::milliseconds(300);
+        QElapsedTimer clock;
+        clock.start();
+
+        QCOMPARE(UpdateInstaller::extractArchive(image, DirectDownload::Kind::dmg, folder + "/estratto", limits),
+                 std::optional<Failure>(Failure::installFailed(QStringLiteral("non è stato possibile montare l'immagine disco"))));
+        QVERIFY2(clock.elapsed() < 10'000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(QDir(folder + "/estratto").isEmpty());
+        QCOMPARE(hdiutilCalls(folder),
+                 (QStringList{QStringList{"attach", image, "-nobrowse", "-readonly", "-noverify", "-plist"}.join('\n'),
+                              QStringLiteral("info\n-plist"), detachCall()}));
     }
 
     // What a disk image holds is held to the limits of an archive: counted
     // before anything is copied, on either road (ditto on macOS, the copy in
     // this process elsewhere), all its items together; an image beyond them
     // is refused with nothing copied (the tool never runs) and detached.
+    // ditto copies neither resource forks nor extended attributes, and
+    // writes compressed files out whole: what it writes is what was counted.
     void diskImageWithinTheLimits_data()
     {
         QTest::addColumn<bool>("tool");
@@ -1010,8 +1310,9 @@ private slots:
         const QString ran = folder + QStringLiteral("/ditto-ran");
         FakeTools tools;
         addHdiutil(tools, folder, attachPlist(volume));
-        tools.add(QStringLiteral("ditto"),
-                  "touch " + UpdateInstaller::shellQuoted(ran).toUtf8() + "\ncp -a \"$1\" \"$2\"\n");
+        // Each call's arguments on one line.
+        tools.add(QStringLiteral("ditto"), "echo \"$*\" >> " + UpdateInstaller::shellQuoted(ran).toUtf8() + "\n"
+                                               + dittoOptionsSkipped + "cp -a \"$1\" \"$2\"\n");
         UpdateInstaller::ExtractionLimits limits;
         limits.maximumBytes = maximumBytes;
         limits.maximumEntries = maximumEntries;
@@ -1026,8 +1327,17 @@ private slots:
         if (failure.isEmpty()) {
             QCOMPARE(result, std::nullopt);
             QCOMPARE(copied, (QStringList{"Editor.app", "Setup.pkg"}));
+            QCOMPARE(QFileInfo(extracted + "/Editor.app/Contents/MacOS/Editor").size(), qint64(1000));
             QCOMPARE(QFileInfo(extracted + "/Setup.pkg").size(), qint64(1000));
-            QCOMPARE(QFileInfo::exists(ran), tool);
+            if (tool) {
+                QStringList calls = QString::fromUtf8(dittoCalls(ran)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                calls.sort();
+                const QString options = QStringLiteral("--norsrc --noextattr --nopreserveHFSCompression ");
+                QCOMPARE(calls, (QStringList{options + volume + "/Editor.app " + extracted + "/Editor.app",
+                                             options + volume + "/Setup.pkg " + extracted + "/Setup.pkg"}));
+            } else {
+                QVERIFY(!QFileInfo::exists(ran));
+            }
         } else {
             QCOMPARE(result, std::optional<Failure>(Failure::installFailed(failure)));
             QCOMPARE(copied, QStringList());
@@ -1035,7 +1345,162 @@ private slots:
         }
         QCOMPARE(hdiutilCalls(folder),
                  (QStringList{QStringList{"attach", image, "-nobrowse", "-readonly", "-noverify", "-plist"}.join('\n'),
-                              QStringList{"detach", volume, "-quiet", "-force"}.join('\n')}));
+                              detachCall()}));
+    }
+
+    // An application whose folders nest past the longest path the system
+    // opens (25 folders of 200-character names), holding a name that is not
+    // UTF-8: every entry is counted, on either road, and copied in this
+    // process; one entry over the limit is refused with nothing copied.
+    void diskImageDeepPaths_data()
+    {
+        QTest::addColumn<bool>("tool");
+        QTest::addColumn<bool>("within");
+        for (const bool tool : {true, false}) {
+            const QByteArray road = tool ? "ditto, " : "in process, ";
+            QTest::newRow(road + "within the limit") << tool << true;
+            QTest::newRow(road + "one entry over it") << tool << false;
+        }
+    }
+
+    void diskImageDeepPaths()
+    {
+        QFETCH(bool, tool);
+        QFETCH(bool, within);
+        const QString folder = freshFolder();
+        const QString volume = folder + QStringLiteral("/Volumes/Editor");
+        QVERIFY(writeFile(volume + "/Editor.app/Contents/Info.plist", bundleInfoPlist("com.example.editor")));
+        QVERIFY(deepFolders(volume + "/Editor.app/Contents", 25));
+        const int odd = ::open((QFile::encodeName(volume) + "/Editor.app/Contents/\xff\xfe.bin").constData(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        QVERIFY(odd >= 0);
+        ::close(odd);
+        const QByteArrayList source = treeOf(volume + "/Editor.app");
+        // Contents, its Info.plist and odd name, the 25 folders, bottom.txt.
+        QCOMPARE(source.size(), 29);
+        const QString ran = folder + QStringLiteral("/ditto-ran");
+        FakeTools tools;
+        addHdiutil(tools, folder, attachPlist(volume));
+        // What this road is asked here is the count; the copy is ditto's.
+        tools.add(QStringLiteral("ditto"),
+                  dittoOptionsSkipped + "touch " + UpdateInstaller::shellQuoted(ran).toUtf8() + "\nmkdir \"$2\"\n");
+        UpdateInstaller::ExtractionLimits limits;
+        // Every entry below the application, and the application.
+        limits.maximumEntries = source.size() + 1 - (within ? 0 : 1);
+        const QString extracted = folder + QStringLiteral("/estratto");
+        const QString image = folder + QStringLiteral("/Editor.dmg");
+
+        const std::optional<Failure> result =
+            tool ? UpdateInstaller::extractDiskImageWithSystemTool(image, extracted, limits)
+                 : UpdateInstaller::extractArchive(image, DirectDownload::Kind::dmg, extracted, limits);
+        if (within) {
+            QCOMPARE(result, std::nullopt);
+            QCOMPARE(QFileInfo::exists(ran), tool);
+            if (!tool)
+                QCOMPARE(treeOf(extracted + "/Editor.app"), source);
+        } else {
+            QCOMPARE(result, std::optional<Failure>(
+                                 Failure::installFailed(QStringLiteral("l'archivio contiene troppi elementi"))));
+            QVERIFY(treeOf(extracted).isEmpty());
+            QVERIFY(!QFileInfo::exists(ran));
+        }
+        QCOMPARE(hdiutilCalls(folder).size(), 2);
+        QCOMPARE(hdiutilCalls(folder).last(), detachCall());
+    }
+
+    // A disk image holding a huge folder, at its top or inside the
+    // application: folders are read entry by entry, so that a stop and the
+    // time limit are met within a second, the entry limit long before the
+    // folder has been read whole, and little memory is held: at most 1.2 MB
+    // here, where reading such a folder whole first held 14 MB (in the
+    // application) to 65 MB (at the top). The folders hold 50,000 entries,
+    // hard links made once for every row.
+    void diskImageHugeFolder_data()
+    {
+        QTest::addColumn<bool>("tool");
+        QTest::addColumn<bool>("top");
+        QTest::addColumn<QString>("bound"); // "stop", "time" or "entries"
+        for (const bool tool : {true, false}) {
+            for (const bool top : {true, false}) {
+                for (const char *bound : {"stop", "time", "entries"}) {
+                    QTest::newRow(QByteArray(tool ? "ditto, " : "in process, ") + (top ? "at the top, " : "in the app, ")
+                                  + bound)
+                        << tool << top << QString::fromLatin1(bound);
+                }
+            }
+        }
+    }
+
+    void diskImageHugeFolder()
+    {
+        QFETCH(bool, tool);
+        QFETCH(bool, top);
+        QFETCH(QString, bound);
+        const QString volume = hugeVolume(top);
+        QVERIFY(!volume.isEmpty());
+        const QString folder = freshFolder();
+        const QString extracted = folder + QStringLiteral("/estratto");
+        // The huge folder, on the image and, as a sign of the same for a
+        // walk that has passed, its copy being counted or made.
+        const QString real = QFileInfo(volume).canonicalFilePath();
+        const QByteArray huge = QFile::encodeName(top ? real : real + "/Editor.app/Contents/Resources/many");
+        const QByteArray hugeCopy = QFile::encodeName(
+            QFileInfo(extracted).canonicalFilePath() + (top ? QString() : "/Editor.app/Contents/Resources/many"));
+        FakeTools tools;
+        addHdiutil(tools, folder, attachPlist(volume));
+        tools.add(QStringLiteral("ditto"), dittoOptionsSkipped + "cp -a \"$1\" \"$2\"\n");
+        UpdateInstaller::ExtractionLimits limits;
+        constexpr qint64 timeLimitMs = 300;
+        limits.timeLimit = std::chrono::milliseconds(bound == QLatin1String("time") ? timeLimitMs : 600'000);
+        if (bound == QLatin1String("entries"))
+            limits.maximumEntries = 1000;
+        const UpdateInstaller::Cancellation cancellation;
+        QElapsedTimer clock;
+        clock.start();
+        std::atomic<qint64> stoppedAt{-1};
+        std::thread stopper;
+        if (bound == QLatin1String("stop")) {
+            stopper = std::thread([&] {
+                awaitOpenFolder(huge, hugeCopy);
+                stoppedAt = clock.elapsed();
+                cancellation.cancel();
+            });
+        }
+        const auto joinStopper = qScopeGuard([&] {
+            if (stopper.joinable())
+                stopper.join();
+        });
+        const QString image = folder + QStringLiteral("/Huge.dmg");
+        std::optional<Failure> result;
+        qint64 peak = 0;
+        {
+            const PeakAllocation measured;
+            result = tool ? UpdateInstaller::extractDiskImageWithSystemTool(image, extracted, limits, cancellation)
+                          : UpdateInstaller::extractArchive(image, DirectDownload::Kind::dmg, extracted, limits,
+                                                            cancellation);
+            peak = measured.peakBytes();
+        }
+        const qint64 returnedAt = clock.elapsed();
+        if (stopper.joinable())
+            stopper.join();
+
+        if (bound == QLatin1String("stop")) {
+            QCOMPARE(result, std::optional<Failure>(Failure::cancelled()));
+            QVERIFY2(returnedAt - stoppedAt < 1000, qPrintable(QStringLiteral("%1 ms after the stop").arg(returnedAt - stoppedAt)));
+        } else if (bound == QLatin1String("time")) {
+            QCOMPARE(result, std::optional<Failure>(Failure::installFailed(
+                                 QStringLiteral("l'estrazione dell'archivio ha richiesto troppo tempo"))));
+            QVERIFY2(returnedAt - timeLimitMs < 1000,
+                     qPrintable(QStringLiteral("%1 ms after the time limit").arg(returnedAt - timeLimitMs)));
+        } else {
+            QCOMPARE(result, std::optional<Failure>(
+                                 Failure::installFailed(QStringLiteral("l'archivio contiene troppi elementi"))));
+        }
+        if (PeakAllocation::available())
+            QVERIFY2(peak < 4 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes held at most").arg(peak)));
+        QVERIFY(QDir(extracted).isEmpty());
+        awaitCall(folder, QStringLiteral("detach"));
+        QCOMPARE(hdiutilCalls(folder).last(), detachCall());
     }
 
     // ditto copying out of a disk image is watched as the unpacking tool is:
@@ -1064,7 +1529,7 @@ private slots:
         FakeTools tools;
         addHdiutil(tools, folder, attachPlist(volume));
         // The copy's child writes into the extraction folder.
-        tools.add(QStringLiteral("ditto"), writingTool(pidFile, "\"${2%/*}\"", "sleep 30\n"));
+        tools.add(QStringLiteral("ditto"), dittoOptionsSkipped + writingTool(pidFile, "\"${2%/*}\"", "sleep 30\n"));
         UpdateInstaller::ExtractionLimits limits;
         limits.timeLimit = std::chrono::milliseconds(stop ? 600'000 : 1000);
         const UpdateInstaller::Cancellation cancellation;
@@ -1086,25 +1551,31 @@ private slots:
         QVERIFY(writer > 0);
         QVERIFY(processEnded(writer));
         QVERIFY(QDir(extracted).isEmpty());
+        // The detach owed may come after the extraction has returned.
+        awaitCall(folder, QStringLiteral("detach"));
         const QStringList calls = hdiutilCalls(folder);
         QCOMPARE(calls.size(), 2);
-        QCOMPARE(calls.last(), QStringList({"detach", volume, "-quiet", "-force"}).join('\n'));
+        QCOMPARE(calls.last(), detachCall());
     }
 
-    // A stop, or the time limit, that comes while the image is attached
-    // (attaching is not cut short, or the image could stay attached where
-    // no mount point is known): nothing is copied, and the image is
-    // detached. Out of time before it begins, nothing is attached.
+    // A stop while the image is being attached returns at once, as
+    // "interrotto" whatever the attach answers afterwards; so does the time
+    // limit, as its own failure. Nothing is copied, and the image is
+    // detached once the attach has ended, after the extraction has
+    // returned (the image of an attach that failed is looked up, and there
+    // is none). Out of time before it begins, nothing is attached.
     void diskImageStopsWhileAttaching_data()
     {
         QTest::addColumn<bool>("tool");
         QTest::addColumn<bool>("stop");
+        QTest::addColumn<bool>("attachFails");
         QTest::addColumn<int>("timeLimitMs");
         for (const bool tool : {true, false}) {
             const QByteArray road = tool ? "ditto, " : "in process, ";
-            QTest::newRow(road + "stopped") << tool << true << 600'000;
-            QTest::newRow(road + "out of time") << tool << false << 100;
-            QTest::newRow(road + "out of time at once") << tool << false << 0;
+            QTest::newRow(road + "stopped") << tool << true << false << 600'000;
+            QTest::newRow(road + "stopped, then the attach fails") << tool << true << true << 600'000;
+            QTest::newRow(road + "out of time") << tool << false << false << 100;
+            QTest::newRow(road + "out of time at once") << tool << false << false << 0;
         }
     }
 
@@ -1112,6 +1583,7 @@ private slots:
     {
         QFETCH(bool, tool);
         QFETCH(bool, stop);
+        QFETCH(bool, attachFails);
         QFETCH(int, timeLimitMs);
         const QString folder = freshFolder();
         const QString volume = folder + QStringLiteral("/Volumes/Editor");
@@ -1119,44 +1591,61 @@ private slots:
         const QString ran = folder + QStringLiteral("/ditto-ran");
         const QString attaching = folder + QStringLiteral("/attaching");
         const QString go = folder + QStringLiteral("/go");
-        // Attaching waits for the test's word when the test stops the
-        // extraction; else it takes longer than the time limit.
+        // Attaching waits for the test's word, which comes once the
+        // extraction has returned (or for 5 s, so that an extraction that
+        // waits for the attach returns, late).
         FakeTools tools;
-        addHdiutil(tools, folder, attachPlist(volume), 0, {},
-                   stop ? "touch " + UpdateInstaller::shellQuoted(attaching).toUtf8() + "; while [ ! -e "
-                              + UpdateInstaller::shellQuoted(go).toUtf8() + " ]; do sleep 0.01; done"
-                        : QByteArray("sleep 0.2"));
+        addHdiutil(tools, folder, attachFails ? QByteArray() : attachPlist(volume), attachFails ? 1 : 0,
+                   attachFails ? QByteArray("hdiutil: attach failed - no mountable file systems\n") : QByteArray(),
+                   "touch " + UpdateInstaller::shellQuoted(attaching).toUtf8() + "; i=0; while [ ! -e "
+                       + UpdateInstaller::shellQuoted(go).toUtf8()
+                       + " ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done");
         tools.add(QStringLiteral("ditto"), "touch " + UpdateInstaller::shellQuoted(ran).toUtf8() + "\n");
         UpdateInstaller::ExtractionLimits limits;
         limits.timeLimit = std::chrono::milliseconds(timeLimitMs);
         const UpdateInstaller::Cancellation cancellation;
+        QElapsedTimer clock;
+        clock.start();
+        std::atomic<qint64> stoppedAt{-1};
         std::thread stopper;
         if (stop) {
             stopper = std::thread([&] {
                 awaitFile(attaching);
+                stoppedAt = clock.elapsed();
                 cancellation.cancel();
-                writeFile(go, "go");
             });
         }
+        const auto letTheAttachEnd = qScopeGuard([&] {
+            if (stopper.joinable())
+                stopper.join();
+            writeFile(go, "go");
+        });
         const QString extracted = folder + QStringLiteral("/estratto");
         const QString image = folder + QStringLiteral("/Editor.dmg");
         const std::optional<Failure> result =
             tool ? UpdateInstaller::extractDiskImageWithSystemTool(image, extracted, limits, cancellation)
                  : UpdateInstaller::extractArchive(image, DirectDownload::Kind::dmg, extracted, limits, cancellation);
+        const qint64 returnedAt = clock.elapsed();
         if (stopper.joinable())
             stopper.join();
+        QVERIFY(writeFile(go, "go"));
         QCOMPARE(result, stop ? std::optional<Failure>(Failure::cancelled())
                               : std::optional<Failure>(Failure::installFailed(
                                     QStringLiteral("l'estrazione dell'archivio ha richiesto troppo tempo"))));
+        if (stop)
+            QVERIFY2(returnedAt - stoppedAt < 1000, qPrintable(QStringLiteral("%1 ms after the stop").arg(returnedAt - stoppedAt)));
+        else
+            QVERIFY2(returnedAt - timeLimitMs < 1000, qPrintable(QStringLiteral("%1 ms after the time limit").arg(returnedAt - timeLimitMs)));
         QVERIFY(QDir(extracted).isEmpty());
         QVERIFY(!QFileInfo::exists(ran));
-        const QStringList calls = hdiutilCalls(folder);
         if (timeLimitMs == 0) {
-            QCOMPARE(calls, QStringList());
-        } else {
-            QCOMPARE(calls.size(), 2);
-            QCOMPARE(calls.last(), QStringList({"detach", volume, "-quiet", "-force"}).join('\n'));
+            QCOMPARE(hdiutilCalls(folder), QStringList());
+            return;
         }
+        awaitCall(folder, attachFails ? QStringLiteral("info") : QStringLiteral("detach"));
+        const QStringList calls = hdiutilCalls(folder);
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls.last(), attachFails ? QStringLiteral("info\n-plist") : detachCall());
     }
 
     // A copy that fails: the image is still detached, the copy's error is
@@ -1177,7 +1666,7 @@ private slots:
         QCOMPARE(failure->kind, Failure::Kind::installFailed);
         QVERIFY(!QFileInfo::exists(folder + "/estratto/Setup.pkg"));
         QCOMPARE(hdiutilCalls(folder).size(), 2);
-        QCOMPARE(hdiutilCalls(folder).last(), QStringList({"detach", volume, "-quiet", "-force"}).join('\n'));
+        QCOMPARE(hdiutilCalls(folder).last(), detachCall());
     }
 
     void replacement()
