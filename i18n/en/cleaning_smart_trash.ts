@@ -238,5 +238,19 @@
         <source>Elimina in modo definitivo il contenuto del Cestino</source>
         <translation>Permanently delete the contents of the Trash</translation>
     </message>
+    <message numerus="yes">
+        <source>%n categorie non ripulite restano nell'elenco: %1.</source>
+        <translation>
+            <numerusform>%n category was not cleaned and stays in the list: %1.</numerusform>
+            <numerusform>%n categories were not cleaned and stay in the list: %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n categorie erano già vuote: %1.</source>
+        <translation>
+            <numerusform>%n category was already empty: %1.</numerusform>
+            <numerusform>%n categories were already empty: %1.</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -13,6 +13,8 @@
 #include <QQuickItem>
 #include <QtTest>
 
+#include <cerrno>
+
 #include <QtQml/QQmlExtensionPlugin>
 #ifndef TIDORA_IMPORTED_Tidora_CleaningPlugin // once per compiler run
 #define TIDORA_IMPORTED_Tidora_CleaningPlugin
@@ -161,9 +163,24 @@ private slots:
         QTest::keyClick(scene.window(), Qt::Key_Escape);
         QTRY_VERIFY(!alert->property("visible").toBool());
 
+        // Nothing moved: each category that stayed is named with its folder
+        // and why.
+        using ScansioneSmartEngine::StayedCategory;
+        const QString home = QDir::homePath();
+        QList<StayedCategory> stayed;
+        for (const ScanCategory &category : state.categories())
+            stayed.push_back(StayedCategory{category.id, category.name,
+                                            home + QStringLiteral("/Library/Developer/Xcode/DerivedData"), EACCES});
+        state.setLastResultHadFailures(true);
+        state.setLastResultMessage(ScansioneSmart::cleanupMessage({}, stayed.mid(0, 3)));
+        tour.look(QStringLiteral("esito-nulla"));
+
         state.updateCategories([](QList<ScanCategory> &categories) { categories.remove(0, 2); });
         state.setLastResultHadFailures(true);
-        state.setLastResultMessage(ScansioneSmart::resultMessage(2, 4'032'000'000));
+        state.setLastResultMessage(ScansioneSmart::cleanupMessage(
+            {ScansioneSmartEngine::CleanupOutcome{QUuid::createUuid(), QStringLiteral("Cache utente"), 4'032'000'000, 9},
+             ScansioneSmartEngine::CleanupOutcome{QUuid::createUuid(), QStringLiteral("Log"), 12'000'000, 3}},
+            {StayedCategory{QUuid(), QStringLiteral("Download dei browser"), home + QStringLiteral("/Downloads"), EROFS}}));
         tour.look(QStringLiteral("esito-avviso"));
         state.setCategories({});
         state.setLastResultHadFailures(false);
