@@ -307,5 +307,25 @@
         <source>%n app non si apriranno più da sole quando accedi. Le app in sé non vengono toccate.</source>
         <translation><numerusform>%n app will no longer open by itself when you log in. The app itself is not touched.</numerusform><numerusform>%n apps will no longer open by themselves when you log in. The apps themselves are not touched.</numerusform></translation>
     </message>
+    <message>
+        <source>La cartella %1, che dice al sistema quali app aprire quando accedi, non si lascia leggere: %2. Puoi controllarla dalla cartella che la contiene.</source>
+        <translation>The folder %1, which tells the system what to open when you log in, cannot be read: %2. You can check it in the folder that holds it.</translation>
+    </message>
+    <message>
+        <source>non hai il permesso di leggerla</source>
+        <translation>you do not have permission to read it</translation>
+    </message>
+    <message>
+        <source>non è una cartella</source>
+        <translation>it is not a folder</translation>
+    </message>
+    <message>
+        <source>Poi aggiorna l'elenco</source>
+        <translation>Then refresh the list</translation>
+    </message>
+    <message>
+        <source>Torna quando la cartella si legge</source>
+        <translation>It returns once the folder is readable</translation>
+    </message>
 </context>
 </TS>
