@@ -167,12 +167,14 @@ private slots:
         // and why.
         using ScansioneSmartEngine::StayedCategory;
         const QString home = QDir::homePath();
+        const QStringList folders{QStringLiteral("/Library/Caches"), QStringLiteral("/Library/Logs"),
+                                  QStringLiteral("/Library/Developer/Xcode/DerivedData")};
         QList<StayedCategory> stayed;
-        for (const ScanCategory &category : state.categories())
-            stayed.push_back(StayedCategory{category.id, category.name,
-                                            home + QStringLiteral("/Library/Developer/Xcode/DerivedData"), EACCES});
+        for (qsizetype i = 0; i < folders.size(); ++i)
+            stayed.push_back(StayedCategory{state.categories()[i].id, state.categories()[i].name, home + folders[i],
+                                            EACCES});
         state.setLastResultHadFailures(true);
-        state.setLastResultMessage(ScansioneSmart::cleanupMessage({}, stayed.mid(0, 3)));
+        state.setLastResultMessage(ScansioneSmart::cleanupMessage({}, stayed));
         tour.look(QStringLiteral("esito-nulla"));
 
         state.updateCategories([](QList<ScanCategory> &categories) { categories.remove(0, 2); });
