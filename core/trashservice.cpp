@@ -130,15 +130,17 @@ bool moveItemToTrash(const QString &path, QString *reason, Placement *placement,
                    refusingTrashFolder ? refusingTrashFolder : &noFolder);
 }
 
-bool canMoveToTrash(const QString &path, QString *reason)
+bool canMoveToTrash(const QString &path, QString *reason, int *error)
 {
 #if defined(Q_OS_DARWIN)
-    const int error = refusalAt(QDir::cleanPath(path));
-    if (error != 0 && reason)
-        *reason = qt_error_string(error);
-    return error == 0;
+    const int refusal = refusalAt(QDir::cleanPath(path));
+    if (refusal != 0 && reason)
+        *reason = qt_error_string(refusal);
+    if (error)
+        *error = refusal;
+    return refusal == 0;
 #else
-    return FreedesktopTrash::canMove(path, reason);
+    return FreedesktopTrash::canMove(path, reason, error);
 #endif
 }
 

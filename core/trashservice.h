@@ -73,8 +73,9 @@ bool moveItemToTrash(const QString &path, QString *reason, Placement *placement 
 
 // Whether the item at `path` could move to the Trash now (it exists, a Trash
 // takes it, and neither it nor its folder refuses), without moving anything;
-// false with the reason. A good guess, not a promise.
-bool canMoveToTrash(const QString &path, QString *reason = nullptr);
+// false with the reason, and in `error` its errno (0 when unknown). A good
+// guess, not a promise.
+bool canMoveToTrash(const QString &path, QString *reason = nullptr, int *error = nullptr);
 
 // Puts an item moved by moveItemToTrash() back in its place, unless
 // something stands there now; false with the reason.

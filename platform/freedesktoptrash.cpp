@@ -330,24 +330,30 @@ QString trashFor(const QString &path, QString *reason)
     return destination.trash;
 }
 
-bool canMove(const QString &path, QString *reason)
+bool canMove(const QString &path, QString *reason, int *error)
 {
     QString ignored;
     QString &why = reason ? *reason : ignored;
+    int ignoredError = 0;
+    int &code = error ? *error : ignoredError;
+    code = 0;
     const QString absolute = absoluteClean(path);
     const QString name = QFileInfo(absolute).fileName();
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
-        why = describe(absolute, EINVAL);
+        code = EINVAL;
+        why = describe(absolute, code);
         return false;
     }
     const QByteArray item = bytesOf(absolute);
     struct stat status;
     if (::lstat(item.constData(), &status) != 0) {
-        why = describe(absolute, errno);
+        code = errno;
+        why = describe(absolute, code);
         return false;
     }
     const Destination destination = destinationFor(absolute);
     if (destination.trash.isEmpty()) {
+        code = destination.error;
         why = destination.errorText;
         return false;
     }
@@ -355,32 +361,37 @@ bool canMove(const QString &path, QString *reason)
     const QByteArray parent = bytesOf(QFileInfo(absolute).path());
     struct stat parentStatus;
     if (::stat(parent.constData(), &parentStatus) != 0 || ::access(parent.constData(), W_OK | X_OK) != 0) {
-        why = describe(QFileInfo(absolute).path(), errno);
+        code = errno;
+        why = describe(QFileInfo(absolute).path(), code);
         return false;
     }
     const uid_t me = ::geteuid();
     // In a sticky folder (like /tmp) only the owner of the item or of the
     // folder may move the item.
     if ((parentStatus.st_mode & S_ISVTX) && me != 0 && status.st_uid != me && parentStatus.st_uid != me) {
-        why = describe(absolute, EPERM);
+        code = EPERM;
+        why = describe(absolute, code);
         return false;
     }
     // A folder that changes its parent rewrites its own "..".
     if (S_ISDIR(status.st_mode) && ::access(item.constData(), W_OK) != 0) {
-        why = describe(absolute, errno);
+        code = errno;
+        why = describe(absolute, code);
         return false;
     }
 #if defined(Q_OS_LINUX)
     if (((S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) && isLocked(item, S_ISDIR(status.st_mode)))
         || isLocked(parent, true)) {
-        why = describe(absolute, EPERM);
+        code = EPERM;
+        why = describe(absolute, code);
         return false;
     }
 #endif
     for (const char *folder : {"/files", "/info"}) {
         const QByteArray inTrash = bytesOf(destination.trash + QLatin1String(folder));
         if (::access(inTrash.constData(), W_OK | X_OK) != 0) {
-            why = describe(destination.trash + QLatin1String(folder), errno);
+            code = errno;
+            why = describe(destination.trash + QLatin1String(folder), code);
             return false;
         }
     }

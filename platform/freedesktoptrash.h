@@ -62,8 +62,9 @@ QString trashFor(const QString &path, QString *reason = nullptr);
 // Trash takes it, and neither it nor its folder refuses the move (write
 // permission, the sticky bit, immutable or append-only flags). Changes
 // nothing but the Trash folders it may make. A true answer is a good guess,
-// not a promise: the move itself may still fail.
-bool canMove(const QString &path, QString *reason = nullptr);
+// not a promise: the move itself may still fail. When it could not, the
+// errno of the refusal lands in `error` when given.
+bool canMove(const QString &path, QString *reason = nullptr, int *error = nullptr);
 
 // Moves the item at `path` (made absolute) to its Trash, as described above.
 MoveResult moveToTrash(const QString &path, const QDateTime &deletionDate = QDateTime::currentDateTime());

@@ -261,7 +261,7 @@ private:
             if (m_result.movedCount == 0 && m_result.hadFailures())
                 // Nothing of what was confirmed moved: no counts of nothing,
                 // the lines below say why.
-                message = m_options.nothingMovedMessage ? m_options.nothingMovedMessage()
+                message = m_options.nothingMovedMessage ? m_options.nothingMovedMessage(m_result)
                                                         : nothingMovedMessage(m_options.wording);
             else if (m_options.resultMessage)
                 message = m_options.resultMessage(m_result.movedCount, m_result.bytesFreed);

@@ -155,9 +155,10 @@ struct Options
     // The result message from the moved count and the freed bytes; empty:
     // the wording's form.
     std::function<QString(int movedCount, qint64 bytesFreed)> resultMessage;
-    // The result message when nothing of what was confirmed moved (the lines
-    // that say why follow it); empty: nothingMovedMessage() of the wording.
-    std::function<QString()> nothingMovedMessage;
+    // The result message when nothing of what was confirmed moved, from
+    // what the removal did (the lines that say why follow it); empty:
+    // nothingMovedMessage() of the wording.
+    std::function<QString(const RemovalResult &result)> nothingMovedMessage;
     // The confirmation text from the ticked count and their size text;
     // empty: the general form with the wording's sentence and
     // confirmMessageSuffix.

@@ -60,7 +60,11 @@ QString title(Language language)
     case Language::System:
         break;
     }
+#if defined(Q_OS_MACOS)
     return Tidora::tr("Automatica (come il Mac)");
+#else
+    return Tidora::tr("Automatica (come il sistema)");
+#endif
 }
 
 std::unique_ptr<QSettings> openDomain(const QString &domain)

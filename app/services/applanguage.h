@@ -32,7 +32,8 @@ QList<Language> allCases();
 QString rawValue(Language language);
 // The language of exactly one of the three raw values; none for any other text.
 std::optional<Language> fromRawValue(const QString &raw);
-// "Automatica (come il Mac)" (translated), "Italiano", "English".
+// "Automatica (come il Mac)" (on other systems "Automatica (come il
+// sistema)"; translated), "Italiano", "English".
 QString title(Language language);
 
 // The preferences domain of a program, by its identifier ("com.korvel.X" is

@@ -365,8 +365,13 @@ QString SettingsController::effectsHeader() const
 
 QString SettingsController::effectsFooter() const
 {
+#if defined(Q_OS_MACOS)
     return Tidora::tr("Il volume è relativo a quello del Mac. Premi ▶︎ per ascoltare il suono mentre lo "
                       "regoli.");
+#else
+    return Tidora::tr("Il volume è relativo a quello del sistema. Premi ▶︎ per ascoltare il suono mentre lo "
+                      "regoli.");
+#endif
 }
 
 QString SettingsController::menuBarTitle() const
@@ -381,6 +386,7 @@ QString SettingsController::menuBarFooter() const
 
 QString SettingsController::menuBarFooterText(bool offersFreeingMemory)
 {
+#if defined(Q_OS_MACOS)
     if (!offersFreeingMemory) {
         return Tidora::tr("Un'icona in alto a destra con processore, temperatura, RAM, rete e disco dal vivo, più "
                           "«Svuota Cestino» a portata di clic. Resta attiva anche con l'app chiusa e parte da sola "
@@ -389,6 +395,17 @@ QString SettingsController::menuBarFooterText(bool offersFreeingMemory)
     return Tidora::tr("Un'icona in alto a destra con processore, temperatura, RAM, rete e disco dal vivo, più "
                       "«Libera RAM» e «Svuota Cestino» a portata di clic. Resta attiva anche con l'app chiusa e "
                       "parte da sola all'accensione del Mac.");
+#else
+    // Its login item starts it with the user's session, not with the computer.
+    if (!offersFreeingMemory) {
+        return Tidora::tr("Un'icona in alto a destra con processore, temperatura, RAM, rete e disco dal vivo, più "
+                          "«Svuota Cestino» a portata di clic. Resta attiva anche con l'app chiusa e parte da sola "
+                          "quando accedi al computer.");
+    }
+    return Tidora::tr("Un'icona in alto a destra con processore, temperatura, RAM, rete e disco dal vivo, più "
+                      "«Libera RAM» e «Svuota Cestino» a portata di clic. Resta attiva anche con l'app chiusa e "
+                      "parte da sola quando accedi al computer.");
+#endif
 }
 
 QString SettingsController::languageTitle() const
@@ -398,7 +415,11 @@ QString SettingsController::languageTitle() const
 
 QString SettingsController::languageFooter() const
 {
+#if defined(Q_OS_MACOS)
     return Tidora::tr("«Automatica» usa la lingua del Mac. Vale anche per l'icona nella barra dei menu.");
+#else
+    return Tidora::tr("«Automatica» usa la lingua del sistema. Vale anche per l'icona nella barra dei menu.");
+#endif
 }
 
 QString SettingsController::restartNotice() const

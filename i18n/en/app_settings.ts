@@ -123,5 +123,25 @@
         <source>Il sistema non ha tolto l'app della barra dei menu dagli elementi di login.</source>
         <translation>The system did not remove the menu bar app from the login items.</translation>
     </message>
+    <message>
+        <source>Il volume è relativo a quello del sistema. Premi ▶︎ per ascoltare il suono mentre lo regoli.</source>
+        <translation>The volume is relative to the system's. Press ▶︎ to hear the sound while you adjust it.</translation>
+    </message>
+    <message>
+        <source>Un'icona in alto a destra con processore, temperatura, RAM, rete e disco dal vivo, più «Libera RAM» e «Svuota Cestino» a portata di clic. Resta attiva anche con l'app chiusa e parte da sola quando accedi al computer.</source>
+        <translation>An icon at the top right with live processor, temperature, RAM, network and disk, plus “Free Up RAM” and “Empty Trash” a click away. It stays active even when the app is closed and starts by itself when you log in.</translation>
+    </message>
+    <message>
+        <source>Un'icona in alto a destra con processore, temperatura, RAM, rete e disco dal vivo, più «Svuota Cestino» a portata di clic. Resta attiva anche con l'app chiusa e parte da sola quando accedi al computer.</source>
+        <translation>An icon at the top right with live processor, temperature, RAM, network and disk, plus “Empty Trash” a click away. It stays active even when the app is closed and starts by itself when you log in.</translation>
+    </message>
+    <message>
+        <source>«Automatica» usa la lingua del sistema. Vale anche per l'icona nella barra dei menu.</source>
+        <translation>“Automatic” uses the system's language. It also applies to the menu bar icon.</translation>
+    </message>
+    <message>
+        <source>Automatica (come il sistema)</source>
+        <translation>Automatic (same as the system)</translation>
+    </message>
 </context>
 </TS>

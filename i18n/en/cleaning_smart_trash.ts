@@ -246,5 +246,19 @@
         <source>%n elementi eliminati solo in parte restano nel Cestino: %1</source>
         <translation><numerusform>%n item partly deleted stays in the Trash: %1</numerusform><numerusform>%n items partly deleted stay in the Trash: %1</numerusform></translation>
     </message>
+    <message numerus="yes">
+        <source>%n categorie non ripulite restano nell'elenco: %1.</source>
+        <translation>
+            <numerusform>%n category was not cleaned and stays in the list: %1.</numerusform>
+            <numerusform>%n categories were not cleaned and stay in the list: %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n categorie erano già vuote: %1.</source>
+        <translation>
+            <numerusform>%n category was already empty: %1.</numerusform>
+            <numerusform>%n categories were already empty: %1.</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -315,5 +315,25 @@
         <source>Il tuo file %1 è nel Cestino e al suo posto c'è una voce disattivata: per riaverlo, elimina prima questa voce, poi ripristinalo dal Cestino.</source>
         <translation>Your file %1 is in the Trash and a turned-off entry stands in its place: to get it back, first delete that entry, then restore the file from the Trash.</translation>
     </message>
+    <message>
+        <source>La cartella %1, che dice al sistema quali app aprire quando accedi, non si lascia leggere: %2. Puoi controllarla dalla cartella che la contiene.</source>
+        <translation>The folder %1, which tells the system what to open when you log in, cannot be read: %2. You can check it in the folder that holds it.</translation>
+    </message>
+    <message>
+        <source>non hai il permesso di leggerla</source>
+        <translation>you do not have permission to read it</translation>
+    </message>
+    <message>
+        <source>non è una cartella</source>
+        <translation>it is not a folder</translation>
+    </message>
+    <message>
+        <source>Poi aggiorna l'elenco</source>
+        <translation>Then refresh the list</translation>
+    </message>
+    <message>
+        <source>Torna quando la cartella si legge</source>
+        <translation>It returns once the folder is readable</translation>
+    </message>
 </context>
 </TS>

@@ -46,5 +46,19 @@
       <source>%n elementi eliminati solo in parte restano nel Cestino: %1</source>
       <translation><numerusform>%n elemento eliminato solo in parte resta nel Cestino: %1</numerusform><numerusform>%n elementi eliminati solo in parte restano nel Cestino: %1</numerusform></translation>
     </message>
+    <message numerus="yes">
+      <source>%n categorie non ripulite restano nell'elenco: %1.</source>
+      <translation>
+        <numerusform>%n categoria non è stata ripulita e resta nell'elenco: %1.</numerusform>
+        <numerusform>%n categorie non sono state ripulite e restano nell'elenco: %1.</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n categorie erano già vuote: %1.</source>
+      <translation>
+        <numerusform>%n categoria era già vuota: %1.</numerusform>
+        <numerusform>%n categorie erano già vuote: %1.</numerusform>
+      </translation>
+    </message>
   </context>
 </TS>

@@ -5,6 +5,9 @@
 #include "l10n.h"
 #include "privacyengine.h"
 #include "privacyremoval.h"
+#include "removalreason.h"
+
+#include <algorithm>
 
 namespace Privacy {
 
@@ -13,6 +16,29 @@ QString resultMessage(int movedCount)
     if (movedCount == 0)
         return Tidora::tr("Nessun elemento spostato: verifica di aver chiuso i browser interessati");
     return Tidora::tr("%n elementi spostati nel Cestino", nullptr, movedCount);
+}
+
+QString nothingMovedMessage(const CleaningModule::RemovalResult &result)
+{
+    // The hint to close the browsers is a guess: it stands only where the
+    // lines below name no cause for something that did not move (the system
+    // named none, as for a file a browser holds, or the item left its place
+    // meanwhile). Where every cause is named, it would mislead.
+    const bool causeUnknown =
+        result.notMovedCount() > result.failed.size()
+        || std::any_of(result.failed.cbegin(), result.failed.cend(),
+                       [](const CleaningModule::FailedItem &item) { return item.reason.isEmpty(); });
+    return causeUnknown ? resultMessage(0) : CleaningModule::nothingMovedMessage(RemovalWording::trash());
+}
+
+CleaningModule::RemovalOutcome removalOutcome(const TrashService::Outcome &moved)
+{
+    CleaningModule::RemovalOutcome outcome(moved);
+    for (CleaningModule::FailedItem &failed : outcome.failed) {
+        if (const int error = moved.errorOf(failed.item); error != 0)
+            failed.reason = RemovalReason::text(error);
+    }
+    return outcome;
 }
 
 QString confirmMessage(int count)
@@ -45,8 +71,7 @@ CleaningModule::Options options(std::function<bool()> isShowcase)
     options.recordsCompletion = false;
     options.resetsLevel = false;
     options.resultMessage = [](int movedCount, qint64) { return resultMessage(movedCount); };
-    // Nothing moved: its own sentence, which names the usual cause.
-    options.nothingMovedMessage = [] { return resultMessage(0); };
+    options.nothingMovedMessage = &nothingMovedMessage;
     options.confirmMessage = [](int count, const QString &) { return confirmMessage(count); };
     options.showcaseCategories = [isShowcase]() -> std::optional<QList<CleanableCategory>> {
         if (!isShowcase())
@@ -66,8 +91,8 @@ CleaningModule::Scan scan()
 CleaningModule::Removal removal()
 {
     return [](const QList<CleanableItem> &items) {
-        // What the Trash refused stays listed, named in the result.
-        return CleaningModule::RemovalOutcome(PrivacyRemoval::moveToTrash(items));
+        // What the Trash refused stays listed, named in the result with why.
+        return removalOutcome(PrivacyRemoval::moveToTrash(items));
     };
 }
 

@@ -3,6 +3,7 @@
 #include "activitynames.h"
 #include "cleaningmodulecontroller.h"
 #include "herofeature.h"
+#include "trashservice.h"
 
 #include <QList>
 #include <QObject>
@@ -29,6 +30,14 @@ inline constexpr const char *logAction = ActivityNames::actionSpostatiNelCestino
 // "N elementi spostati nel Cestino", or, when nothing moved, the reminder to
 // close the browsers concerned.
 QString resultMessage(int movedCount);
+// The message when nothing confirmed moved: the reminder to close the
+// browsers concerned while the lines that follow it name no cause for
+// something that did not move; otherwise "Nessun elemento è stato spostato
+// nel Cestino." (the lines name each item with its cause).
+QString nothingMovedMessage(const CleaningModule::RemovalResult &result);
+// What a removal of PrivacyRemoval::moveToTrash() did, each item that stayed
+// with its cause (RemovalReason) where the system named one.
+CleaningModule::RemovalOutcome removalOutcome(const TrashService::Outcome &moved);
 // "N elementi verranno spostati nel Cestino. Chiudi prima i browser
 // interessati, …".
 QString confirmMessage(int count);

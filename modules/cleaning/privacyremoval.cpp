@@ -21,12 +21,13 @@ void logRefusal(const QString &path, const QString &reason)
         << QStringLiteral("Tidora Ridar PrivacyRemoval.moveToTrash errore %1: %2").arg(path, reason);
 }
 
-// Moves the parts of one item (the database first); true when all went.
-bool moveUnit(const QStringList &parts, const Mover &mover)
+// Moves the parts of one item (the database first); true when all went,
+// else false with the errno of the part that refused in `error`.
+bool moveUnit(const QStringList &parts, const Mover &mover, int *error)
 {
     for (const QString &part : parts) {
         QString reason;
-        if (standsAt(part) && !TrashService::canMoveToTrash(part, &reason)) {
+        if (standsAt(part) && !TrashService::canMoveToTrash(part, &reason, error)) {
             logRefusal(part, reason);
             return false;
         }
@@ -37,7 +38,7 @@ bool moveUnit(const QStringList &parts, const Mover &mover)
         const bool isCompanion = i > 0;
         QString reason;
         TrashService::Placement placement;
-        if (mover(parts[i], &reason, &placement)) {
+        if (mover(parts[i], &reason, &placement, error)) {
             moved.push_back(placement);
             continue;
         }
@@ -60,9 +61,10 @@ bool moveUnit(const QStringList &parts, const Mover &mover)
 
 TrashService::Outcome moveToTrash(const QList<CleanableItem> &items)
 {
-    return moveToTrash(items, [](const QString &path, QString *reason, TrashService::Placement *placement) {
-        return TrashService::moveItemToTrash(path, reason, placement);
-    });
+    return moveToTrash(items,
+                       [](const QString &path, QString *reason, TrashService::Placement *placement, int *error) {
+                           return TrashService::moveItemToTrash(path, reason, placement, error);
+                       });
 }
 
 TrashService::Outcome moveToTrash(const QList<CleanableItem> &items, const Mover &mover)
@@ -72,11 +74,13 @@ TrashService::Outcome moveToTrash(const QList<CleanableItem> &items, const Mover
         // removalPaths() lists the companions first and the database last.
         QStringList parts = PrivacyEngine::removalPaths(item);
         parts.prepend(parts.takeLast());
-        if (moveUnit(parts, mover)) {
+        int error = 0;
+        if (moveUnit(parts, mover, &error)) {
             ++outcome.movedCount;
             outcome.bytesFreed += item.sizeBytes;
         } else {
             outcome.failed.push_back(item);
+            outcome.errors.insert(item.url, error);
         }
     }
     return outcome;

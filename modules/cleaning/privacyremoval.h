@@ -14,9 +14,9 @@
 // caller; use it from a background thread.
 namespace PrivacyRemoval {
 
-// Moves one path to the Trash, telling where it went
-// (TrashService::moveItemToTrash).
-using Mover = std::function<bool(const QString &path, QString *reason, TrashService::Placement *placement)>;
+// Moves one path to the Trash, telling where it went, or why it stayed and
+// its errno (TrashService::moveItemToTrash).
+using Mover = std::function<bool(const QString &path, QString *reason, TrashService::Placement *placement, int *error)>;
 
 // Moves each item, in input order, as one unit with the companions that
 // exist at that moment: first every part is checked
@@ -25,8 +25,9 @@ using Mover = std::function<bool(const QString &path, QString *reason, TrashServ
 // still refuses, what already went is put back, so a database never stays
 // behind without its recent writes, nor goes without them. An item counts as
 // moved, with its scan-time sizeBytes (companions included), only when
-// everything it consists of left; otherwise it is in `failed`, and every
-// refusal is written to the system log. A companion that disappeared by
+// everything it consists of left; otherwise it is in `failed`, with the
+// errno of the part that refused in `errors`, and every refusal is written
+// to the system log. A companion that disappeared by
 // itself before its turn is no failure.
 TrashService::Outcome moveToTrash(const QList<CleanableItem> &items);
 // The same with another mover (tests).

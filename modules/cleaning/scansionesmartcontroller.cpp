@@ -1,17 +1,22 @@
 #include "scansionesmartcontroller.h"
 
 #include "activitylogger.h"
+#include "cleaningmodulecontroller.h"
 #include "demodata.h"
 #include "demomode.h"
 #include "dockiconcontroller.h"
 #include "formatting.h"
 #include "l10n.h"
+#include "removalreason.h"
+#include "removalwording.h"
 #include "soundplayer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <memory>
 
 namespace ScansioneSmart {
@@ -41,6 +46,64 @@ QString resultMessage(int cleanedCount, qint64 bytes)
     return Tidora::tr("%n categorie ripulite · %1 spostati nel Cestino (si liberano svuotandolo)", nullptr,
                       cleanedCount)
         .arg(Formatting::byteCount(bytes));
+}
+
+namespace {
+
+// `path` with the home folder written "~".
+QString shownFolder(const QString &path)
+{
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (home.size() > 1 && (path == home || path.startsWith(home + QLatin1Char('/'))))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
+}
+
+// Why a category stayed whole: the folder that refused, and the cause the
+// system named.
+QString stayedReason(const ScansioneSmartEngine::StayedCategory &category)
+{
+    const RemovalReason::Cause cause = RemovalReason::causeOf(category.error);
+    if (cause == RemovalReason::Cause::other || category.folder.isEmpty())
+        return RemovalReason::text(cause);
+    return RemovalReason::folderText(cause, shownFolder(category.folder));
+}
+
+CleanableItem namedItem(const QString &name)
+{
+    return CleanableItem(name, QUrl(), 0, false);
+}
+
+} // namespace
+
+QString cleanupMessage(const QList<ScansioneSmartEngine::CleanupOutcome> &outcomes,
+                       const QList<ScansioneSmartEngine::StayedCategory> &stayed)
+{
+    qint64 total = 0;
+    int moved = 0;
+    for (const ScansioneSmartEngine::CleanupOutcome &outcome : outcomes) {
+        total += outcome.freedBytes;
+        moved += outcome.movedCount;
+    }
+    QStringList lines;
+    lines.append(moved > 0 ? resultMessage(int(outcomes.size()), total)
+                           : CleaningModule::nothingMovedMessage(RemovalWording::trash()));
+    if (!stayed.isEmpty()) {
+        QList<CleaningModule::FailedItem> names;
+        for (const ScansioneSmartEngine::StayedCategory &category : stayed)
+            names.append(CleaningModule::FailedItem{namedItem(category.name), stayedReason(category)});
+        lines.append(Tidora::tr("%n categorie non ripulite restano nell'elenco: %1.", nullptr, int(stayed.size()))
+                         .arg(CleaningModule::failedNames(names)));
+    }
+    if (moved == 0 && !outcomes.isEmpty()) {
+        // Emptied, but there was nothing visible left in them to move.
+        QList<CleaningModule::FailedItem> names;
+        for (const ScansioneSmartEngine::CleanupOutcome &outcome : outcomes)
+            names.append(CleaningModule::FailedItem{namedItem(outcome.name), QString()});
+        lines.append(Tidora::tr("%n categorie erano già vuote: %1.", nullptr, int(outcomes.size()))
+                         .arg(CleaningModule::failedNames(names)));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString confirmMessage(const QString &formattedSize)
@@ -135,6 +198,8 @@ void ScansioneSmartRowsModel::sync(const QList<ScanCategory> &categories)
 }
 using ScansioneSmartEngine::CleanupJob;
 using ScansioneSmartEngine::CleanupOutcome;
+using ScansioneSmartEngine::CleanupResult;
+using ScansioneSmartEngine::StayedCategory;
 
 ScansioneSmartController::ScansioneSmartController(QObject *parent)
     : ScansioneSmartController(nullptr, Services::standard(), parent)
@@ -372,14 +437,14 @@ void ScansioneSmartController::cleanSelected()
 
     const QList<CleanupJob> jobs = jobsFor(state->categories());
 
-    QFuture<QList<CleanupOutcome>> cleanup;
+    QFuture<CleanupResult> cleanup;
     if (services.isShowcase()) {
         // Sample rows: nothing on disk is touched and nothing is logged; the
         // flow goes on as if every sample had been emptied.
-        QList<CleanupOutcome> outcomes;
+        CleanupResult result;
         for (const CleanupJob &job : jobs)
-            outcomes.push_back(CleanupOutcome{job.id, job.name, job.sizeBytes, 1});
-        cleanup = QtConcurrent::run([outcomes] { return outcomes; });
+            result.outcomes.push_back(CleanupOutcome{job.id, job.name, job.sizeBytes, 1});
+        cleanup = QtConcurrent::run([result] { return result; });
     } else {
         cleanup = QtConcurrent::run([run = services.cleanup, jobs] { return run(jobs); });
     }
@@ -387,12 +452,12 @@ void ScansioneSmartController::cleanSelected()
     const bool writeLog = !services.isShowcase();
     const QPointer<ScansioneSmartController> self = this;
     cleanup.then(QCoreApplication::instance(),
-                 [state, services, self, jobCount = jobs.size(), writeLog](const QList<CleanupOutcome> &outcomes) {
-        qint64 total = 0;
+                 [state, services, self, jobs, writeLog](const CleanupResult &result) {
+        const QList<CleanupOutcome> &outcomes = result.outcomes;
+        const qsizetype jobCount = jobs.size();
         int moved = 0;
         QSet<QUuid> cleaned;
         for (const CleanupOutcome &outcome : outcomes) {
-            total += outcome.freedBytes;
             moved += outcome.movedCount;
             cleaned.insert(outcome.id);
             // Only what this cleanup moved is logged: a category whose
@@ -401,6 +466,16 @@ void ScansioneSmartController::cleanSelected()
                 services.log(QString::fromLatin1(moduleLogName), QString::fromLatin1(logAction), outcome.name,
                              outcome.freedBytes);
         }
+        // Every job that gave no outcome stayed whole, in list order, with
+        // the cause the cleanup found (none known when it named none).
+        QList<StayedCategory> stayed;
+        for (const CleanupJob &job : jobs) {
+            if (cleaned.contains(job.id))
+                continue;
+            const auto found = std::find_if(result.stayed.cbegin(), result.stayed.cend(),
+                                            [&job](const StayedCategory &category) { return category.id == job.id; });
+            stayed.push_back(found != result.stayed.cend() ? *found : StayedCategory{job.id, job.name, QString(), 0});
+        }
         if (state) {
             state->updateCategories([&cleaned](QList<ScanCategory> &categories) {
                 categories.removeIf([&cleaned](const ScanCategory &category) { return cleaned.contains(category.id); });
@@ -408,7 +483,7 @@ void ScansioneSmartController::cleanSelected()
             // Something that was asked for stayed in place (or nothing was
             // emptied at all): the result is a warning, not a success.
             state->setLastResultHadFailures(outcomes.isEmpty() || outcomes.size() < jobCount || moved == 0);
-            state->setLastResultMessage(ScansioneSmart::resultMessage(int(outcomes.size()), total));
+            state->setLastResultMessage(ScansioneSmart::cleanupMessage(outcomes, stayed));
             state->setIsDeleting(false);
         }
         services.endCleaning();

@@ -38,8 +38,7 @@ struct Services
     // Starts the scan (ScansioneSmartEngine::scan); reports arrive on the main thread.
     std::function<QFuture<QList<ScanCategory>>(ScanProgress::Report progress)> scan;
     // Empties the jobs' folders; runs on the thread pool (ScansioneSmartEngine::cleanup).
-    std::function<QList<ScansioneSmartEngine::CleanupOutcome>(const QList<ScansioneSmartEngine::CleanupJob> &jobs)>
-        cleanup;
+    std::function<ScansioneSmartEngine::CleanupResult(const QList<ScansioneSmartEngine::CleanupJob> &jobs)> cleanup;
     // One activity-log entry (ActivityLogger::shared().log).
     std::function<void(const QString &moduleName, const QString &action, const QString &details, qint64 bytesFreed)>
         log;
@@ -60,6 +59,14 @@ struct Services
 
 // "N categorie ripulite · S spostati nel Cestino (si liberano svuotandolo)".
 QString resultMessage(int cleanedCount, qint64 bytes);
+// The message after a cleanup that gave `outcomes` and left the categories
+// `stayed` whole. When something moved: resultMessage(), then which
+// categories stayed and why. When nothing moved, no count of nothing: "Nessun
+// elemento è stato spostato nel Cestino.", then which categories stayed and
+// why (RemovalReason, naming the folder that refused), and which were
+// already empty.
+QString cleanupMessage(const QList<ScansioneSmartEngine::CleanupOutcome> &outcomes,
+                       const QList<ScansioneSmartEngine::StayedCategory> &stayed);
 // The confirmation's message for the selected size.
 QString confirmMessage(const QString &formattedSize);
 // The jobs of the selected categories that have folders, in list order.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace ScansioneSmartEngine {
 
@@ -44,12 +45,15 @@ constexpr TableRow table[] = {
             "Può contenere file personali scaricati di recente: controlla prima di procedere.")},
 };
 
-// The visible direct children of `folder`, or none when it cannot be listed.
-std::optional<QStringList> visibleChildren(const QString &folder)
+// The visible direct children of `folder`, or none, with the errno in
+// `error`, when it cannot be listed.
+std::optional<QStringList> visibleChildren(const QString &folder, int *error)
 {
     const QFileInfo info(folder);
-    if (!info.isDir() || !info.isReadable())
+    if (!info.isDir() || !info.isReadable()) {
+        *error = !info.exists() ? ENOENT : !info.isDir() ? ENOTDIR : EACCES;
         return std::nullopt;
+    }
     const QDir dir(folder);
     const QStringList names = dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     QStringList children;
@@ -72,7 +76,9 @@ QStringList CleanupJob::localPaths() const
 
 TrashMover standardTrashMover()
 {
-    return [](const QString &path, QString *reason) { return TrashService::moveItemToTrash(path, reason); };
+    return [](const QString &path, QString *reason, int *error) {
+        return TrashService::moveItemToTrash(path, reason, nullptr, error);
+    };
 }
 
 // ---- The scan --------------------------------------------------------------------
@@ -214,10 +220,13 @@ QFuture<QList<ScanCategory>> scan(ScanProgress::Report progress)
 
 // ---- The cleanup -------------------------------------------------------------------
 
-bool svuotaContenuto(const QString &folder, const TrashMover &mover, int *movedCount, qint64 *movedBytes)
+bool svuotaContenuto(const QString &folder, const TrashMover &mover, int *movedCount, qint64 *movedBytes, int *error)
 {
-    const std::optional<QStringList> children = visibleChildren(folder);
+    int listingError = 0;
+    const std::optional<QStringList> children = visibleChildren(folder, &listingError);
     if (!children) {
+        if (error)
+            *error = listingError;
         qCWarning(lcTidora).noquote()
             << QStringLiteral("Tidora Ridar svuotaContenuto: impossibile leggere '%1'").arg(folder);
         return false;
@@ -230,43 +239,64 @@ bool svuotaContenuto(const QString &folder, const TrashMover &mover, int *movedC
         movedBytes ? ParallelWork::map(*children, [](const QString &child) { return sizeOfItem(child); })
                    : QList<qint64>();
     bool movedAny = false;
+    int firstRefusal = 0;
+    bool refused = false;
     for (qsizetype i = 0; i < children->size(); ++i) {
         const QString &child = children->at(i);
         QString reason;
-        if (mover(child, &reason)) {
+        int childError = 0;
+        if (mover(child, &reason, &childError)) {
             movedAny = true;
             if (movedCount)
                 ++*movedCount;
             if (movedBytes)
                 *movedBytes += sizes[i];
         } else {
+            // Gone by itself before its turn: it stays nowhere.
+            const QFileInfo info(child);
+            if (!info.exists() && !info.isSymLink())
+                continue;
             qCWarning(lcTidora).noquote()
                 << QStringLiteral("Tidora Ridar svuotaContenuto errore su '%1': %2").arg(child, reason);
+            if (!refused) {
+                refused = true;
+                firstRefusal = childError;
+            }
         }
     }
+    if (!refused)
+        return true; // nothing visible is left
+    if (!movedAny && error)
+        *error = firstRefusal;
     return movedAny;
 }
 
-QList<CleanupOutcome> cleanup(const QList<CleanupJob> &jobs, const TrashMover &mover)
+CleanupResult cleanup(const QList<CleanupJob> &jobs, const TrashMover &mover)
 {
-    QList<CleanupOutcome> outcomes;
+    CleanupResult result;
     for (const CleanupJob &job : jobs) {
         const QStringList folders = job.localPaths();
         int emptied = 0;
         int movedCount = 0;
         qint64 movedBytes = 0;
+        std::optional<StayedCategory> stayed;
         for (const QString &folder : folders) {
-            if (svuotaContenuto(folder, mover, &movedCount, &movedBytes))
+            int error = 0;
+            if (svuotaContenuto(folder, mover, &movedCount, &movedBytes, &error))
                 ++emptied;
+            else if (!stayed)
+                stayed = StayedCategory{job.id, job.name, folder, error};
         }
-        if (emptied == 0)
+        if (emptied == 0) {
+            result.stayed.push_back(stayed.value_or(StayedCategory{job.id, job.name, QString(), 0}));
             continue;
+        }
         const qint64 remaining = measureFolders(folders);
         const qint64 freed = std::clamp(std::min(movedBytes, job.sizeBytes - remaining), qint64(0),
                                         std::max(job.sizeBytes, qint64(0)));
-        outcomes.push_back(CleanupOutcome{job.id, job.name, freed, movedCount});
+        result.outcomes.push_back(CleanupOutcome{job.id, job.name, freed, movedCount});
     }
-    return outcomes;
+    return result;
 }
 
 } // namespace ScansioneSmartEngine

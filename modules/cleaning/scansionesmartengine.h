@@ -55,9 +55,30 @@ struct CleanupOutcome
     int movedCount = 0;
 };
 
-// Moves the file or folder at `path` to the Trash; false with the reason in
-// `reason` when it stayed.
-using TrashMover = std::function<bool(const QString &path, QString *reason)>;
+// A category none of whose folders could be emptied: it stays as it was.
+struct StayedCategory
+{
+    QUuid id; // the job's id
+    QString name;
+    // The folder that refused first, and the errno of its refusal (it could
+    // not be listed, or none of its children would move; 0 when the system
+    // named no cause), from which RemovalReason says why to the user.
+    QString folder;
+    int error = 0;
+};
+
+// What a cleanup did: the categories that gave up space, in job order, and
+// those that stayed whole.
+struct CleanupResult
+{
+    QList<CleanupOutcome> outcomes;
+    QList<StayedCategory> stayed;
+};
+
+// Moves the file or folder at `path` to the Trash; false when it stayed,
+// with the reason in `reason` (the system's words, for the log) and its
+// errno in `error` (0 when the system gave none).
+using TrashMover = std::function<bool(const QString &path, QString *reason, int *error)>;
 // TrashService::moveItemToTrash.
 TrashMover standardTrashMover();
 
@@ -91,22 +112,23 @@ qint64 measureFolders(const QStringList &folders);
 
 // ---- The cleanup ---------------------------------------------------------------
 
-// Empties the folders of each job in order and returns one outcome per job
-// that emptied at least one folder. Its freed space counts only what this
+// Empties the folders of each job in order: one outcome per job that
+// emptied at least one folder, the others listed as stayed. Its freed space counts only what this
 // cleanup moved: the sizes of the items that left (measured just before they
 // moved), and never more than the job's size minus what is left in its
 // folders afterwards; kept between 0 and the job's size. A list scanned long
 // ago whose folders were emptied since therefore reports nothing freed.
 // Blocks for the whole removal; run it away from the main thread.
-QList<CleanupOutcome> cleanup(const QList<CleanupJob> &jobs, const TrashMover &mover = standardTrashMover());
+CleanupResult cleanup(const QList<CleanupJob> &jobs, const TrashMover &mover = standardTrashMover());
 
 // Moves the visible direct children of `folder` to the Trash, one by one
 // (hidden children stay, and so does the folder). True when the folder has no
-// visible child or at least one moved; false when it cannot be listed or
-// every child stayed. Failures go to the system log. The number of children
-// that moved, and their sizes (sizeOfItem, measured before the move), are
-// added to `movedCount` and `movedBytes` when given.
+// visible child left (a child gone by itself before its turn is no refusal)
+// or at least one moved; false when it cannot be listed or every child
+// stayed, with the errno of the first refusal in `error` when given. Failures go to the system log. The number of children that moved,
+// and their sizes (sizeOfItem, measured before the move), are added to
+// `movedCount` and `movedBytes` when given.
 bool svuotaContenuto(const QString &folder, const TrashMover &mover = standardTrashMover(), int *movedCount = nullptr,
-                     qint64 *movedBytes = nullptr);
+                     qint64 *movedBytes = nullptr, int *error = nullptr);
 
 } // namespace ScansioneSmartEngine

@@ -222,10 +222,10 @@ Item {
                     Layout.fillWidth: true
                     icon: "exclamationmark.triangle.fill"
                     title: qsTranslate("Tidora", "Elenco non disponibile qui")
-                    subtitle: qsTranslate("Tidora", "macOS ha bloccato la lettura automatica delle voci di avvio da parte di app di terze parti. Puoi gestirle direttamente dalle Impostazioni di Sistema.")
+                    subtitle: controller.unavailableText
                     features: controller.unavailableFeatures
-                    buttonLabel: qsTranslate("Tidora", "Apri Impostazioni")
-                    onAction: controller.openLoginItemsSettings()
+                    buttonLabel: controller.unavailableButtonLabel
+                    onAction: controller.unavailableAction()
                 }
                 ModuleHeroCard {
                     objectName: "emptyCard"

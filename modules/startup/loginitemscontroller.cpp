@@ -3,8 +3,10 @@
 #include "activitylogger.h"
 #include "demodata.h"
 #include "demomode.h"
+#include "finderreveal.h"
 #include "l10n.h"
 #include "loginitem.h"
+#include "removalreason.h"
 #include "systemsettingslink.h"
 
 #include <QCoreApplication>
@@ -12,6 +14,8 @@
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <cerrno>
 
 namespace LoginItemsTab {
 
@@ -26,6 +30,9 @@ Services Services::standard()
     services.showcaseItems = &DemoData::loginItems;
     services.openSystemSettings = [](const QString &address) {
         SystemSettingsLink::open(address, QStringLiteral("LoginItemsTabView.openLoginItemsSettings"));
+    };
+    services.reveal = [](const QString &path, std::function<void()> failed) {
+        FinderReveal::reveal(path, FinderReveal::standardRoad(), std::move(failed));
     };
     return services;
 }
@@ -82,17 +89,8 @@ QString confirmMessage(int count, Source source)
                       count);
 }
 
-QList<HeroFeature> unavailableFeatures()
-{
-    return {
-        HeroFeature(QStringLiteral("lock.shield"), Tidora::tr("Non è un permesso da concedere"),
-                    Tidora::tr("Nessun popup da approvare per questa funzione")),
-        HeroFeature(QStringLiteral("arrow.up.forward.app"), Tidora::tr("Stesso elenco, un tap più in là"),
-                    Tidora::tr("Generali → Elementi di login")),
-    };
-}
+namespace {
 
-#if !defined(Q_OS_DARWIN)
 // `path` with the home folder written "~".
 QString homeRelative(const QString &path)
 {
@@ -101,7 +99,64 @@ QString homeRelative(const QString &path)
         return QLatin1Char('~') + path.mid(home.size());
     return path;
 }
-#endif
+
+// The folder an unavailable list was read from: the one that refused, else
+// the user's autostart folder.
+QString refusingFolder(const QString &folder)
+{
+    return folder.isEmpty() ? XdgAutostartLoginItem::autostartFolder() : folder;
+}
+
+// Why a folder cannot be read, said of it ("la cartella …: <reason>").
+QString unreadableReason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return Tidora::tr("non hai il permesso di leggerla");
+    case ENOTDIR:
+        return Tidora::tr("non è una cartella");
+    default:
+        return RemovalReason::text(RemovalReason::Cause::other);
+    }
+}
+
+} // namespace
+
+QString unavailableText(Source source, const QString &folder, int error)
+{
+    if (source == Source::systemEvents)
+        return Tidora::tr("macOS ha bloccato la lettura automatica delle voci di avvio da parte di app di terze "
+                          "parti. Puoi gestirle direttamente dalle Impostazioni di Sistema.");
+    return Tidora::tr("La cartella %1, che dice al sistema quali app aprire quando accedi, non si lascia leggere: "
+                      "%2. Puoi controllarla dalla cartella che la contiene.")
+        .arg(homeRelative(refusingFolder(folder)), unreadableReason(error));
+}
+
+QString unavailableButtonLabel(Source source)
+{
+    if (source == Source::systemEvents)
+        return Tidora::tr("Apri Impostazioni");
+    return FinderReveal::buttonLabel(FinderReveal::Road::fileManagerBus);
+}
+
+QList<HeroFeature> unavailableFeatures(Source source)
+{
+    if (source == Source::systemEvents) {
+        return {
+            HeroFeature(QStringLiteral("lock.shield"), Tidora::tr("Non è un permesso da concedere"),
+                        Tidora::tr("Nessun popup da approvare per questa funzione")),
+            HeroFeature(QStringLiteral("arrow.up.forward.app"), Tidora::tr("Stesso elenco, un tap più in là"),
+                        Tidora::tr("Generali → Elementi di login")),
+        };
+    }
+    return {
+        HeroFeature(QStringLiteral("folder"), Tidora::tr("Cartella autostart"),
+                    homeRelative(XdgAutostartLoginItem::autostartFolder())),
+        HeroFeature(QStringLiteral("arrow.clockwise"), Tidora::tr("Poi aggiorna l'elenco"),
+                    Tidora::tr("Torna quando la cartella si legge")),
+    };
+}
 
 QList<HeroFeature> emptyFeatures()
 {
@@ -296,6 +351,11 @@ QString LoginItemsTabController::confirmMessage() const
     return LoginItemsTab::confirmMessage(selectedCount());
 }
 
+QString LoginItemsTabController::unavailableText() const
+{
+    return LoginItemsTab::unavailableText(standardSource(), m_unreadableFolder, m_unreadableError);
+}
+
 QVariantList LoginItemsTabController::unavailableFeatures() const
 {
     return featureList(LoginItemsTab::unavailableFeatures());
@@ -341,6 +401,24 @@ void LoginItemsTabController::openLoginItemsSettings()
         m_services.openSystemSettings(QString::fromLatin1(SystemSettingsLink::loginItemsPane));
 }
 
+void LoginItemsTabController::unavailableAction()
+{
+    if (standardSource() == Source::systemEvents) {
+        openLoginItemsSettings();
+        return;
+    }
+    if (!m_services.reveal)
+        return;
+    const QString folder = refusingFolder(m_unreadableFolder);
+    const QPointer<LoginItemsTabController> self = this;
+    m_services.reveal(folder, [self, folder] {
+        if (self)
+            self->setResult(Tidora::tr("Impossibile mostrare %1: su questo sistema nessun gestore di file ha risposto.")
+                                .arg(homeRelative(folder)),
+                            true);
+    });
+}
+
 void LoginItemsTabController::appear()
 {
     if (m_model->rowCount() == 0 && !m_isLoading)
@@ -378,6 +456,12 @@ void LoginItemsTabController::startReading(std::function<void()> then)
         if (self) {
             self->m_model->setEntries(reading.result.entries);
             self->m_isUnavailable = !reading.result.isAvailable;
+            if (self->m_unreadableFolder != reading.result.unreadableFolder
+                || self->m_unreadableError != reading.result.error) {
+                self->m_unreadableFolder = reading.result.unreadableFolder;
+                self->m_unreadableError = reading.result.error;
+                emit self->unavailableChanged();
+            }
             self->m_listIsSample = reading.isSample;
             self->setLoading(false);
             emit self->viewChanged();

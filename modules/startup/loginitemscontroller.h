@@ -44,6 +44,9 @@ struct Services
     std::function<QList<LoginItemEntry>()> showcaseItems;
     // Opens a System Settings pane by its address (SystemSettingsLink::open).
     std::function<void(const QString &address)> openSystemSettings;
+    // Shows a file or folder selected in the file manager (FinderReveal::reveal);
+    // `failed` runs on the main thread when nothing could be shown.
+    std::function<void(const QString &path, std::function<void()> failed)> reveal;
 
     static Services standard();
 };
@@ -72,8 +75,18 @@ QString noneRemovedMessage(const QString &reason = QString());
 QString selectionText(int selected, int total);
 // The confirmation's message for `count` entries.
 QString confirmMessage(int count, Source source = standardSource());
-// The lines of the unavailable panel and of the empty-list card.
-QList<HeroFeature> unavailableFeatures();
+// The unavailable panel: why the list cannot be read here. System Events
+// refused (macOS); elsewhere the user's autostart folder `folder` refused
+// with `error` (an errno), which the text names.
+QString unavailableText(Source source = standardSource(), const QString &folder = QString(), int error = 0);
+// Its button: "Apri Impostazioni" (the Login Items pane of System Settings)
+// with System Events; elsewhere the reveal button's label (FinderReveal),
+// which shows the folder in the file manager.
+QString unavailableButtonLabel(Source source = standardSource());
+// The lines of the unavailable panel (naming the user's autostart folder
+// where the list is read from the autostart folders) and of the empty-list
+// card.
+QList<HeroFeature> unavailableFeatures(Source source = standardSource());
 QList<HeroFeature> emptyFeatures();
 
 } // namespace LoginItemsTab
@@ -140,7 +153,11 @@ class LoginItemsTabController : public QObject
     // keeps its login items.
     Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
     Q_PROPERTY(QString loadingText READ loadingText CONSTANT)
+    // The unavailable panel: its text (it names the folder that refused and
+    // why), its lines and its button's label.
+    Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY unavailableChanged)
     Q_PROPERTY(QVariantList unavailableFeatures READ unavailableFeatures CONSTANT)
+    Q_PROPERTY(QString unavailableButtonLabel READ unavailableButtonLabel CONSTANT)
     Q_PROPERTY(QVariantList emptyFeatures READ emptyFeatures CONSTANT)
 
 public:
@@ -176,7 +193,9 @@ public:
     QString confirmMessage() const;
     QString subtitle() const { return LoginItemsTab::subtitle(); }
     QString loadingText() const { return LoginItemsTab::loadingText(); }
+    QString unavailableText() const;
     QVariantList unavailableFeatures() const;
+    QString unavailableButtonLabel() const { return LoginItemsTab::unavailableButtonLabel(); }
     QVariantList emptyFeatures() const;
 
     // The tab is shown: reads the list when it holds no entries.
@@ -190,11 +209,17 @@ public:
     Q_INVOKABLE void removeSelected();
     // A row's checkbox.
     Q_INVOKABLE void setSelected(int row, bool selected);
-    // "Apri Impostazioni" of the unavailable panel.
+    // "Apri Impostazioni" of the unavailable panel (System Events).
     Q_INVOKABLE void openLoginItemsSettings();
+    // The unavailable panel's button: the Login Items pane of System
+    // Settings with System Events; elsewhere the folder that refused, shown
+    // in the file manager (a warning result when none answers).
+    Q_INVOKABLE void unavailableAction();
 
 signals:
     void viewChanged();
+    // The folder that refused the list, or its errno, has changed.
+    void unavailableChanged();
     // A reading has ended.
     void reloadFinished();
     // A removal has ended, after its reading (the message is set).
@@ -211,6 +236,10 @@ private:
     bool m_isLoading = false;
     bool m_isRemoving = false;
     bool m_isUnavailable = false;
+    // The folder that refused the last reading, and its errno (none with
+    // System Events).
+    QString m_unreadableFolder;
+    int m_unreadableError = 0;
     // The list shown came from the showcase samples.
     bool m_listIsSample = false;
     std::optional<QString> m_lastResultMessage;

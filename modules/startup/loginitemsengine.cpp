@@ -95,7 +95,7 @@ ScanResult scan(Backend &backend)
 {
     ScanResult result = backend.list();
     if (!result.isAvailable)
-        return ScanResult::unavailable();
+        return ScanResult::unavailable(result.unreadableFolder, result.error);
     for (LoginItemEntry &entry : result.entries)
         entry.isSelected = false;
     sortByName(result.entries);
@@ -842,7 +842,7 @@ ScanResult XdgAutostartBackend::list()
     if (const int error = folders.front().error; error != 0 && error != ENOENT) {
         logFailure("scan", QStringLiteral("autostart"),
                    QStringLiteral("%1 non leggibile: %2").arg(m_folder, qt_error_string(error)));
-        return ScanResult::unavailable();
+        return ScanResult::unavailable(m_folder, error);
     }
 
     QList<LoginItemEntry> entries;

@@ -23,14 +23,21 @@
 namespace LoginItemsEngine {
 
 // What a listing gave: the items (possibly none), or "unavailable" when the
-// system did not let us read them (an empty list is not unavailable).
+// system did not let us read them (an empty list is not unavailable). An
+// unavailable list read from a folder names the folder and the errno with
+// which it refused (none for System Events).
 struct ScanResult
 {
     bool isAvailable = false;
     QList<LoginItemEntry> entries;
+    QString unreadableFolder;
+    int error = 0;
 
-    static ScanResult available(QList<LoginItemEntry> entries) { return {true, std::move(entries)}; }
-    static ScanResult unavailable() { return {false, {}}; }
+    static ScanResult available(QList<LoginItemEntry> entries) { return {true, std::move(entries), {}, 0}; }
+    static ScanResult unavailable(QString folder = QString(), int error = 0)
+    {
+        return {false, {}, std::move(folder), error};
+    }
 };
 
 // Where the login items come from. Implementations are stateless and may be

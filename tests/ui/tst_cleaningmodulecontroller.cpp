@@ -544,7 +544,9 @@ private slots:
             return moved == 0 ? QStringLiteral("Nessun elemento spostato")
                               : QStringLiteral("%1 elementi spostati nel Cestino").arg(moved);
         };
-        options.nothingMovedMessage = [] { return QStringLiteral("Nessun elemento spostato"); };
+        options.nothingMovedMessage = [](const CleaningModule::RemovalResult &) {
+            return QStringLiteral("Nessun elemento spostato");
+        };
         options.confirmMessage = [](int count, const QString &) {
             return QStringLiteral("%1 elementi verranno spostati nel Cestino.").arg(count);
         };

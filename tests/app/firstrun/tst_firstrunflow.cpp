@@ -148,6 +148,10 @@ private slots:
         ConsentController *consent = flow.consent();
         QCOMPARE(consent->currentLanguage(), QStringLiteral("system"));
         QCOMPARE(consent->languages().size(), 3);
+#if !defined(Q_OS_MACOS)
+        // Off the Mac, the automatic choice names the system it follows.
+        QCOMPARE(consent->currentLanguageTitle(), QStringLiteral("Automatica (come il sistema)"));
+#endif
 
         consent->selectLanguage(QStringLiteral("system")); // already current
         consent->selectLanguage(QStringLiteral("fr"));     // not a language

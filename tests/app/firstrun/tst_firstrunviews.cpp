@@ -277,6 +277,10 @@ private slots:
         scene.settle(50);
         QQuickItem *automatic = scene.findItem(QStringLiteral("languageItem_system"));
         QVERIFY(automatic);
+#if !defined(Q_OS_MACOS)
+        // Off the Mac, the automatic choice names the system it follows.
+        QCOMPARE(automatic->property("text").toString(), QStringLiteral("Automatica (come il sistema)"));
+#endif
         scene.click(automatic);
         QCOMPARE(calls.relaunches, 0);
         QCOMPARE(AppLanguage::current(), AppLanguage::Language::System);

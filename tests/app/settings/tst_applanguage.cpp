@@ -74,6 +74,12 @@ private slots:
         QVERIFY(!AppLanguage::fromRawValue(QStringLiteral("IT")));
         QCOMPARE(AppLanguage::title(AppLanguage::Language::Italian), QStringLiteral("Italiano"));
         QCOMPARE(AppLanguage::title(AppLanguage::Language::English), QStringLiteral("English"));
+#if defined(Q_OS_MACOS)
+        QCOMPARE(AppLanguage::title(AppLanguage::Language::System), QStringLiteral("Automatica (come il Mac)"));
+#else
+        // Off the Mac, the automatic choice names the system it follows.
+        QCOMPARE(AppLanguage::title(AppLanguage::Language::System), QStringLiteral("Automatica (come il sistema)"));
+#endif
     }
 
     void storedList_data()

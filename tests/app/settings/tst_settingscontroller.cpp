@@ -488,10 +488,17 @@ private slots:
         const QString withMemory = SettingsController::menuBarFooterText(true);
         const QString withoutMemory = SettingsController::menuBarFooterText(false);
         QVERIFY(withMemory.contains(QStringLiteral("«Libera RAM» e «Svuota Cestino»")));
+#if defined(Q_OS_MACOS)
         QCOMPARE(withoutMemory,
                  QStringLiteral("Un'icona in alto a destra con processore, temperatura, RAM, rete e disco dal vivo, più "
                                 "«Svuota Cestino» a portata di clic. Resta attiva anche con l'app chiusa e parte da "
                                 "sola all'accensione del Mac."));
+#else
+        QCOMPARE(withoutMemory,
+                 QStringLiteral("Un'icona in alto a destra con processore, temperatura, RAM, rete e disco dal vivo, più "
+                                "«Svuota Cestino» a portata di clic. Resta attiva anche con l'app chiusa e parte da "
+                                "sola quando accedi al computer."));
+#endif
         Calls calls;
         SettingsController settings(recording(calls));
         QCOMPARE(settings.menuBarFooter(), SystemInfoEngine::canPurgeMemory() ? withMemory : withoutMemory);
@@ -499,6 +506,46 @@ private slots:
         QVERIFY(!settings.menuBarFooter().contains(QStringLiteral("Libera RAM")));
 #endif
     }
+
+#if !defined(Q_OS_MACOS)
+    // Off the Mac the footers say what is true there: the helper starts with
+    // the user's session, the volume and the automatic language are the
+    // system's.
+    void footersNameTheSystemOffTheMac_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("effects");
+        QTest::addColumn<QString>("menuBarEnd");
+        QTest::addColumn<QString>("languageFooter");
+        QTest::newRow("it") << "it"
+                            << "Il volume è relativo a quello del sistema. Premi ▶︎ per ascoltare il suono mentre lo "
+                               "regoli."
+                            << "Resta attiva anche con l'app chiusa e parte da sola quando accedi al computer."
+                            << "«Automatica» usa la lingua del sistema. Vale anche per l'icona nella barra dei menu.";
+        QTest::newRow("en") << "en"
+                            << "The volume is relative to the system's. Press ▶︎ to hear the sound while you adjust it."
+                            << "It stays active even when the app is closed and starts by itself when you log in."
+                            << "“Automatic” uses the system's language. It also applies to the menu bar icon.";
+    }
+    void footersNameTheSystemOffTheMac()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, effects);
+        QFETCH(QString, menuBarEnd);
+        QFETCH(QString, languageFooter);
+        AppLanguage::installInterfaceLanguageCode(language);
+        const auto italian = qScopeGuard([] { AppLanguage::installInterfaceLanguageCode(QStringLiteral("it")); });
+        Calls calls;
+        SettingsController settings(recording(calls));
+        QCOMPARE(settings.effectsFooter(), effects);
+        QCOMPARE(settings.languageFooter(), languageFooter);
+        for (const bool freesMemory : {false, true})
+            QVERIFY2(SettingsController::menuBarFooterText(freesMemory).endsWith(menuBarEnd),
+                     qPrintable(SettingsController::menuBarFooterText(freesMemory)));
+        for (const QString &text : {settings.effectsFooter(), settings.languageFooter(), settings.menuBarFooter()})
+            QVERIFY2(!text.contains(QStringLiteral("Mac")), qPrintable(text));
+    }
+#endif
 
     void legalDocumentsOpenInASheet()
     {

@@ -536,7 +536,11 @@ private slots:
         scene.settle(50);
         QQuickItem *automatic = item(scene, "languageItem_system");
         QVERIFY(automatic && automatic->isVisible());
+#if defined(Q_OS_MACOS)
         QCOMPARE(automatic->property("text").toString(), QStringLiteral("Automatic (same as the Mac)"));
+#else
+        QCOMPARE(automatic->property("text").toString(), QStringLiteral("Automatic (same as the system)"));
+#endif
         QVERIFY2(automatic->width() >= automatic->implicitWidth(),
                  qPrintable(QStringLiteral("%1 < %2").arg(automatic->width()).arg(automatic->implicitWidth())));
 

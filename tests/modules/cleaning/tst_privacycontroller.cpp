@@ -7,6 +7,7 @@
 #include "fakecleaningmodule.h"
 #include "fixturehome.h"
 #include "privacycontroller.h"
+#include "testsupport.h"
 #include "translations.h"
 #include "trashservice.h"
 
@@ -247,6 +248,58 @@ private slots:
         QCOMPARE(state->lastResultMessage(), std::optional<QString>(QStringLiteral("1 elemento spostato nel Cestino\n"
                                                                                    "1 elemento non è stato spostato.")));
         QCOMPARE(categoryNamed(state, QStringLiteral("Google Chrome"))->items.size(), 1);
+    }
+
+    // The Trash refuses a cookie store for want of permission (immutable,
+    // as a file of another owner is to the user): the message names that
+    // cause for the item, not the guess that a browser holds it.
+    void permissionRefusalNamesItsCause()
+    {
+        FixtureHome home;
+        home.typicalMacHome();
+        QVERIFY(home.ok());
+        Screen screen;
+        CleaningModuleState *state = screen.state();
+        QVERIFY(screen.scan());
+        const CleanableItem cookies = itemOf(state, QStringLiteral("Google Chrome"), QStringLiteral("Cookie"));
+        QVERIFY(!cookies.path().isEmpty());
+        ImmutableFlag locked(cookies.path());
+        if (!locked.active())
+            QSKIP("cannot make a file immutable here (needs root and a file system with the flag)");
+        tickOnly(state, {cookies});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("PrivacyRemoval.moveToTrash errore")));
+        QVERIFY(screen.remove());
+        QVERIFY(screen.record->log.isEmpty());
+        QCOMPARE(state->lastResultMessage(),
+                 std::optional<QString>(QStringLiteral("Nessun elemento è stato spostato nel Cestino.\n1 elemento non è "
+                                                       "stato spostato e resta nell'elenco: Cookie (non hai il "
+                                                       "permesso di modificarlo).")));
+        QVERIFY(state->lastResultHadFailures());
+        QCOMPARE(itemOf(state, QStringLiteral("Google Chrome"), QStringLiteral("Cookie")).url, cookies.url);
+    }
+
+    void hintOnlyWithoutACause_data()
+    {
+        QTest::addColumn<QString>("reason"); // of the one item that stayed
+        QTest::addColumn<int>("confirmed");
+        QTest::addColumn<bool>("hint");
+        QTest::newRow("cause named") << QStringLiteral("non hai il permesso di modificarlo") << 1 << false;
+        // The system named no cause: a browser may hold the file.
+        QTest::newRow("no cause") << QString() << 1 << true;
+        // Another item left its place meanwhile: the lines name no cause for it.
+        QTest::newRow("one gone too") << QStringLiteral("è in uso") << 2 << true;
+    }
+
+    void hintOnlyWithoutACause()
+    {
+        QFETCH(QString, reason);
+        QFETCH(int, confirmed);
+        QFETCH(bool, hint);
+        CleaningModule::RemovalResult result;
+        result.confirmedCount = confirmed;
+        result.failed.append(CleaningModule::FailedItem{CleanableItem(), reason});
+        QCOMPARE(Privacy::nothingMovedMessage(result),
+                 hint ? nothingMoved : QStringLiteral("Nessun elemento è stato spostato nel Cestino."));
     }
 
     // With nothing ticked the removal moves and logs nothing.

@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 namespace {
@@ -587,6 +589,7 @@ private slots:
         QCOMPARE(outcome.movedCount, 0);
         QCOMPARE(outcome.bytesFreed, 0);
         QCOMPARE(outcome.failed.size(), 1);
+        QCOMPARE(outcome.errorOf(history), EPERM);
         for (const QString &part : {database, database + "-wal", database + "-shm"})
             QVERIFY2(QFileInfo::exists(part), qPrintable(part));
         QCOMPARE(QDir(TrashService::homeTrashFolder() + "/files").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -605,19 +608,21 @@ private slots:
         QVERIFY(home.ok());
         QStringList order;
         const PrivacyRemoval::Mover refusingShm = [&order](const QString &path, QString *reason,
-                                                           TrashService::Placement *placement) {
+                                                           TrashService::Placement *placement, int *error) {
             order.push_back(QFileInfo(path).fileName());
             if (path.endsWith("-shm")) {
                 *reason = QStringLiteral("rifiutato");
+                *error = EBUSY;
                 return false;
             }
-            return TrashService::moveItemToTrash(path, reason, placement);
+            return TrashService::moveItemToTrash(path, reason, placement, error);
         };
         const CleanableItem history = CleanableItem::atPath("Cronologia", database, 8 * K, true);
 
         const TrashService::Outcome outcome = PrivacyRemoval::moveToTrash({history}, refusingShm);
         QCOMPARE(outcome.movedCount, 0);
         QCOMPARE(outcome.failed.size(), 1);
+        QCOMPARE(outcome.errorOf(history), EBUSY); // the part that refused
         QCOMPARE(order, (QStringList{"History.db", "History.db-wal", "History.db-shm"}));
         for (const QString &part : {database, database + "-wal", database + "-shm"})
             QVERIFY2(QFileInfo::exists(part), qPrintable(part));

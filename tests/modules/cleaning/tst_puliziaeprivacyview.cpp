@@ -8,7 +8,9 @@
 #include "fakecleaningmodule.h"
 #include "fixturehome.h"
 #include "moduletabtour.h"
+#include "privacycontroller.h"
 #include "quickscene.h"
+#include "removalreason.h"
 #include "screenfit.h"
 #include "viewpictures.h"
 #include "translations.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QQuickItem>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <QtQml/QQmlExtensionPlugin>
@@ -253,6 +256,30 @@ private slots:
         ModuleTabTour::walk(scene, scene.rootItem(), moduleControllerOf(scene), tour, QString(),
                             picture == QLatin1String("pulizia") ? DemoData::junkCategories()
                                                                 : DemoData::privacyCategories());
+        if (picture == QLatin1String("privacy")) {
+            // Nothing moved, each item refused for want of permission: the
+            // cause named for each, not the reminder to close the browsers.
+            CleaningModuleController *controller = moduleControllerOf(scene);
+            controller->setRemoval([](const QList<CleanableItem> &items) {
+                QList<CleaningModule::FailedItem> failed;
+                for (const CleanableItem &item : items)
+                    failed.append(CleaningModule::FailedItem{
+                        item, RemovalReason::text(RemovalReason::Cause::permission), true});
+                return CleaningModule::RemovalOutcome(0, 0, failed);
+            });
+            controller->state()->updateCategories([](QList<CleanableCategory> &categories) {
+                for (CleanableCategory &category : categories) {
+                    for (CleanableItem &item : category.items)
+                        item.isSelected = true;
+                }
+            });
+            QSignalSpy removed(controller, &CleaningModuleController::removalFinished);
+            controller->removeSelected();
+            QVERIFY(removed.size() == 1 || removed.wait(20000));
+            QVERIFY2(!controller->resultMessage().contains(Privacy::resultMessage(0)),
+                     qPrintable(controller->resultMessage()));
+            tour.look(QStringLiteral("esito-nulla"));
+        }
         QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }

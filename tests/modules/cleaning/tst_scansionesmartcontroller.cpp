@@ -3,6 +3,7 @@
 #include "formatting.h"
 #include "puliziafileinutiliengine.h"
 #include "scansionesmartcontroller.h"
+#include "testsupport.h"
 #include "translations.h"
 #include "trashservice.h"
 
@@ -12,11 +13,14 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cerrno>
 #include <memory>
 
 using SmartFace = ScansioneSmartController::Face;
 using ScansioneSmartEngine::CleanupJob;
 using ScansioneSmartEngine::CleanupOutcome;
+using ScansioneSmartEngine::CleanupResult;
+using ScansioneSmartEngine::StayedCategory;
 
 namespace {
 
@@ -39,7 +43,7 @@ struct SmartWorld
     // The cleanup: the jobs it got and what it answers; it waits for `gate`
     // when `holdCleanup` is set.
     QList<CleanupJob> jobs;
-    std::function<QList<CleanupOutcome>(const QList<CleanupJob> &)> answer;
+    std::function<CleanupResult(const QList<CleanupJob> &)> answer;
     bool holdCleanup = false;
     QSemaphore gate;
     bool showcase = false;
@@ -68,7 +72,7 @@ ScansioneSmart::Services smartServices(const std::shared_ptr<SmartWorld> &world)
         // test does not hang at exit).
         if (world->holdCleanup)
             world->gate.tryAcquire(1, 20000);
-        return world->answer ? world->answer(jobs) : QList<CleanupOutcome>();
+        return world->answer ? world->answer(jobs) : CleanupResult();
     };
     services.log = [w](const QString &module, const QString &action, const QString &details, qint64 bytes) {
         w->log.push_back({module, action, details, bytes});
@@ -108,14 +112,18 @@ ScanCategory category(const QString &name, qint64 size, bool warned, int folders
                         warned ? std::optional<QString>(QStringLiteral("Attenzione")) : std::nullopt);
 }
 
-QList<CleanupOutcome> outcomesFor(const QList<CleanupJob> &jobs, const QStringList &refused = {})
+// Every job moves half its size, except those named in `refused`, which stay
+// whole: their first folder refused with `error`.
+CleanupResult outcomesFor(const QList<CleanupJob> &jobs, const QStringList &refused = {}, int error = EACCES)
 {
-    QList<CleanupOutcome> outcomes;
+    CleanupResult result;
     for (const CleanupJob &job : jobs) {
-        if (!refused.contains(job.name))
-            outcomes.push_back(CleanupOutcome{job.id, job.name, job.sizeBytes / 2, 1});
+        if (refused.contains(job.name))
+            result.stayed.push_back(StayedCategory{job.id, job.name, job.paths.first().toLocalFile(), error});
+        else
+            result.outcomes.push_back(CleanupOutcome{job.id, job.name, job.sizeBytes / 2, 1});
     }
-    return outcomes;
+    return result;
 }
 
 QStringList smartNames(const ScanState &state)
@@ -245,8 +253,11 @@ private slots:
         QCOMPARE(smartNames(state), (QStringList{QStringLiteral("Log"), QStringLiteral("Archivi Xcode")}));
         QVERIFY(state.categories()[0].isSelected);
         QCOMPARE(state.categories()[0].sizeBytes, 1000);
+        // The category that stayed is named, with why.
         QCOMPARE(controller.resultMessage(),
-                 QStringLiteral("2 categorie ripulite · %1 spostati nel Cestino (si liberano svuotandolo)")
+                 QStringLiteral("2 categorie ripulite · %1 spostati nel Cestino (si liberano svuotandolo)\n"
+                                "1 categoria non è stata ripulita e resta nell'elenco: Log (non hai il "
+                                "permesso di modificare la cartella /nowhere/Log/0).")
                      .arg(Formatting::byteCount(5000)));
         // A category stayed in place: a warning, not a success.
         QVERIFY(controller.resultIsWarning());
@@ -293,6 +304,9 @@ private slots:
         QVERIFY(controller.resultMessage().startsWith(QStringLiteral("2 categorie ripulite · ")));
     }
 
+    // Nothing moved: no count of nothing; the categories that stayed are
+    // named, each with the cause the cleanup found (none known: the
+    // system's error in general).
     void cleaningNothingIsAWarning()
     {
         auto world = std::make_shared<SmartWorld>();
@@ -305,10 +319,115 @@ private slots:
         QVERIFY(world->log.isEmpty());
         QCOMPARE(smartNames(state), QStringList{QStringLiteral("Cache utente")});
         QCOMPARE(controller.resultMessage(),
-                 QStringLiteral("0 categorie ripulite · %1 spostati nel Cestino (si liberano svuotandolo)")
-                     .arg(Formatting::byteCount(0)));
+                 QStringLiteral("Nessun elemento è stato spostato nel Cestino.\n1 categoria non è stata ripulita e "
+                                "resta nell'elenco: Cache utente (il sistema ha segnalato un errore)."));
         QVERIFY(controller.resultIsWarning());
         QVERIFY(state.lastResultHadFailures());
+    }
+
+    void cleanupMessages_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("refused");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("othersMoved"); // else the others were already empty
+        QTest::addColumn<QString>("expected");
+        const QStringList both{QStringLiteral("Cache utente"), QStringLiteral("Log")};
+        const QStringList log{QStringLiteral("Log")};
+        QTest::newRow("nothing, permission")
+            << "it" << both << EACCES << false
+            << "Nessun elemento è stato spostato nel Cestino.\n2 categorie non sono state ripulite e restano "
+               "nell'elenco: Cache utente (non hai il permesso di modificare la cartella ~/Library/Caches); Log "
+               "(non hai il permesso di modificare la cartella ~/Library/Logs).";
+        QTest::newRow("nothing, read-only, one empty")
+            << "it" << log << EROFS << false
+            << "Nessun elemento è stato spostato nel Cestino.\n1 categoria non è stata ripulita e resta nell'elenco: "
+               "Log (la cartella ~/Library/Logs è su un disco di sola lettura).\n1 categoria era già vuota: Cache "
+               "utente.";
+        QTest::newRow("nothing, unknown, one empty")
+            << "it" << log << 0 << false
+            << "Nessun elemento è stato spostato nel Cestino.\n1 categoria non è stata ripulita e resta nell'elenco: "
+               "Log (il sistema ha segnalato un errore).\n1 categoria era già vuota: Cache utente.";
+        QTest::newRow("en nothing, permission")
+            << "en" << both << EPERM << false
+            << "No item was moved to the Trash.\n2 categories were not cleaned and stay in the list: Cache utente "
+               "(you do not have permission to change the folder ~/Library/Caches); Log (you do not have permission "
+               "to change the folder ~/Library/Logs).";
+        QTest::newRow("en all empty")
+            << "en" << QStringList() << 0 << false
+            << "No item was moved to the Trash.\n2 categories were already empty: Cache utente; Log.";
+        QTest::newRow("part moved")
+            << "it" << log << ENOSPC << true
+            << "1 categoria ripulita · %1 spostati nel Cestino (si liberano svuotandolo)\n1 categoria non è stata "
+               "ripulita e resta nell'elenco: Log (non c'è spazio libero per scrivere nella cartella ~/Library/Logs).";
+        QTest::newRow("en part moved")
+            << "en" << log << EBUSY << true
+            << "1 category cleaned · %1 moved to the Trash (freed when you empty it)\n1 category was not cleaned and "
+               "stays in the list: Log (the folder ~/Library/Logs is in use).";
+    }
+
+    // The message after a cleanup, as the engine reports it (the folders of
+    // the fixture home's categories).
+    void cleanupMessages()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, refused);
+        QFETCH(int, error);
+        QFETCH(bool, othersMoved);
+        QFETCH(QString, expected);
+        QVERIFY(Translations::install(language));
+        FixtureHome home;
+        const auto folder = [&home](const QString &name) {
+            return home.filePath(name == QStringLiteral("Log") ? QStringLiteral("Library/Logs")
+                                                               : QStringLiteral("Library/Caches"));
+        };
+        QList<CleanupOutcome> outcomes;
+        QList<StayedCategory> stayed;
+        for (const QString &name : {QStringLiteral("Cache utente"), QStringLiteral("Log")}) {
+            if (refused.contains(name))
+                stayed.push_back(StayedCategory{QUuid::createUuid(), name, folder(name), error});
+            else
+                outcomes.push_back(CleanupOutcome{QUuid::createUuid(), name, othersMoved ? 4000 : 0, othersMoved ? 2 : 0});
+        }
+        if (expected.contains(QStringLiteral("%1")))
+            expected = expected.arg(Formatting::byteCount(4000));
+        QCOMPARE(ScansioneSmart::cleanupMessage(outcomes, stayed), expected);
+    }
+
+    // The real cleanup of a home whose cache and log folders let nothing
+    // out (immutable, as a folder of another owner is to the user): nothing
+    // moves, and the message says so and names each folder that refused.
+    void nothingMovedNamesEachRefusingFolder()
+    {
+        FixtureHome home;
+        home.file(QStringLiteral("Library/Caches/com.app/cache.db"), 4000)
+            .file(QStringLiteral("Library/Logs/app.log"), 600);
+        QVERIFY(home.ok());
+        ImmutableFlag caches(home.filePath(QStringLiteral("Library/Caches")));
+        ImmutableFlag logs(home.filePath(QStringLiteral("Library/Logs")));
+        if (!caches.active() || !logs.active())
+            QSKIP("cannot make a folder immutable here (needs root and a file system with the flag)");
+        auto world = std::make_shared<SmartWorld>();
+        ScanState state;
+        ScansioneSmartController controller(&state, realEngineServices(world));
+        QSignalSpy scanned(&controller, &ScansioneSmartController::scanFinished);
+        controller.startScan();
+        QTRY_COMPARE(scanned.size(), 1);
+        QCOMPARE(smartNames(state), (QStringList{QStringLiteral("Cache utente"), QStringLiteral("Log")}));
+
+        QSignalSpy cleaned(&controller, &ScansioneSmartController::cleanupFinished);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("svuotaContenuto errore su .*Caches/com.app")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("svuotaContenuto errore su .*Logs/app.log")));
+        controller.cleanSelected();
+        QTRY_COMPARE(cleaned.size(), 1);
+        QVERIFY(world->log.isEmpty());
+        QCOMPARE(smartNames(state), (QStringList{QStringLiteral("Cache utente"), QStringLiteral("Log")}));
+        QCOMPARE(controller.resultMessage(),
+                 QStringLiteral("Nessun elemento è stato spostato nel Cestino.\n2 categorie non sono state ripulite e "
+                                "restano nell'elenco: Cache utente (non hai il permesso di modificare la cartella "
+                                "~/Library/Caches); Log (non hai il permesso di modificare la cartella "
+                                "~/Library/Logs)."));
+        QVERIFY(controller.resultIsWarning());
     }
 
     void workOutlivesTheScreen()
@@ -441,9 +560,10 @@ private slots:
         controller.cleanSelected();
         QTRY_COMPARE(cleaned.size(), 1);
         QVERIFY(world->log.isEmpty());
+        // Nothing moved: said so, and why (no count of nothing).
         QCOMPARE(controller.resultMessage(),
-                 QStringLiteral("2 categorie ripulite · %1 spostati nel Cestino (si liberano svuotandolo)")
-                     .arg(Formatting::byteCount(0)));
+                 QStringLiteral("Nessun elemento è stato spostato nel Cestino.\n2 categorie erano già vuote: Cache "
+                                "utente; Log."));
         QVERIFY(controller.resultIsWarning());
 
         // A new file since: only it counts.

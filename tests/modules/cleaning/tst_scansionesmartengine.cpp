@@ -4,9 +4,12 @@
 #include "scansionesmartengine.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <cerrno>
 
 namespace SmartEngine = ScansioneSmartEngine;
 
@@ -52,12 +55,13 @@ SmartEngine::CleanupJob jobOf(const QString &name, const QStringList &folders, q
 // the others to the real Trash.
 SmartEngine::TrashMover refusingMover(const QString &refused)
 {
-    return [refused](const QString &path, QString *reason) {
+    return [refused](const QString &path, QString *reason, int *error) {
         if (QFileInfo(path).fileName().contains(refused)) {
             *reason = QStringLiteral("Operation not permitted");
+            *error = EPERM;
             return false;
         }
-        return SmartEngine::standardTrashMover()(path, reason);
+        return SmartEngine::standardTrashMover()(path, reason, error);
     };
 }
 
@@ -198,14 +202,15 @@ private slots:
 
         // The bytes that leave the folder, measured as they lie in the Trash.
         qint64 moved = 0;
-        const SmartEngine::TrashMover measuringMover = [&moved](const QString &path, QString *reason) {
+        const SmartEngine::TrashMover measuringMover = [&moved](const QString &path, QString *reason, int *error) {
             const qint64 bytes = allBytesUnder(path);
-            if (!SmartEngine::standardTrashMover()(path, reason))
+            if (!SmartEngine::standardTrashMover()(path, reason, error))
                 return false;
             moved += bytes;
             return true;
         };
-        const QList<SmartEngine::CleanupOutcome> outcomes = SmartEngine::cleanup({jobFor(categories[0])}, measuringMover);
+        const QList<SmartEngine::CleanupOutcome> outcomes =
+            SmartEngine::cleanup({jobFor(categories[0])}, measuringMover).outcomes;
         QCOMPARE(outcomes.size(), qsizetype(1));
         QCOMPARE(moved, 6100);
         QCOMPARE(outcomes[0].freedBytes, moved);
@@ -227,7 +232,7 @@ private slots:
         QCOMPARE(categories[1].sizeBytes, 0);
 
         const QList<SmartEngine::CleanupOutcome> outcomes =
-            SmartEngine::cleanup({jobFor(categories[0]), jobFor(categories[1])});
+            SmartEngine::cleanup({jobFor(categories[0]), jobFor(categories[1])}).outcomes;
         // A folder with nothing visible counts as emptied: an outcome of 0.
         QCOMPARE(outcomes.size(), qsizetype(2));
         QCOMPARE(outcomes[0].id, categories[0].id);
@@ -254,7 +259,7 @@ private slots:
         QVERIFY(home.ok());
         const QList<ScanCategory> categories = SmartEngine::scanBlocking({}, home.path());
         QCOMPARE(categories.size(), qsizetype(1));
-        const QList<SmartEngine::CleanupOutcome> outcomes = SmartEngine::cleanup({jobFor(categories[0])});
+        const QList<SmartEngine::CleanupOutcome> outcomes = SmartEngine::cleanup({jobFor(categories[0])}).outcomes;
         QCOMPARE(outcomes.size(), qsizetype(1));
         QCOMPARE(outcomes[0].movedCount, 2);
         QCOMPARE(outcomes[0].freedBytes, 100);
@@ -264,6 +269,9 @@ private slots:
 #endif
     }
 
+    // A job that empties no folder stays whole, with the folder that refused
+    // first and the errno of that refusal; a child that leaves by itself
+    // before its turn is no refusal.
     void refusedChildrenDecideTheOutcome()
     {
         FixtureHome home;
@@ -271,33 +279,58 @@ private slots:
             .file(QStringLiteral("A/locked-2"), 200)
             .file(QStringLiteral("B/free"), 300)
             .file(QStringLiteral("B/locked"), 400)
-            .file(QStringLiteral("C/free"), 50);
+            .file(QStringLiteral("C/free"), 50)
+            .file(QStringLiteral("D/vanishing"), 70);
         QVERIFY(home.ok());
         const QString a = home.filePath(QStringLiteral("A"));
         const QString b = home.filePath(QStringLiteral("B"));
         const QString c = home.filePath(QStringLiteral("C"));
+        const QString d = home.filePath(QStringLiteral("D"));
         const QString missing = home.filePath(QStringLiteral("Missing"));
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("svuotaContenuto errore su '.*locked.*': Operation not permitted")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("svuotaContenuto errore su '.*locked.*'")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("svuotaContenuto errore su '.*locked.*'")));
-        QTest::ignoreMessage(QtWarningMsg,
-                             qPrintable(QStringLiteral("Tidora Ridar svuotaContenuto: impossibile leggere '%1'").arg(missing)));
-        const QList<SmartEngine::CleanupOutcome> outcomes = SmartEngine::cleanup(
+        for (int i = 0; i < 2; ++i)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 qPrintable(QStringLiteral("Tidora Ridar svuotaContenuto: impossibile leggere '%1'").arg(missing)));
+        const SmartEngine::TrashMover refusing = refusingMover(QStringLiteral("locked"));
+        const SmartEngine::TrashMover mover = [&refusing](const QString &path, QString *reason, int *error) {
+            if (!path.endsWith(QStringLiteral("vanishing")))
+                return refusing(path, reason, error);
+            // Gone by itself just before the move.
+            QFile::remove(path);
+            *error = ENOENT;
+            return false;
+        };
+        const SmartEngine::CleanupResult result = SmartEngine::cleanup(
             {
                 jobOf(QStringLiteral("all refused"), {a}, 300),
                 jobOf(QStringLiteral("partly"), {b}, 700),
                 // The missing folder fails, the other empties: the job counts.
                 jobOf(QStringLiteral("one of two"), {missing, c}, 50),
+                jobOf(QStringLiteral("nowhere"), {missing}, 10),
+                jobOf(QStringLiteral("left by itself"), {d}, 70),
             },
-            refusingMover(QStringLiteral("locked")));
-        QCOMPARE(outcomes.size(), qsizetype(2));
+            mover);
+        const QList<SmartEngine::CleanupOutcome> &outcomes = result.outcomes;
+        QCOMPARE(outcomes.size(), qsizetype(3));
         QCOMPARE(outcomes[0].name, QStringLiteral("partly"));
         QCOMPARE(outcomes[0].freedBytes, 300);
         QCOMPARE(outcomes[1].name, QStringLiteral("one of two"));
         QCOMPARE(outcomes[1].freedBytes, 50);
+        QCOMPARE(outcomes[2].name, QStringLiteral("left by itself"));
+        QCOMPARE(outcomes[2].movedCount, 0);
         QVERIFY(QFileInfo::exists(a + QStringLiteral("/locked-1")));
         QVERIFY(!QFileInfo::exists(b + QStringLiteral("/free")));
+
+        QCOMPARE(result.stayed.size(), qsizetype(2));
+        QCOMPARE(result.stayed[0].name, QStringLiteral("all refused"));
+        QCOMPARE(result.stayed[0].folder, a);
+        QCOMPARE(result.stayed[0].error, EPERM);
+        QCOMPARE(result.stayed[1].name, QStringLiteral("nowhere"));
+        QCOMPARE(result.stayed[1].folder, missing);
+        QCOMPARE(result.stayed[1].error, ENOENT);
     }
 
     void freedSpaceStaysWithinTheScannedSize_data()
@@ -326,7 +359,8 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("svuotaContenuto errore su")));
         const QList<SmartEngine::CleanupOutcome> outcomes =
             SmartEngine::cleanup({jobOf(QStringLiteral("F"), {home.filePath(QStringLiteral("F"))}, scanned)},
-                            refusingMover(QStringLiteral("stays")));
+                            refusingMover(QStringLiteral("stays")))
+                .outcomes;
         QCOMPARE(outcomes.size(), qsizetype(1));
         QCOMPARE(outcomes[0].freedBytes, freed);
     }

@@ -13,6 +13,8 @@
 #include <QQuickItem>
 #include <QtTest>
 
+#include <cerrno>
+
 #include <QtQml/QQmlExtensionPlugin>
 #ifndef TIDORA_IMPORTED_Tidora_CleaningPlugin // once per compiler run
 #define TIDORA_IMPORTED_Tidora_CleaningPlugin
@@ -161,9 +163,26 @@ private slots:
         QTest::keyClick(scene.window(), Qt::Key_Escape);
         QTRY_VERIFY(!alert->property("visible").toBool());
 
+        // Nothing moved: each category that stayed is named with its folder
+        // and why.
+        using ScansioneSmartEngine::StayedCategory;
+        const QString home = QDir::homePath();
+        const QStringList folders{QStringLiteral("/Library/Caches"), QStringLiteral("/Library/Logs"),
+                                  QStringLiteral("/Library/Developer/Xcode/DerivedData")};
+        QList<StayedCategory> stayed;
+        for (qsizetype i = 0; i < folders.size(); ++i)
+            stayed.push_back(StayedCategory{state.categories()[i].id, state.categories()[i].name, home + folders[i],
+                                            EACCES});
+        state.setLastResultHadFailures(true);
+        state.setLastResultMessage(ScansioneSmart::cleanupMessage({}, stayed));
+        tour.look(QStringLiteral("esito-nulla"));
+
         state.updateCategories([](QList<ScanCategory> &categories) { categories.remove(0, 2); });
         state.setLastResultHadFailures(true);
-        state.setLastResultMessage(ScansioneSmart::resultMessage(2, 4'032'000'000));
+        state.setLastResultMessage(ScansioneSmart::cleanupMessage(
+            {ScansioneSmartEngine::CleanupOutcome{QUuid::createUuid(), QStringLiteral("Cache utente"), 4'032'000'000, 9},
+             ScansioneSmartEngine::CleanupOutcome{QUuid::createUuid(), QStringLiteral("Log"), 12'000'000, 3}},
+            {StayedCategory{QUuid(), QStringLiteral("Download dei browser"), home + QStringLiteral("/Downloads"), EROFS}}));
         tour.look(QStringLiteral("esito-avviso"));
         state.setCategories({});
         state.setLastResultHadFailures(false);

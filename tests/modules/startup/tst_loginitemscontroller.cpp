@@ -1,4 +1,5 @@
 #include "fixturehome.h"
+#include "herofeature.h"
 #include "loginitemscontroller.h"
 #include "systemsettingslink.h"
 #include "translations.h"
@@ -254,6 +255,98 @@ private slots:
             }
         }
     }
+
+#if !defined(Q_OS_DARWIN)
+    // The user's autostart folder cannot be read: the unavailable panel says
+    // which folder and why, in the interface language, and names no System
+    // Settings; its button shows the folder in the file manager (never a
+    // settings pane this system lacks), and says so when none answers.
+    void unavailablePanelNamesTheFolder_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("fileInPlace"); // else a folder the user may not read
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("notShown");
+        const QString it = QStringLiteral("La cartella ~/.config/autostart, che dice al sistema quali app aprire quando "
+                                          "accedi, non si lascia leggere: %1. Puoi controllarla dalla cartella che la "
+                                          "contiene.");
+        const QString en = QStringLiteral("The folder ~/.config/autostart, which tells the system what to open when you "
+                                          "log in, cannot be read: %1. You can check it in the folder that holds it.");
+        const QString itNotShown = QStringLiteral(
+            "Impossibile mostrare ~/.config/autostart: su questo sistema nessun gestore di file ha risposto.");
+        QTest::newRow("it file") << QStringLiteral("it") << true << it.arg(QStringLiteral("non è una cartella"))
+                                 << QStringLiteral("Mostra nella cartella") << itNotShown;
+        QTest::newRow("it permission") << QStringLiteral("it") << false
+                                       << it.arg(QStringLiteral("non hai il permesso di leggerla"))
+                                       << QStringLiteral("Mostra nella cartella") << itNotShown;
+        QTest::newRow("en permission")
+            << QStringLiteral("en") << false << en.arg(QStringLiteral("you do not have permission to read it"))
+            << QStringLiteral("Show in Folder")
+            << QStringLiteral("Cannot show ~/.config/autostart: no file manager answered on this system.");
+    }
+    void unavailablePanelNamesTheFolder()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, fileInPlace);
+        QFETCH(QString, text);
+        QFETCH(QString, button);
+        QFETCH(QString, notShown);
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        FixtureHome home;
+        const QString folder = home.filePath(QStringLiteral(".config/autostart"));
+        if (fileInPlace) {
+            home.text(QStringLiteral(".config/autostart"), "not a folder");
+        } else {
+            home.text(QStringLiteral(".config/autostart/notes.desktop"),
+                      "[Desktop Entry]\nType=Application\nName=Notes\nExec=/usr/bin/notes\n");
+            QVERIFY(giveToUnprivilegedUser(home.path()));
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions()));
+        }
+        QVERIFY(home.ok());
+        if (!fileInPlace && !UnprivilegedThreadAccess().active())
+            QSKIP("cannot take an unprivileged user's permissions here");
+
+        auto world = std::make_shared<World>();
+        LoginItemsTab::Services services = fakeServices(world);
+        if (fileInPlace)
+            services.backend = std::make_shared<LoginItemsEngine::XdgAutostartBackend>(folder);
+        else
+            services.backend = std::make_shared<UnprivilegedAutostart>(folder);
+        QStringList revealed;
+        std::function<void()> answerNone;
+        services.reveal = [&revealed, &answerNone](const QString &path, std::function<void()> failed) {
+            revealed << path;
+            answerNone = std::move(failed);
+        };
+        LoginItemsTabController controller(services);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("LoginItemsEngine.scan errore autostart")));
+        QVERIFY(read(controller));
+        QCOMPARE(controller.face(), Face::Unavailable);
+        QCOMPARE(controller.unavailableText(), text);
+        QCOMPARE(controller.unavailableButtonLabel(), button);
+        const QVariantList features = controller.unavailableFeatures();
+        QCOMPARE(features.size(), 2);
+        QCOMPARE(features[0].value<HeroFeature>().subtitle, QStringLiteral("~/.config/autostart"));
+        for (const QVariant &line : features) {
+            const HeroFeature feature = line.value<HeroFeature>();
+            for (const QString &macOnly : {QStringLiteral("Impostazioni"), QStringLiteral("Settings"),
+                                           QStringLiteral("Generali"), QStringLiteral("General")})
+                QVERIFY2(!feature.title.contains(macOnly) && !feature.subtitle.contains(macOnly),
+                         qPrintable(feature.title + QStringLiteral(" · ") + feature.subtitle));
+        }
+
+        controller.unavailableAction();
+        QCOMPARE(revealed, QStringList{folder});
+        QVERIFY(world->opened.isEmpty());
+        QVERIFY(!controller.hasResultMessage());
+        answerNone();
+        QCOMPARE(controller.resultMessage(), notShown);
+        QVERIFY(controller.resultIsWarning());
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+#endif
 
     // What the tab says it reads and when the items start, as this system
     // keeps them: System Events and the Mac's start-up on macOS, the

@@ -281,13 +281,33 @@ private slots:
         // A file where the autostart folder should be: the list is unavailable.
         home.text(QStringLiteral(".config/autostart"), "not a folder");
         LoginItemsTabController *controller = loginController(scene);
-        controller->setServices(LoginItemsTab::Services::standard());
+        LoginItemsTab::Services services = LoginItemsTab::Services::standard();
+        QStringList revealed;
+        services.reveal = [&revealed](const QString &path, std::function<void()>) { revealed << path; };
+        controller->setServices(services);
         QSignalSpy done(controller, &LoginItemsTabController::reloadFinished);
         scene.click(scene.findItem(QStringLiteral("reloadButton")));
         QVERIFY(done.size() == 1 || done.wait(10000));
         QVERIFY(isShown(scene, "unavailablePanel"));
         QVERIFY(!isShown(scene, "emptyCard"));
         savePicture(scene, QStringLiteral("login-unavailable"));
+#if !defined(Q_OS_DARWIN)
+        // The panel says which folder and why, names no macOS, and its button
+        // shows the folder (there are no System Settings to open here).
+        const QStringList texts = shownTexts(shownItem(scene, "unavailablePanel"));
+        QVERIFY2(texts.contains(QStringLiteral("La cartella ~/.config/autostart, che dice al sistema quali app aprire "
+                                               "quando accedi, non si lascia leggere: non è una cartella. Puoi "
+                                               "controllarla dalla cartella che la contiene.")),
+                 qPrintable(texts.join('\n')));
+        for (const QString &text : texts)
+            QVERIFY2(!text.contains(QStringLiteral("macOS")) && !text.contains(QStringLiteral("Impostazioni")),
+                     qPrintable(text));
+        QQuickItem *button = shownIn(shownItem(scene, "unavailablePanel"), QStringLiteral("heroButton"));
+        QVERIFY(button);
+        QVERIFY(shownTexts(button).contains(QStringLiteral("Mostra nella cartella")));
+        scene.click(button);
+        QCOMPARE(revealed, QStringList{home.filePath(QStringLiteral(".config/autostart"))});
+#endif
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }
 
