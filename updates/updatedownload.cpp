@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 #include <QUuid>
 
 #include <vector>
@@ -120,24 +119,6 @@ void removeContents(int top)
         levels.pop_back();
     }
     ::close(current);
-}
-
-// An address from outside as a failure names it: whole up to
-// technicalDetailLength user-perceived characters, like any reason shown
-// with the failure; a longer one (a server's Location may be of any length)
-// is cut after one character fewer and ends in an ellipsis.
-QString shownAddress(const QString &address)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, address);
-    qsizetype characters = 0;
-    qsizetype cut = 0;
-    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
-        if (++characters == technicalDetailLength - 1)
-            cut = end;
-        if (characters > technicalDetailLength)
-            return address.first(cut) + QChar(0x2026);
-    }
-    return address;
 }
 
 } // namespace
@@ -383,7 +364,7 @@ DownloadResult downloadArchive(const DirectDownload &download, const QString &wo
     if (answer.outcome == Outcome::insecureRedirect
         || (answer.status >= 300 && answer.status <= 399 && !location.isEmpty()
             && target.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)) {
-        insecureRedirect = target.isValid() && !target.isEmpty() ? shownAddress(target.toString(QUrl::FullyEncoded))
+        insecureRedirect = target.isValid() && !target.isEmpty() ? shownOutsideText(target.toString(QUrl::FullyEncoded))
                                                                  : Tidora::tr("indirizzo sconosciuto");
     }
 
