@@ -18,8 +18,11 @@ namespace {
 
 constexpr int maximumRedirects = 10;
 
-// What the socket may read ahead of the body taken so far.
-constexpr qint64 readAheadBytes = 1024 * 1024;
+// What the socket may read ahead of the body taken so far. Small: Qt's TLS
+// layer moves what it has not decrypted yet to the front of its buffer with
+// every piece it takes in, so that a record costs as much as is held (with
+// 1 MiB, a 1 GiB download took eight times as long as with 64 KiB).
+constexpr qint64 readAheadBytes = 64 * 1024;
 
 // What is taken from the socket at a time.
 constexpr qint64 readPieceBytes = 64 * 1024;

@@ -29,7 +29,7 @@ class UpdateHttpExchange;
 // ("Accept-Encoding: identity"): one that comes compressed all the same is
 // refused, so that no decoder runs on what a server sends and the bytes
 // counted against the cap and the declared length are the bytes received.
-// The socket reads at most 1 MiB ahead of what the body's taker has taken.
+// The socket reads at most 64 KiB ahead of what the body's taker has taken.
 //
 // A body is held once: in one buffer made for its declared length (or, past
 // its first MiB, for the cap when no length is declared), handed to the
