@@ -6,11 +6,11 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QObject>
-#include <QPointer>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
