@@ -9,14 +9,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
-#include <QTimer>
 #include <QUuid>
 
 #include <vector>
@@ -123,24 +119,6 @@ void removeContents(int top)
         levels.pop_back();
     }
     ::close(current);
-}
-
-// An address from outside as a failure names it: whole up to
-// technicalDetailLength user-perceived characters, like any reason shown
-// with the failure; a longer one (a server's Location may be of any length)
-// is cut after one character fewer and ends in an ellipsis.
-QString shownAddress(const QString &address)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, address);
-    qsizetype characters = 0;
-    qsizetype cut = 0;
-    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
-        if (++characters == technicalDetailLength - 1)
-            cut = end;
-        if (characters > technicalDetailLength)
-            return address.first(cut) + QChar(0x2026);
-    }
-    return address;
 }
 
 } // namespace
@@ -344,105 +322,58 @@ DownloadResult downloadArchive(const DirectDownload &download, const QString &wo
     }
 
     // Redirects are followed up to maximumRedirects times and never to a
-    // less safe address: from https, only to https.
+    // less safe address: from https, only to https. The body goes to the
+    // file as it arrives; the client reads a little ahead of it and no more,
+    // and knows whether the archive came whole.
     UpdateHttpClient client(settings.tls);
-    QNetworkRequest request = client.networkRequest(download.url, settings.transferTimeoutMs);
-    request.setMaximumRedirectsAllowed(maximumRedirects);
-    QNetworkReply *reply = client.manager().get(request);
-
-    QString writeError;
+    UpdateHttpClient::Request request;
+    request.url = download.url;
+    request.transferTimeoutMs = qMax(0, settings.transferTimeoutMs);
+    request.deadlineMs = qMax(0, settings.deadlineMs);
     // The most bytes taken: the published length, never more than the cap.
-    const qint64 limit = download.expectedLength ? qMin(qMax<qint64>(0, *download.expectedLength), cap) : cap;
-    qint64 received = 0;
-    bool tooLong = false;
     // Without a published length, an answer that announces more than the
     // cap is refused as soon as its headers arrive, before any of its body.
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
-        if (download.expectedLength)
-            return;
-        bool known = false;
-        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (known && announced > limit) {
-            tooLong = true;
-            reply->abort();
-        }
-    });
-    bool deadlineHit = false;
-    bool cancelled = false;
-    // Writes what arrived; past the limit nothing more is written.
-    const auto take = [&](const QByteArray &chunk) {
-        if (tooLong || chunk.isEmpty())
-            return true;
-        received += chunk.size();
-        if (received > limit) {
-            tooLong = true;
-            return false;
-        }
-        if (part.write(chunk) != chunk.size()) {
+    const qint64 limit = download.expectedLength ? qMin(qMax<qint64>(0, *download.expectedLength), cap) : cap;
+    request.maximumBodyBytes = limit;
+    request.stopRequested = [&settings] { return settings.cancellation.isCancelled(); };
+    QString writeError;
+    UpdateHttpClient::BodySink sink;
+    // An answer outside 200 to 299 is its status: none of its body is read.
+    sink.started = [](const UpdateHttpClient::Response &head) { return head.status >= 200 && head.status <= 299; };
+    sink.write = [&](QByteArrayView piece) {
+        if (part.write(piece.data(), piece.size()) != piece.size()) {
             writeError = part.errorString();
             return false;
         }
         return true;
     };
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
-        deadlineHit = true;
-        reply->abort();
-    });
-    deadline.start(qMax(0, settings.deadlineMs));
-    QTimer cancelPoll;
-    QObject::connect(&cancelPoll, &QTimer::timeout, reply, [&] {
-        if (settings.cancellation.isCancelled()) {
-            cancelled = true;
-            reply->abort();
-        }
-    });
-    cancelPoll.start(100);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        if (!take(reply->readAll()))
-            reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [&](qint64 received, qint64 total) { report(phases, Phase::downloadProgress(received, total)); });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished() && !settings.cancellation.isCancelled())
-        loop.exec();
-    else if (!reply->isFinished())
-        cancelled = true;
-    deadline.stop();
-    cancelPoll.stop();
-    if (!cancelled && !deadlineHit && reply->isOpen())
-        take(reply->readAll());
+    sink.progress = [&](qint64 received, qint64 total) { report(phases, Phase::downloadProgress(received, total)); };
+    const UpdateHttpClient::Response answer = client.fetch(request, sink);
     part.close();
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QNetworkReply::NetworkError error = reply->error();
-    const QString errorText = reply->errorString();
-    const QUrl finalURL = reply->url();
-    const QByteArray disposition = reply->rawHeader("Content-Disposition");
+    using Outcome = UpdateHttpClient::Response::Outcome;
+    const QUrl finalURL = answer.finalUrl;
     // A redirect that was not followed: refused as less safe, or an answer
     // that redirects to what is not https at all (file:, data: …), which the
-    // network layer hands over as the final answer.
-    const int statusCode = status.isValid() ? status.toInt() : 0;
-    const QByteArray location = reply->rawHeader("Location");
-    const QUrl target = finalURL.resolved(QUrl::fromEncoded(location));
+    // client hands over as the final answer.
+    const QByteArray location = answer.header("Location");
+    const QUrl target = answer.outcome == Outcome::insecureRedirect
+                            ? answer.refusedRedirect
+                            : finalURL.resolved(QUrl::fromEncoded(location));
     std::optional<QString> insecureRedirect;
-    if (error == QNetworkReply::InsecureRedirectError
-        || (statusCode >= 300 && statusCode <= 399 && !location.isEmpty()
+    if (answer.outcome == Outcome::insecureRedirect
+        || (answer.status >= 300 && answer.status <= 399 && !location.isEmpty()
             && target.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)) {
-        insecureRedirect = target.isValid() && !target.isEmpty() ? shownAddress(target.toString(QUrl::FullyEncoded))
+        insecureRedirect = target.isValid() && !target.isEmpty() ? shownOutsideText(target.toString(QUrl::FullyEncoded))
                                                                  : Tidora::tr("indirizzo sconosciuto");
     }
-    delete reply;
 
     const auto fail = [&](Failure failure) {
         QFile::remove(partPath);
         result.failure = std::move(failure);
         return result;
     };
-    if (cancelled || settings.cancellation.isCancelled())
+    if (settings.cancellation.isCancelled())
         return fail(Failure::cancelled());
     if (!writeError.isEmpty()) {
         QFile::remove(partPath);
@@ -451,26 +382,34 @@ DownloadResult downloadArchive(const DirectDownload &download, const QString &wo
     }
     if (insecureRedirect)
         return fail(Failure::redirectedToInsecureURL(*insecureRedirect));
-    if (error == QNetworkReply::TooManyRedirectsError)
+    if (answer.outcome == Outcome::tooManyRedirects)
         return fail(Failure::downloadFailed(Tidora::tr("troppi reindirizzamenti")));
-    // A complete answer outside 200 to 299, even when the network layer calls it an error.
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
-        return fail(Failure::downloadFailed(Tidora::tr("il server ha risposto %1").arg(status.toInt())));
-    if (tooLong) {
+    // A complete head outside 200 to 299.
+    if (answer.status != 0 && (answer.status < 200 || answer.status > 299))
+        return fail(Failure::downloadFailed(Tidora::tr("il server ha risposto %1").arg(answer.status)));
+    if (answer.outcome == Outcome::bodyTooLarge) {
+        // Past the published length: the bytes received by then, or, when
+        // refused at the headers, the length the server announced.
         if (download.expectedLength)
-            return fail(Failure::sizeMismatch(*download.expectedLength, received));
+            return fail(Failure::sizeMismatch(*download.expectedLength,
+                                              answer.bodyBytes > 0 ? answer.bodyBytes : answer.declaredLength));
         return fail(Failure::downloadFailed(
             Tidora::tr("l'archivio supera la dimensione massima ammessa (%1)").arg(Formatting::byteCount(limit))));
     }
-    if (deadlineHit)
+    if (answer.outcome == Outcome::deadlineExceeded)
         return fail(Failure::downloadFailed(Tidora::tr("il download non si è concluso entro il tempo massimo")));
-    if (error != QNetworkReply::NoError) {
+    if (!answer.received()) {
         // The user reads what happened in the interface language; the
-        // network layer's own words go to the log.
+        // client's own words go to the log.
         qCWarning(lcTidora).noquote() << QStringLiteral("Tidora Ridar UpdateInstaller.downloadArchive errore %1: %2")
-                                             .arg(download.url.toString(QUrl::FullyEncoded), errorText);
+                                             .arg(download.url.toString(QUrl::FullyEncoded), answer.errorText);
+        const QNetworkReply::NetworkError error = answer.outcome == Outcome::timedOut ? QNetworkReply::TimeoutError
+                                                  : answer.outcome == Outcome::transportError
+                                                      ? answer.networkError
+                                                      : QNetworkReply::UnknownNetworkError;
         return fail(Failure::downloadFailed(networkFailureText(error)));
     }
+    const QByteArray disposition = answer.header("Content-Disposition");
 
     // The name: the server's suggestion, else the final address's last part.
     QString suggested = suggestedFileName(disposition);

@@ -76,12 +76,18 @@ Preparation prepareArchive(const DirectDownload &download, const InstalledApp &a
 // published length checked. A published length above `maximumBytes` is
 // refused before
 // anything is fetched, and without one an announced Content-Length above it
-// as soon as the headers arrive (downloadFailed). A failed transfer is
-// downloadFailed with networkFailureText(). A body that goes past
+// as soon as the headers arrive (downloadFailed); with one, an announced
+// length above it is a sizeMismatch with that length. A failed transfer is
+// downloadFailed with networkFailureText(): an archive cut short (in its
+// chunked framing or before its declared length) is one the server closed
+// before the end, one framed wrongly or sent compressed (it is asked for as
+// it is) an invalid answer. A body that goes past
 // the published length (sizeMismatch with the bytes received by then) or,
 // without one, past `maximumBytes` (downloadFailed), a download that
 // outlasts `deadlineMs` (downloadFailed) and a cancelled one (cancelled) end
-// at once, with nothing kept. On success the archive's path and kind.
+// at once, with nothing kept. On success the archive's path and kind. The
+// archive goes to its file as it arrives: the download holds a few MiB
+// whatever the archive's size (UpdateHttpClient::fetch).
 struct DownloadResult
 {
     std::optional<QString> archivePath;

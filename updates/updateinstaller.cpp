@@ -54,9 +54,12 @@ std::variant<QString, Failure> verifyApp(const QString &newAppPath, const Instal
     const QVariantMap info = PropertyList::bundleInfo(newAppPath);
     if (info.isEmpty())
         return Failure::appNotFoundInArchive();
+    // Every value read from the new bundle is outside text: it is named in
+    // the failure, the report and the activity log as shownOutsideText()
+    // gives it.
     const QString found = info.value(QStringLiteral("CFBundleIdentifier")).toString();
     if (app.bundleIdentifier && found.compare(*app.bundleIdentifier, Qt::CaseInsensitive) != 0)
-        return Failure::bundleIdentifierMismatch(*app.bundleIdentifier, found);
+        return Failure::bundleIdentifierMismatch(*app.bundleIdentifier, shownOutsideText(found));
 
     report(phases, step(VerifyingStep::appSignature));
     // codesign's report opens with the executable's path: a control
@@ -77,7 +80,7 @@ std::variant<QString, Failure> verifyApp(const QString &newAppPath, const Instal
     if (!signature || !signature->teamIdentifier)
         return Failure::differentDeveloper(team, Tidora::tr("nessuna firma"));
     if (*signature->teamIdentifier != team)
-        return Failure::differentDeveloper(team, *signature->teamIdentifier);
+        return Failure::differentDeveloper(team, shownOutsideText(*signature->teamIdentifier));
 
     report(phases, step(VerifyingStep::appNotarization));
     const CodeSignatureInspector::Outcome assessment = CodeSignatureInspector::assessApp(newAppPath);
@@ -86,7 +89,7 @@ std::variant<QString, Failure> verifyApp(const QString &newAppPath, const Instal
     const QString newVersion = bundleVersion(info).value_or(QStringLiteral("?"));
     const QString installedVersion = app.version.value_or(QStringLiteral("0"));
     if (!AppUpdatesEngine::isNewer(newVersion, installedVersion))
-        return Failure::notNewer(installedVersion, newVersion);
+        return Failure::notNewer(installedVersion, shownOutsideText(newVersion));
 
     report(phases, step(VerifyingStep::architecture));
     const ArchitectureSupport::Verdict verdict =
@@ -100,7 +103,7 @@ std::variant<QString, Failure> verifyApp(const QString &newAppPath, const Instal
     case ArchitectureSupport::Verdict::Kind::compatible:
         break;
     }
-    return newVersion;
+    return shownOutsideText(newVersion);
 }
 
 QString packageInstallLine(const QString &packagePath, const QString &sha256)
@@ -141,7 +144,7 @@ Outcome installPackage(const QString &packagePath, const InstalledApp &app, cons
     if (!packageTeam)
         return Failure::codeSignatureInvalid(Tidora::tr("il pacchetto non è firmato"));
     if (*packageTeam != team)
-        return Failure::differentDeveloper(team, *packageTeam);
+        return Failure::differentDeveloper(team, shownOutsideText(*packageTeam));
     report(phases, step(VerifyingStep::packageNotarization));
     const CodeSignatureInspector::Outcome assessment = CodeSignatureInspector::assessPackage(packagePath);
     if (!assessment.passed)
@@ -158,8 +161,9 @@ Outcome installPackage(const QString &packagePath, const InstalledApp &app, cons
         return Failure::installFailed(
             result.errorMessage.value_or(Tidora::tr("l'installer del produttore ha segnalato un errore")));
     report(phases, Phase::finished());
+    // What the vendor's package put in place is outside text.
     const QString installedVersion =
-        bundleVersion(PropertyList::bundleInfo(app.url.toLocalFile())).value_or(download.version);
+        shownOutsideText(bundleVersion(PropertyList::bundleInfo(app.url.toLocalFile())).value_or(download.version));
     return Report{app.name,        app.version.value_or(QStringLiteral("?")), installedVersion, download.version, team,
                   signatureVerified, false, true};
 }

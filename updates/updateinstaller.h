@@ -31,7 +31,9 @@ Outcome install(const DirectDownload &download, const InstalledApp &app, const P
                 const InstallSettings &settings = {});
 
 // The checks of the new bundle at `newAppPath` against the installed
-// application and its Team ID `team`; the new version, or the failure.
+// application and its Team ID `team`; the new version, or the failure. The
+// values read from the new bundle (identifier, version, Team ID) are named
+// as shownOutsideText() gives them.
 std::variant<QString, Failure> verifyApp(const QString &newAppPath, const InstalledApp &app, const QString &team,
                                          const PhaseSink &phases);
 

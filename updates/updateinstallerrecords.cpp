@@ -17,6 +17,16 @@ Phase phaseOf(Phase::Kind kind)
     return phase;
 }
 
+// A character that breaks a line or sets the direction of the text around it.
+bool breaksOutsideText(QChar c)
+{
+    const char16_t unit = c.unicode();
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Separator_Line
+           || category == QChar::Separator_Paragraph || unit == 0x061C || unit == 0x200E || unit == 0x200F
+           || (unit >= 0x202A && unit <= 0x202E) || (unit >= 0x2066 && unit <= 0x2069);
+}
+
 Failure failureOf(Failure::Kind kind, QString text = QString(), QString secondText = QString())
 {
     Failure failure;
@@ -332,6 +342,38 @@ qsizetype userPerceivedLength(const QString &text)
         start = end;
     }
     return count;
+}
+
+QString shownOutsideText(const QString &text)
+{
+    // The start only, one code unit beyond what can be kept: enough to know
+    // whether there is more.
+    QString head = text.first(qMin(text.size(), maximumOutsideTextUnits + 1));
+    for (QChar &c : head) {
+        if (breaksOutsideText(c))
+            c = QChar::ReplacementCharacter;
+    }
+    if (text.size() <= maximumOutsideTextUnits && userPerceivedLength(head) <= technicalDetailLength)
+        return head;
+    // The first characters, one fewer than the bound and within the code
+    // units kept, then the ellipsis.
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, head);
+    qsizetype characters = 0;
+    qsizetype cut = 0;
+    for (qsizetype end = finder.toNextBoundary();
+         end != -1 && end <= maximumOutsideTextUnits - 1 && characters < technicalDetailLength - 1;
+         end = finder.toNextBoundary()) {
+        ++characters;
+        cut = end;
+    }
+    if (cut == 0) {
+        // One character longer than all that can be kept: cut inside it,
+        // between code points.
+        cut = maximumOutsideTextUnits - 1;
+        if (head.at(cut - 1).isHighSurrogate())
+            --cut;
+    }
+    return head.first(cut) + QChar(0x2026);
 }
 
 } // namespace UpdateInstaller

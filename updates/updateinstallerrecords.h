@@ -158,4 +158,18 @@ inline constexpr qsizetype technicalDetailLength = 120;
 // The number of user-perceived characters (grapheme clusters) of a text.
 qsizetype userPerceivedLength(const QString &text);
 
+// Text from outside (a server's address, a value read from a downloaded
+// bundle: identifier, version, Team ID) as a failure or a report names it,
+// on the screen and in the activity log: whole up to technicalDetailLength
+// user-perceived characters, like any reason shown with a failure; a longer
+// one is cut after one character fewer and ends in an ellipsis. Only its
+// start is read, however long it is, and at most
+// maximumOutsideTextUnits UTF-16 code units of it are kept (one character
+// may carry any number of combining marks). Control characters, line and
+// paragraph separators, and the marks, embeddings, overrides and isolates
+// that set the direction of text become U+FFFD: the text stays on its line
+// and cannot turn the sentence around it.
+QString shownOutsideText(const QString &text);
+inline constexpr qsizetype maximumOutsideTextUnits = 8 * technicalDetailLength;
+
 } // namespace UpdateInstaller

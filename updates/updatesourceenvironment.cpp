@@ -7,8 +7,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QLocale>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -116,14 +114,8 @@ AbortOnStop::AbortOnStop(UpdateHttpClient &client, StopToken stop)
     m_watch = std::make_unique<Watch>();
     m_watch->timer.setInterval(20);
     QObject::connect(&m_watch->timer, &QTimer::timeout, &m_watch->timer, [&client, stop] {
-        if (!stop.stopRequested())
-            return;
-        // The manager is the parent of every reply it made.
-        const QList<QNetworkReply *> replies = client.manager().findChildren<QNetworkReply *>();
-        for (QNetworkReply *reply : replies) {
-            if (reply->isRunning())
-                reply->abort();
-        }
+        if (stop.stopRequested())
+            client.abortRunning();
     });
     m_watch->timer.start();
 }

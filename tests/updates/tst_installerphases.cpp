@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <time.h>
+
 using namespace UpdateInstaller;
 
 
@@ -226,6 +228,67 @@ private slots:
         QCOMPARE(userPerceivedLength(QStringLiteral("e\u0301")), 1);
         QCOMPARE(userPerceivedLength(QStringLiteral("\U0001F1EE\U0001F1F9")), 1); // a flag
         QCOMPARE(userPerceivedLength(QStringLiteral("\r\n")), 1);
+    }
+
+    // Outside text as a failure names it: whole up to the bound, else cut
+    // to one character fewer and an ellipsis, within the code units kept
+    // whatever one character holds; what breaks a line or turns the
+    // direction of the text becomes U+FFFD.
+    void outsideTextShown_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString fffd(QChar::ReplacementCharacter);
+        const QString ellipsis(QChar(0x2026));
+        const QString flag = QStringLiteral("\U0001F1EE\U0001F1F9");
+        QTest::newRow("short") << "com.example.editor" << "com.example.editor";
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("at the bound") << repeated("a", 120) << repeated("a", 120);
+        QTest::newRow("one past the bound") << repeated("a", 121) << repeated("a", 119) + ellipsis;
+        QTest::newRow("flags at the bound") << repeated(flag, 120) << repeated(flag, 120);
+        QTest::newRow("flags past the bound") << repeated(flag, 200) << repeated(flag, 119) + ellipsis;
+        QTest::newRow("line breaks and tabs") << QStringLiteral("a\nb\r\nc\td\u2028e\u2029f\u0085g")
+                                              << "a" + fffd + "b" + fffd + fffd + "c" + fffd + "d" + fffd + "e" + fffd
+                                                     + "f" + fffd + "g";
+        QTest::newRow("direction overrides and isolates")
+            << QStringLiteral("com.\u202Eppa\u202C.\u2067x\u2069\u200F\u061C") << "com." + fffd + "ppa" + fffd + "."
+                                                                                + fffd + "x" + fffd + fffd + fffd;
+        QTest::newRow("NUL and DEL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b\u007f")
+                                     << "a" + fffd + "b" + fffd;
+        // A character of thousands of combining marks: cut inside it.
+        QTest::newRow("one huge character") << "e" + repeated(QStringLiteral("\u0301"), 5000)
+                                            << "e" + repeated(QStringLiteral("\u0301"), 958) + ellipsis;
+        QTest::newRow("huge characters after short ones")
+            << "ab" + repeated(QStringLiteral("\u0301"), 5000) << "a" + ellipsis;
+        // A pair of surrogates is never split by the cut.
+        QTest::newRow("cut before a surrogate pair")
+            << "e" + repeated(QStringLiteral("\u0301"), 957) + QStringLiteral("\U0001D165") + repeated("x", 10)
+            << "e" + repeated(QStringLiteral("\u0301"), 957) + ellipsis;
+    }
+
+    void outsideTextShown()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(shownOutsideText(text), shown);
+        QVERIFY(userPerceivedLength(shownOutsideText(text)) <= technicalDetailLength);
+        QVERIFY(shownOutsideText(text).size() <= maximumOutsideTextUnits);
+    }
+
+    // Only the start of a text is read: twenty million characters cost what
+    // a few hundred do (laid out whole, such a text took seconds and
+    // hundreds of MB; read whole, it took its size again).
+    void outsideTextReadFromItsStart()
+    {
+        const QString huge = repeated(QStringLiteral("odd\n\u202Eline "), 2'000'000);
+        timespec before{};
+        timespec after{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(userPerceivedLength(shownOutsideText(huge)), technicalDetailLength);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+        const double seconds = double(after.tv_sec - before.tv_sec) + double(after.tv_nsec - before.tv_nsec) / 1e9;
+        QVERIFY2(seconds < 2.0, qPrintable(QString::number(seconds)));
     }
 };
 

@@ -2,10 +2,12 @@
 // signature tools: the checks before anything is fetched, the download with
 // its redirects, statuses and file name, and the archive's length, digest
 // and signature. Every failure leaves no work folder behind.
+#include "brokenanswers.h"
 #include "digest.h"
 #include "fixturehome.h"
 #include "formatting.h"
 #include "localhttpserver.h"
+#include "peakallocation.h"
 #include "signaturesamples.h"
 #include "testsupport.h"
 #include "toolreplay.h"
@@ -519,6 +521,109 @@ private slots:
             QCOMPARE(prepared.failure->errorDescription(), failure.errorDescription());
         }
         QVERIFY(workFolders().isEmpty());
+    }
+
+    // The answers a broken or hostile server gives, as the archive: a body
+    // cut in its chunked framing or before its declared length, or one
+    // compressed although asked for as it is, is a failed download with its
+    // reason (nothing saved, nothing left behind), within the deadline and
+    // in little memory.
+    void brokenArchivesAreFailures_data()
+    {
+        QTest::addColumn<HttpRoute>("route");
+        QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<QString>("reason");
+        for (const BrokenAnswers::Case &broken : BrokenAnswers::cases())
+            QTest::addRow("%s", broken.name)
+                << broken.route << broken.deadlineMs
+                << UpdateInstaller::networkFailureText(broken.compressed ? QNetworkReply::ProtocolFailure
+                                                                         : QNetworkReply::RemoteHostClosedError);
+    }
+
+    void brokenArchivesAreFailures()
+    {
+        QFETCH(HttpRoute, route);
+        QFETCH(int, deadlineMs);
+        QFETCH(QString, reason);
+        FakeTools tools;
+        macTools(tools);
+        m_server.setRoute("/broken.zip", route);
+        UpdateInstaller::DownloadSettings s = settings();
+        s.transferTimeoutMs = 5000;
+        s.deadlineMs = deadlineMs;
+        UpdateInstaller::Preparation prepared;
+        qint64 peak = 0;
+        QElapsedTimer timer;
+        timer.start();
+        {
+            const PeakAllocation measured;
+            prepared = prepare(download("/broken.zip"), installedApp(), s);
+            peak = measured.peakBytes();
+        }
+        const qint64 elapsed = timer.elapsed();
+        QCOMPARE(prepared.failure, std::optional<Failure>(Failure::downloadFailed(reason)));
+        QVERIFY(workFolders().isEmpty());
+        // A wide margin over the deadline, for a loaded machine.
+        QVERIFY2(elapsed < deadlineMs + 10'000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+        if (PeakAllocation::available())
+            QVERIFY2(peak < 64 * 1024 * 1024, qPrintable(QStringLiteral("%1 MB").arg(peak / 1024 / 1024)));
+    }
+
+    // The archive goes to its file as it arrives, and the network layer
+    // reads only a little ahead of it: the download of a large archive
+    // takes a few MiB whatever its size (the network layer once held the
+    // whole archive and more, 255 to 352 MB for 256 MiB); a stop in the
+    // middle of the transfer ends it at once, in as little. Plain http from
+    // a server in this process that sends the body it holds without a copy,
+    // so that only the download's own memory is counted.
+    void largeArchiveInLittleMemory_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("whole") << false;
+        QTest::newRow("stopped at 64 MiB") << true;
+    }
+
+    void largeArchiveInLittleMemory()
+    {
+        QFETCH(bool, stopped);
+        const qint64 size = qint64(256) * 1024 * 1024;
+        QByteArray body(size, 'z');
+        for (qsizetype i = 0; i < body.size(); i += 4096)
+            body[i] = char('a' + i % 26);
+        m_plain.setRoute("/large.zip", HttpRoute::ok(body, "application/zip"));
+        QTemporaryDir work(m_dir.filePath(QStringLiteral("tmp/TidoraClean-update-XXXXXX")));
+        QVERIFY(work.isValid());
+        UpdateInstaller::DownloadSettings s = settings();
+        s.transferTimeoutMs = 30'000;
+        const UpdateInstaller::Cancellation cancellation = s.cancellation;
+        const DirectDownload large(m_plain.url("/large.zip"), QStringLiteral("2.0"), size, std::nullopt, std::nullopt,
+                                   std::nullopt);
+        UpdateInstaller::DownloadResult result;
+        qint64 peak = 0;
+        {
+            const PeakAllocation measured;
+            result = UpdateInstaller::downloadArchive(
+                large, work.path(),
+                [&](const Phase &phase) {
+                    if (stopped && phase.kind == Phase::Kind::downloading && phase.received >= 64 * 1024 * 1024)
+                        cancellation.cancel();
+                },
+                s);
+            peak = measured.peakBytes();
+        }
+        if (stopped) {
+            QCOMPARE(result.failure, std::optional<Failure>(Failure::cancelled()));
+            QVERIFY(QDir(work.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        } else {
+            QVERIFY2(result.archivePath, qPrintable(result.failure ? result.failure->errorDescription()
+                                                                   : result.fileSystemError));
+            QCOMPARE(QFileInfo(*result.archivePath).size(), size);
+            QFile saved(*result.archivePath);
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            QVERIFY(saved.read(8192) == body.left(8192));
+        }
+        if (PeakAllocation::available())
+            QVERIFY2(peak < 32 * 1024 * 1024, qPrintable(QStringLiteral("%1 MB").arg(peak / 1024 / 1024)));
     }
 
     // A published length the cap does not allow is refused before a byte

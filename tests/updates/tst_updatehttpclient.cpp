@@ -1,3 +1,4 @@
+#include "brokenanswers.h"
 #include "localhttpserver.h"
 #include "peakallocation.h"
 #include "testsupport.h"
@@ -141,6 +142,150 @@ private slots:
         QVERIFY(response.body == body);
         if (PeakAllocation::available())
             QVERIFY2(peak < cap + 16 * 1024 * 1024, qPrintable(QStringLiteral("%1 MB").arg(peak / 1024 / 1024)));
+    }
+
+    // A body is an answer only when it is known to be whole. One cut in its
+    // chunked framing (right after the CR of a size line, which the network
+    // layer once let through as the end) or before its declared length, or
+    // one compressed although it was asked for as it is (not gzip at all, a
+    // decompression bomb, cut early under its true length, in chunks of a
+    // few bytes that cost a decoder gigabytes and minutes), is a transport
+    // failure with its reason, within the deadline and in little memory.
+    void brokenAnswersAreFailures_data()
+    {
+        QTest::addColumn<HttpRoute>("route");
+        QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<bool>("https");
+        for (const BrokenAnswers::Case &broken : BrokenAnswers::cases()) {
+            QTest::addRow("%s, http", broken.name) << broken.route << broken.deadlineMs << false;
+            QTest::addRow("%s, https", broken.name) << broken.route << broken.deadlineMs << true;
+        }
+    }
+
+    void brokenAnswersAreFailures()
+    {
+        QFETCH(HttpRoute, route);
+        QFETCH(int, deadlineMs);
+        QFETCH(bool, https);
+        LocalHttpServer &server = https ? m_https : m_http;
+        server.setRoute("/broken", route);
+        UpdateHttpClient client(TestCertificate::shared().trustingConfiguration());
+        UpdateHttpClient::Response response;
+        qint64 peak = 0;
+        QElapsedTimer timer;
+        timer.start();
+        {
+            const PeakAllocation measured;
+            response = client.get(request(server.url("/broken"), 5000, deadlineMs, 16 * 1024 * 1024));
+            peak = measured.peakBytes();
+        }
+        const qint64 elapsed = timer.elapsed();
+        QVERIFY2(!response.received(), qPrintable(QStringLiteral("received %1 bytes").arg(response.body.size())));
+        QCOMPARE(response.outcome, HttpOutcome::transportError);
+        QVERIFY(response.body.isEmpty());
+        QVERIFY(!response.errorText.isEmpty());
+        // A wide margin over the deadline, for a loaded machine.
+        QVERIFY2(elapsed < deadlineMs + 10'000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+        if (PeakAllocation::available())
+            QVERIFY2(peak < 64 * 1024 * 1024, qPrintable(QStringLiteral("%1 MB").arg(peak / 1024 / 1024)));
+    }
+
+    // How an answer is framed, as servers send it and as they get it wrong:
+    // informational answers, chunk extensions and trailers, bare LF line
+    // ends, a repeated length, a body ended by the connection are read; what
+    // is not HTTP/1, is framed two ways or beyond its bounds is a transport
+    // failure (an answer framed wrongly: ProtocolFailure), never a body.
+    void framing_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<HttpOutcome>("outcome");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QNetworkReply::NetworkError>("error");
+        const auto read = [](const char *name, const QByteArray &raw, const QByteArray &body) {
+            QTest::newRow(name) << raw << HttpOutcome::received << body << QNetworkReply::NoError;
+        };
+        const auto refused = [](const char *name, const QByteArray &raw,
+                                QNetworkReply::NetworkError error = QNetworkReply::ProtocolFailure) {
+            QTest::newRow(name) << raw << HttpOutcome::transportError << QByteArray() << error;
+        };
+        const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+        read("informational answers first",
+             "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </x>\r\n\r\n" + ok
+                 + "Content-Length: 5\r\n\r\nhello",
+             "hello");
+        read("chunk extensions and trailer",
+             ok + "Transfer-Encoding: chunked\r\n\r\n5;name=value\r\nhello\r\n1 ; x\r\n!\r\n0\r\nDigest: x\r\n\r\n",
+             "hello!");
+        read("bare LF line ends", "HTTP/1.1 200 OK\nTransfer-Encoding: chunked\n\n5\nhello\n0\n\n", "hello");
+        read("a length repeated", ok + "Content-Length: 5, 5\r\nContent-Length: 5\r\n\r\nhello", "hello");
+        read("HTTP/1.0, ended by the connection", "HTTP/1.0 200 OK\r\n\r\nhello", "hello");
+        read("no content", "HTTP/1.1 204 No Content\r\nContent-Length: 5\r\n\r\n", QByteArray());
+        read("bytes after the declared length", ok + "Content-Length: 5\r\n\r\nhelloEXTRA", "hello");
+        read("chunked over a declared length", ok + "Transfer-Encoding: chunked\r\nContent-Length: 999\r\n\r\n"
+                                                    "5\r\nhello\r\n0\r\n\r\n",
+             "hello");
+        refused("not HTTP", "SSH-2.0-OpenSSH_9.2\r\n\r\n");
+        refused("HTTP/2 status line", "HTTP/2 200\r\n\r\nhello");
+        refused("folded field", ok + "X-Note: a\r\n b\r\nContent-Length: 5\r\n\r\nhello");
+        refused("space before the colon", ok + "Content-Length : 5\r\n\r\nhello");
+        refused("stray CR in a field", ok + "X-Note: a\rb\r\nContent-Length: 5\r\n\r\nhello");
+        refused("two lengths", ok + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nhello!");
+        refused("negative length", ok + "Content-Length: -1\r\n\r\nhello");
+        refused("another transfer coding", ok + "Transfer-Encoding: gzip, chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n");
+        refused("chunk size not hexadecimal", ok + "Transfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n");
+        refused("chunk size beyond 64 bits",
+                ok + "Transfer-Encoding: chunked\r\n\r\n10000000000000000\r\nhello\r\n0\r\n\r\n");
+        refused("chunk longer than its size", ok + "Transfer-Encoding: chunked\r\n\r\n3\r\nhello\r\n0\r\n\r\n");
+        refused("chunk-size line without end", ok + "Transfer-Encoding: chunked\r\n\r\n5;" + QByteArray(64 * 1024, 'x'));
+        refused("head without end", ok + QByteArray("X-Fill: aaaaaaaaaaaaaaaaaaaa\r\n").repeated(12'000) + "\r\nhello");
+        refused("informational answers without end", QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(20'000));
+        refused("protocols switched unasked", "HTTP/1.1 101 Switching Protocols\r\nUpgrade: h2c\r\n\r\nhello");
+        refused("closed inside the head", ok + "Content-Le", QNetworkReply::RemoteHostClosedError);
+        QTest::newRow("a chunk past the cap") << ok + "Transfer-Encoding: chunked\r\n\r\n7fffffffffffffff\r\n"
+                                                  + QByteArray(4096, 'x')
+                                              << HttpOutcome::bodyTooLarge << QByteArray() << QNetworkReply::NoError;
+    }
+
+    void framing()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(HttpOutcome, outcome);
+        QFETCH(QByteArray, body);
+        QFETCH(QNetworkReply::NetworkError, error);
+        m_http.setRoute("/framed", HttpRoute::rawAnswer(raw));
+        UpdateHttpClient client;
+        const UpdateHttpClient::Response response = client.get(request(m_http.url("/framed"), 3000, 8000, 1024));
+        QCOMPARE(response.outcome, outcome);
+        QCOMPARE(response.body, body);
+        QCOMPARE(response.networkError, error);
+    }
+
+    // A host name is resolved, and each of its addresses tried in turn: the
+    // server listens on 127.0.0.1 only, "localhost" may also name ::1.
+    void hostNamesAreResolved()
+    {
+        QUrl address = m_https.url("/target");
+        address.setHost(QStringLiteral("localhost"));
+        UpdateHttpClient client(TestCertificate::shared().trustingConfiguration());
+        const UpdateHttpClient::Response response = client.get(request(address));
+        QVERIFY2(response.received(), qPrintable(response.errorText));
+        QCOMPARE(response.body, QByteArray("{\"moved\":true}"));
+    }
+
+    // Bodies are asked for as they are; a coding that changes nothing is
+    // no compression.
+    void bodiesAreAskedForAsTheyAre()
+    {
+        HttpRoute identity = HttpRoute::ok("{\"plain\":true}");
+        identity.headers.append(std::pair<QByteArray, QByteArray>("Content-Encoding", "identity"));
+        m_http.setRoute("/identity", identity);
+        m_http.clearRequests();
+        UpdateHttpClient client;
+        const UpdateHttpClient::Response response = client.get(request(m_http.url("/identity")));
+        QVERIFY(response.received());
+        QCOMPARE(response.body, QByteArray("{\"plain\":true}"));
+        QCOMPARE(m_http.requests().size(), 1);
+        QCOMPARE(m_http.requests().constFirst().header("accept-encoding"), QByteArray("identity"));
     }
 
     void redirectToPlainHttpIsRefused()

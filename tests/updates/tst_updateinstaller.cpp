@@ -55,9 +55,10 @@ QByteArray installerInfoPlist(const QString &version, const QString &executable 
 }
 
 // A zip holding Editor.app of `version`, or an application of that version
-// in the folder `bundle` whose executable is `executable`.
+// in the folder `bundle` whose executable is `executable` (and whose
+// Info.plist is `infoPlist` when given).
 QByteArray editorZip(const QString &version, const QString &folder, const QString &bundle = QStringLiteral("Editor.app"),
-                     const QString &executable = QStringLiteral("Editor"))
+                     const QString &executable = QStringLiteral("Editor"), const QByteArray &infoPlist = QByteArray())
 {
     static int made = 0;
     const QString path = folder + QStringLiteral("/editor-%1-%2.zip").arg(version).arg(++made);
@@ -65,7 +66,7 @@ QByteArray editorZip(const QString &version, const QString &folder, const QStrin
     archive_write_set_format_zip(writer);
     archive_write_open_filename(writer, QFile::encodeName(path).constData());
     const QList<std::pair<QByteArray, QByteArray>> files{
-        {bundle.toUtf8() + "/Contents/Info.plist", installerInfoPlist(version, executable)},
+        {bundle.toUtf8() + "/Contents/Info.plist", infoPlist.isEmpty() ? installerInfoPlist(version, executable) : infoPlist},
         {bundle.toUtf8() + "/Contents/MacOS/" + executable.toUtf8(), intelExecutable()},
     };
     for (const auto &[name, contents] : files) {
@@ -82,6 +83,19 @@ QByteArray editorZip(const QString &version, const QString &folder, const QStrin
     archive_write_free(writer);
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether a text shown or logged holds a character that breaks its line or
+// turns the text around it: a control character, a line or paragraph
+// separator, or a direction mark, embedding, override or isolate.
+bool holdsHarmfulCharacter(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+               || c.category() == QChar::Separator_Paragraph || u == 0x061C || u == 0x200E || u == 0x200F
+               || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    });
 }
 
 } // namespace
@@ -338,6 +352,110 @@ private slots:
         QVERIFY(std::holds_alternative<Failure>(outcome));
         QCOMPARE(std::get<Failure>(outcome), failure);
         QVERIFY(readFile(editor.url.toLocalFile() + "/Contents/Info.plist").contains("<string>1.0</string>"));
+        QVERIFY(workFolders().isEmpty());
+    }
+
+    // Values read from the downloaded bundle are outside text: a bundle
+    // identifier, a version or a Team ID of millions of characters, with line
+    // feeds and a right-to-left override inside (laid out whole, such a
+    // failure line took seconds and hundreds of MB), is named in the
+    // failure, the report and the activity log within the bound of other
+    // outside text, its control and direction characters made harmless.
+    void bundleValuesShownWithinTheirBound_data()
+    {
+        QTest::addColumn<QByteArray>("identifier");
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("team");
+        QTest::addColumn<int>("kind"); // the failure's kind; -1: installed
+        QByteArray odd;
+        while (odd.size() < 5'000'000)
+            odd += "odd\nline\t\u202eesrever\u2066.";
+        const QByteArray sameTeam = "ABCDE12345";
+        QTest::newRow("identifier") << "com.example." + odd << QByteArray("2.0") << sameTeam
+                                    << int(Failure::Kind::bundleIdentifierMismatch);
+        QTest::newRow("version not newer") << QByteArray("com.example.editor") << "0.9." + odd << sameTeam
+                                           << int(Failure::Kind::notNewer);
+        QTest::newRow("team") << QByteArray("com.example.editor") << QByteArray("2.0")
+                              << QByteArray(odd).replace('\n', ' ').left(1'000'000)
+                              << int(Failure::Kind::differentDeveloper);
+        QTest::newRow("newer version, installed") << QByteArray("com.example.editor") << "2.0." + odd << sameTeam << -1;
+    }
+
+    void bundleValuesShownWithinTheirBound()
+    {
+        QFETCH(QByteArray, identifier);
+        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, team);
+        QFETCH(int, kind);
+        ScopedHome home;
+        const InstalledApp editor = installEditor();
+        FakeTools tools;
+        QByteArray details(SignatureSamples::developerIdDetails);
+        details.replace("TeamIdentifier=ABCDE12345", "TeamIdentifier=" + team);
+        macTools(tools, editor.url.toLocalFile(), details);
+        const QByteArray plist = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                                 "<key>CFBundleIdentifier</key><string>" + identifier + "</string>"
+                                 "<key>CFBundleExecutable</key><string>Editor</string>"
+                                 "<key>CFBundleShortVersionString</key><string>" + version + "</string>"
+                                 "</dict></plist>";
+        m_server.setRoute("/Odd.zip", HttpRoute::ok(editorZip(QStringLiteral("2.0"), m_dir.path(),
+                                                               QStringLiteral("Editor.app"), QStringLiteral("Editor"),
+                                                               plist)));
+        const DirectDownload odd = zipDownload("/Odd.zip", "2.0");
+
+        // What the installer tells: each value from the bundle at most
+        // technicalDetailLength user-perceived characters, and harmless.
+        const UpdateInstaller::Outcome outcome = UpdateInstaller::install(odd, editor, {}, settings());
+        QStringList values;
+        if (kind < 0) {
+            QVERIFY2(std::holds_alternative<Report>(outcome),
+                     qPrintable(std::holds_alternative<Failure>(outcome)
+                                    ? std::get<Failure>(outcome).errorDescription().left(300) : QString()));
+            values << std::get<Report>(outcome).toVersion << std::get<Report>(outcome).teamIdentifier;
+        } else {
+            QVERIFY(std::holds_alternative<Failure>(outcome));
+            const Failure &failure = std::get<Failure>(outcome);
+            QCOMPARE(int(failure.kind), kind);
+            values << failure.text << failure.secondText;
+            QVERIFY2(failure.errorDescription().size() < 600, qPrintable(QString::number(failure.errorDescription().size())));
+            QVERIFY(!holdsHarmfulCharacter(failure.errorDescription()));
+            QVERIFY(!holdsHarmfulCharacter(failure.summary()));
+            QVERIFY(!failure.technicalDetail());
+        }
+        for (const QString &value : std::as_const(values)) {
+            QVERIFY2(UpdateInstaller::userPerceivedLength(value) <= UpdateInstaller::technicalDetailLength,
+                     qPrintable(QString::number(value.size())));
+            QVERIFY(!holdsHarmfulCharacter(value));
+        }
+        if (kind < 0) {
+            QVERIFY(std::get<Report>(outcome).toVersion.startsWith(QStringLiteral("2.0.odd")));
+            QVERIFY(std::get<Report>(outcome).toVersion.endsWith(QChar(0x2026)));
+        }
+
+        // What the screen and the activity log show of it (the installed
+        // copy laid out again where an install replaced it).
+        const InstalledApp again = installEditor();
+        QTemporaryDir logDir;
+        ActivityLogger logger(QUrl::fromLocalFile(logDir.filePath("registro.json")), [](ActivityLogger::Sound) {});
+        UpdateInstallCoordinator::Services services;
+        services.logger = &logger;
+        services.beginCleaning = [] {};
+        services.endCleaning = [] {};
+        UpdateInstallCoordinator coordinator(std::make_shared<UpdateInstaller::InstallerBackend>(settings()), services);
+        QSignalSpy finished(&coordinator, &UpdateInstallCoordinator::installFinished);
+        QVERIFY(coordinator.install(odd, again));
+        QVERIFY(finished.size() == 1 || finished.wait(60'000));
+        if (kind >= 0) {
+            const UpdateInstallCoordinator::FailureMessage message = coordinator.failures().value(again.url);
+            QVERIFY(message.summary.size() < 600);
+            QVERIFY(!holdsHarmfulCharacter(message.summary));
+            QVERIFY(!message.detail);
+        }
+        logger.waitForPendingWrites();
+        const QList<ActivityEntry> entries = logger.load();
+        QCOMPARE(entries.size(), 1);
+        QVERIFY2(entries.constFirst().details.size() < 600, qPrintable(QString::number(entries.constFirst().details.size())));
+        QVERIFY(!holdsHarmfulCharacter(entries.constFirst().details));
         QVERIFY(workFolders().isEmpty());
     }
 

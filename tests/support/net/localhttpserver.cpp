@@ -100,12 +100,17 @@ QByteArray reasonPhrase(int status)
 
 QByteArray chunkedPayload(const QByteArray &body, int chunkSize)
 {
+    // Built in place: a body in chunks of one byte is six times its size.
     QByteArray payload;
+    payload.reserve(body.size() + (body.size() / chunkSize + 1) * (QByteArray::number(chunkSize, 16).size() + 4) + 5);
     for (qsizetype at = 0; at < body.size(); at += chunkSize) {
-        const QByteArray chunk = body.mid(at, chunkSize);
-        payload += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+        const QByteArrayView chunk = QByteArrayView(body).sliced(at, qMin<qsizetype>(chunkSize, body.size() - at));
+        payload.append(QByteArray::number(chunk.size(), 16));
+        payload.append("\r\n", 2);
+        payload.append(chunk);
+        payload.append("\r\n", 2);
     }
-    payload += "0\r\n\r\n";
+    payload.append("0\r\n\r\n");
     return payload;
 }
 
@@ -180,6 +185,18 @@ HttpRoute HttpRoute::trickled(const QByteArray &body, int bytes, int intervalMs)
     HttpRoute route = ok(body);
     route.trickleBytes = bytes;
     route.trickleIntervalMs = intervalMs;
+    return route;
+}
+
+QByteArray HttpRoute::chunked(const QByteArray &body, int chunkSize)
+{
+    return chunkedPayload(body, chunkSize);
+}
+
+HttpRoute HttpRoute::rawAnswer(const QByteArray &bytes)
+{
+    HttpRoute route;
+    route.raw = bytes;
     return route;
 }
 
@@ -302,6 +319,11 @@ private:
         if (route.stall)
             return;
         const auto send = [socket, route] {
+            if (!route.raw.isEmpty()) {
+                socket->write(route.raw);
+                socket->disconnectFromHost();
+                return;
+            }
             const QByteArray payload = route.chunkSize > 0 ? chunkedPayload(route.body, route.chunkSize) : route.body;
             QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + ' ' + reasonPhrase(route.status) + "\r\n";
             for (const auto &[name, value] : route.headers)

@@ -44,12 +44,19 @@ struct HttpRoute
     int trickleIntervalMs = 0;// ... with this pause between pieces
     std::optional<qint64> declaredLength; // Content-Length to claim instead of the body's
     bool lengthUndeclared = false; // neither Content-Length nor chunks: the body ends with the connection
+    // Sent as it is in place of the whole answer (status line, headers and
+    // body), then the connection closes: for answers cut or framed wrongly.
+    QByteArray raw;
 
     static HttpRoute ok(const QByteArray &body, const QByteArray &contentType = "application/json");
     static HttpRoute withStatus(int status, const QByteArray &body, const QByteArray &contentType = "text/html");
     static HttpRoute redirect(const QByteArray &location, int status = 302);
     static HttpRoute stalled();
     static HttpRoute trickled(const QByteArray &body, int bytes, int intervalMs);
+    static HttpRoute rawAnswer(const QByteArray &bytes);
+    // `body` in chunked framing, in chunks of `chunkSize` bytes, ended by
+    // the last chunk.
+    static QByteArray chunked(const QByteArray &body, int chunkSize);
 };
 Q_DECLARE_METATYPE(HttpRoute)
 
