@@ -106,7 +106,7 @@ QString verifyingText(VerifyingStep step)
 
 bool Report::isExpectedVersion() const
 {
-    return toVersion == expectedVersion;
+    return toVersion == shownOutsideText(expectedVersion);
 }
 
 Failure Failure::insecureURL(QString address)

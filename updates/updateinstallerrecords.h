@@ -61,14 +61,15 @@ struct Report
 {
     QString appName;
     QString fromVersion;     // the version before; "?" when unknown
-    QString toVersion;       // the version installed now
+    QString toVersion;       // the version installed now, as shownOutsideText() shows it
     QString expectedVersion; // the version the source announced
     QString teamIdentifier;  // shared by the installed and the new copy
     bool signatureVerified = false;      // the archive's Ed25519 signature was checked and valid
     bool previousVersionInTrash = false; // the previous version went to the user's Trash
     bool viaPackageInstaller = false;    // installed by the system installer from a package
 
-    // toVersion == expectedVersion as texts (exact, case-sensitive).
+    // toVersion == expectedVersion as texts (exact, case-sensitive), the
+    // announced version shown as the installed one is.
     bool isExpectedVersion() const;
 
     friend bool operator==(const Report &, const Report &) = default;

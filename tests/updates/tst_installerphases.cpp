@@ -219,6 +219,14 @@ private slots:
         report.expectedVersion = QStringLiteral("2.1B");
         report.toVersion = QStringLiteral("2.1b");
         QVERIFY(!report.isExpectedVersion());
+        // A version past the bound of outside text is installed as it was
+        // announced: the report names it shortened, and it is still the one.
+        const QString longVersion = QStringLiteral("2.") + QString(300, u'1');
+        report.toVersion = shownOutsideText(longVersion);
+        report.expectedVersion = longVersion;
+        QVERIFY(report.isExpectedVersion());
+        report.expectedVersion = QStringLiteral("2.1");
+        QVERIFY(!report.isExpectedVersion());
     }
 
     void userPerceivedCharacters()
