@@ -202,6 +202,7 @@ fi
 bundle_missing=()
 bundle_parts_check "$app" TidoraClean "${app_qml[@]}"
 bundle_parts_check "$app" TidoraCleanMenuBar "${helper_qml[@]}"
+bundle_plugin_kinds_check "$app"
 if [ -n "${bundle_missing[*]-}" ]; then
   printf '%s\n' "${bundle_missing[@]}" >&2
   echo "$0: the bundle lacks what the programs load at run time" >&2

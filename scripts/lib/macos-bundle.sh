@@ -594,6 +594,34 @@ qml_imports() {
   ' {} + | sort -u
 }
 
+# bundle_plugin_kinds_check APP: adds to bundle_missing each kind of plug-in
+# that Qt looks for by folder, for a framework that APP carries, of which
+# APP holds none (no Mach-O file in Contents/PlugIns/<kind>): the TLS back
+# ends of QtNetwork (without one no https request gets anywhere, so neither
+# the update check nor a download does) and the sound back ends of
+# QtMultimedia (without one the sound effects stay silent). Neither is named
+# by a load command.
+bundle_plugin_kinds_check() {
+  local app=$1 entry framework kind effect file found
+  for entry in "QtNetwork|tls|no https request reaches a server (the update check, the downloads)" \
+    "QtMultimedia|multimedia|the sound effects stay silent"; do
+    framework=${entry%%|*} entry=${entry#*|}
+    kind=${entry%%|*} effect=${entry#*|}
+    [ -d "$app/Contents/Frameworks/$framework.framework" ] || continue
+    found=
+    for file in "$app/Contents/PlugIns/$kind"/*.dylib; do
+      if [ -f "$file" ] && is_macho "$file"; then
+        found=1
+        break
+      fi
+    done
+    if [ -z "$found" ]; then
+      bundle_missing+=("$framework.framework is in the bundle and no plug-in of Contents/PlugIns/$kind: $effect")
+    fi
+  done
+  return 0
+}
+
 # bundle_parts_check APP PROGRAM FOLDER...: adds to bundle_missing what the
 # program PROGRAM (its QML in FOLDER...) loads at run time and the bundle APP
 # lacks, which its load commands do not name: the platform plug-in (without

@@ -278,6 +278,7 @@ parts_case() {
   bundle_missing=()
   bundle_parts_check "$case_app" TidoraClean "${app_qml[@]}"
   bundle_parts_check "$case_app" TidoraCleanMenuBar "${helper_qml[@]}"
+  bundle_plugin_kinds_check "$case_app"
   expect_lines "$name" "$(listing_of "$@")" "$(listing_of ${bundle_missing[@]+"${bundle_missing[@]}"})"
 }
 no_platform() { rm "$case_app/$cocoa"; }
@@ -293,6 +294,21 @@ parts_case "a QML module the menu-bar program imports is missing" no_layouts \
   "TidoraCleanMenuBar: imports the QML module QtQuick.Layouts, which is not in the bundle (Contents/Resources/qml/QtQuick/Layouts)"
 parts_case "a QML module's plug-in is missing" no_controls_plugin \
   "TidoraClean: the QML module QtQuick.Controls has no plug-in Contents/Resources/qml/QtQuick/Controls/libqtquickcontrols2plugin.dylib"
+# Plug-ins that Qt looks for by folder, for the frameworks that need them.
+with_network() { mkdir -p "$case_app/Contents/Frameworks/QtNetwork.framework/Versions/A"; }
+with_network_and_tls() {
+  with_network
+  macho "$case_app/Contents/PlugIns/tls/libqsecuretransportbackend.dylib" </dev/null
+}
+with_multimedia_and_a_stray_file() {
+  mkdir -p "$case_app/Contents/Frameworks/QtMultimedia.framework" "$case_app/Contents/PlugIns/multimedia"
+  echo "not a library" >"$case_app/Contents/PlugIns/multimedia/libdarwinmediaplugin.dylib"
+}
+parts_case "QtNetwork with its TLS plug-in" with_network_and_tls
+parts_case "QtNetwork without a TLS plug-in" with_network \
+  "QtNetwork.framework is in the bundle and no plug-in of Contents/PlugIns/tls: no https request reaches a server (the update check, the downloads)"
+parts_case "QtMultimedia with no sound plug-in but a file that is none" with_multimedia_and_a_stray_file \
+  "QtMultimedia.framework is in the bundle and no plug-in of Contents/PlugIns/multimedia: the sound effects stay silent"
 
 # ---- The whole script -------------------------------------------------------
 
