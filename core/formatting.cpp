@@ -2,6 +2,7 @@
 
 #include "l10n.h"
 
+#include <QDir>
 #include <QLocale>
 
 #include <array>
@@ -157,6 +158,14 @@ QString relativeDate(const QDateTime &date, const QDateTime &now)
     if (count == 1)
         return Tidora::tr(past ? texts->pastOne : texts->futureOne);
     return Tidora::tr(past ? texts->pastMany : texts->futureMany).arg(count);
+}
+
+QString homeShownPath(const QString &path)
+{
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (home.size() > 1 && (path == home || path.startsWith(home + QLatin1Char('/'))))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
 }
 
 } // namespace Formatting

@@ -32,6 +32,10 @@ inline QString shortTime(const QDateTime &dateTime) { return shortTime(dateTime.
 // the interface language's locale.
 QString byteCount(qint64 bytes);
 
+// `path` as the interface names a place in the home folder: the home
+// folder written "~" ("~/Library/Caches"); any other path as it is.
+QString homeShownPath(const QString &path);
+
 // The relative date phrase for `date` seen from `now`, unit names written out
 // in full ("2 giorni fa", "tra 3 ore"), in the interface language.
 QString relativeDate(const QDateTime &date, const QDateTime &now = QDateTime::currentDateTime());

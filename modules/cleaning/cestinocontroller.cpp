@@ -18,20 +18,11 @@ namespace Cestino {
 
 namespace {
 
-// `path` with the home folder written "~".
-QString trashFolderShown(const QString &path)
-{
-    const QString home = QDir::cleanPath(QDir::homePath());
-    if (home.size() > 1 && (path == home || path.startsWith(home + QLatin1Char('/'))))
-        return QLatin1Char('~') + path.mid(home.size());
-    return path;
-}
-
 // Why `stayed` stayed, as the user is told it.
 QString stayedReason(const CestinoEngine::StayedItem &stayed)
 {
     if (stayed.folderRefused)
-        return RemovalReason::folderText(stayed.error, trashFolderShown(QFileInfo(stayed.item.path()).path()));
+        return RemovalReason::folderText(stayed.error, Formatting::homeShownPath(QFileInfo(stayed.item.path()).path()));
     return RemovalReason::text(stayed.error);
 }
 

@@ -50,15 +50,6 @@ QString resultMessage(int cleanedCount, qint64 bytes)
 
 namespace {
 
-// `path` with the home folder written "~".
-QString shownFolder(const QString &path)
-{
-    const QString home = QDir::cleanPath(QDir::homePath());
-    if (home.size() > 1 && (path == home || path.startsWith(home + QLatin1Char('/'))))
-        return QLatin1Char('~') + path.mid(home.size());
-    return path;
-}
-
 // Why a category stayed whole: the folder that refused, and the cause the
 // system named.
 QString stayedReason(const ScansioneSmartEngine::StayedCategory &category)
@@ -66,7 +57,7 @@ QString stayedReason(const ScansioneSmartEngine::StayedCategory &category)
     const RemovalReason::Cause cause = RemovalReason::causeOf(category.error);
     if (cause == RemovalReason::Cause::other || category.folder.isEmpty())
         return RemovalReason::text(cause);
-    return RemovalReason::folderText(cause, shownFolder(category.folder));
+    return RemovalReason::folderText(cause, Formatting::homeShownPath(category.folder));
 }
 
 CleanableItem namedItem(const QString &name)

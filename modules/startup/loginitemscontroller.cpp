@@ -4,6 +4,7 @@
 #include "demodata.h"
 #include "demomode.h"
 #include "finderreveal.h"
+#include "formatting.h"
 #include "l10n.h"
 #include "loginitem.h"
 #include "removalreason.h"
@@ -91,15 +92,6 @@ QString confirmMessage(int count, Source source)
 
 namespace {
 
-// `path` with the home folder written "~".
-QString homeRelative(const QString &path)
-{
-    const QString home = QDir::cleanPath(QDir::homePath());
-    if (home.size() > 1 && (path == home || path.startsWith(home + QLatin1Char('/'))))
-        return QLatin1Char('~') + path.mid(home.size());
-    return path;
-}
-
 // The folder an unavailable list was read from: the one that refused, else
 // the user's autostart folder.
 QString refusingFolder(const QString &folder)
@@ -130,7 +122,7 @@ QString unavailableText(Source source, const QString &folder, int error)
                           "parti. Puoi gestirle direttamente dalle Impostazioni di Sistema.");
     return Tidora::tr("La cartella %1, che dice al sistema quali app aprire quando accedi, non si lascia leggere: "
                       "%2. Puoi controllarla dalla cartella che la contiene.")
-        .arg(homeRelative(refusingFolder(folder)), unreadableReason(error));
+        .arg(Formatting::homeShownPath(refusingFolder(folder)), unreadableReason(error));
 }
 
 QString unavailableButtonLabel(Source source)
@@ -152,7 +144,7 @@ QList<HeroFeature> unavailableFeatures(Source source)
     }
     return {
         HeroFeature(QStringLiteral("folder"), Tidora::tr("Cartella autostart"),
-                    homeRelative(XdgAutostartLoginItem::autostartFolder())),
+                    Formatting::homeShownPath(XdgAutostartLoginItem::autostartFolder())),
         HeroFeature(QStringLiteral("arrow.clockwise"), Tidora::tr("Poi aggiorna l'elenco"),
                     Tidora::tr("Torna quando la cartella si legge")),
     };
@@ -167,7 +159,8 @@ QList<HeroFeature> emptyFeatures()
 #else
         // The desktop starts what its autostart folders list: the user's one says where.
         HeroFeature(QStringLiteral("folder"), Tidora::tr("Cartella autostart"),
-                    Tidora::tr("Stessa lista di %1").arg(homeRelative(XdgAutostartLoginItem::autostartFolder()))),
+                    Tidora::tr("Stessa lista di %1")
+                        .arg(Formatting::homeShownPath(XdgAutostartLoginItem::autostartFolder()))),
 #endif
         HeroFeature(QStringLiteral("app.badge"), Tidora::tr("Rimuove solo l'apertura automatica"),
                     Tidora::tr("L'app in sé non viene toccata")),
@@ -414,7 +407,7 @@ void LoginItemsTabController::unavailableAction()
     m_services.reveal(folder, [self, folder] {
         if (self)
             self->setResult(Tidora::tr("Impossibile mostrare %1: su questo sistema nessun gestore di file ha risposto.")
-                                .arg(homeRelative(folder)),
+                                .arg(Formatting::homeShownPath(folder)),
                             true);
     });
 }
