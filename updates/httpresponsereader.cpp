@@ -88,9 +88,14 @@ HttpResponseReader::HttpResponseReader(qint64 maximumBodyBytes, Callbacks callba
 
 QByteArray HttpResponseReader::field(QByteArrayView name) const
 {
+    return fieldIn(m_fields, name);
+}
+
+QByteArray HttpResponseReader::fieldIn(const Fields &fields, QByteArrayView name)
+{
     QByteArray joined;
     bool found = false;
-    for (const auto &[fieldName, value] : m_fields) {
+    for (const auto &[fieldName, value] : fields) {
         if (QByteArrayView(fieldName).compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (found)

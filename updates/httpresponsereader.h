@@ -78,6 +78,8 @@ public:
     // The values of the fields named `name` (case ignored), joined by ", ";
     // empty when there is none.
     QByteArray field(QByteArrayView name) const;
+    // The same in `fields`.
+    static QByteArray fieldIn(const Fields &fields, QByteArrayView name);
     // The declared Content-Length, -1 when none (or the body is chunked).
     qint64 declaredLength() const { return m_declaredLength; }
     // The body bytes received, those handed on and the piece that passed

@@ -561,17 +561,7 @@ private:
 
 QByteArray UpdateHttpClient::Response::header(QByteArrayView name) const
 {
-    QByteArray joined;
-    bool found = false;
-    for (const auto &[fieldName, value] : fields) {
-        if (QByteArrayView(fieldName).compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (found)
-            joined += ", ";
-        joined += value;
-        found = true;
-    }
-    return joined;
+    return HttpResponseReader::fieldIn(fields, name);
 }
 
 UpdateHttpClient::UpdateHttpClient(const QSslConfiguration &tls)
