@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Controls
 import QtQml.Models
 import Tidora.Ui
 import QtQuick.Templates as T
@@ -114,6 +115,13 @@ GlassCard {
                     color: AppTheme.primaryText
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
+                    // Whole when pointed at.
+                    HoverHandler {
+                        id: nameHover
+                    }
+                    ToolTip.visible: nameHover.hovered && truncated
+                    ToolTip.delay: 600
+                    ToolTip.text: text
                 }
                 Text {
                     visible: headerRow.narrow

@@ -318,6 +318,9 @@ Item {
                         // Tighter when the list is short (a result card above
                         // it in a small window), so that its button stays whole.
                         availableHeight: start.height
+                        // The header's scan button stays whole where the card
+                        // has no room for its own.
+                        actionAlsoShown: true
                         icon: screen.hasController ? screen.controller.emptyIcon : ""
                         title: screen.startCardTitle
                         subtitle: screen.hasController ? screen.controller.emptyText : ""

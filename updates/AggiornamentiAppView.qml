@@ -140,6 +140,9 @@ Item {
                 // Tighter when the screen is low, so that its button stays
                 // whole where it can.
                 availableHeight: startBody.height
+                // The header's check button stays whole where the card has no
+                // room for its own.
+                actionAlsoShown: true
                 icon: "arrow.triangle.2.circlepath"
                 title: qsTranslate("Tidora", "Aggiornamenti app")
                 subtitle: view.controller.heroSubtitle

@@ -249,25 +249,74 @@ Item {
         }
 
         // ---- The detail column ------------------------------------------------
+        // Where it is too low for the result at its full length and what
+        // lies under it (a small window, a long result), the result shows
+        // four lines (its text scrolls within), and the card above a list
+        // scrolls with the list's rows.
         ColumnLayout {
+            id: detailColumn
             objectName: "detailColumn"
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.alignment: Qt.AlignTop
             spacing: 16
 
+            // The room under the result at its full length.
+            readonly property real room: height - (resultCard.visible ? resultText.implicitHeight + resultCard.topPadding
+                                                                        + resultCard.bottomPadding + spacing : 0)
+            // The room the rows of the leftovers keep: about three rows.
+            readonly property real rowsRoom: 150
+            readonly property bool residualsTight: room < appCard.implicitHeight + spacing
+                                                          + (controller.isScanningResiduals ? residualsScanning.implicitHeight
+                                                             : controller.hasResiduals ? rowsRoom + spacing
+                                                                                         + uninstallFooter.implicitHeight
+                                                             : 0)
+            readonly property bool tight: startBody.visible ? room < startCard.compactHeight
+                                        : controller.showingOrphans ? orphanSection.tight
+                                        : controller.hasSelectedApp && residualsTight
+
             GlassCard {
+                id: resultCard
                 objectName: "resultCard"
                 visible: controller.hasResultMessage
                 Layout.fillWidth: true
                 padding: 12
                 cornerRadius: 12
                 tint: controller.lastResultIsWarning ? AppTheme.warning : AppTheme.success
-                ThemeText {
-                    objectName: "resultText"
+                // Its scroll bar, in its padding, is a second child.
+                contentHeight: resultScroll.implicitHeight
+                Flickable {
+                    id: resultScroll
+                    objectName: "resultScroll"
                     anchors.fill: parent
-                    text: controller.resultMessage
-                    wrapMode: Text.WordWrap
+                    implicitHeight: detailColumn.tight ? Math.min(resultText.implicitHeight, 4 * resultText.lineHeight)
+                                                       : resultText.implicitHeight
+                    readonly property bool scrolls: contentHeight > height + 0.5
+                    clip: scrolls
+                    interactive: scrolls
+                    contentWidth: width
+                    contentHeight: resultText.implicitHeight
+                    boundsBehavior: Flickable.StopAtBounds
+                    // In the card's trailing padding.
+                    ScrollBar.vertical: ScrollBar {
+                        parent: resultScroll.parent
+                        anchors.top: resultScroll.top
+                        anchors.bottom: resultScroll.bottom
+                        anchors.left: resultScroll.right
+                        anchors.leftMargin: 1
+                        policy: ScrollBar.AlwaysOn
+                        visible: resultScroll.scrolls
+                    }
+                    ThemeText {
+                        id: resultText
+                        objectName: "resultText"
+                        readonly property real lineHeight: lineCount > 0 ? implicitHeight / lineCount : font.pixelSize
+                        width: resultScroll.width
+                        text: controller.resultMessage
+                        wrapMode: Text.WordWrap
+                        // A new result shows from its start.
+                        onTextChanged: resultScroll.contentY = 0
+                    }
                 }
             }
 
@@ -303,71 +352,105 @@ Item {
                 }
             }
 
-            SelectedAppCard {
-                visible: !controller.showingOrphans && controller.hasSelectedApp
+            // Where the application's card lies while the column has room
+            // for it above the leftovers.
+            Item {
+                id: appCardSlot
+                visible: !controller.showingOrphans && controller.hasSelectedApp && !detailColumn.residualsTight
                 Layout.fillWidth: true
+                implicitHeight: appCard.implicitHeight
+            }
+
+            SelectedAppCard {
+                id: appCard
+                parent: detailColumn.residualsTight ? appCardInList : appCardSlot
+                // The column's width in either place (the list's is set only
+                // once it is shown).
+                width: detailColumn.width
                 controller: controller
             }
 
-            // The leftovers being searched.
-            GlassCard {
-                objectName: "residualsScanning"
-                visible: !controller.showingOrphans && controller.hasSelectedApp && controller.isScanningResiduals
-                Layout.fillWidth: true
-                padding: 40
-                ColumnLayout {
-                    anchors.fill: parent
-                    spacing: 10
-                    AppScanAnimation {
-                        Layout.alignment: Qt.AlignHCenter
-                        appURL: controller.selectedAppUrl
-                    }
-                    ThemeText {
-                        Layout.alignment: Qt.AlignHCenter
-                        Layout.fillWidth: true
-                        horizontalAlignment: Text.AlignHCenter
-                        text: controller.scanningResidualsText
-                        color: AppTheme.secondaryText
-                        wrapMode: Text.WordWrap
-                    }
-                }
-            }
-
-            // The bundle and its leftovers, then the removal footer.
+            // The leftovers being searched, or the bundle and its leftovers
+            // (then the removal footer); under the application's card where
+            // the column is tight.
             Flickable {
                 id: residualsList
                 objectName: "residualsList"
                 readonly property bool shown: !controller.showingOrphans && controller.hasSelectedApp
-                                              && !controller.isScanningResiduals && controller.hasResiduals
                 visible: shown
+                // Another application shows from its card.
+                readonly property url shownApp: controller.selectedAppUrl
+                onShownAppChanged: contentY = 0
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                clip: true
+                readonly property bool scrolls: contentHeight > height + 0.5
+                clip: scrolls
                 contentWidth: width
-                contentHeight: sections.implicitHeight
+                contentHeight: residualsContent.implicitHeight
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; visible: residualsList.contentHeight > residualsList.height }
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; visible: residualsList.scrolls }
 
                 Column {
-                    id: sections
-                    width: residualsList.width - 12
-                    spacing: 10
-                    Repeater {
-                        model: residualsModel
-                        CategorySection {
-                            width: sections.width
-                            categoryModel: residualsModel
-                            showsSelectAll: true
+                    id: residualsContent
+                    width: residualsList.width
+                    spacing: 16
+
+                    Item {
+                        id: appCardInList
+                        visible: detailColumn.residualsTight
+                        width: residualsContent.width
+                        height: appCard.implicitHeight
+                    }
+
+                    GlassCard {
+                        id: residualsScanning
+                        objectName: "residualsScanning"
+                        visible: controller.isScanningResiduals
+                        width: residualsContent.width
+                        padding: 40
+                        ColumnLayout {
+                            anchors.fill: parent
+                            spacing: 10
+                            AppScanAnimation {
+                                Layout.alignment: Qt.AlignHCenter
+                                appURL: controller.selectedAppUrl
+                            }
+                            ThemeText {
+                                Layout.alignment: Qt.AlignHCenter
+                                Layout.fillWidth: true
+                                horizontalAlignment: Text.AlignHCenter
+                                text: controller.scanningResidualsText
+                                color: AppTheme.secondaryText
+                                wrapMode: Text.WordWrap
+                            }
+                        }
+                    }
+
+                    Column {
+                        id: sections
+                        readonly property bool shown: !controller.isScanningResiduals && controller.hasResiduals
+                        visible: shown
+                        // Clear of the scroll bar.
+                        width: residualsContent.width - 12
+                        spacing: 10
+                        Repeater {
+                            model: residualsModel
+                            CategorySection {
+                                width: sections.width
+                                categoryModel: residualsModel
+                                showsSelectAll: true
+                            }
                         }
                     }
                 }
             }
 
             GlassCard {
+                id: uninstallFooter
                 objectName: "uninstallFooter"
                 // A toast never lies over the selection line and its buttons.
                 ToastPlacement.neverCovered: true
-                visible: residualsList.shown
+                visible: residualsList.shown && sections.shown
                 Layout.fillWidth: true
                 padding: 16
                 tint: AppTheme.accent
@@ -409,11 +492,8 @@ Item {
                 Layout.fillHeight: true
                 controller: controller
                 categoryModel: orphanModel
-            }
-
-            Item {
-                visible: !startBody.visible && !residualsList.shown && !controller.showingOrphans
-                Layout.fillHeight: true
+                room: detailColumn.room
+                columnWidth: detailColumn.width
             }
         }
     }

@@ -59,6 +59,13 @@ T.AbstractButton {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 textFormat: Text.PlainText
+                // Whole when pointed at.
+                HoverHandler {
+                    id: nameHover
+                }
+                ToolTip.visible: nameHover.hovered && truncated
+                ToolTip.delay: 600
+                ToolTip.text: text
             }
             Text {
                 objectName: "appFacts"

@@ -6,19 +6,43 @@ import Tidora.Apps
 
 // The section "Resti di app già disinstallate" of the detail column: its
 // header, then the search's progress, the makers found with their items and
-// the removal footer, or the label that nothing was found.
+// the removal footer, or the label that nothing was found. Where the
+// section is too low for its header and a few rows (a small window under a
+// long result), the header scrolls with the rows.
 ColumnLayout {
     id: section
     objectName: "orphanSection"
 
     required property DisinstallazioneController controller
     required property CategoryListModel categoryModel
+    // The height the section would have under the whole result (the
+    // column less the result card at its full length).
+    property real room: height
+    // Its width, also before it is first laid out (for the header, in either
+    // place).
+    property real columnWidth: width
+    // The room the rows keep below the header: about three rows.
+    readonly property real rowsRoom: 150
+    readonly property bool tight: room < header.implicitHeight + spacing
+                                         + (section.controller.isScanningOrphans ? progress.implicitHeight
+                                            : section.controller.hasOrphans ? rowsRoom + spacing + footer.implicitHeight
+                                            : empty.implicitHeight)
 
     spacing: 16
 
-    GlassCard {
-        objectName: "orphanHeader"
+    // Where the header lies while the section has room for it above the rows.
+    Item {
+        id: headerSlot
+        visible: !section.tight
         Layout.fillWidth: true
+        implicitHeight: header.implicitHeight
+    }
+
+    GlassCard {
+        id: header
+        objectName: "orphanHeader"
+        parent: section.tight ? headerInList : headerSlot
+        width: section.columnWidth
         padding: 16
         ColumnLayout {
             anchors.fill: parent
@@ -38,84 +62,104 @@ ColumnLayout {
         }
     }
 
-    GlassCard {
-        objectName: "orphanProgress"
-        visible: section.controller.isScanningOrphans
-        Layout.fillWidth: true
-        padding: 40
-        ColumnLayout {
-            anchors.fill: parent
-            spacing: 14
-            WorkingBadge {
-                Layout.alignment: Qt.AlignHCenter
-                size: 44
-            }
-            ThemeText {
-                objectName: "orphanProgressText"
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                text: section.controller.orphanProgressText
-                color: AppTheme.secondaryText
-                wrapMode: Text.WordWrap
-            }
-        }
-    }
-
+    // The progress, the makers found or the label that nothing was found,
+    // under the header where the section is tight.
     Flickable {
         id: list
         objectName: "orphanList"
-        readonly property bool shown: !section.controller.isScanningOrphans && section.controller.hasOrphans
-        visible: shown
         Layout.fillWidth: true
         Layout.fillHeight: true
-        clip: true
+        readonly property bool scrolls: contentHeight > height + 0.5
+        clip: scrolls
         contentWidth: width
-        contentHeight: sections.implicitHeight
+        contentHeight: content.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; visible: list.contentHeight > list.height }
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; visible: list.scrolls }
 
         Column {
-            id: sections
-            width: list.width - 12
-            spacing: 10
-            Repeater {
-                model: section.categoryModel
-                CategorySection {
-                    width: sections.width
-                    categoryModel: section.categoryModel
-                    showsSelectAll: true
+            id: content
+            width: list.width
+            spacing: 16
+
+            Item {
+                id: headerInList
+                visible: section.tight
+                width: content.width
+                height: header.implicitHeight
+            }
+
+            GlassCard {
+                id: progress
+                objectName: "orphanProgress"
+                visible: section.controller.isScanningOrphans
+                width: content.width
+                padding: 40
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 14
+                    WorkingBadge {
+                        Layout.alignment: Qt.AlignHCenter
+                        size: 44
+                    }
+                    ThemeText {
+                        objectName: "orphanProgressText"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        text: section.controller.orphanProgressText
+                        color: AppTheme.secondaryText
+                        wrapMode: Text.WordWrap
+                    }
+                }
+            }
+
+            Column {
+                id: sections
+                readonly property bool shown: !section.controller.isScanningOrphans && section.controller.hasOrphans
+                visible: shown
+                // Clear of the scroll bar.
+                width: content.width - 12
+                spacing: 10
+                Repeater {
+                    model: section.categoryModel
+                    CategorySection {
+                        width: sections.width
+                        categoryModel: section.categoryModel
+                        showsSelectAll: true
+                    }
+                }
+            }
+
+            GlassCard {
+                id: empty
+                objectName: "orphanEmpty"
+                visible: !section.controller.isScanningOrphans && !section.controller.hasOrphans
+                width: content.width
+                padding: 16
+                tint: AppTheme.success
+                RowLayout {
+                    anchors.fill: parent
+                    spacing: 8
+                    SymbolIcon {
+                        name: "checkmark.seal"
+                        size: AppTheme.bodyFont.pixelSize
+                        color: AppTheme.success
+                    }
+                    ThemeText {
+                        Layout.fillWidth: true
+                        text: qsTranslate("Tidora", "Nessun resto trovato: le app che hai tolto non hanno lasciato dati.")
+                        wrapMode: Text.WordWrap
+                    }
                 }
             }
         }
     }
 
     GlassCard {
-        objectName: "orphanEmpty"
-        visible: !section.controller.isScanningOrphans && !section.controller.hasOrphans
-        Layout.fillWidth: true
-        padding: 16
-        tint: AppTheme.success
-        RowLayout {
-            anchors.fill: parent
-            spacing: 8
-            SymbolIcon {
-                name: "checkmark.seal"
-                size: AppTheme.bodyFont.pixelSize
-                color: AppTheme.success
-            }
-            ThemeText {
-                Layout.fillWidth: true
-                text: qsTranslate("Tidora", "Nessun resto trovato: le app che hai tolto non hanno lasciato dati.")
-                wrapMode: Text.WordWrap
-            }
-        }
-    }
-
-    GlassCard {
+        id: footer
         objectName: "orphanFooter"
         // A toast never lies over the selection line and its buttons.
         ToastPlacement.neverCovered: true
-        visible: list.shown
+        visible: sections.shown
         Layout.fillWidth: true
         padding: 16
         tint: AppTheme.accent
@@ -148,10 +192,5 @@ ColumnLayout {
                 }
             }
         }
-    }
-
-    Item {
-        visible: !list.shown
-        Layout.fillHeight: true
     }
 }

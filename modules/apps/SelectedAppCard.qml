@@ -62,6 +62,13 @@ GlassCard {
                     color: AppTheme.primaryText
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
+                    // Whole when pointed at.
+                    HoverHandler {
+                        id: nameHover
+                    }
+                    ToolTip.visible: nameHover.hovered && truncated
+                    ToolTip.delay: 600
+                    ToolTip.text: text
                 }
                 ThemeShape {
                     id: storeBadge

@@ -58,14 +58,19 @@ Item {
         }
 
         // ---- Start face ------------------------------------------------------
-        // Scrolling where the window is too low for it (a small window
-        // under the Full Disk Access banner).
+        // Where the window is too low for it (a small window under the Full
+        // Disk Access banner), the card takes the room less the round
+        // button's part under it, with tighter margins, and its picture and
+        // texts scroll within: the button stays whole.
         Flickable {
             id: startBody
             objectName: "startBody"
             visible: controller.face === ScansioneSmartController.Start
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // The round button's part under the card.
+            readonly property real buttonBelow: roundScanButton.height - 36
+            readonly property bool tight: height > 0 && startCard.wholeHeight + buttonBelow > height + 0.5
             readonly property bool scrolls: contentHeight > height + 0.5
             // Clipped only while it scrolls: the card's shadow stays whole.
             clip: scrolls
@@ -86,8 +91,13 @@ Item {
                     objectName: "startCard"
                     Layout.fillWidth: true
                     padding: 32
+                    topPadding: startBody.tight ? 20 : 32
+                    bottomPadding: startBody.tight ? 20 : 32
                     // The row is at least 260 high.
-                    contentHeight: Math.max(260, startRow.implicitHeight)
+                    readonly property real rowHeight: Math.max(260, startRow.implicitHeight)
+                    readonly property real wholeHeight: rowHeight + 64
+                    // Tight: a band of the row at least.
+                    contentHeight: startBody.tight ? Math.max(100, startBody.height - startBody.buttonBelow - 40) : rowHeight
 
                     // The picture's flying file glyphs, in front of it and kept
                     // inside the card.
@@ -100,89 +110,113 @@ Item {
                         clip: true
                         Loader {
                             x: startCard.leftPadding + heroPicture.x + heroPicture.width / 2
-                            y: startCard.topPadding + heroPicture.y + heroPicture.height / 2
+                            y: startCard.topPadding + heroPicture.y + heroPicture.height / 2 - startScroll.contentY
                             active: heroPicture.item !== null && heroPicture.item.animates
                             sourceComponent: CleaningParticlesOverlay {}
                         }
                     }
 
-                    RowLayout {
-                        id: startRow
+                    // Scrolling only where the card is tight, the scroll bar
+                    // in its trailing margin.
+                    Flickable {
+                        id: startScroll
+                        objectName: "startScroll"
                         anchors.fill: parent
-                        spacing: 36
-
-                        Loader {
-                            // The animated hero picture; a new dashboard token
-                            // makes a new one, which starts its animation over.
-                            id: heroPicture
-                            objectName: "heroPictureLoader"
-                            Layout.preferredWidth: 280
-                            Layout.preferredHeight: 233
-                            Layout.alignment: Qt.AlignVCenter
-                            property string token: controller.dashboardToken
-                            onTokenChanged: { active = false; active = true }
-                            sourceComponent: AnimatedHeroIllustration { showParticles: false }
+                        readonly property bool scrolls: contentHeight > height + 0.5
+                        clip: scrolls
+                        interactive: scrolls
+                        contentWidth: width
+                        contentHeight: startCard.rowHeight
+                        boundsBehavior: Flickable.StopAtBounds
+                        ScrollBar.vertical: ScrollBar {
+                            parent: startScroll.parent
+                            anchors.top: startScroll.top
+                            anchors.bottom: startScroll.bottom
+                            anchors.left: startScroll.right
+                            anchors.leftMargin: 12
+                            policy: ScrollBar.AlwaysOn
+                            visible: startScroll.scrolls
                         }
 
-                        // The texts take the rest of the row, wrapping (the
-                        // title shrinking) where it is narrow.
-                        ColumnLayout {
-                            Layout.alignment: Qt.AlignVCenter
-                            Layout.fillWidth: true
-                            spacing: 16
-                            ThemeText {
-                                Layout.fillWidth: true
-                                text: qsTranslate("Tidora", "Scansione Smart")
-                                font: AppTheme.font(30, Font.Bold, true)
-                                fontSizeMode: Text.HorizontalFit
-                                // Shrinks down to 60 % before it is cut.
-                                minimumPixelSize: Math.ceil(30 * 0.6)
-                                maximumLineCount: 1
-                                elide: Text.ElideRight
+                        RowLayout {
+                            id: startRow
+                            width: startScroll.width
+                            height: startCard.rowHeight
+                            spacing: 36
+
+                            Loader {
+                                // The animated hero picture; a new dashboard token
+                                // makes a new one, which starts its animation over.
+                                id: heroPicture
+                                objectName: "heroPictureLoader"
+                                Layout.preferredWidth: 280
+                                Layout.preferredHeight: 233
+                                Layout.alignment: Qt.AlignVCenter
+                                property string token: controller.dashboardToken
+                                onTokenChanged: { active = false; active = true }
+                                sourceComponent: AnimatedHeroIllustration { showParticles: false }
                             }
-                            ThemeText {
-                                Layout.fillWidth: true
-                                text: qsTranslate("Tidora", "Trova cache, log e file temporanei sicuri da eliminare in pochi secondi.")
-                                color: AppTheme.secondaryText
-                                wrapMode: Text.WordWrap
-                            }
+
+                            // The texts take the rest of the row, wrapping (the
+                            // title shrinking) where it is narrow.
                             ColumnLayout {
-                                Layout.topMargin: 4
+                                Layout.alignment: Qt.AlignVCenter
                                 Layout.fillWidth: true
-                                spacing: 14
-                                Repeater {
-                                    model: controller.heroFeatures
-                                    RowLayout {
-                                        required property var modelData
-                                        Layout.fillWidth: true
-                                        spacing: 12
-                                        ThemeShape {
-                                            implicitWidth: 36
-                                            implicitHeight: 36
-                                            radius: 10
-                                            fillGradient: AppTheme.accentGradient
-                                            SymbolIcon {
-                                                anchors.centerIn: parent
-                                                name: modelData.icon
-                                                size: 14
-                                                color: "white"
-                                            }
-                                        }
-                                        ColumnLayout {
+                                spacing: 16
+                                ThemeText {
+                                    Layout.fillWidth: true
+                                    text: qsTranslate("Tidora", "Scansione Smart")
+                                    font: AppTheme.font(30, Font.Bold, true)
+                                    fontSizeMode: Text.HorizontalFit
+                                    // Shrinks down to 60 % before it is cut.
+                                    minimumPixelSize: Math.ceil(30 * 0.6)
+                                    maximumLineCount: 1
+                                    elide: Text.ElideRight
+                                }
+                                ThemeText {
+                                    Layout.fillWidth: true
+                                    text: qsTranslate("Tidora", "Trova cache, log e file temporanei sicuri da eliminare in pochi secondi.")
+                                    color: AppTheme.secondaryText
+                                    wrapMode: Text.WordWrap
+                                }
+                                ColumnLayout {
+                                    Layout.topMargin: 4
+                                    Layout.fillWidth: true
+                                    spacing: 14
+                                    Repeater {
+                                        model: controller.heroFeatures
+                                        RowLayout {
+                                            required property var modelData
                                             Layout.fillWidth: true
-                                            spacing: 2
-                                            ThemeText {
-                                                Layout.fillWidth: true
-                                                text: modelData.title
-                                                font: AppTheme.headlineFont
-                                                wrapMode: Text.WordWrap
+                                            spacing: 12
+                                            ThemeShape {
+                                                implicitWidth: 36
+                                                implicitHeight: 36
+                                                radius: 10
+                                                fillGradient: AppTheme.accentGradient
+                                                SymbolIcon {
+                                                    anchors.centerIn: parent
+                                                    name: modelData.icon
+                                                    size: 14
+                                                    color: "white"
+                                                }
                                             }
-                                            ThemeText {
+                                            ColumnLayout {
                                                 Layout.fillWidth: true
-                                                text: modelData.subtitle
-                                                font: AppTheme.captionFont
-                                                color: AppTheme.secondaryText
-                                                wrapMode: Text.WordWrap
+                                                spacing: 2
+                                                ThemeText {
+                                                    Layout.fillWidth: true
+                                                    text: modelData.title
+                                                    font: AppTheme.headlineFont
+                                                    wrapMode: Text.WordWrap
+                                                }
+                                                ThemeText {
+                                                    Layout.fillWidth: true
+                                                    text: modelData.subtitle
+                                                    font: AppTheme.captionFont
+                                                    color: AppTheme.secondaryText
+                                                    wrapMode: Text.WordWrap
+                                                }
                                             }
                                         }
                                     }
@@ -193,6 +227,7 @@ Item {
                 }
 
                 HeroRoundButton {
+                    id: roundScanButton
                     objectName: "roundScanButton"
                     Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: -36

@@ -220,6 +220,9 @@ Item {
                     objectName: "unavailablePanel"
                     visible: controller.face === LoginItemsTabController.Unavailable
                     Layout.fillWidth: true
+                    // Tighter, or scrolling within, where the tab is low:
+                    // its button stays whole.
+                    availableHeight: cards.height
                     icon: "exclamationmark.triangle.fill"
                     title: qsTranslate("Tidora", "Elenco non disponibile qui")
                     subtitle: controller.unavailableText
@@ -231,6 +234,9 @@ Item {
                     objectName: "emptyCard"
                     visible: controller.face === LoginItemsTabController.Empty
                     Layout.fillWidth: true
+                    availableHeight: cards.height
+                    // The header's button does the same.
+                    actionAlsoShown: true
                     icon: "checkmark.seal.fill"
                     title: qsTranslate("Tidora", "Voci di avvio")
                     subtitle: qsTranslate("Tidora", "Nessuna voce di avvio trovata al momento.")

@@ -112,6 +112,60 @@ private slots:
         QCOMPARE(particles->mapToItem(root, QPointF(0, 0)), icon->mapToItem(root, QPointF(95, 95)));
     }
 
+    // Given less room than its regular layout, the card draws tighter; with
+    // less than that, it takes the room and its texts scroll within it,
+    // its round button whole at its foot (or, where the screen shows the
+    // action elsewhere and the room is below its smallest, without it).
+    void fitsTheRoomItIsGiven_data()
+    {
+        QTest::addColumn<qreal>("room");
+        QTest::addColumn<bool>("actionAlsoShown");
+        QTest::addColumn<qreal>("height");
+        QTest::addColumn<bool>("scrolls");
+        QTest::addColumn<bool>("button");
+        // Regular: 24 + 190 + 52, and the button's 68 under the card.
+        QTest::newRow("no limit") << 0.0 << false << 334.0 << false << true;
+        QTest::newRow("room enough") << 400.0 << false << 334.0 << false << true;
+        // Tight: 16 + 190 + 44 + 68.
+        QTest::newRow("tight") << 325.0 << false << 318.0 << false << true;
+        QTest::newRow("texts scroll") << 260.0 << false << 260.0 << true << true;
+        // Its smallest: 16 + 80 in view + 44 + 68.
+        QTest::newRow("below its smallest") << 180.0 << false << 208.0 << true << true;
+        QTest::newRow("below its smallest, action shown elsewhere") << 180.0 << true << 180.0 << true << false;
+        QTest::newRow("texts scroll, action shown elsewhere") << 260.0 << true << 260.0 << true << true;
+    }
+    void fitsTheRoomItIsGiven()
+    {
+        QFETCH(qreal, room);
+        QFETCH(bool, actionAlsoShown);
+        QFETCH(qreal, height);
+        QFETCH(bool, scrolls);
+        QFETCH(bool, button);
+        QuickScene scene;
+        QuickScene::Options options;
+        options.properties.insert(QStringLiteral("availableHeight"), room);
+        options.properties.insert(QStringLiteral("actionAlsoShown"), actionAlsoShown);
+        QVERIFY2(scene.loadSource(cardSource, options), qPrintable(heroErrorsOf(scene)));
+        QQuickItem *root = scene.rootItem();
+        QQuickItem *card = root->findChild<QQuickItem *>(QStringLiteral("heroCard"));
+        QQuickItem *body = root->findChild<QQuickItem *>(QStringLiteral("heroBody"));
+        QQuickItem *round = root->findChild<QQuickItem *>(QStringLiteral("heroButton"));
+        QVERIFY(card && body && round);
+        QTRY_COMPARE(root->implicitHeight(), height);
+        QCOMPARE(body->property("contentHeight").toReal() > body->height() + 0.5, scrolls);
+        QCOMPARE(body->property("interactive").toBool(), scrolls);
+        QCOMPARE(round->isVisible(), button);
+        if (button) {
+            // Over the card's foot, below what scrolls.
+            QCOMPARE(round->y(), card->height() - 36);
+            QCOMPARE(round->y() + round->height(), height);
+            QVERIFY(body->mapRectToItem(root, body->boundingRect()).bottom() <= round->y());
+        } else {
+            QCOMPARE(card->height(), height);
+        }
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(heroErrorsOf(scene)));
+    }
+
     void longTitleShrinksOnOneLine()
     {
         QuickScene scene;

@@ -20,6 +20,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <memory>
 
 #include <QtQml/QQmlExtensionPlugin>
@@ -41,6 +43,22 @@ bool isShown(QuickScene &scene, const char *objectName)
 {
     QQuickItem *item = scene.findItem(QString::fromLatin1(objectName));
     return item && item->isVisible();
+}
+
+// The visible item of that name in the window (of two confirmations, the
+// open one).
+QQuickItem *visibleNamed(QQuickItem *item, const QString &objectName)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == objectName)
+        return item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = visibleNamed(child, objectName))
+            return found;
+    }
+    return nullptr;
 }
 
 QString textOf(QuickScene &scene, const char *objectName)
@@ -490,6 +508,159 @@ private slots:
         scene.click(scene.findItem(QStringLiteral("orphansEntry")));
         QTRY_COMPARE_WITH_TIMEOUT(scanned.size(), 1, 20000);
         tour.look(QStringLiteral("resti"));
+        QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
+        QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
+    }
+
+    // At the smallest window, in both languages and with the texts of
+    // either file manager, the results of removals that left everything in
+    // place (a long application name, five leftovers with long names that
+    // stayed): the banner above the leftovers never takes the list's room,
+    // and the start card's button is drawn whole under a long banner.
+    void longResultsFitTheSmallestWindow_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("road");
+        for (const char *language : {"it", "en"}) {
+            QTest::addRow("%s, folder", language) << QString::fromLatin1(language) << int(FinderReveal::Road::fileManagerBus);
+            QTest::addRow("%s, Finder", language) << QString::fromLatin1(language) << int(FinderReveal::Road::openTool);
+        }
+    }
+    void longResultsFitTheSmallestWindow()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, road);
+        QVERIFY(Translations::install(language));
+        const auto italian = qScopeGuard([] { Translations::install(QString::fromLatin1(Translations::italian)); });
+        FixtureHome home;
+        const QString system = systemFolderIn(home);
+        OrphanResidualsEngine::setIndexRootsForTesting({system, home.filePath(QStringLiteral("Applications"))});
+        const QString name = QStringLiteral("Foo Studio Professionale Edizione Completa");
+        makeBundle(home.filePath(QStringLiteral("Applications/Foo.app")),
+                   infoPlist({{"CFBundleName", name}, {"CFBundleIdentifier", QStringLiteral("com.example.foo")}}),
+                   2'000'000);
+        home.file(QStringLiteral("Library/Caches/com.example.foo/cache.db"), 40000)
+            .file(QStringLiteral("Library/Application Support/com.example.foo/state"), 1200)
+            .file(QStringLiteral("Library/Preferences/com.example.foo.plist"), 700)
+            .file(QStringLiteral("Library/Containers/com.acmesoft.PhotoEditorProfessional/data"), 400000)
+            .file(QStringLiteral("Library/Caches/com.acmesoft.PhotoEditorProfessional/data"), 90000)
+            .file(QStringLiteral("Library/Application Support/com.acmesoft.PhotoEditorProfessional/presets"), 30000)
+            .file(QStringLiteral("Library/Caches/net.tinyapps.notes-and-reminders/data"), 1200000)
+            .file(QStringLiteral("Library/Containers/net.tinyapps.notes-and-reminders/data"), 3000000);
+        QVERIFY(home.ok());
+        const auto cleanUp = qScopeGuard([] {
+            OrphanResidualsEngine::setIndexRootsForTesting({});
+            DisinstallazioneEngine::setSystemApplicationsFolderForTesting(QString());
+        });
+
+        QuickScene scene;
+        QuickScene::Options options;
+        options.size = ScreenFit::screenSize();
+        options.properties.insert(QStringLiteral("loadsOnAppear"), false);
+        QVERIFY2(scene.loadSource("import Tidora.Apps\nDisinstallazioneView {}", options),
+                 qPrintable(scene.errors().join('\n')));
+        DisinstallazioneController *controller = controllerOf(scene);
+        // Every move refused: the disk is read-only.
+        Disinstallazione::Services services = Disinstallazione::Services::standard();
+        services.isShowcaseActive = [] { return false; };
+        services.revealRoad = FinderReveal::Road(road);
+        // Every move refused (the disk is read-only), but the bundle's once
+        // it may go.
+        const auto bundleMoves = std::make_shared<std::atomic<bool>>(false);
+        services.moveToTrash = [bundleMoves](const QList<CleanableItem> &items) {
+            TrashService::Outcome outcome;
+            for (const CleanableItem &item : items) {
+                if (*bundleMoves && item.path().endsWith(QLatin1String(".app"))) {
+                    ++outcome.movedCount;
+                    outcome.bytesFreed += item.sizeBytes;
+                    continue;
+                }
+                outcome.failed.push_back(item);
+                outcome.errors.insert(item.url, EROFS);
+            }
+            return outcome;
+        };
+        services.log = [](const QString &, const QString &, const QString &, qint64) {};
+        services.beginCleaning = [] {};
+        services.endCleaning = [] {};
+        // The fresh search after a removal of leftovers waits at a gate, to
+        // be looked at under the result; opened when the test ends, however
+        // it ends.
+        const auto searchGate = std::make_shared<QSemaphore>();
+        const auto openGate = qScopeGuard([searchGate] { searchGate->release(); });
+        const auto orphanSearches = std::make_shared<std::atomic<int>>(0);
+        services.scanOrphans = [searchGate, orphanSearches](const OrphanResidualsEngine::Progress &progress) {
+            if (++*orphanSearches == 2)
+                searchGate->tryAcquire(1, 20000);
+            return OrphanResidualsEngine::scan(progress);
+        };
+        controller->setServices(services);
+        controller->loadApps();
+        ScreenFit::Tour tour(scene, QStringLiteral("applicazioni-esiti-lunghi-%1").arg(road), language);
+        QTRY_VERIFY(controller->appCount() == 1 && !controller->isMeasuringSizes());
+        QTRY_COMPARE(rows(scene).size(), 1);
+
+        // The application stays, its leftovers with it.
+        QSignalSpy found(controller, &DisinstallazioneController::residualsFound);
+        scene.click(rows(scene)[0]);
+        QTRY_COMPARE(found.size(), 1);
+        QSignalSpy finished(controller, &DisinstallazioneController::uninstallFinished);
+        scene.click(scene.findItem(QStringLiteral("uninstallButton")));
+        QTRY_VERIFY(isShown(scene, "confirmButton"));
+        scene.click(scene.findItem(QStringLiteral("confirmButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QTRY_VERIFY(!isShown(scene, "confirmButton"));
+        QTRY_VERIFY(isShown(scene, "residualsList") && !controller->isScanningResiduals());
+        QVERIFY(controller->lastResultIsWarning());
+        QVERIFY(controller->resultMessage().contains(name));
+        tour.look(QStringLiteral("app-rimasta"));
+        // With the keyboard: the card's button and the leftovers, scrolling
+        // together where the column is low, each brought into view with its
+        // ring.
+        QVERIFY(KeyboardTour::activate(scene));
+        const QList<KeyboardTour::Stop> stops = KeyboardTour::round(scene);
+        QVERIFY2(KeyboardTour::problems(stops).isEmpty(), qPrintable(KeyboardTour::problems(stops).join('\n')));
+        for (const char *control : {"revealButton", "selectAllCheckBox", "uninstallButton"})
+            QVERIFY2(KeyboardTour::namesOf(stops).contains(QLatin1String(control)), control);
+
+        // Five leftovers of removed applications, none of which moves.
+        QSignalSpy scanned(controller, &DisinstallazioneController::orphansScanned);
+        scene.click(scene.findItem(QStringLiteral("orphansEntry")));
+        QTRY_COMPARE_WITH_TIMEOUT(scanned.size(), 1, 20000);
+        int leftovers = 0;
+        for (const CleanableCategory &category : controller->orphanCategories())
+            leftovers += category.selectedCount();
+        QCOMPARE(leftovers, 5);
+        scanned.clear();
+        scene.click(scene.findItem(QStringLiteral("orphanRemoveButton")));
+        QQuickItem *confirm = nullptr;
+        QTRY_VERIFY((confirm = visibleNamed(scene.window()->contentItem(), QStringLiteral("confirmButton"))));
+        scene.click(confirm);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->hasResultMessage() && controller->isScanningOrphans(), 20000);
+        QTRY_VERIFY(!visibleNamed(scene.window()->contentItem(), QStringLiteral("confirmButton")));
+        tour.look(QStringLiteral("resti-ricerca"));
+        searchGate->release();
+        QTRY_COMPARE_WITH_TIMEOUT(scanned.size(), 1, 20000);
+        QTRY_VERIFY(!visibleNamed(scene.window()->contentItem(), QStringLiteral("confirmButton")));
+        QVERIFY(controller->lastResultIsWarning());
+        QVERIFY(isShown(scene, "orphanList"));
+        tour.look(QStringLiteral("resti-rimasti"));
+
+        // The application goes, its leftovers stay: the start card under
+        // the banner.
+        found.clear();
+        scene.click(rows(scene)[0]);
+        QTRY_COMPARE(found.size(), 1);
+        *bundleMoves = true;
+        scene.click(scene.findItem(QStringLiteral("uninstallButton")));
+        QTRY_VERIFY(isShown(scene, "confirmButton"));
+        finished.clear();
+        scene.click(scene.findItem(QStringLiteral("confirmButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QTRY_VERIFY(!isShown(scene, "confirmButton"));
+        QTRY_VERIFY(isShown(scene, "startCard"));
+        QVERIFY(controller->lastResultIsWarning());
+        tour.look(QStringLiteral("inizio-con-esito"));
         QVERIFY2(tour.faults().isEmpty(), qPrintable(ScreenFit::report(tour.faults())));
         QVERIFY2(scene.warnings().isEmpty(), qPrintable(scene.warnings().join('\n')));
     }

@@ -2,6 +2,7 @@
 
 #include "apptheme.h"
 #include "keyboard.h"
+#include "toast.h"
 
 #include <QDebug>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QtQml/qqml.h>
 #include <QtTest>
 
+#include <algorithm>
 #include <utility>
 
 namespace ScreenFit {
@@ -89,6 +91,23 @@ bool fitIsSymbol(const QQuickItem *item)
 bool fitIsFlickable(const QQuickItem *item)
 {
     return item->inherits("QQuickFlickable");
+}
+
+// A main action of a screen: the round button of a start card, a control of
+// the screen's footer (the card marked ToastPlacement.neverCovered).
+bool fitIsMainAction(const QQuickItem *item)
+{
+    if (fitIsType(item, "HeroRoundButton"))
+        return true;
+    if (!item->inherits("QQuickAbstractButton"))
+        return false;
+    for (const QQuickItem *around = item->parentItem(); around; around = around->parentItem()) {
+        const auto *placement =
+            qobject_cast<ToastPlacementAttached *>(qmlAttachedPropertiesObject<ToastPlacement>(around, false));
+        if (placement && placement->neverCovered())
+            return true;
+    }
+    return false;
 }
 
 QRectF fitSceneRect(const QQuickItem *item)
@@ -212,6 +231,28 @@ bool fitIsSqueezedColumn(const QQuickItem *item)
     return lines >= 3 && words >= 6 && 2 * lines > words;
 }
 
+// Where `item` holds texts and no control: the height of a line of its
+// smallest text; otherwise 0.
+qreal fitLineOfTextsAlone(const QQuickItem *item)
+{
+    qreal line = 0;
+    QList<const QQuickItem *> items{item};
+    while (!items.isEmpty()) {
+        const QQuickItem *next = items.takeFirst();
+        if (!next->isVisible())
+            continue;
+        if (fitIsControl(next))
+            return 0;
+        const int lines = next->property("lineCount").toInt();
+        if (fitIsText(next) && !fitIsSymbol(next) && lines > 0)
+            line = line > 0 ? std::min(line, next->height() / lines) : next->height() / lines;
+        const QList<QQuickItem *> children = next->childItems();
+        for (const QQuickItem *child : children)
+            items.push_back(child);
+    }
+    return line;
+}
+
 struct Piece
 {
     QQuickItem *item = nullptr;
@@ -273,15 +314,45 @@ private:
         }
         if ((fitIsControl(item) || fitIsText(item)) && fitOpacity(item) > 0)
             look(item, layer, bounds);
+        if (fitIsFlickable(item) && item != m_screen && fitOpacity(item) > 0)
+            lookAtList(item, bounds);
         const QList<QQuickItem *> children = item->childItems();
         for (QQuickItem *child : children)
             collect(child, layer, bounds);
+    }
+
+    // A scrolling area (a list, a column that scrolls) shows rows: as much
+    // of its content as it holds, up to room for a couple of rows, in view
+    // (inside the areas and clipping items around it and the screen).
+    void lookAtList(QQuickItem *list, const QRectF &bounds)
+    {
+        const qreal contentHeight = list->property("contentHeight").toReal();
+        // Texts alone (a long message held to a few lines, a start card's
+        // texts): three lines of them.
+        auto *content = list->property("contentItem").value<QQuickItem *>();
+        const qreal textLine = content ? fitLineOfTextsAlone(content) : 0;
+        const qreal room = textLine > 0 ? 3 * textLine : ScreenFit::listRoom;
+        const qreal wanted = std::min(contentHeight, room);
+        if (wanted <= 0)
+            return;
+        QRectF shown = fitSceneRect(list).intersected(bounds);
+        for (QQuickItem *around = list->parentItem(); around; around = around->parentItem()) {
+            if (fitIsFlickable(around) || around->clip())
+                shown = shown.intersected(fitSceneRect(around));
+        }
+        const qreal inView = shown.isValid() ? shown.height() : 0;
+        if (inView < wanted - 0.5)
+            m_faults << QStringLiteral("%1 at %2: shows %3 of its rows (%4 high), no room for them")
+                            .arg(fitName(list), fitRect(fitSceneRect(list)))
+                            .arg(qRound(inView))
+                            .arg(qRound(contentHeight));
     }
 
     void look(QQuickItem *item, int layer, const QRectF &bounds)
     {
         QRectF shown = fitDrawnRect(item);
         const QString name = fitName(item);
+        const bool mainAction = fitIsMainAction(item);
         if (item->inherits("QQuickText") && (item->width() < 1 || item->height() < 1)) {
             m_faults << QStringLiteral("%1 at %2: squeezed to nothing").arg(name, fitRect(fitSceneRect(item)));
             return;
@@ -296,6 +367,11 @@ private:
                 return; // scrolled out of view, or hidden by the clip
             if (fitContains(area, shown))
                 continue;
+            // Drawn half where the screen lies at rest: only the part out
+            // of view says what it does.
+            if (mainAction)
+                m_faults << QStringLiteral("%1 at %2: a main action drawn half, cut by %3 at %4")
+                                .arg(name, fitRect(shown), fitName(around), fitRect(area));
             bool cut = true;
             if (fitIsFlickable(around)) {
                 const bool outVertically = shown.top() < area.top() - 0.5 || shown.bottom() > area.bottom() + 0.5;

@@ -31,6 +31,11 @@ QSize screenSize();
 // not need pictures).
 void savePictures(QuickScene &scene, const QString &name);
 
+// The room in view a scrolling area (a list, a column that scrolls) must
+// have for its rows, when its content is as tall: a category's header and
+// a row.
+inline constexpr qreal listRoom = 80;
+
 // Awaits the window's layout, then lists the faults of what `screen` shows
 // (its items, the toast over it, an alert or a popup open in its window),
 // one line each, with its place in the window:
@@ -49,7 +54,14 @@ void savePictures(QuickScene &scene, const QString &name);
 //   elided: `truncated`), unless the whole text is the tooltip of the text
 //   or of an item around it inside its card;
 // - a control or a text that lies over another control or text of the
-//   same layer (the screen, its toast, an alert or a popup over it).
+//   same layer (the screen, its toast, an alert or a popup over it);
+// - a main action (the round button of a start card, a control of the
+//   screen's footer: the card marked ToastPlacement.neverCovered) that a
+//   scrolling area or a clipping item cuts: it is whole in view, or wholly
+//   out of it, never drawn half;
+// - a scrolling area (a list, a column that scrolls) given no room for its
+//   rows: less of it in view than its content or `listRoom`; one of texts
+//   alone (a long message, a start card's texts), than three lines.
 // Symbols count as texts only for the screen, the window and the card.
 // Items scrolled wholly out of a list's shown part, hidden or transparent
 // are not looked at.

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 namespace ModuleTabTour {
 
@@ -88,6 +89,28 @@ void walk(QuickScene &scene, QQuickItem *screen, CleaningModuleController *contr
     QVERIFY(removed.size() == 1 || removed.wait(20000));
     QVERIFY(controller->hasResultMessage());
     tour.look(prefix + QStringLiteral("esito"), screen);
+
+    // A removal that empties the list, with a note besides the counts: the
+    // start card under the result.
+    controller->state()->updateCategories([](QList<CleanableCategory> &categories) {
+        for (CleanableCategory &category : categories) {
+            for (CleanableItem &item : category.items)
+                item.isSelected = true;
+        }
+    });
+    const auto noted = std::make_shared<bool>(false);
+    controller->setRemoval([noted](const QList<CleanableItem> &items) {
+        CleaningModule::RemovalOutcome outcome(int(items.size()), 2'400'000);
+        if (!std::exchange(*noted, true))
+            outcome.notes << QStringLiteral("Alcuni elementi hanno lasciato file di supporto nelle cartelle di sistema.");
+        return outcome;
+    });
+    removed.clear();
+    controller->removeSelected();
+    QVERIFY(removed.size() == 1 || removed.wait(20000));
+    QVERIFY(controller->hasResultMessage());
+    QCOMPARE(controller->body(), CleaningModuleController::Body::Start);
+    tour.look(prefix + QStringLiteral("esito-svuotato"), screen);
 }
 
 } // namespace ModuleTabTour

@@ -13,9 +13,10 @@
 // (ScreenFit::Tour), named <prefix><state>: "inizio" (the start card after a
 // scan that found nothing), "scansione" (a scan under way), "elenco" (the
 // list), "conferma" (the removal's confirmation), "esito" (the result of a
-// removal that left an item in place). The controller's scan, removal and
-// services are replaced by the test's (nothing is logged or played); the
-// screen must not scan on appearance.
+// removal that left an item in place), "esito-svuotato" (the start card
+// under the result of a removal that emptied the list). The controller's
+// scan, removal and services are replaced by the test's (nothing is logged
+// or played); the screen must not scan on appearance.
 //   ModuleTabTour::walk(scene, scene.rootItem(), controller, tour, QStringLiteral("agenti-"), sample);
 namespace ModuleTabTour {
 
