@@ -260,6 +260,13 @@ private slots:
             // Nothing moved, each item refused for want of permission: the
             // cause named for each, not the reminder to close the browsers.
             CleaningModuleController *controller = moduleControllerOf(scene);
+            // The walk ends on a removal that emptied the list: a list again.
+            QSignalSpy scanned(controller, &CleaningModuleController::scanFinished);
+            controller->setScan(CleaningModule::onThreadPool(
+                [](const CleaningModule::Progress &) { return DemoData::privacyCategories(); }));
+            controller->startScan();
+            QVERIFY(scanned.size() == 1 || scanned.wait(20000));
+            QCOMPARE(controller->body(), CleaningModuleController::Body::List);
             controller->setRemoval([](const QList<CleanableItem> &items) {
                 QList<CleaningModule::FailedItem> failed;
                 for (const CleanableItem &item : items)
