@@ -2,6 +2,7 @@
 
 #include "applanguage.h"
 #include "bytenames.h"
+#include "formatting.h"
 #include "l10n.h"
 #include "log.h"
 #include "loginitem.h"
@@ -397,7 +398,7 @@ QString trashReason(const QString &name)
 QString trashRefusedReason(const QString &name, int error, const QString &folder)
 {
     return Tidora::tr("«%1» non si lascia spostare nel Cestino: %2")
-        .arg(name, RemovalReason::trashFolderText(error, folder));
+        .arg(name, RemovalReason::trashFolderText(error, Formatting::homeShownPath(folder)));
 }
 
 // ---- what the user is told of a removal that set a file of theirs aside
@@ -408,7 +409,7 @@ QString setAsideNote(const QString &path)
 {
     return Tidora::tr("Il tuo file %1 è nel Cestino e al suo posto c'è una voce disattivata: per riaverlo, elimina "
                       "prima questa voce, poi ripristinalo dal Cestino.")
-        .arg(path);
+        .arg(Formatting::homeShownPath(path));
 }
 
 // An autostart file as read: its entry (not readable when it cannot be read

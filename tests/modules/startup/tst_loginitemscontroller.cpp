@@ -598,7 +598,7 @@ private slots:
 
         QVERIFY(removeTicked(controller));
         const QString userFile = folder + QStringLiteral("/sync.desktop");
-        QCOMPARE(controller.resultMessage(), message.arg(userFile));
+        QCOMPARE(controller.resultMessage(), message.arg(QStringLiteral("~/.config/autostart/sync.desktop")));
         QVERIFY(!controller.resultIsWarning());
         QCOMPARE(int(world->log.size()), 1);
         QCOMPARE(world->log[0].details, controller.resultMessage());

@@ -565,7 +565,8 @@ private slots:
                 QSKIP("cannot take an unprivileged user's permissions here");
             QVERIFY(!backend.remove(entries.first(), &reason));
         }
-        QCOMPARE(reason, QStringLiteral("«Notes» non si lascia spostare nel Cestino: ") + why.arg(refusingFolder));
+        QCOMPARE(reason, QStringLiteral("«Notes» non si lascia spostare nel Cestino: ")
+                             + why.arg(QStringLiteral("~/.local/share/Trash/") + refusing));
         QCOMPARE(readAll(folder + QStringLiteral("/notes.desktop")), desktopEntry("Notes"));
         QCOMPARE(engineItemNames(LoginItemsEngine::scan(backend).entries), QStringList{QStringLiteral("Notes")});
     }
@@ -925,7 +926,7 @@ private slots:
             // new entry is deleted, then brings back their lines.
             QCOMPARE(note, QStringLiteral("Il tuo file %1 è nel Cestino e al suo posto c'è una voce disattivata: per "
                                           "riaverlo, elimina prima questa voce, poi ripristinalo dal Cestino.")
-                               .arg(userFile));
+                               .arg(QStringLiteral("~/.config/autostart/app.desktop")));
             const FreedesktopTrash::Placement placement{userFile, trash, trash + QStringLiteral("/files/app.desktop"),
                                                         trash + QStringLiteral("/info/app.desktop.trashinfo")};
             QVERIFY(!FreedesktopTrash::putBack(placement));
