@@ -17,12 +17,15 @@
 #include "viewpictures.h"
 
 #include <algorithm>
+#include <QAnimationDriver>
 #include <QPointer>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #ifndef TIDORA_IMPORTED_Tidora_CleaningPlugin // once per compiler run
@@ -65,6 +68,42 @@ bool isShown(QQuickItem *item)
 {
     return item && item->isVisible() && item->opacity() > 0;
 }
+
+// Animations advance only when the test steps this clock, a frame at a
+// time, however busy the machine is.
+class SteppedAnimationClock : public QAnimationDriver
+{
+public:
+    void step()
+    {
+        m_elapsed += 16;
+        advance();
+    }
+    qint64 elapsed() const override { return m_elapsed; }
+
+private:
+    qint64 m_elapsed = 0;
+};
+
+// Calls a function each time a QML property of an object changes.
+class PropertyWatch : public QObject
+{
+    Q_OBJECT
+public:
+    PropertyWatch(QObject *object, const char *name, std::function<void()> changed)
+        : m_changed(std::move(changed))
+        , m_ok(QQmlProperty(object, QString::fromLatin1(name)).connectNotifySignal(this, SLOT(notify())))
+    {
+    }
+    bool ok() const { return m_ok; }
+
+private slots:
+    void notify() { m_changed(); }
+
+private:
+    std::function<void()> m_changed;
+    bool m_ok;
+};
 
 // The screen the detail column shows now.
 QQuickItem *currentScreen(QuickScene &scene)
@@ -287,9 +326,10 @@ private slots:
         QCOMPARE(currentScreen(scene)->objectName(), expectedScreen(SweepoModule::scansioneSmart));
     }
 
-    // A row click slides the pill through the rows between (the new screen
-    // is made first and does not cut the slide short); the model header
-    // moves it at once.
+    // A row click slides the pill through the rows between, its slide begun
+    // once the new screen is made (making it does not eat the slide); the
+    // model header moves it at once. The animations run on a clock the test
+    // steps a frame at a time, so that a busy machine does not skip frames.
     void selectionPillSlidesOnRowClicks()
     {
         QuickScene scene;
@@ -305,9 +345,23 @@ private slots:
         QCOMPARE(sceneY(pill), start);
         QList<qreal> positions;
         connect(pill, &QQuickItem::yChanged, pill, [&] { positions.push_back(sceneY(pill)); });
+        QStringList screensAtSlide;
+        const PropertyWatch sliding(pill, "sliding", [&] {
+            if (pill->property("sliding").toBool())
+                screensAtSlide.append(currentScreen(scene)->objectName());
+        });
+        QVERIFY(sliding.ok());
+        SteppedAnimationClock clock;
+        clock.install();
 
         scene.click(trashRow);
-        QTRY_COMPARE(sceneY(pill), end);
+        // The slide lasts 0.35 s: a second of frames sees it end.
+        for (int frame = 0; frame < 60; ++frame) {
+            QCoreApplication::processEvents();
+            clock.step();
+        }
+        QCOMPARE(screensAtSlide, QStringList{expectedScreen(SweepoModule::cestino)});
+        QCOMPARE(sceneY(pill), end);
         const auto between = std::count_if(positions.cbegin(), positions.cend(),
                                            [&](qreal y) { return y > start + 1 && y < end - 40; });
         QVERIFY2(between >= 1, qPrintable(QStringLiteral("the pill jumped: %1").arg(positions.size())));
