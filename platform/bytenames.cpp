@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -87,6 +88,39 @@ int newFileError(const QByteArray &folder)
     ::close(fd);
     ::unlink(probe.constData());
     return 0;
+}
+
+bool replaceFile(const QByteArray &path, const QByteArray &contents, int *error)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    QByteArray temporary = (slash <= 0 ? QByteArray("/") : path.left(slash)) + "/.tidora-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return false;
+    }
+    int failure = ::fchmod(fd, 0644) == 0 ? 0 : errno;
+    for (qsizetype done = 0; failure == 0 && done < contents.size();) {
+        const ssize_t count = ::write(fd, contents.constData() + done, size_t(contents.size() - done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            failure = count < 0 ? errno : EIO;
+        else
+            done += count;
+    }
+    if (failure == 0 && ::fsync(fd) != 0)
+        failure = errno;
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0 && ::rename(temporary.constData(), path.constData()) != 0)
+        failure = errno;
+    if (failure != 0) {
+        ::unlink(temporary.constData());
+        *error = failure;
+        return false;
+    }
+    return true;
 }
 
 } // namespace ByteNames

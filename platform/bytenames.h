@@ -31,4 +31,9 @@ int utf8SequenceAt(QByteArrayView text, qsizetype at, char32_t *codePoint = null
 // again); else the errno with which the folder refuses it.
 int newFileError(const QByteArray &folder);
 
+// Replaces the file (or link) at `path` by a file holding `contents`; the
+// file appears whole or not at all, and a link is replaced, never followed.
+// False with the errno of the step that failed in `error`.
+bool replaceFile(const QByteArray &path, const QByteArray &contents, int *error);
+
 } // namespace ByteNames

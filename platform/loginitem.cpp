@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 
@@ -322,24 +321,17 @@ bool XdgAutostartLoginItem::registerItem(QString *error)
 
     if (!QDir().mkpath(folder))
         return folderFails(nearestFolder(folder), putBack(QStringLiteral("cannot create %1").arg(folder)));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return folderFails(folder, putBack(file.errorString()));
-    // Qt 6.4's commit() ignores a flush that fails (no space, a file size
-    // limit) and puts the short file in place: the flush is checked here,
-    // and a file that was not written whole is dropped.
-    const QByteArray contents = entryContents(keepDisabled);
-    if (file.write(contents) != contents.size() || !file.flush()) {
-        const QString reason = QStringLiteral("%1 not written whole: %2").arg(path, file.errorString());
-        const bool noSpace = file.error() == QFileDevice::ResourceError;
-        file.cancelWriting();
-        folderFails(folder, putBack(reason));
-        if (noSpace && m_folderRefusal->error == 0)
-            m_folderRefusal->error = ENOSPC;
+    // Written beside the entry and renamed over it: the entry appears whole
+    // or not at all, and a link that has come to stand there is replaced,
+    // never written through.
+    int writeError = 0;
+    if (!ByteNames::replaceFile(QFile::encodeName(path), entryContents(keepDisabled), &writeError)) {
+        folderFails(folder,
+                    putBack(QStringLiteral("%1 not written whole: %2").arg(path, qt_error_string(writeError))));
+        if (m_folderRefusal->error == 0)
+            m_folderRefusal->error = writeError;
         return false;
     }
-    if (!file.commit())
-        return folderFails(folder, putBack(file.errorString()));
     return true;
 }
 

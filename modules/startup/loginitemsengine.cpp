@@ -330,41 +330,6 @@ bool makeFolder(const QByteArray &path, int *error)
     return true;
 }
 
-// Replaces the file (or link) at `path` by a file holding `contents`; the
-// file appears whole or not at all, and a link is replaced, never followed.
-// False with the errno of the step that failed.
-bool replaceFile(const QByteArray &path, const QByteArray &contents, int *error)
-{
-    QByteArray temporary = folderOf(path) + "/.tidora-XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        *error = errno;
-        return false;
-    }
-    int failure = ::fchmod(fd, 0644) == 0 ? 0 : errno;
-    for (qsizetype done = 0; failure == 0 && done < contents.size();) {
-        const ssize_t count = ::write(fd, contents.constData() + done, size_t(contents.size() - done));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            failure = count < 0 ? errno : EIO;
-        else
-            done += count;
-    }
-    if (failure == 0 && ::fsync(fd) != 0)
-        failure = errno;
-    if (::close(fd) != 0 && failure == 0)
-        failure = errno;
-    if (failure == 0 && ::rename(temporary.constData(), path.constData()) != 0)
-        failure = errno;
-    if (failure != 0) {
-        ::unlink(temporary.constData());
-        *error = failure;
-        return false;
-    }
-    return true;
-}
-
 // ---- what the user is told when an entry stays (after "Nessuna voce
 // rimossa: ")
 
@@ -711,7 +676,7 @@ bool writeTurnedOff(const SessionFolders &session, const QByteArray &path, const
             return false;
     }
     int error = 0;
-    if (!replaceFile(path, contents, &error)) {
+    if (!ByteNames::replaceFile(path, contents, &error)) {
         QString logged = QStringLiteral("%1 non scritta: %2").arg(shownText(path), qt_error_string(error));
         QString why;
         if (setAside && !TrashService::putBack(*setAside, &why))
