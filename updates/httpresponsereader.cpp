@@ -197,9 +197,11 @@ void HttpResponseReader::headLine()
         return;
     }
     if (!m_statusLineRead) {
-        // HTTP/1.x, a space, three digits, then nothing or a space and the reason.
+        // HTTP/1.x, a space, three digits (100 to 999: 0 is "no answer"),
+        // then nothing or a space and the reason.
         const bool valid = line.size() >= 12 && line.startsWith("HTTP/1.") && isDigitByte(line.at(7))
-                           && line.at(8) == ' ' && isDigitByte(line.at(9)) && isDigitByte(line.at(10))
+                           && line.at(8) == ' ' && isDigitByte(line.at(9)) && line.at(9) != '0'
+                           && isDigitByte(line.at(10))
                            && isDigitByte(line.at(11)) && (line.size() == 12 || line.at(12) == ' ');
         if (!valid) {
             fail(Fault::malformed, QStringLiteral("not an HTTP/1 status line: %1").arg(quotedForDiagnostics(line)));

@@ -333,7 +333,8 @@ private:
             // What arrived before the end is read first: it may end the
             // answer where its framing says.
             readAvailable();
-            if (!m_running)
+            // Ended, or gone on to a redirect's place with another socket.
+            if (!m_running || attempt != m_socket.get())
                 return;
             if (error == QAbstractSocket::RemoteHostClosedError) {
                 // The end tells whether an answer framed by it was whole.
@@ -447,6 +448,9 @@ private:
                    QStringLiteral("more than %1 redirects").arg(maximumRedirects));
             return;
         }
+        // The answer that redirected is not the final one: a failure on the
+        // way to the place it names carries no status or fields of its.
+        m_response = UpdateHttpClient::Response();
         ++m_redirects;
         retire(m_socket.get());
         connectTo(target);

@@ -39,6 +39,7 @@ private slots:
         QVERIFY(m_http.isListening());
         m_https.setRoute("/target", HttpRoute::ok("{\"moved\":true}"));
         m_http.setRoute("/plain", HttpRoute::ok("plain answer", "text/plain"));
+        m_https.setRoute("/silent", HttpRoute::stalled());
     }
 
     void answers_data()
@@ -82,6 +83,10 @@ private slots:
         truncated.declaredLength = 500;
         QTest::newRow("connection closed mid-body") << truncated << 3000 << 8000 << qint64(1024)
                                                     << HttpOutcome::transportError << 200 << QByteArray();
+        // The answer that redirected is not the answer: its status does not
+        // stay when the place it names fails.
+        QTest::newRow("redirect to a silent place") << HttpRoute::redirect("/silent") << 300 << 8000 << qint64(1024)
+                                                    << HttpOutcome::timedOut << 0 << QByteArray();
         QTest::newRow("redirect loop") << HttpRoute::redirect("/case") << 3000 << 8000 << qint64(1024)
                                        << HttpOutcome::tooManyRedirects << 302 << QByteArray();
     }
@@ -226,6 +231,7 @@ private slots:
              "hello");
         refused("not HTTP", "SSH-2.0-OpenSSH_9.2\r\n\r\n");
         refused("HTTP/2 status line", "HTTP/2 200\r\n\r\nhello");
+        refused("status below 100", "HTTP/1.1 000 OK\r\nContent-Length: 5\r\n\r\nhello");
         refused("folded field", ok + "X-Note: a\r\n b\r\nContent-Length: 5\r\n\r\nhello");
         refused("space before the colon", ok + "Content-Length : 5\r\n\r\nhello");
         refused("stray CR in a field", ok + "X-Note: a\rb\r\nContent-Length: 5\r\n\r\nhello");
