@@ -6,6 +6,7 @@
 #include "propertylist.h"
 #include "tooltable.h"
 #include "unpackingshared.h"
+#include "updateinstallerrecords.h"
 #include "updatedownload.h"
 
 #include <QByteArrayView>
@@ -384,7 +385,8 @@ private:
     {
         const int error = errno;
         qCWarning(lcTidora).noquote() << QStringLiteral("Tidora Ridar UpdateInstaller.extractDiskImage errore %1: %2")
-                                             .arg(QString::fromUtf8(name), QString::fromLocal8Bit(std::strerror(error)));
+                                             .arg(shownOutsideText(QString::fromUtf8(name)),
+                                                  QString::fromLocal8Bit(std::strerror(error)));
         return Failure::installFailed(m_fallback);
     }
 
@@ -463,6 +465,8 @@ std::optional<Failure> copyImage(const QString &mountPoint, const QString &folde
     {
         TreeCount count(limits, &watch);
         FolderReader top = topOf(mount);
+        if (!top.isOpen())
+            return Failure::installFailed(unreadableFolder());
         while (const char *name = top.next()) {
             std::optional<Failure> counted;
             struct stat status;
@@ -497,6 +501,8 @@ std::optional<Failure> copyImage(const QString &mountPoint, const QString &folde
         copier.emplace(limits, watch, copyFailed);
     }
     FolderReader top = topOf(mount);
+    if (!top.isOpen())
+        return Failure::installFailed(unreadableFolder());
     while (const char *name = top.next()) {
         if (std::optional<Failure> stopped = watch.stopped())
             return stopped;
