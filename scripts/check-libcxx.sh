@@ -278,7 +278,9 @@ def preprocess(unit):
         if a not in ('-c', '-MD', '-MMD'):
             args.append(a)
         i += 1
-    run = subprocess.run(args + ['-E', '-fkeep-system-includes', '-o', '-'], cwd=unit['directory'],
+    # -dD prints each #define where it stands: a macro at the head of a branch
+    # that is taken (its continuation lines too) reads as compiled.
+    run = subprocess.run(args + ['-E', '-fkeep-system-includes', '-dD', '-o', '-'], cwd=unit['directory'],
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, errors='replace')
     lines, current, number = {}, None, 0
     for text in run.stdout.splitlines():
@@ -474,6 +476,11 @@ void write(char *first, char *last, double value, int count)
     defined(Q_OS_LINUX)
     Q_UNUSED(
         std::to_chars(first, last, count));
+#endif
+#ifdef Q_OS_LINUX
+#define WRITE_COUNT(f, l, v) \
+    std::to_chars(f, l, v)
+    WRITE_COUNT(first, last, count);
 #endif
     (void)std::format("{}", count);
 }
