@@ -263,6 +263,22 @@ LoginItemStatus XdgAutostartLoginItem::status() const
     return keys->turnedOff ? LoginItemStatus::RequiresApproval : LoginItemStatus::Enabled;
 }
 
+namespace {
+
+// Why the user's file at the entry's path could not go to the Trash: the
+// Trash's own folder where it refused, else the autostart folder where it
+// refuses, else not known.
+std::optional<LoginItemFolderRefusal> trashRefusal(const FreedesktopTrash::MoveResult &moved, const QString &folder)
+{
+    if (!moved.refusingTrashFolder.isEmpty())
+        return LoginItemFolderRefusal{moved.refusingTrashFolder, moved.errorCode};
+    if (const int folderError = ByteNames::newFileError(QFile::encodeName(folder)); folderError != 0)
+        return LoginItemFolderRefusal{folder, folderError};
+    return std::nullopt;
+}
+
+} // namespace
+
 bool XdgAutostartLoginItem::registerItem(QString *error)
 {
     m_folderRefusal.reset();
@@ -304,8 +320,7 @@ bool XdgAutostartLoginItem::registerItem(QString *error)
         keepDisabled = keys && keys->turnedOff;
         const FreedesktopTrash::MoveResult moved = FreedesktopTrash::moveToTrash(path);
         if (!moved.moved) {
-            if (const int folderError = ByteNames::newFileError(QFile::encodeName(folder)); folderError != 0)
-                m_folderRefusal = LoginItemFolderRefusal{folder, folderError};
+            m_folderRefusal = trashRefusal(moved, folder);
             return fail(QStringLiteral("%1 not moved to the Trash: %2").arg(path, moved.errorText));
         }
         setAside = moved.placement;
@@ -374,8 +389,10 @@ bool XdgAutostartLoginItem::unregisterItem(QString *error)
     const FreedesktopTrash::MoveResult moved = FreedesktopTrash::moveToTrash(path);
     if (moved.moved)
         return true;
-    return fail(ByteNames::newFileError(QFile::encodeName(folder)),
-                QStringLiteral("%1 not moved to the Trash: %2").arg(path, moved.errorText));
+    m_folderRefusal = trashRefusal(moved, folder);
+    if (error)
+        *error = QStringLiteral("%1 not moved to the Trash: %2").arg(path, moved.errorText);
+    return false;
 }
 
 namespace HelperSocket {

@@ -370,23 +370,29 @@ private slots:
         }
     }
 
-    // A read-only autostart folder, as an unprivileged user meets it:
-    // neither registering nor turning off changes a byte, and both name the
-    // folder and why.
+    // A read-only autostart folder, or Trash, as an unprivileged user meets
+    // it: neither registering nor turning off changes a byte, and both name
+    // the folder that refused and why (the Trash's own where the user's file
+    // could not go there).
     void readOnlyFolderChangesNothing_data()
     {
         QTest::addColumn<QByteArray>("contents"); // see entryText()
         QTest::addColumn<bool>("registering");
+        QTest::addColumn<bool>("trashReadOnly");
         QTest::newRow("registering over the user's wrapper")
-            << QByteArray("[Desktop Entry]\nType=Application\nExec=env QT_SCALE_FACTOR=2 @EXEC@\n") << true;
-        QTest::newRow("registering over an earlier place's entry") << QByteArray("@EARLIER@") << true;
-        QTest::newRow("turning off the program's own") << QByteArray("@OWN@") << false;
-        QTest::newRow("turning off the user's edited copy") << QByteArray("@OWN@# mine\n") << false;
+            << QByteArray("[Desktop Entry]\nType=Application\nExec=env QT_SCALE_FACTOR=2 @EXEC@\n") << true << false;
+        QTest::newRow("registering over an earlier place's entry") << QByteArray("@EARLIER@") << true << false;
+        QTest::newRow("turning off the program's own") << QByteArray("@OWN@") << false << false;
+        QTest::newRow("turning off the user's edited copy") << QByteArray("@OWN@# mine\n") << false << false;
+        QTest::newRow("registering, the Trash read-only")
+            << QByteArray("[Desktop Entry]\nType=Application\nExec=env QT_SCALE_FACTOR=2 @EXEC@\n") << true << true;
+        QTest::newRow("turning off, the Trash read-only") << QByteArray("@OWN@# mine\n") << false << true;
     }
     void readOnlyFolderChangesNothing()
     {
         QFETCH(QByteArray, contents);
         QFETCH(bool, registering);
+        QFETCH(bool, trashReadOnly);
         ScopedHome home;
         const QString executable = home.filePath(QStringLiteral("bin/TidoraCleanMenuBar"));
         QVERIFY(writeFile(executable, "#!/bin/sh\n"));
@@ -396,7 +402,8 @@ private slots:
         QVERIFY(QDir().mkpath(home.filePath(QStringLiteral(".local/share/Trash/files"))));
         QVERIFY(QDir().mkpath(home.filePath(QStringLiteral(".local/share/Trash/info"))));
         QVERIFY(giveToUnprivilegedUser(home.path()));
-        const QString folder = XdgAutostartLoginItem::autostartFolder();
+        const QString folder = trashReadOnly ? home.filePath(QStringLiteral(".local/share/Trash/files"))
+                                             : XdgAutostartLoginItem::autostartFolder();
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         const auto writable = qScopeGuard([&folder] {
             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
