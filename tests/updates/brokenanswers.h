@@ -122,12 +122,15 @@ inline QList<Case> cases()
                                                 + QByteArray::number(compressed.size()) + "\r\n")
                                      + compressed.left(compressed.size() / 2)),
                 30'000, true});
-    HttpRoute tiny = HttpRoute::ok(compressed, "application/octet-stream");
-    tiny.headers.append(std::pair<QByteArray, QByteArray>("Content-Encoding", "deflate"));
-    tiny.chunkSize = 1;
-    all.append({"deflate in chunks of 1 byte, 5 s deadline", tiny, 5000, true});
-    tiny.chunkSize = 7;
-    all.append({"deflate in chunks of 7 bytes, 5 s deadline", tiny, 5000, true});
+    // Framed here, once: a server that framed a body of a million chunks for
+    // each request would keep its thread from the next request for seconds
+    // on a busy machine.
+    const QByteArray tinyHead = answerHead("Content-Type: application/octet-stream\r\nContent-Encoding: deflate\r\n"
+                                           "Transfer-Encoding: chunked\r\n");
+    all.append({"deflate in chunks of 1 byte, 5 s deadline",
+                HttpRoute::rawAnswer(tinyHead + HttpRoute::chunked(compressed, 1)), 5000, true});
+    all.append({"deflate in chunks of 7 bytes, 5 s deadline",
+                HttpRoute::rawAnswer(tinyHead + HttpRoute::chunked(compressed, 7)), 5000, true});
     return all;
 }
 
